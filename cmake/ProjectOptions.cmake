@@ -1,0 +1,35 @@
+# Compiler settings shared by every target of the project.
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
+
+option(HM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(HM_WERROR "Treat warnings as errors" OFF)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # base_dir and hash_dir let a clone in another folder hit the same cache entries.
+  set(CMAKE_C_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
+add_library(hm_options INTERFACE)
+target_compile_options(hm_options INTERFACE
+  -Wall -Wextra
+  # Paths in debug info and __FILE__ relative to the checkout, so builds from
+  # different folders are identical.
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+target_include_directories(hm_options INTERFACE ${CMAKE_SOURCE_DIR})
+if(HM_WERROR)
+  target_compile_options(hm_options INTERFACE -Werror)
+endif()
+if(HM_SANITIZE)
+  target_compile_options(hm_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(hm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+target_link_libraries(hm_options INTERFACE Threads::Threads)

@@ -1,0 +1,66 @@
+# One library per folder: hm_library() builds every .cpp directly in the
+# calling folder; hm_tests() builds <folder>/tests/*.cpp into one GoogleTest
+# program whose cases CTest lists one by one.
+
+function(hm_target_name out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${rel}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# hm_library([NAME name] [DEPS libs...])
+function(hm_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  else()
+    hm_target_name(name)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC hm_options ${ARG_DEPS})
+  else()
+    # Header-only until its first source file lands.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE hm_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# hm_program(name [DEPS libs...]): a program of the suite, installed at DESTINATION.
+function(hm_program name)
+  cmake_parse_arguments(ARG "" "DESTINATION" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE hm_options ${ARG_DEPS})
+  if(ARG_DESTINATION)
+    install(TARGETS ${name} RUNTIME DESTINATION ${ARG_DESTINATION})
+  endif()
+endfunction()
+
+# hm_tests([NAME name] [LIBS libs...] [LABELS labels...] [TIMEOUT seconds])
+function(hm_tests)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "LIBS;LABELS" ${ARGN})
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  else()
+    hm_target_name(base)
+    set(name ${base}_tests)
+  endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE hm_options hm_testsupport ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
