@@ -38,29 +38,33 @@ function(hm_program name)
   endif()
 endfunction()
 
-# hm_tests([NAME name] [LIBS libs...] [LABELS labels...] [TIMEOUT seconds])
+# hm_tests([LIBS libs...] [TIMEOUT seconds]): every <folder>/tests/*.cpp
+# becomes its own GoogleTest program <folder>_<file>, so a module's tests build
+# and fail on their own. Labels come from the file name: *PeerTest.cpp → peer
+# (loopback servers), *DisplayTest.cpp → display (needs X), anything else → unit.
 function(hm_tests)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "LIBS;LABELS" ${ARGN})
-  if(ARG_NAME)
-    set(name ${ARG_NAME})
-  else()
-    hm_target_name(base)
-    set(name ${base}_tests)
-  endif()
-  if(NOT ARG_LABELS)
-    set(ARG_LABELS unit)
-  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  hm_target_name(base)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE hm_options hm_testsupport ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(source IN LISTS sources)
+    get_filename_component(stem ${source} NAME_WE)
+    set(name ${base}_${stem})
+    if(stem MATCHES "PeerTest$")
+      set(label peer)
+    elseif(stem MATCHES "DisplayTest$")
+      set(label display)
+    else()
+      set(label unit)
+    endif()
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE hm_options hm_testsupport ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endforeach()
 endfunction()
+
