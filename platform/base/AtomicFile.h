@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+// Replaces a file so that readers see either the whole old content or the
+// whole new one: the bytes go to a fresh temporary file in the same folder,
+// which is synced and renamed over the target, and the folder is synced.
+// On any failure the temporary file is removed and the old file is untouched.
+// A replaced file keeps its permission bits; a new file gets newFileMode.
+class AtomicFileWriter {
+public:
+    static constexpr mode_t kDefaultMode = 0644;
+
+    explicit AtomicFileWriter(std::string target, mode_t newFileMode = kDefaultMode);
+    // Discards the temporary file unless Commit() succeeded.
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // The first failure so far (opening included); later writes do nothing.
+    std::error_code error() const { return error_; }
+    bool ok() const { return !error_; }
+
+    bool Write(std::string_view bytes);
+    bool Write(std::span<const std::uint8_t> bytes);
+
+    // Puts the written bytes in place of the target. Once only.
+    [[nodiscard]] std::error_code Commit();
+    // Drops what was written; the target stays as it was.
+    void Discard();
+
+    // Replaces target with exactly these bytes.
+    [[nodiscard]] static std::error_code Replace(const std::string& target, std::string_view bytes,
+                                                 mode_t newFileMode = kDefaultMode);
+
+private:
+    void Fail(int error);
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool finished_ = false;
+    std::error_code error_;
+};
+
+}  // namespace platform

@@ -1,0 +1,214 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/process/PosixProcessLauncher.h"
+#include "tests/support/TempDir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Fields = std::vector<std::string>;
+
+const std::string kHelper = HM_PROCESS_HELPER;
+
+Fields Split(const std::string& text) {
+    Fields fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\0', start);
+        fields.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            return fields;
+        }
+        start = end + 1;
+    }
+}
+
+// The helper's report: cwd, HM_HELPER_VALUE, fd state, arguments.
+Fields AwaitReport(const fs::path& path) {
+    for (int i = 0; i < 500; ++i) {
+        if (fs::exists(path)) {
+            return Split(testsupport::ReadFile(path));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+            hadOld_ = true;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { hadOld_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+int RunToEnd(SpawnRequest request) {
+    SpawnResult result = SystemProcessLauncher().Spawn(request);
+    if (!result || result.process->Wait(kInfinite) != WaitResult::Exited) {
+        return -1;
+    }
+    return result.process->exitCode();
+}
+
+const Fields kAwkwardArguments = {
+    "two words", "quote \"inside\"", "'single'",  "$HOME", "a;b|c&&d", "*", "",
+    "-x",        "back\\slash",      "new\nline",
+};
+
+TEST(ProcessTest, PassesArgumentsFolderAndEnvironmentUntouched) {
+    testsupport::TempDir dir;
+    fs::path work = dir / "work dir";
+    fs::create_directories(work);
+    fs::path report = dir / "report";
+    // A descriptor without close-on-exec must still not reach the program.
+    int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    ScopedVariable old("HM_HELPER_VALUE", "ours");
+
+    SpawnRequest request{kHelper, {"report", report.string(), "0"}, work.string(), {}};
+    request.arguments.insert(request.arguments.end(), kAwkwardArguments.begin(), kAwkwardArguments.end());
+    request.environment = {{"HM_HELPER_VALUE", "secret value"}, {"HM_HELPER_FD", std::to_string(leaky)}};
+    EXPECT_EQ(RunToEnd(request), 0);
+    ::close(leaky);
+
+    Fields fields = AwaitReport(report);
+    ASSERT_EQ(fields.size(), 3 + kAwkwardArguments.size());
+    EXPECT_EQ(fields[0], fs::canonical(work).string());
+    EXPECT_EQ(fields[1], "secret value");  // replaced, not added behind ours
+    EXPECT_EQ(fields[2], "closed");
+    EXPECT_EQ(Fields(fields.begin() + 3, fields.end()), kAwkwardArguments);
+}
+
+TEST(ProcessTest, ReportsExitCodes) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* code;
+        std::int32_t expected;
+    };
+    for (Case c : {Case{"0", 0}, Case{"3", 3}, Case{"255", 255}, Case{"-1", 255}}) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(RunToEnd({kHelper, {"report", (dir / "r").string(), c.code}, {}, {}}), c.expected);
+    }
+}
+
+TEST(ProcessTest, RelativeProgramIsTakenFromOurFolderNotTheNewOne) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "elsewhere");
+    fs::copy_file(kHelper, dir / "bin" / "helper");
+    std::string previous = fs::current_path();
+    ASSERT_EQ(::chdir(dir.str().c_str()), 0);
+    int code = RunToEnd({"bin/helper", {"report", (dir / "r").string(), "7"}, "elsewhere", {}});
+    ASSERT_EQ(::chdir(previous.c_str()), 0);
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(AwaitReport(dir / "r").at(0), fs::canonical(dir / "elsewhere").string());
+}
+
+TEST(ProcessTest, BareNamesAreLookedUpInPath) {
+    testsupport::TempDir dir;
+    ScopedVariable path("PATH", "relative/bin:" + fs::path(kHelper).parent_path().string());
+    std::string name = fs::path(kHelper).filename();
+    EXPECT_EQ(RunToEnd({name, {"report", (dir / "r").string(), "5"}, {}, {}}), 5);
+}
+
+TEST(ProcessTest, WaitTimesOutAndKillEndsTheProgram) {
+    SpawnResult result = SystemProcessLauncher().Spawn({kHelper, {"sleep", "60000"}, {}, {}});
+    ASSERT_TRUE(result) << result.error.message();
+    Process& process = *result.process;
+    EXPECT_GT(process.id(), 0);
+    EXPECT_EQ(process.Wait(0), WaitResult::TimedOut);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(process.Wait(50), WaitResult::TimedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_TRUE(process.IsRunning());
+
+    EXPECT_TRUE(process.Kill());
+    EXPECT_EQ(process.Wait(5000), WaitResult::Exited);
+    EXPECT_EQ(process.signal(), SIGKILL);
+    EXPECT_EQ(process.exitCode(), 128 + SIGKILL);
+    EXPECT_FALSE(process.IsRunning());
+    EXPECT_FALSE(process.Kill());
+    EXPECT_EQ(process.Wait(kInfinite), WaitResult::Exited);
+}
+
+TEST(ProcessTest, TimedWaitSeesAQuickEnd) {
+    SpawnResult result = SystemProcessLauncher().Spawn({kHelper, {"sleep", "20"}, {}, {}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.process->Wait(10000), WaitResult::Exited);
+    EXPECT_EQ(result.process->exitCode(), 0);
+    EXPECT_EQ(result.process->signal(), 0);
+}
+
+TEST(ProcessTest, RefusesWhatCannotBeStarted) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "not-executable", "#!/bin/sh\n");
+    struct Case {
+        const char* name;
+        SpawnRequest request;
+        std::errc error;
+    };
+    const Case cases[] = {
+        {"missing program", {(dir / "absent").string(), {}, {}, {}}, std::errc::no_such_file_or_directory},
+        {"unknown bare name",
+         {"hm-no-such-program-anywhere", {}, {}, {}},
+         std::errc::no_such_file_or_directory},
+        {"not executable", {(dir / "not-executable").string(), {}, {}, {}}, std::errc::permission_denied},
+        {"missing folder",
+         {kHelper, {}, (dir / "absent").string(), {}},
+         std::errc::no_such_file_or_directory},
+        {"empty program", {"", {}, {}, {}}, std::errc::invalid_argument},
+        {"nul in argument", {kHelper, {std::string("a\0b", 3)}, {}, {}}, std::errc::invalid_argument},
+        {"bad variable name", {kHelper, {}, {}, {{"A=B", "c"}}}, std::errc::invalid_argument},
+        {"empty variable name", {kHelper, {}, {}, {{"", "c"}}}, std::errc::invalid_argument},
+    };
+    for (SpawnMode mode : {SpawnMode::Attached, SpawnMode::Detached}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mode == SpawnMode::Detached ? " (detached)" : ""));
+            SpawnRequest request = c.request;
+            request.mode = mode;
+            SpawnResult result = SystemProcessLauncher().Spawn(request);
+            EXPECT_EQ(result.error, c.error) << result.error.message();
+            EXPECT_EQ(result.process, nullptr);
+        }
+    }
+}
+
+TEST(ProcessTest, DetachedProgramRunsOnItsOwn) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "work");
+    fs::path report = dir / "detached";
+    SpawnRequest request{kHelper, {"report", report.string(), "0", "two words"}, (dir / "work").string(), {}};
+    request.environment = {{"HM_HELPER_VALUE", "detached value"}};
+    request.mode = SpawnMode::Detached;
+    SpawnResult result = SystemProcessLauncher().Spawn(request);
+    ASSERT_TRUE(result) << result.error.message();
+    EXPECT_EQ(result.process, nullptr);
+
+    Fields fields = AwaitReport(report);
+    ASSERT_EQ(fields.size(), 4U);
+    EXPECT_EQ(fields[0], fs::canonical(dir / "work").string());
+    EXPECT_EQ(fields[1], "detached value");
+    EXPECT_EQ(fields[3], "two words");
+}
+
+}  // namespace
+}  // namespace platform
