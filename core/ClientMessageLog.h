@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/LogFile.h"
 
@@ -27,14 +29,15 @@ public:
     static bool Log(ClientMessageLog* log, std::uint32_t code, std::uint32_t context, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
-    // Set when the player quits; nothing is recorded after it.
-    void SetOff() { off_ = true; }
-    bool IsOff() const { return off_; }
+    // Set when the player quits; nothing is recorded after it. Read by every
+    // logging thread without the writer's lock.
+    void SetOff() { off_.store(true, std::memory_order_relaxed); }
+    bool IsOff() const { return off_.load(std::memory_order_relaxed); }
 
     LogFile* writer() { return writer_.get(); }
 
     // Tests: called with every code and context that is recorded (after the
-    // off and code-0 checks), on the calling thread.
+    // off and code-0 checks), on the calling thread. Set it before logging starts.
     using Observer = std::function<void(std::uint32_t code, std::uint32_t context)>;
     void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
@@ -42,7 +45,7 @@ private:
     void Record(std::uint32_t code, std::uint32_t context);
 
     void* ownerWindow_;
-    bool off_ = false;
+    std::atomic<bool> off_{false};
     std::unique_ptr<LogFile> writer_;
     Observer observer_;
 };
