@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/registry/Registry.h"
+
+namespace core {
+
+// The client's access to its product's settings key, HKEY_CURRENT_USER
+// "Software\Hollowmere\<product name>", shared with the launcher and the
+// installer. Every call opens the key afresh, so nothing is cached, and every
+// read has a defined result when the key or the value is missing.
+class SettingsStore {
+public:
+    static constexpr std::string_view kMakerName = "Hollowmere";
+    static constexpr std::string_view kPlaceholderProductName = "BAD_MIRELCLIENT_PRODUCT";
+    // ReadString's buffer: texts of up to 254 characters and their terminator.
+    static constexpr std::uint32_t kReadStringSize = 255;
+
+    // On the real registry.
+    SettingsStore();
+    // On a registry of one's choosing (a headless one in tests).
+    explicit SettingsStore(platform::Registry registry);
+
+    // The name that forms the key, e.g. "X (CLIENT)".
+    void SetProductName(std::string_view productName);
+    const std::string& ProductName() const { return productName_; }
+    // "Software\Hollowmere\<product name>".
+    std::string KeyPath() const;
+
+    // Creates the key when missing; true when the value was written.
+    bool WriteString(std::string_view name, std::string_view text) const;
+    bool WriteLong(std::string_view name, std::int32_t value) const;
+
+    // True when the value exists, is REG_SZ and fits the buffer with its
+    // terminator; a text too long fails as a whole and leaves the buffer alone.
+    bool ReadStringBuf(std::string_view name, char* buffer, std::uint32_t size) const;
+    // ReadStringBuf with a buffer of 255 bytes; the buffer must be at least that large.
+    template <std::size_t N>
+    bool ReadString(std::string_view name, char (&buffer)[N]) const {
+        static_assert(N >= kReadStringSize, "ReadString fills up to 255 bytes");
+        return ReadStringBuf(name, buffer, kReadStringSize);
+    }
+
+    // The stored REG_DWORD clamped to [minimum, maximum] with unsigned 32-bit
+    // comparisons; the default, unclamped, when the key or value is missing
+    // or the value is not a REG_DWORD.
+    std::int32_t ReadLong(std::string_view name, std::int32_t minimum, std::int32_t maximum,
+                          std::int32_t defaultValue) const;
+
+private:
+    platform::Registry registry_;
+    std::string productName_{kPlaceholderProductName};
+};
+
+// The process-wide store; null before start-up creates it and after teardown.
+SettingsStore* TheSettings();
+void SetTheSettings(SettingsStore* settings);
+
+// The same reads and writes on the real registry for any product name.
+inline constexpr std::size_t kRegReadStringMaxLength = 258;
+
+bool RegWriteString(std::string_view productName, std::string_view valueName, const std::string& text);
+// True and the text when the value exists, is REG_SZ and has at most 258
+// characters; else false with `text` unchanged.
+bool RegReadString(std::string_view productName, std::string_view valueName, std::string& text);
+bool RegWriteLong(std::string_view productName, std::string_view valueName, std::int32_t value);
+// As SettingsStore::ReadLong.
+std::int32_t RegReadLong(std::string_view productName, std::string_view valueName, std::int32_t minimum,
+                         std::int32_t maximum, std::int32_t defaultValue);
+
+}  // namespace core
