@@ -1,0 +1,318 @@
+#include "core/RunLength.h"
+
+#include "platform/base/AtomicFile.h"
+#include "platform/base/PathResolver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core {
+namespace {
+
+constexpr std::size_t kMagicSize = sizeof kRleMagic;
+constexpr std::size_t kMaxRecord = 127;
+// Magic plus one record byte is still refused: a usable file holds more.
+constexpr std::uint64_t kMinCompressedSize = kMagicSize + 2;
+constexpr std::size_t kOutputBufferSize = 1 << 18;
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+};
+
+std::optional<std::uint64_t> RegularFileSize(const char* name) {
+    struct stat info {};
+    if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+// The whole file in one buffer; nothing when it is missing, smaller than
+// minSize, cannot be held in memory or reads short.
+std::optional<FileBytes> ReadWholeFile(const std::string& name, std::uint64_t minSize) {
+    Fd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size < minSize || size > SIZE_MAX) {
+        return std::nullopt;
+    }
+    FileBytes bytes;
+    bytes.size = static_cast<std::size_t>(size);
+    bytes.data.reset(new (std::nothrow) std::uint8_t[bytes.size]);
+    if (!bytes.data) {
+        return std::nullopt;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size) {
+        ssize_t got = ::read(file.get(), bytes.data.get() + done, bytes.size - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+// Buffered output through an atomic writer: an existing target is only ever
+// replaced by a complete file.
+class AtomicOutput {
+public:
+    explicit AtomicOutput(std::string target) : file_(std::move(target)), buffer_(kOutputBufferSize) {}
+
+    void Put(const std::uint8_t* data, std::size_t size) {
+        while (size > 0 && ok()) {
+            std::size_t take = std::min(size, buffer_.size() - used_);
+            std::memcpy(buffer_.data() + used_, data, take);
+            Advance(take);
+            data += take;
+            size -= take;
+        }
+    }
+
+    void Fill(std::uint8_t value, std::size_t count) {
+        while (count > 0 && ok()) {
+            std::size_t take = std::min(count, buffer_.size() - used_);
+            std::memset(buffer_.data() + used_, value, take);
+            Advance(take);
+            count -= take;
+        }
+    }
+
+    void Byte(std::uint8_t value) {
+        if (ok()) {
+            buffer_[used_] = value;
+            Advance(1);
+        }
+    }
+
+    bool ok() const { return file_.ok(); }
+    std::uint64_t written() const { return written_; }
+
+    [[nodiscard]] bool Commit() { return Flush() && !file_.Commit(); }
+
+private:
+    void Advance(std::size_t count) {
+        used_ += count;
+        written_ += count;
+        if (used_ == buffer_.size()) {
+            Flush();
+        }
+    }
+
+    bool Flush() {
+        bool done = file_.Write(std::span<const std::uint8_t>(buffer_.data(), used_));
+        used_ = 0;
+        return done;
+    }
+
+    platform::AtomicFileWriter file_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+    std::uint64_t written_ = 0;
+};
+
+// Walks the records after the magic; false when one runs past the end.
+bool ExpandRecords(const std::uint8_t* data, std::size_t size, AtomicOutput& out) {
+    std::size_t pos = kMagicSize;
+    while (pos < size && out.ok()) {
+        std::uint8_t record = data[pos];
+        if (record < 0x80) {
+            if (size - pos - 1 < record) {
+                return false;
+            }
+            out.Put(data + pos + 1, record);
+            pos += 1 + std::size_t{record};
+        } else {
+            if (size - pos < 2) {
+                return false;
+            }
+            out.Fill(data[pos + 1], std::size_t{record} - 0x80);
+            pos += 2;
+        }
+    }
+    return out.ok();
+}
+
+void PutLiterals(const std::uint8_t* data, std::size_t count, AtomicOutput& out) {
+    while (count > 0) {
+        std::size_t take = std::min(count, kMaxRecord);
+        out.Byte(static_cast<std::uint8_t>(take));
+        out.Put(data, take);
+        data += take;
+        count -= take;
+    }
+}
+
+void PutRun(std::uint8_t value, std::size_t length, AtomicOutput& out) {
+    for (std::size_t full = length / kMaxRecord; full > 0; --full) {
+        out.Byte(0x80 + kMaxRecord);
+        out.Byte(value);
+    }
+    if (std::size_t rest = length % kMaxRecord; rest != 0) {
+        out.Byte(static_cast<std::uint8_t>(0x80 + rest));
+        out.Byte(value);
+    }
+}
+
+// A run starts wherever three equal bytes follow; anything shorter stays in
+// the pending literals. Returns the number of runs.
+std::uint64_t CompressRecords(const std::uint8_t* data, std::size_t size, AtomicOutput& out) {
+    std::uint64_t runs = 0;
+    std::size_t literalStart = 0;
+    std::size_t pos = 0;
+    while (size - pos >= 3) {
+        std::uint8_t value = data[pos];
+        if (data[pos + 1] != data[pos + 2]) {
+            pos += 2;  // neither pos nor pos + 1 can start a run
+            continue;
+        }
+        if (data[pos + 1] != value) {
+            ++pos;
+            continue;
+        }
+        PutLiterals(data + literalStart, pos - literalStart, out);
+        std::size_t end = pos + 3;
+        while (end < size && data[end] == value) {
+            ++end;
+        }
+        PutRun(value, end - pos, out);
+        ++runs;
+        pos = end;
+        literalStart = end;
+    }
+    PutLiterals(data + literalStart, size - literalStart, out);
+    return runs;
+}
+
+// Our names are Windows-style ("Assets\\client.MAL"); a plain path passes unchanged.
+std::string Real(const std::string& name) {
+    return platform::PathResolver::Resolve(name);
+}
+
+// UTF-16 to UTF-8 for file names; nothing for an unpaired surrogate.
+std::optional<std::string> Utf16ToUtf8(const std::u16string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) {
+                return std::nullopt;
+            }
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return std::nullopt;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool RleDecompressFile(const std::string& compressedName, const std::string& outputName) {
+    auto input = ReadWholeFile(Real(compressedName), kMinCompressedSize);
+    if (!input || std::memcmp(input->data.get(), kRleMagic, kMagicSize) != 0) {
+        return false;
+    }
+    AtomicOutput out(Real(outputName));
+    if (!ExpandRecords(input->data.get(), input->size, out)) {
+        return false;
+    }
+    return out.Commit();
+}
+
+bool RleCompressFile(const std::string& inputName, const std::string& outputName) {
+    auto input = ReadWholeFile(Real(inputName), 1);
+    if (!input) {
+        return false;
+    }
+    AtomicOutput out(Real(outputName));
+    out.Put(reinterpret_cast<const std::uint8_t*>(kRleMagic), kMagicSize);
+    if (!out.ok()) {
+        return false;
+    }
+    std::uint64_t runs = CompressRecords(input->data.get(), input->size, out);
+    bool ok = out.ok() && out.Commit();
+    std::string summary = RleSummaryLine(ok, input->size, out.written() - kMagicSize, runs);
+    std::fprintf(stderr, "%s\n", summary.c_str());
+    return ok;
+}
+
+std::string RleSummaryLine(bool ok, std::uint64_t inputSize, std::uint64_t recordBytes, std::uint64_t runs) {
+    double percent =
+        inputSize == 0 ? 0.0 : 100.0 * static_cast<double>(recordBytes) / static_cast<double>(inputSize);
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "%s: %-llu byte file compressed to %-llu bytes; %.2f%% of original size. %-llu compressable "
+        "sequences.",
+        ok ? "OK" : "FAIL", static_cast<unsigned long long>(inputSize),
+        static_cast<unsigned long long>(recordBytes), percent, static_cast<unsigned long long>(runs));
+    return line;
+}
+
+bool GetFileSizeByName(const std::string& fileName, std::uint32_t& size) {
+    auto found = RegularFileSize(Real(fileName).c_str());
+    if (!found) {
+        return false;
+    }
+    size = static_cast<std::uint32_t>(*found);
+    return true;
+}
+
+bool GetFileSizeByNameW(const std::u16string& fileName, std::uint32_t& size) {
+    auto name = Utf16ToUtf8(fileName);
+    return name && GetFileSizeByName(*name, size);
+}
+
+}  // namespace core
