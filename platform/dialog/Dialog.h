@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/dialog/DialogController.h"
+#include "platform/dialog/DialogDescription.h"
+#include "platform/dialog/DialogTypes.h"
+#include "platform/dialog/DialogView.h"
+#include "platform/dialog/PostQueue.h"
+
+namespace platform {
+
+class DialogSystem;
+class FltkDialogSystem;
+class FltkDialogView;
+class HeadlessDialogSystem;
+
+// Only the backends may create dialogs, feed them input and dispatch to them.
+class DialogBackendKey {
+    friend class Dialog;
+    friend class DialogSystem;
+    friend class FltkDialogSystem;
+    friend class FltkDialogView;
+    friend class HeadlessDialogSystem;
+    DialogBackendKey() = default;
+};
+
+// Per-kind state; later kinds add their alternative here.
+struct ButtonState {
+    CheckState check = CheckState::Unchecked;
+};
+struct ProgressState {
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 100;
+    std::int32_t position = 0;
+};
+using KindState = std::variant<std::monostate, ButtonState, ProgressState>;
+
+struct ControlState {
+    ControlDescription description;  // id, kind, rectangle and styles as created
+    std::string text;
+    bool enabled = true;
+    bool visible = true;
+    KindState kindState;
+
+    std::int32_t id() const { return description.id; }
+    ControlKind kind() const { return description.kind; }
+    bool Has(ControlStyle flag) const { return HasStyle(description.style, flag); }
+};
+
+// Why a person's (or the script's) input was refused.
+enum class InputResult : std::uint8_t {
+    Done,
+    NoSuchControl,
+    WrongKind,
+    Disabled,
+    Hidden,
+    ReadOnly,
+    DialogInactive
+};
+std::string_view InputResultName(InputResult result);
+
+// One dialog: its controls' state, the operations a controller uses and the
+// dispatch to the controller. Everything but the poster belongs to the
+// thread that created the dialog.
+class Dialog {
+public:
+    Dialog(DialogBackendKey, DialogSystem& system, const DialogDescription& description,
+           DialogController& controller, Dialog* owner);
+    ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    DialogSystem& System() const { return system_; }
+    Dialog* Owner() const { return owner_; }
+    std::int32_t TemplateId() const { return templateId_; }
+    std::uint32_t Serial() const { return serial_; }
+
+    // Texts are Windows-1252; a text is cut at a NUL and at kMaxTextLength.
+    bool SetText(std::int32_t id, std::string_view text);
+    std::string Text(std::int32_t id) const;
+    void SetCaption(std::string_view caption);
+    const std::string& Caption() const { return caption_; }
+
+    bool SetCheck(std::int32_t id, CheckState state);
+    CheckState Check(std::int32_t id) const;
+    bool Enable(std::int32_t id, bool enabled);
+    bool IsEnabled(std::int32_t id) const;
+    bool Show(std::int32_t id, bool visible);
+    bool IsVisible(std::int32_t id) const;
+    bool SetFocus(std::int32_t id);
+    std::optional<std::int32_t> FocusedId() const;
+
+    // Positions are clamped into the range, as Windows does.
+    bool SetProgressRange(std::int32_t id, std::int32_t minimum, std::int32_t maximum);
+    bool SetProgressPosition(std::int32_t id, std::int32_t position);
+    std::optional<ProgressState> Progress(std::int32_t id) const;
+
+    // The dialog window itself.
+    void ShowDialog(bool visible);
+    bool IsDialogVisible() const { return visible_; }
+    void EnableDialog(bool enabled);
+    bool IsDialogEnabled() const { return enabled_; }
+    // ((screen width - width) / 2, (screen height - height) / 2); size kept.
+    void CentreOnScreen();
+    void SetKeepOnTop(bool onTop);
+    bool KeepOnTop() const { return keepOnTop_; }
+    Rect Bounds() const { return bounds_; }
+
+    // Ends a modal run with this result (and hides the dialog).
+    void End(std::int32_t result);
+    bool Ended() const { return ended_; }
+    std::int32_t Result() const { return result_; }
+
+    // A repeating timer; setting an id again restarts it with the new period.
+    bool SetTimer(std::uint32_t timerId, std::uint32_t periodMs);
+    bool KillTimer(std::uint32_t timerId);
+    std::optional<std::uint32_t> TimerPeriod(std::uint32_t timerId) const;
+
+    // Posting, from this thread or (through a poster) from any other.
+    bool Post(std::uint32_t message, std::uint64_t wParam = 0, std::int64_t lParam = 0);
+    DialogPoster Poster() const { return DialogPoster(queue_); }
+
+    // A box owned by this dialog.
+    std::int32_t MessageBox(std::string_view text, std::string_view caption, MessageBoxButtons buttons,
+                            MessageBoxIcon icon);
+
+    const std::vector<ControlState>& Controls() const { return controls_; }
+    const ControlState* Control(std::int32_t id) const;
+
+    // Backends only.
+    void AttachView(DialogBackendKey, std::unique_ptr<DialogView> view);
+    DialogView* View(DialogBackendKey) const { return view_.get(); }
+    PostQueue& Queue(DialogBackendKey) const { return *queue_; }
+    void SetBounds(DialogBackendKey, Rect bounds) { bounds_ = bounds; }
+    void SetModal(DialogBackendKey) { modal_ = true; }
+    bool IsModal() const { return modal_; }
+    void DispatchInit(DialogBackendKey);
+    void DispatchTimer(DialogBackendKey, std::uint32_t timerId);
+    // Dispatches what waits now, one at a time; returns how many.
+    std::size_t DispatchPosted(DialogBackendKey);
+    bool DispatchNotify(DialogBackendKey, const DialogNotification& notification);
+    // Input from a person or the headless script.
+    InputResult InputText(DialogBackendKey, std::int32_t id, std::string_view text);
+    InputResult InputClick(DialogBackendKey, std::int32_t id);
+    InputResult InputFocus(DialogBackendKey, std::int32_t id);
+    InputResult InputClose(DialogBackendKey);
+    InputResult InputEscape(DialogBackendKey);
+    InputResult InputEnter(DialogBackendKey);
+
+private:
+    std::optional<std::size_t> IndexOf(std::int32_t id) const;
+    ControlState* Find(std::int32_t id);
+    ButtonState* CheckableState(std::int32_t id);
+    ProgressState* ProgressOf(std::int32_t id);
+    InputResult CanInput(const ControlState* control) const;
+    void Command(std::int32_t id, std::uint32_t code);
+    void UncheckRadioPeers(std::size_t index);
+    void ControlChanged(std::size_t index, ControlChange change);
+    void DialogChanged(DialogChange change);
+    static std::string CleanText(std::string_view text);
+
+    DialogSystem& system_;
+    DialogController& controller_;
+    Dialog* owner_;
+    std::int32_t templateId_;
+    std::uint32_t serial_;
+    DialogStyle style_;
+    std::string caption_;
+    std::vector<ControlState> controls_;
+    std::optional<std::size_t> focus_;
+    std::map<std::uint32_t, std::uint32_t> timers_;
+    std::shared_ptr<PostQueue> queue_;
+    std::unique_ptr<DialogView> view_;
+    Rect bounds_;
+    bool visible_ = false;
+    bool shownOnce_ = false;
+    bool enabled_ = true;
+    bool keepOnTop_ = false;
+    bool modal_ = false;
+    bool ended_ = false;
+    std::int32_t result_ = 0;
+};
+
+}  // namespace platform

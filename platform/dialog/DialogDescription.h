@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dialog/DialogTypes.h"
+
+namespace platform {
+
+// One control of a dialog. Texts are Windows-1252 bytes.
+struct ControlDescription {
+    std::int32_t id = 0;
+    ControlKind kind = ControlKind::StaticText;
+    Rect rect;
+    std::string text;
+    ControlStyle style = ControlStyle::None;
+};
+
+// A dialog as its template describes it: client size and controls in pixels.
+// Ids need not be unique (statics often share -1); lookups find the first.
+struct DialogDescription {
+    std::int32_t templateId = 0;  // for records and log lines only
+    std::string caption;
+    std::int32_t x = 0;  // screen position until centred
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    DialogStyle style = DialogStyle::None;
+    std::vector<ControlDescription> controls;
+};
+
+enum class DescriptionError : std::uint8_t {
+    None,
+    BadSize,
+    TooManyControls,
+    UnknownKind,
+    UnknownStyle,
+    BadRect,
+    TextTooLong,
+};
+
+struct DescriptionCheck {
+    DescriptionError error = DescriptionError::None;
+    std::int32_t controlIndex = -1;  // the offending control, -1 for the dialog itself
+    explicit operator bool() const { return error == DescriptionError::None; }
+};
+
+inline constexpr std::int32_t kMaxDialogExtent = 16384;
+inline constexpr std::size_t kMaxControls = 1024;
+
+// Checks sizes, kinds, styles and text lengths before any window is made.
+DescriptionCheck CheckDescription(const DialogDescription& description);
+std::string_view DescriptionErrorName(DescriptionError error);
+
+}  // namespace platform

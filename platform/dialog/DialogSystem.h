@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialog/Dialog.h"
+#include "platform/dialog/DialogController.h"
+#include "platform/dialog/DialogDescription.h"
+#include "platform/dialog/DialogTypes.h"
+#include "platform/dialog/PostQueue.h"
+
+namespace platform {
+
+// A dialog backend: makes dialogs, runs modal loops, pumps for modeless
+// ones, shows message boxes. One per process for the real backend; it must
+// outlive every dialog it made. All calls belong to the thread that made it.
+class DialogSystem {
+public:
+    virtual ~DialogSystem();
+    DialogSystem(const DialogSystem&) = delete;
+    DialogSystem& operator=(const DialogSystem&) = delete;
+
+    // A modeless dialog, initialised (OnInit has run) but not yet shown.
+    // Null when the description does not check out.
+    [[nodiscard]] std::unique_ptr<Dialog> Create(const DialogDescription& description,
+                                                 DialogController& controller, Dialog* owner = nullptr);
+    // Creates, shows and runs the dialog until it ends; its result, or
+    // kDialogFailed when it could not be created. A dialog ended in OnInit is
+    // never shown.
+    std::int32_t RunModal(const DialogDescription& description, DialogController& controller,
+                          Dialog* owner = nullptr);
+
+    virtual std::int32_t MessageBox(const Dialog* owner, std::string_view text, std::string_view caption,
+                                    MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+    virtual void Beep(MessageBoxIcon kind) = 0;
+
+    // One turn of the modeless loop: waits up to `wait` for something to
+    // happen, then handles input, timers and posted messages. False once a
+    // quit was posted.
+    virtual bool Pump(std::chrono::milliseconds wait) = 0;
+    void PostQuit(std::int32_t exitCode);
+    bool QuitPosted() const { return quitPosted_; }
+    std::int32_t QuitCode() const { return quitCode_; }
+
+    virtual bool IsHeadless() const = 0;
+    virtual std::string_view Name() const = 0;
+    // The screen that centring uses.
+    virtual Rect Screen() const = 0;
+
+    // Backends only: the waker given to every dialog's post queue.
+    virtual PostQueue::Waker MakeWaker() const { return {}; }
+    void Forget(DialogBackendKey, Dialog* dialog);
+
+protected:
+    DialogSystem() = default;
+    static DialogBackendKey Key() { return DialogBackendKey(); }
+
+    virtual std::unique_ptr<DialogView> MakeView(Dialog& dialog) = 0;
+    // Runs until the dialog has ended (or a quit was posted).
+    virtual void RunModalLoop(Dialog& dialog) = 0;
+
+    // The dialogs alive now, oldest first.
+    const std::vector<Dialog*>& Live() const { return live_; }
+    bool IsLive(const Dialog* dialog) const;
+    // Dispatches the waiting posted messages of every live dialog.
+    std::size_t DispatchAllPosted();
+
+private:
+    std::vector<Dialog*> live_;
+    bool quitPosted_ = false;
+    std::int32_t quitCode_ = 0;
+};
+
+}  // namespace platform

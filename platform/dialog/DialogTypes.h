@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Results of message boxes and modal dialogs keep the Windows numbers, so
+// callers compare against the values their design names.
+inline constexpr std::int32_t IDOK = 1;
+inline constexpr std::int32_t IDCANCEL = 2;
+inline constexpr std::int32_t IDABORT = 3;
+inline constexpr std::int32_t IDRETRY = 4;
+inline constexpr std::int32_t IDIGNORE = 5;
+inline constexpr std::int32_t IDYES = 6;
+inline constexpr std::int32_t IDNO = 7;
+
+// What a modal run returns when the dialog could not be created.
+inline constexpr std::int32_t kDialogFailed = -1;
+
+// Command notification codes (the high word of a Windows WM_COMMAND wParam).
+inline constexpr std::uint32_t BN_CLICKED = 0;
+inline constexpr std::uint32_t EN_CHANGE = 0x0300;
+
+// Windows' default edit limit; longer texts are cut here so a text from
+// outside cannot grow a control without bound.
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+// Windows refuses posts beyond this many waiting messages; so do we.
+inline constexpr std::size_t kMaxPostedMessages = 10000;
+
+// Windows raises shorter timer periods to this.
+inline constexpr std::uint32_t kMinTimerPeriodMs = 10;
+
+// Control kinds. Later kinds (list view, combo box, property sheet page,
+// owner-drawn list, ...) are added at the end; stored numbers never change.
+enum class ControlKind : std::uint8_t {
+    StaticText = 0,
+    Edit = 1,
+    Button = 2,
+    DefaultButton = 3,
+    CheckBox = 4,
+    Radio = 5,
+    GroupBox = 6,
+    ProgressBar = 7,
+    Picture = 8,  // placeholder frame until pictures land
+};
+inline constexpr std::uint8_t kControlKindCount = 9;
+
+enum class ControlStyle : std::uint32_t {
+    None = 0,
+    Default = 1u << 0,  // the default button (Enter presses it)
+    Disabled = 1u << 1,
+    Hidden = 1u << 2,
+    Password = 1u << 3,
+    MultiLine = 1u << 4,
+    ReadOnly = 1u << 5,
+    Centre = 1u << 6,  // text alignment of statics and edits
+    Right = 1u << 7,
+};
+inline constexpr std::uint32_t kKnownControlStyles = (1u << 8) - 1;
+
+constexpr ControlStyle operator|(ControlStyle a, ControlStyle b) {
+    return static_cast<ControlStyle>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool HasStyle(ControlStyle styles, ControlStyle flag) {
+    return (static_cast<std::uint32_t>(styles) & static_cast<std::uint32_t>(flag)) != 0;
+}
+
+enum class DialogStyle : std::uint32_t {
+    None = 0,
+    Centre = 1u << 0,     // centred on the screen when first shown
+    KeepOnTop = 1u << 1,  // above other windows
+};
+inline constexpr std::uint32_t kKnownDialogStyles = (1u << 2) - 1;
+
+constexpr DialogStyle operator|(DialogStyle a, DialogStyle b) {
+    return static_cast<DialogStyle>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool HasStyle(DialogStyle styles, DialogStyle flag) {
+    return (static_cast<std::uint32_t>(styles) & static_cast<std::uint32_t>(flag)) != 0;
+}
+
+// Check states keep the Windows BST_ numbers.
+enum class CheckState : std::uint8_t { Unchecked = 0, Checked = 1, Indeterminate = 2 };
+
+enum class MessageBoxButtons : std::uint8_t { Ok, OkCancel, YesNo, RetryCancel, AbortRetryIgnore };
+enum class MessageBoxIcon : std::uint8_t { None, Information, Warning, Error, Question };
+
+struct Rect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A posted message: the message number, two values and an optional text
+// (the text travels by value, so no one frees it by hand).
+struct PostedMessage {
+    std::uint32_t message = 0;
+    std::uint64_t wParam = 0;
+    std::int64_t lParam = 0;
+    std::string text;
+};
+
+// A notification from a rich control (list views and the like, added later).
+struct DialogNotification {
+    std::int32_t controlId = 0;
+    std::uint32_t code = 0;
+    std::int32_t item = -1;
+    std::int32_t subItem = -1;
+};
+
+std::string_view ControlKindName(ControlKind kind);
+std::string_view MessageBoxIconName(MessageBoxIcon icon);
+std::string_view MessageBoxButtonsName(MessageBoxButtons buttons);
+
+// The answers a box with these buttons can give; the first is its default button.
+struct ButtonSet {
+    std::int32_t ids[3] = {};
+    std::uint8_t count = 0;
+};
+ButtonSet ButtonsOf(MessageBoxButtons buttons);
+bool IsAnswerOf(MessageBoxButtons buttons, std::int32_t answer);
+// The answer that Esc or the close box gives, or 0 when the box has none
+// (Yes/No and Abort/Retry/Ignore can only be answered by a button).
+std::int32_t EscapeAnswerOf(MessageBoxButtons buttons);
+// What a box answers when nobody can: Esc's answer, else No or Abort.
+std::int32_t SafeAnswerOf(MessageBoxButtons buttons);
+// Windows' label for a result number ("OK", "Cancel", "Yes", ...).
+std::string_view ResultName(std::int32_t result);
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/dialog/FltkDialogSystem.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+
+// Xlib, pulled in by FLTK, defines None as a macro.
+#ifdef None
+#undef None
+#endif
+
+#include <atomic>
+
+#include "platform/dialog/FltkDialogView.h"
+#include "platform/dialog/FltkMessageBox.h"
+#include "platform/dialog/FltkX11.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> systemOpen{false};
+
+// Bounds the wait of a loop, so flags set outside FLTK are seen soon.
+constexpr double kLoopSliceSeconds = 0.05;
+
+}  // namespace
+
+std::unique_ptr<FltkDialogSystem> FltkDialogSystem::Open() {
+    if (systemOpen.exchange(true)) {
+        return nullptr;
+    }
+    if (!OpenFltkDisplay()) {
+        systemOpen = false;
+        return nullptr;
+    }
+    return std::unique_ptr<FltkDialogSystem>(new FltkDialogSystem());
+}
+
+FltkDialogSystem::FltkDialogSystem() {
+    // Starts FLTK's thread support, which Fl::awake needs; this thread keeps the lock.
+    Fl::lock();
+}
+
+FltkDialogSystem::~FltkDialogSystem() {
+    systemOpen = false;
+}
+
+PostQueue::Waker FltkDialogSystem::MakeWaker() const {
+    return [] { Fl::awake(static_cast<void*>(nullptr)); };
+}
+
+std::unique_ptr<DialogView> FltkDialogSystem::MakeView(Dialog& dialog) {
+    return std::make_unique<FltkDialogView>(dialog);
+}
+
+void FltkDialogSystem::RunModalLoop(Dialog& dialog) {
+    while (!dialog.Ended() && !QuitPosted()) {
+        Fl::wait(kLoopSliceSeconds);
+        DispatchAllPosted();
+    }
+}
+
+bool FltkDialogSystem::Pump(std::chrono::milliseconds wait) {
+    if (QuitPosted()) {
+        return false;
+    }
+    if (wait.count() <= 0) {
+        Fl::check();
+    } else {
+        Fl::wait(static_cast<double>(wait.count()) / 1000.0);
+    }
+    DispatchAllPosted();
+    return !QuitPosted();
+}
+
+std::int32_t FltkDialogSystem::MessageBox(const Dialog* owner, std::string_view text,
+                                          std::string_view caption, MessageBoxButtons buttons,
+                                          MessageBoxIcon icon) {
+    Beep(icon);
+    FltkMessageBox box(text, caption, buttons, icon);
+    return box.Run(owner ? WindowOf(*owner) : nullptr, [this] { DispatchAllPosted(); });
+}
+
+void FltkDialogSystem::Beep(MessageBoxIcon kind) {
+    switch (kind) {
+        case MessageBoxIcon::Information:
+            fl_beep(FL_BEEP_MESSAGE);
+            break;
+        case MessageBoxIcon::Warning:
+            fl_beep(FL_BEEP_NOTIFICATION);
+            break;
+        case MessageBoxIcon::Error:
+            fl_beep(FL_BEEP_ERROR);
+            break;
+        case MessageBoxIcon::Question:
+            fl_beep(FL_BEEP_QUESTION);
+            break;
+        default:
+            fl_beep(FL_BEEP_DEFAULT);
+            break;
+    }
+}
+
+Rect FltkDialogSystem::Screen() const {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    Fl::screen_xywh(x, y, w, h, 0);
+    return {x, y, w, h};
+}
+
+Fl_Widget* FltkDialogSystem::WidgetOf(const Dialog& dialog, std::int32_t id) const {
+    const auto* view = static_cast<const FltkDialogView*>(dialog.View(Key()));
+    return view ? view->Widget(id) : nullptr;
+}
+
+Fl_Window* FltkDialogSystem::WindowOf(const Dialog& dialog) const {
+    const auto* view = static_cast<const FltkDialogView*>(dialog.View(Key()));
+    return view ? view->Window() : nullptr;
+}
+
+}  // namespace platform

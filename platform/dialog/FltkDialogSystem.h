@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/dialog/DialogSystem.h"
+
+class Fl_Widget;
+class Fl_Window;
+
+namespace platform {
+
+// Real windows through FLTK 1.3 on X11. One per process.
+class FltkDialogSystem final : public DialogSystem {
+public:
+    // Null when the X display does not open (FLTK itself would end the
+    // process) or when one is open already.
+    static std::unique_ptr<FltkDialogSystem> Open();
+    ~FltkDialogSystem() override;
+
+    std::int32_t MessageBox(const Dialog* owner, std::string_view text, std::string_view caption,
+                            MessageBoxButtons buttons, MessageBoxIcon icon) override;
+    void Beep(MessageBoxIcon kind) override;
+    bool Pump(std::chrono::milliseconds wait) override;
+    bool IsHeadless() const override { return false; }
+    std::string_view Name() const override { return "fltk"; }
+    Rect Screen() const override;
+    PostQueue::Waker MakeWaker() const override;
+
+    // Display tests look at the real widgets.
+    Fl_Widget* WidgetOf(const Dialog& dialog, std::int32_t id) const;
+    Fl_Window* WindowOf(const Dialog& dialog) const;
+
+private:
+    FltkDialogSystem();
+
+    std::unique_ptr<DialogView> MakeView(Dialog& dialog) override;
+    void RunModalLoop(Dialog& dialog) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,372 @@
+#include "platform/dialog/FltkDialogView.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Input.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Secret_Input.H>
+#include <FL/fl_draw.H>
+
+// Xlib, pulled in by FLTK, defines None as a macro.
+#ifdef None
+#undef None
+#endif
+
+#include <string>
+#include <utility>
+
+#include "platform/dialog/Cp1252.h"
+#include "platform/dialog/FltkLabels.h"
+#include "platform/dialog/FltkX11.h"
+
+namespace platform {
+
+// The dialog's window: Enter presses the default button, Esc and the close
+// box go to the dialog.
+class DialogWindow final : public Fl_Double_Window {
+public:
+    DialogWindow(int x, int y, int w, int h, FltkDialogView& view)
+        : Fl_Double_Window(x, y, w, h), view_(view) {}
+
+    int handle(int event) override {
+        if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+            view_.OnEnter();
+            return 1;
+        }
+        return Fl_Double_Window::handle(event);
+    }
+
+private:
+    FltkDialogView& view_;
+};
+
+namespace {
+
+// Statics take '&' mnemonics as Windows statics do.
+class StaticText final : public Fl_Box {
+public:
+    StaticText(int x, int y, int w, int h) : Fl_Box(x, y, w, h) { set_flag(SHORTCUT_LABEL); }
+};
+
+// A frame with its text on the top line, as a Windows group box.
+class GroupFrame final : public Fl_Box {
+public:
+    GroupFrame(int x, int y, int w, int h) : Fl_Box(x, y, w, h) { set_flag(SHORTCUT_LABEL); }
+
+    void draw() override {
+        fl_font(labelfont(), labelsize());
+        const int half = fl_height() / 2;
+        draw_box(FL_ENGRAVED_FRAME, x(), y() + half, w(), h() - half, color());
+        if (label() && label()[0] != '\0') {
+            int lw = 0;
+            int lh = 0;
+            measure_label(lw, lh);
+            fl_color(parent() ? parent()->color() : FL_BACKGROUND_COLOR);
+            fl_rectf(x() + 6, y(), lw + 4, fl_height());
+            draw_label(x() + 8, y(), lw, fl_height(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        }
+    }
+};
+
+// The default button has the heavier border Windows gives it.
+class DefaultButton final : public Fl_Button {
+public:
+    DefaultButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h) {}
+
+    void draw() override {
+        Fl_Button::draw();
+        fl_color(active_r() ? FL_BLACK : fl_inactive(FL_BLACK));
+        fl_rect(x(), y(), w(), h());
+    }
+};
+
+Fl_Align TextAlign(const ControlState& control) {
+    Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP;
+    if (control.Has(ControlStyle::Centre)) {
+        return align;
+    }
+    return align | (control.Has(ControlStyle::Right) ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT);
+}
+
+}  // namespace
+
+FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
+    const Rect bounds = dialog.Bounds();
+    Fl_Group* const previous = Fl_Group::current();
+    window_ = std::make_unique<DialogWindow>(bounds.x, bounds.y, bounds.width, bounds.height, *this);
+    window_->copy_label(Cp1252ToUtf8(dialog.Caption()).c_str());
+    window_->callback(
+        [](Fl_Widget*, void* data) {
+            const bool escape = Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape;
+            static_cast<FltkDialogView*>(data)->OnWindowClose(escape);
+        },
+        this);
+    const auto& controls = dialog.Controls();
+    widgets_.reserve(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        Fl_Widget* widget = MakeWidget(controls[i]);
+        bindings_.push_back(std::make_unique<Binding>(Binding{this, i}));
+        widget->callback(&FltkDialogView::WidgetCallback, bindings_.back().get());
+        widgets_.push_back(widget);
+        ControlChanged(i, ControlChange::Text);
+        ControlChanged(i, ControlChange::Enabled);
+        ControlChanged(i, ControlChange::Visible);
+        if (std::holds_alternative<ButtonState>(controls[i].kindState)) {
+            ControlChanged(i, ControlChange::Check);
+        }
+        if (std::holds_alternative<ProgressState>(controls[i].kindState)) {
+            ControlChanged(i, ControlChange::Progress);
+        }
+    }
+    window_->end();
+    Fl_Group::current(previous);
+}
+
+FltkDialogView::~FltkDialogView() {
+    *alive_ = false;
+    for (auto& [id, timer] : timers_) {
+        Fl::remove_timeout(&FltkDialogView::TimerCallback, timer.get());
+    }
+    window_->hide();
+}
+
+Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
+    const Rect& r = control.description.rect;
+    Fl_Widget* widget = nullptr;
+    switch (control.kind()) {
+        case ControlKind::StaticText: {
+            auto* text = new StaticText(r.x, r.y, r.width, r.height);
+            text->box(FL_NO_BOX);
+            text->align(TextAlign(control));
+            widget = text;
+            break;
+        }
+        case ControlKind::Edit: {
+            Fl_Input* input = nullptr;
+            if (control.Has(ControlStyle::Password)) {
+                input = new Fl_Secret_Input(r.x, r.y, r.width, r.height);
+            } else if (control.Has(ControlStyle::MultiLine)) {
+                input = new Fl_Multiline_Input(r.x, r.y, r.width, r.height);
+            } else {
+                input = new Fl_Input(r.x, r.y, r.width, r.height);
+            }
+            input->maximum_size(static_cast<int>(kMaxTextLength));
+            input->readonly(control.Has(ControlStyle::ReadOnly) ? 1 : 0);
+            input->when(FL_WHEN_CHANGED);
+            input->textsize(kFltkFontSize);
+            widget = input;
+            break;
+        }
+        case ControlKind::Button:
+        case ControlKind::DefaultButton: {
+            const bool isDefault =
+                control.kind() == ControlKind::DefaultButton || control.Has(ControlStyle::Default);
+            widget = isDefault ? new DefaultButton(r.x, r.y, r.width, r.height)
+                               : new Fl_Button(r.x, r.y, r.width, r.height);
+            break;
+        }
+        case ControlKind::CheckBox:
+            widget = new Fl_Check_Button(r.x, r.y, r.width, r.height);
+            break;
+        case ControlKind::Radio:
+            // A toggle, not an FLTK radio: the dialog keeps the groups.
+            widget = new Fl_Round_Button(r.x, r.y, r.width, r.height);
+            break;
+        case ControlKind::GroupBox:
+            widget = new GroupFrame(r.x, r.y, r.width, r.height);
+            break;
+        case ControlKind::ProgressBar: {
+            auto* bar = new Fl_Progress(r.x, r.y, r.width, r.height);
+            bar->box(FL_THIN_DOWN_BOX);
+            bar->color(FL_WHITE);
+            bar->selection_color(fl_rgb_color(kProgressFill[0], kProgressFill[1], kProgressFill[2]));
+            widget = bar;
+            break;
+        }
+        case ControlKind::Picture: {
+            auto* picture = new Fl_Box(r.x, r.y, r.width, r.height);
+            picture->box(FL_NO_BOX);
+            widget = picture;
+            break;
+        }
+    }
+    widget->labelsize(kFltkFontSize);
+    return widget;
+}
+
+void FltkDialogView::ControlChanged(std::size_t index, ControlChange change) {
+    const ControlState& control = dialog_.Controls()[index];
+    Fl_Widget* widget = widgets_[index];
+    switch (change) {
+        case ControlChange::Text:
+            if (control.kind() == ControlKind::Edit) {
+                auto* input = static_cast<Fl_Input*>(widget);
+                const std::string utf8 = Cp1252ToUtf8(control.text);
+                // Setting the same value would move the cursor under the typist.
+                if (utf8 != input->value()) {
+                    input->value(utf8.c_str());
+                }
+            } else {
+                widget->copy_label(LabelText(control.text).c_str());
+                widget->redraw_label();
+                widget->redraw();
+            }
+            break;
+        case ControlChange::Check:
+            static_cast<Fl_Button*>(widget)->value(
+                std::get<ButtonState>(control.kindState).check == CheckState::Unchecked ? 0 : 1);
+            break;
+        case ControlChange::Enabled:
+            if (control.enabled) {
+                widget->activate();
+            } else {
+                widget->deactivate();
+            }
+            break;
+        case ControlChange::Visible:
+            if (control.visible) {
+                widget->show();
+            } else {
+                widget->hide();
+            }
+            window_->redraw();
+            break;
+        case ControlChange::Progress: {
+            const auto& progress = std::get<ProgressState>(control.kindState);
+            auto* bar = static_cast<Fl_Progress*>(widget);
+            bar->minimum(static_cast<float>(progress.minimum));
+            bar->maximum(static_cast<float>(progress.maximum));
+            bar->value(static_cast<float>(progress.position));
+            break;
+        }
+    }
+}
+
+void FltkDialogView::DialogChanged(DialogChange change) {
+    switch (change) {
+        case DialogChange::Caption:
+            window_->copy_label(Cp1252ToUtf8(dialog_.Caption()).c_str());
+            break;
+        case DialogChange::Visible:
+            if (dialog_.IsDialogVisible()) {
+                if (dialog_.IsModal()) {
+                    window_->set_modal();
+                }
+                window_->show();
+                ApplyKeepOnTop();
+                if (const auto focus = dialog_.FocusedId()) {
+                    if (Fl_Widget* widget = Widget(*focus)) {
+                        widget->take_focus();
+                    }
+                }
+            } else {
+                window_->hide();
+            }
+            break;
+        case DialogChange::Enabled:
+            if (dialog_.IsDialogEnabled()) {
+                window_->activate();
+            } else {
+                window_->deactivate();
+            }
+            break;
+        case DialogChange::Bounds:
+            window_->position(dialog_.Bounds().x, dialog_.Bounds().y);
+            break;
+        case DialogChange::KeepOnTop:
+            ApplyKeepOnTop();
+            break;
+        case DialogChange::Ended:
+            break;
+    }
+}
+
+void FltkDialogView::ApplyKeepOnTop() {
+    if (window_->shown()) {
+        SetKeepAbove(*window_, dialog_.KeepOnTop());
+    }
+}
+
+void FltkDialogView::FocusChanged(std::size_t index) {
+    widgets_[index]->take_focus();
+}
+
+void FltkDialogView::TimerStarted(std::uint32_t timerId, std::uint32_t periodMs) {
+    StopTimer(timerId);
+    auto timer = std::make_unique<Timer>(Timer{this, timerId, periodMs / 1000.0});
+    Fl::add_timeout(timer->seconds, &FltkDialogView::TimerCallback, timer.get());
+    timers_[timerId] = std::move(timer);
+}
+
+void FltkDialogView::TimerStopped(std::uint32_t timerId) {
+    StopTimer(timerId);
+}
+
+void FltkDialogView::StopTimer(std::uint32_t timerId) {
+    const auto it = timers_.find(timerId);
+    if (it != timers_.end()) {
+        Fl::remove_timeout(&FltkDialogView::TimerCallback, it->second.get());
+        timers_.erase(it);
+    }
+}
+
+void FltkDialogView::TimerCallback(void* data) {
+    auto* timer = static_cast<Timer*>(data);
+    // Re-armed first: the handler may kill or reset the timer, which frees it.
+    Fl::repeat_timeout(timer->seconds, &FltkDialogView::TimerCallback, timer);
+    timer->view->dialog_.DispatchTimer(DialogBackendKey(), timer->id);
+}
+
+Fl_Widget* FltkDialogView::Widget(std::int32_t id) const {
+    const auto& controls = dialog_.Controls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].id() == id) {
+            return widgets_[i];
+        }
+    }
+    return nullptr;
+}
+
+Fl_Window* FltkDialogView::Window() const {
+    return window_.get();
+}
+
+void FltkDialogView::WidgetCallback(Fl_Widget*, void* data) {
+    const Binding* binding = static_cast<Binding*>(data);
+    binding->view->OnWidget(binding->index);
+}
+
+void FltkDialogView::OnWidget(std::size_t index) {
+    const ControlState& control = dialog_.Controls()[index];
+    const std::shared_ptr<bool> alive = alive_;
+    if (control.kind() == ControlKind::Edit) {
+        const std::string text = Utf8ToCp1252(static_cast<Fl_Input*>(widgets_[index])->value());
+        (void)dialog_.InputText(DialogBackendKey(), control.id(), text);
+        return;
+    }
+    const bool checkable = std::holds_alternative<ButtonState>(control.kindState);
+    (void)dialog_.InputClick(DialogBackendKey(), control.id());
+    // FLTK toggled the widget itself; the dialog's state is what counts.
+    if (*alive && checkable) {
+        ControlChanged(index, ControlChange::Check);
+    }
+}
+
+void FltkDialogView::OnWindowClose(bool escape) {
+    if (escape) {
+        (void)dialog_.InputEscape(DialogBackendKey());
+    } else {
+        (void)dialog_.InputClose(DialogBackendKey());
+    }
+}
+
+void FltkDialogView::OnEnter() {
+    (void)dialog_.InputEnter(DialogBackendKey());
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/dialog/Dialog.h"
+#include "platform/dialog/DialogView.h"
+
+class Fl_Widget;
+class Fl_Window;
+
+namespace platform {
+
+class DialogWindow;
+
+// The FLTK window of one dialog, with one widget per control at its rectangle.
+// Internal to the FLTK backend; includes no FLTK header itself.
+class FltkDialogView final : public DialogView {
+public:
+    explicit FltkDialogView(Dialog& dialog);
+    ~FltkDialogView() override;
+    FltkDialogView(const FltkDialogView&) = delete;
+    FltkDialogView& operator=(const FltkDialogView&) = delete;
+
+    void ControlChanged(std::size_t index, ControlChange change) override;
+    void DialogChanged(DialogChange change) override;
+    void FocusChanged(std::size_t index) override;
+    void TimerStarted(std::uint32_t timerId, std::uint32_t periodMs) override;
+    void TimerStopped(std::uint32_t timerId) override;
+
+    Fl_Widget* Widget(std::int32_t id) const;
+    Fl_Window* Window() const;
+
+    // From the widgets and the window.
+    void OnWidget(std::size_t index);
+    void OnWindowClose(bool escape);
+    void OnEnter();
+
+private:
+    struct Binding {
+        FltkDialogView* view;
+        std::size_t index;
+    };
+    struct Timer {
+        FltkDialogView* view;
+        std::uint32_t id;
+        double seconds;
+    };
+
+    static void WidgetCallback(Fl_Widget* widget, void* data);
+    static void TimerCallback(void* data);
+    Fl_Widget* MakeWidget(const ControlState& control);
+    void ApplyKeepOnTop();
+    void StopTimer(std::uint32_t timerId);
+
+    Dialog& dialog_;
+    std::unique_ptr<DialogWindow> window_;
+    std::vector<Fl_Widget*> widgets_;  // owned by the window
+    std::vector<std::unique_ptr<Binding>> bindings_;
+    std::map<std::uint32_t, std::unique_ptr<Timer>> timers_;
+    // Lets a callback see that its dialog went away during the dispatch.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+class Fl_Window;
+
+namespace platform {
+
+// The X11 calls of the FLTK backend, apart because Xlib's macros (None,
+// Status, ...) clash with our names.
+
+// Opens the display for FLTK unless it is open; false when it will not open
+// (FLTK would end the process instead).
+bool OpenFltkDisplay();
+// Asks the window manager to keep a shown window above the others, or not.
+void SetKeepAbove(Fl_Window& window, bool above);
+
+}  // namespace platform

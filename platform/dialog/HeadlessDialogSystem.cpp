@@ -1,0 +1,597 @@
+#include "platform/dialog/HeadlessDialogSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/base/Clock.h"
+#include "platform/dialog/Cp1252.h"
+
+namespace platform {
+namespace {
+
+std::string CleanBoxText(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        text = text.substr(0, nul);
+    }
+    return std::string(text.substr(0, std::min(text.size(), kMaxTextLength)));
+}
+
+std::string DialogName(const Dialog& dialog) {
+    return "dialog " + std::to_string(dialog.TemplateId()) + " '" + Cp1252ToUtf8(dialog.Caption()) + "'";
+}
+
+bool Due(std::uint32_t now, std::uint32_t due) {
+    return static_cast<std::int32_t>(now - due) >= 0;
+}
+
+}  // namespace
+
+// Records every change of one dialog and keeps its timers' due times.
+class HeadlessDialogView final : public DialogView {
+public:
+    HeadlessDialogView(HeadlessDialogSystem& system, Dialog& dialog) : system_(system), dialog_(dialog) {
+        HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog, HeadlessEventKind::DialogCreated);
+        system_.Record(std::move(event));
+    }
+    ~HeadlessDialogView() override {
+        system_.Record(HeadlessDialogSystem::EventFor(dialog_, HeadlessEventKind::DialogDestroyed));
+    }
+
+    void ControlChanged(std::size_t index, ControlChange change) override {
+        const ControlState& control = dialog_.Controls()[index];
+        HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, HeadlessEventKind::TextSet);
+        event.control = control.id();
+        switch (change) {
+            case ControlChange::Text:
+                event.text = control.text;
+                break;
+            case ControlChange::Check:
+                event.kind = HeadlessEventKind::CheckSet;
+                event.value = static_cast<std::int32_t>(std::get<ButtonState>(control.kindState).check);
+                break;
+            case ControlChange::Enabled:
+                event.kind =
+                    control.enabled ? HeadlessEventKind::ControlEnabled : HeadlessEventKind::ControlDisabled;
+                break;
+            case ControlChange::Visible:
+                event.kind =
+                    control.visible ? HeadlessEventKind::ControlShown : HeadlessEventKind::ControlHidden;
+                break;
+            case ControlChange::Progress: {
+                const auto& progress = std::get<ProgressState>(control.kindState);
+                event.kind = HeadlessEventKind::ProgressSet;
+                event.value = progress.position;
+                event.minimum = progress.minimum;
+                event.maximum = progress.maximum;
+                break;
+            }
+        }
+        system_.Record(std::move(event));
+    }
+
+    void DialogChanged(DialogChange change) override {
+        HeadlessEventKind kind = HeadlessEventKind::CaptionSet;
+        std::int32_t value = 0;
+        switch (change) {
+            case DialogChange::Caption:
+                break;
+            case DialogChange::Visible:
+                kind = dialog_.IsDialogVisible() ? HeadlessEventKind::DialogShown
+                                                 : HeadlessEventKind::DialogHidden;
+                break;
+            case DialogChange::Enabled:
+                kind = dialog_.IsDialogEnabled() ? HeadlessEventKind::DialogEnabled
+                                                 : HeadlessEventKind::DialogDisabled;
+                break;
+            case DialogChange::Bounds:
+                kind = HeadlessEventKind::Centred;
+                break;
+            case DialogChange::KeepOnTop:
+                kind = HeadlessEventKind::KeepOnTopSet;
+                value = dialog_.KeepOnTop() ? 1 : 0;
+                break;
+            case DialogChange::Ended:
+                kind = HeadlessEventKind::DialogEnded;
+                value = dialog_.Result();
+                break;
+        }
+        HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, kind);
+        event.value = value;
+        if (kind == HeadlessEventKind::CaptionSet) {
+            event.text = dialog_.Caption();
+        }
+        system_.Record(std::move(event));
+    }
+
+    void FocusChanged(std::size_t index) override {
+        HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, HeadlessEventKind::FocusSet);
+        event.control = dialog_.Controls()[index].id();
+        system_.Record(std::move(event));
+    }
+
+    void TimerStarted(std::uint32_t timerId, std::uint32_t periodMs) override {
+        timers_[timerId] = Timer{periodMs, clock().MilliTime() + periodMs};
+        HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, HeadlessEventKind::TimerSet);
+        event.value = static_cast<std::int32_t>(timerId);
+        event.maximum = static_cast<std::int32_t>(periodMs);
+        system_.Record(std::move(event));
+    }
+
+    void TimerStopped(std::uint32_t timerId) override {
+        timers_.erase(timerId);
+        HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, HeadlessEventKind::TimerKilled);
+        event.value = static_cast<std::int32_t>(timerId);
+        system_.Record(std::move(event));
+    }
+
+    // The timers due now, each moved one period on from now (Windows sends
+    // one WM_TIMER however many periods were missed).
+    std::vector<std::uint32_t> TakeDue(std::uint32_t now) {
+        std::vector<std::uint32_t> due;
+        for (auto& [id, timer] : timers_) {
+            if (Due(now, timer.due)) {
+                timer.due = now + timer.period;
+                due.push_back(id);
+            }
+        }
+        return due;
+    }
+
+    std::optional<std::uint32_t> MsToNext(std::uint32_t now) const {
+        std::optional<std::uint32_t> next;
+        for (const auto& [id, timer] : timers_) {
+            const std::uint32_t left = Due(now, timer.due) ? 0 : timer.due - now;
+            next = next ? std::min(*next, left) : left;
+        }
+        return next;
+    }
+
+private:
+    struct Timer {
+        std::uint32_t period = 0;
+        std::uint32_t due = 0;
+    };
+    HeadlessDialogSystem& system_;
+    Dialog& dialog_;
+    std::map<std::uint32_t, Timer> timers_;
+};
+
+std::string_view HeadlessEventKindName(HeadlessEventKind kind) {
+    static constexpr std::string_view kNames[] = {
+        "dialog created",
+        "dialog shown",
+        "dialog hidden",
+        "dialog enabled",
+        "dialog disabled",
+        "dialog ended",
+        "dialog destroyed",
+        "caption set",
+        "text set",
+        "check set",
+        "control enabled",
+        "control disabled",
+        "control shown",
+        "control hidden",
+        "focus set",
+        "progress set",
+        "centred",
+        "keep on top",
+        "timer set",
+        "timer killed",
+        "message box",
+        "beep",
+        "typed",
+        "clicked",
+        "close requested",
+        "escape pressed",
+        "enter pressed",
+    };
+    const auto index = static_cast<std::size_t>(kind);
+    return index < std::size(kNames) ? kNames[index] : "?";
+}
+
+HeadlessDialogSystem::HeadlessDialogSystem() : HeadlessDialogSystem(Options{}) {}
+
+HeadlessDialogSystem::HeadlessDialogSystem(Options options) : options_(options) {}
+
+HeadlessDialogSystem::~HeadlessDialogSystem() = default;
+
+PostQueue::Waker HeadlessDialogSystem::MakeWaker() const {
+    return [signal = signal_] {
+        {
+            std::lock_guard lock(signal->mutex);
+            ++signal->count;
+        }
+        signal->changed.notify_all();
+    };
+}
+
+std::unique_ptr<DialogView> HeadlessDialogSystem::MakeView(Dialog& dialog) {
+    return std::make_unique<HeadlessDialogView>(*this, dialog);
+}
+
+HeadlessEvent HeadlessDialogSystem::EventFor(const Dialog& dialog, HeadlessEventKind kind) {
+    HeadlessEvent event;
+    event.kind = kind;
+    event.dialog = dialog.Serial();
+    event.templateId = dialog.TemplateId();
+    event.caption = dialog.Caption();
+    return event;
+}
+
+void HeadlessDialogSystem::Record(HeadlessEvent event) {
+    if (options_.keepRecords) {
+        events_.push_back(std::move(event));
+    }
+}
+
+void HeadlessDialogSystem::Fail(const std::string& message) {
+    failures_.push_back(message);
+    if (onFailure_) {
+        onFailure_(message);
+    } else {
+        std::fprintf(stderr, "headless dialogs: %s\n", message.c_str());
+    }
+}
+
+std::int32_t HeadlessDialogSystem::MessageBox(const Dialog* owner, std::string_view text,
+                                              std::string_view caption, MessageBoxButtons buttons,
+                                              MessageBoxIcon icon) {
+    HeadlessEvent event;
+    event.kind = HeadlessEventKind::MessageBox;
+    event.dialog = owner ? owner->Serial() : 0;
+    event.templateId = owner ? owner->TemplateId() : 0;
+    event.caption = CleanBoxText(caption);
+    event.text = CleanBoxText(text);
+    event.buttons = buttons;
+    event.icon = icon;
+    event.value = SafeAnswerOf(buttons);
+
+    const std::string shown = "box '" + Cp1252ToUtf8(event.caption) + "': " + Cp1252ToUtf8(event.text);
+    if (!answers_.empty()) {
+        const Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        if (event.text.find(answer.textContains) == std::string::npos ||
+            event.caption.find(answer.captionContains) == std::string::npos) {
+            Fail("the scripted answer expected a box with '" + Cp1252ToUtf8(answer.textContains) + "' / '" +
+                 Cp1252ToUtf8(answer.captionContains) + "', got " + shown);
+        } else if (!IsAnswerOf(buttons, answer.answer)) {
+            Fail("scripted answer " + std::to_string(answer.answer) + " is not a button of " + shown + " (" +
+                 std::string(MessageBoxButtonsName(buttons)) + ")");
+        } else {
+            event.value = answer.answer;
+        }
+    } else if (options_.strict) {
+        Fail("unexpected message " + shown);
+    }
+    if (options_.echoMessageBoxes) {
+        std::fprintf(stderr, "[%s] %s (%s, %s) -> %s\n", Cp1252ToUtf8(event.caption).c_str(),
+                     Cp1252ToUtf8(event.text).c_str(), std::string(MessageBoxIconName(icon)).c_str(),
+                     std::string(MessageBoxButtonsName(buttons)).c_str(),
+                     std::string(ResultName(event.value)).c_str());
+    }
+    const std::int32_t result = event.value;
+    Record(std::move(event));
+    return result;
+}
+
+void HeadlessDialogSystem::Beep(MessageBoxIcon kind) {
+    HeadlessEvent event;
+    event.kind = HeadlessEventKind::Beep;
+    event.icon = kind;
+    Record(std::move(event));
+}
+
+InputResult HeadlessDialogSystem::Input(Dialog& dialog, HeadlessEventKind kind, std::int32_t id,
+                                        std::string_view text) {
+    HeadlessEvent event = EventFor(dialog, kind);
+    event.control = id;
+    event.text = std::string(text);
+    Record(std::move(event));
+    switch (kind) {
+        case HeadlessEventKind::Typed:
+            return dialog.InputText(Key(), id, text);
+        case HeadlessEventKind::Clicked:
+            return dialog.InputClick(Key(), id);
+        case HeadlessEventKind::CloseRequested:
+            return dialog.InputClose(Key());
+        case HeadlessEventKind::EscapePressed:
+            return dialog.InputEscape(Key());
+        case HeadlessEventKind::EnterPressed:
+            return dialog.InputEnter(Key());
+        default:
+            return InputResult::WrongKind;
+    }
+}
+
+InputResult HeadlessDialogSystem::Type(Dialog& dialog, std::int32_t id, std::string_view text) {
+    return Input(dialog, HeadlessEventKind::Typed, id, text);
+}
+
+InputResult HeadlessDialogSystem::Click(Dialog& dialog, std::int32_t id) {
+    return Input(dialog, HeadlessEventKind::Clicked, id, {});
+}
+
+InputResult HeadlessDialogSystem::Close(Dialog& dialog) {
+    return Input(dialog, HeadlessEventKind::CloseRequested, 0, {});
+}
+
+InputResult HeadlessDialogSystem::Escape(Dialog& dialog) {
+    return Input(dialog, HeadlessEventKind::EscapePressed, 0, {});
+}
+
+InputResult HeadlessDialogSystem::Enter(Dialog& dialog) {
+    return Input(dialog, HeadlessEventKind::EnterPressed, 0, {});
+}
+
+std::size_t HeadlessDialogSystem::FireDueTimers() {
+    const std::uint32_t now = clock().MilliTime();
+    std::size_t fired = 0;
+    const std::vector<Dialog*> dialogs = Live();
+    for (Dialog* dialog : dialogs) {
+        if (!IsLive(dialog)) {
+            continue;
+        }
+        auto* view = static_cast<HeadlessDialogView*>(dialog->View(Key()));
+        for (const std::uint32_t id : view->TakeDue(now)) {
+            // A handler may destroy the dialog or kill its next timer.
+            if (!IsLive(dialog)) {
+                break;
+            }
+            dialog->DispatchTimer(Key(), id);
+            ++fired;
+        }
+    }
+    return fired;
+}
+
+bool HeadlessDialogSystem::AnyPosted() const {
+    return std::any_of(Live().begin(), Live().end(),
+                       [](const Dialog* dialog) { return dialog->Queue(Key()).Size() != 0; });
+}
+
+void HeadlessDialogSystem::WaitForSignal(std::uint64_t seen, std::chrono::milliseconds wait) {
+    std::unique_lock lock(signal_->mutex);
+    signal_->changed.wait_for(lock, wait, [&] { return signal_->count != seen; });
+}
+
+std::size_t HeadlessDialogSystem::WaitForPosted(Dialog& dialog, std::chrono::milliseconds timeout) {
+    if (!dialog.Queue(Key()).WaitForMessage(timeout)) {
+        return 0;
+    }
+    return dialog.DispatchPosted(Key());
+}
+
+bool HeadlessDialogSystem::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(signal_->mutex);
+            seen = signal_->count;
+        }
+        const std::size_t handled = DispatchAllPosted() + FireDueTimers();
+        if (handled == 0 && !done() && !AnyPosted()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+            WaitForSignal(seen, std::min(left, std::chrono::milliseconds(10)));
+        }
+    }
+    return true;
+}
+
+bool HeadlessDialogSystem::Pump(std::chrono::milliseconds wait) {
+    if (QuitPosted()) {
+        return false;
+    }
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard lock(signal_->mutex);
+        seen = signal_->count;
+    }
+    const std::size_t handled = DispatchAllPosted() + FireDueTimers();
+    if (!steps_.empty()) {
+        PerformStep(false);
+        if (!waiting_) {
+            return !QuitPosted();
+        }
+        // A scripted wait still holds: idle like any other turn.
+    }
+    if (handled == 0 && wait.count() > 0 && !AnyPosted()) {
+        const std::uint32_t now = clock().MilliTime();
+        for (const Dialog* dialog : Live()) {
+            if (auto next = static_cast<HeadlessDialogView*>(dialog->View(Key()))->MsToNext(now)) {
+                wait = std::min(wait, std::chrono::milliseconds(*next));
+            }
+        }
+        WaitForSignal(seen, wait);
+        DispatchAllPosted();
+        FireDueTimers();
+    }
+    return !QuitPosted();
+}
+
+Dialog* HeadlessDialogSystem::ActiveDialog() const {
+    for (auto it = Live().rbegin(); it != Live().rend(); ++it) {
+        if ((*it)->IsDialogVisible() && !(*it)->Ended()) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::Enqueue(std::string description, Step step) {
+    steps_.push_back(QueuedStep{std::move(description), std::move(step), {}, {}});
+    return *this;
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueType(std::int32_t id, std::string text) {
+    const std::string what = "type into " + std::to_string(id);
+    return Enqueue(what, [this, id, what, text = std::move(text)](Dialog& dialog) {
+        if (const InputResult result = Type(dialog, id, text); result != InputResult::Done) {
+            Fail(what + " of " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueClick(std::int32_t id) {
+    const std::string what = "click " + std::to_string(id);
+    return Enqueue(what, [this, id, what](Dialog& dialog) {
+        if (const InputResult result = Click(dialog, id); result != InputResult::Done) {
+            Fail(what + " of " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueClose() {
+    return Enqueue("close", [this](Dialog& dialog) {
+        if (const InputResult result = Close(dialog); result != InputResult::Done) {
+            Fail("close " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueEscape() {
+    return Enqueue("escape", [this](Dialog& dialog) {
+        if (const InputResult result = Escape(dialog); result != InputResult::Done) {
+            Fail("escape in " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueEnter() {
+    return Enqueue("enter", [this](Dialog& dialog) {
+        if (const InputResult result = Enter(dialog); result != InputResult::Done) {
+            Fail("enter in " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueCall(Step step) {
+    return Enqueue("call", std::move(step));
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueWaitUntil(Condition condition,
+                                                           std::chrono::milliseconds timeout) {
+    steps_.push_back(QueuedStep{"wait", {}, std::move(condition), timeout});
+    return *this;
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::AnswerBox(std::int32_t answer, std::string textContains,
+                                                      std::string captionContains) {
+    answers_.push_back(Answer{answer, std::move(textContains), std::move(captionContains)});
+    return *this;
+}
+
+void HeadlessDialogSystem::PerformStep(bool block) {
+    if (steps_.empty()) {
+        return;
+    }
+    // Taken off the queue first: the step may run a nested modal loop that
+    // goes on with the steps after it.
+    Dialog* active = ActiveDialog();
+    if (!active) {
+        // A modeless program may show its dialog later; a modal loop never will.
+        if (block) {
+            Fail("no dialog is shown for the scripted step '" + steps_.front().description + "'");
+            steps_.pop_front();
+        }
+        return;
+    }
+    QueuedStep step = std::move(steps_.front());
+    steps_.pop_front();
+    if (!step.condition) {
+        step.step(*active);
+        return;
+    }
+    if (!waiting_) {
+        waiting_ = true;
+        waitStarted_ = std::chrono::steady_clock::now();
+    }
+    for (;;) {
+        if (step.condition(*active)) {
+            waiting_ = false;
+            return;
+        }
+        if (std::chrono::steady_clock::now() - waitStarted_ > step.timeout) {
+            waiting_ = false;
+            Fail("scripted wait timed out in " + DialogName(*active));
+            return;
+        }
+        if (!block) {
+            steps_.push_front(std::move(step));
+            return;
+        }
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(signal_->mutex);
+            seen = signal_->count;
+        }
+        if (!AnyPosted()) {
+            WaitForSignal(seen, std::chrono::milliseconds(10));
+        }
+        DispatchAllPosted();
+        FireDueTimers();
+        active = ActiveDialog();
+        if (!active) {
+            waiting_ = false;
+            Fail("the dialog went away during a scripted wait");
+            return;
+        }
+    }
+}
+
+void HeadlessDialogSystem::RunModalLoop(Dialog& dialog) {
+    while (!dialog.Ended() && !QuitPosted()) {
+        DispatchAllPosted();
+        FireDueTimers();
+        if (dialog.Ended() || QuitPosted()) {
+            break;
+        }
+        if (!steps_.empty()) {
+            PerformStep(true);
+            continue;
+        }
+        if (AnyPosted()) {
+            continue;
+        }
+        // Nobody will ever give this dialog input: close it rather than hang.
+        const std::string what = DialogName(dialog) + " waits for input the script does not give";
+        if (options_.strict) {
+            Fail(what);
+        } else {
+            std::fprintf(stderr, "headless dialogs: %s; closing it\n", what.c_str());
+        }
+        Close(dialog);
+        DispatchAllPosted();
+        if (!dialog.Ended()) {
+            dialog.End(IDCANCEL);
+        }
+    }
+}
+
+std::vector<HeadlessEvent> HeadlessDialogSystem::EventsOf(HeadlessEventKind kind) const {
+    std::vector<HeadlessEvent> out;
+    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out),
+                 [kind](const HeadlessEvent& event) { return event.kind == kind; });
+    return out;
+}
+
+std::vector<std::string> HeadlessDialogSystem::TextsSet(std::int32_t control) const {
+    std::vector<std::string> out;
+    for (const HeadlessEvent& event : events_) {
+        if (event.kind == HeadlessEventKind::TextSet && event.control == control) {
+            out.push_back(event.text);
+        }
+    }
+    return out;
+}
+
+}  // namespace platform

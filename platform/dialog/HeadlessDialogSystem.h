@@ -1,0 +1,193 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialog/DialogSystem.h"
+
+namespace platform {
+
+enum class HeadlessEventKind : std::uint8_t {
+    // What the program showed.
+    DialogCreated,
+    DialogShown,
+    DialogHidden,
+    DialogEnabled,
+    DialogDisabled,
+    DialogEnded,  // value: the result
+    DialogDestroyed,
+    CaptionSet,
+    TextSet,
+    CheckSet,  // value: the check state
+    ControlEnabled,
+    ControlDisabled,
+    ControlShown,
+    ControlHidden,
+    FocusSet,
+    ProgressSet,  // value: position; minimum, maximum: the range
+    Centred,
+    KeepOnTopSet,  // value: 1 on, 0 off
+    TimerSet,      // value: the timer id; maximum: the period
+    TimerKilled,   // value: the timer id
+    MessageBox,    // caption, text, buttons, icon; value: the answer
+    Beep,          // icon: the kind
+    // What the script did.
+    Typed,
+    Clicked,
+    CloseRequested,
+    EscapePressed,
+    EnterPressed,
+};
+
+std::string_view HeadlessEventKindName(HeadlessEventKind kind);
+
+struct HeadlessEvent {
+    HeadlessEventKind kind = HeadlessEventKind::DialogCreated;
+    std::uint32_t dialog = 0;  // the dialog's serial; 0 for boxes without owner and beeps
+    std::int32_t templateId = 0;
+    std::string caption;  // the dialog's caption then, or the box's caption
+    std::int32_t control = 0;
+    std::string text;
+    std::int32_t value = 0;
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    MessageBoxButtons buttons = MessageBoxButtons::Ok;
+    MessageBoxIcon icon = MessageBoxIcon::None;
+};
+
+// The backend without a display. Dialogs live in memory; a script types,
+// clicks, answers boxes and waits for posted messages; everything shown is
+// recorded. Timers run on platform::clock(), so a test steps them with a
+// ManualClock.
+class HeadlessDialogSystem final : public DialogSystem {
+public:
+    struct Options {
+        // Scripted (tests): a box without a queued answer, a modal dialog
+        // left without scripted input, or refused scripted input is a failure.
+        // Unattended (programs without a display): boxes get their safe answer
+        // (OK, Cancel, No or Abort) and an idle modal dialog is closed.
+        bool strict = true;
+        bool echoMessageBoxes = false;  // write each box to stderr
+        // Off for programs: nobody reads the record, and it would only grow.
+        bool keepRecords = true;
+        Rect screen{0, 0, 1024, 768};
+    };
+
+    HeadlessDialogSystem();
+    explicit HeadlessDialogSystem(Options options);
+    ~HeadlessDialogSystem() override;
+
+    std::int32_t MessageBox(const Dialog* owner, std::string_view text, std::string_view caption,
+                            MessageBoxButtons buttons, MessageBoxIcon icon) override;
+    void Beep(MessageBoxIcon kind) override;
+    bool Pump(std::chrono::milliseconds wait) override;
+    bool IsHeadless() const override { return true; }
+    std::string_view Name() const override { return "headless"; }
+    Rect Screen() const override { return options_.screen; }
+    PostQueue::Waker MakeWaker() const override;
+
+    // Input now, on the given dialog. Refusals are returned, not recorded as failures.
+    InputResult Type(Dialog& dialog, std::int32_t id, std::string_view text);
+    InputResult Click(Dialog& dialog, std::int32_t id);
+    InputResult Close(Dialog& dialog);
+    InputResult Escape(Dialog& dialog);
+    InputResult Enter(Dialog& dialog);
+    // Fires the timers that are due by platform::clock().
+    std::size_t FireDueTimers();
+    // Waits until the dialog has a posted message, then dispatches what waits; the count.
+    std::size_t WaitForPosted(Dialog& dialog, std::chrono::milliseconds timeout);
+    // Dispatches posted messages and timers until done() holds; false on time-out.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+    // Queued input for the active dialog (the newest one shown and not ended),
+    // performed one step at a time by modal loops and by Pump. Pump keeps a
+    // step until some dialog is shown.
+    using Step = std::function<void(Dialog&)>;
+    using Condition = std::function<bool(Dialog&)>;
+    HeadlessDialogSystem& QueueType(std::int32_t id, std::string text);
+    HeadlessDialogSystem& QueueClick(std::int32_t id);
+    HeadlessDialogSystem& QueueClose();
+    HeadlessDialogSystem& QueueEscape();
+    HeadlessDialogSystem& QueueEnter();
+    HeadlessDialogSystem& QueueCall(Step step);
+    // Holds the queue until the condition is true, dispatching posted
+    // messages and timers meanwhile; a failure when the time runs out.
+    HeadlessDialogSystem& QueueWaitUntil(Condition condition,
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::size_t PendingSteps() const { return steps_.size(); }
+
+    // The next box gets this answer; non-empty texts must occur in its text
+    // and caption, else the box is a failure and gets its safe answer.
+    HeadlessDialogSystem& AnswerBox(std::int32_t answer, std::string textContains = {},
+                                    std::string captionContains = {});
+    std::size_t PendingAnswers() const { return answers_.size(); }
+
+    Dialog* ActiveDialog() const;
+
+    const std::vector<HeadlessEvent>& Events() const { return events_; }
+    std::vector<HeadlessEvent> EventsOf(HeadlessEventKind kind) const;
+    std::vector<HeadlessEvent> MessageBoxes() const { return EventsOf(HeadlessEventKind::MessageBox); }
+    // Every text the program set on the control (of any dialog), in order.
+    std::vector<std::string> TextsSet(std::int32_t control) const;
+    void ClearEvents() { events_.clear(); }
+
+    const std::vector<std::string>& Failures() const { return failures_; }
+    // Called with each failure (tests hand it to their framework).
+    void SetFailureHandler(std::function<void(const std::string&)> handler) {
+        onFailure_ = std::move(handler);
+    }
+
+private:
+    friend class HeadlessDialogView;
+
+    struct Answer {
+        std::int32_t answer = 0;
+        std::string textContains;
+        std::string captionContains;
+    };
+    struct QueuedStep {
+        std::string description;
+        Step step;
+        Condition condition;  // set for a wait
+        std::chrono::milliseconds timeout{0};
+    };
+    // Wakes Pump when any dialog's queue gets its first message.
+    struct Signal {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::uint64_t count = 0;
+    };
+
+    std::unique_ptr<DialogView> MakeView(Dialog& dialog) override;
+    void RunModalLoop(Dialog& dialog) override;
+
+    void Record(HeadlessEvent event);
+    static HeadlessEvent EventFor(const Dialog& dialog, HeadlessEventKind kind);
+    void Fail(const std::string& message);
+    InputResult Input(Dialog& dialog, HeadlessEventKind kind, std::int32_t id, std::string_view text);
+    bool AnyPosted() const;
+    void WaitForSignal(std::uint64_t seen, std::chrono::milliseconds wait);
+    // Performs the front step; a wait blocks only when `block` is set.
+    void PerformStep(bool block);
+    HeadlessDialogSystem& Enqueue(std::string description, Step step);
+
+    Options options_;
+    std::shared_ptr<Signal> signal_ = std::make_shared<Signal>();
+    std::vector<HeadlessEvent> events_;
+    std::deque<QueuedStep> steps_;
+    std::deque<Answer> answers_;
+    std::vector<std::string> failures_;
+    std::function<void(const std::string&)> onFailure_;
+    std::chrono::steady_clock::time_point waitStarted_{};
+    bool waiting_ = false;
+};
+
+}  // namespace platform
