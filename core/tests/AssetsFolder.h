@@ -1,33 +1,15 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/TempDir.h"
 
 namespace coretest {
 
-// The repository's assets folder. Test programs live inside the build tree,
-// whose CMakeCache.txt names the source folder; HM_SOURCE_DIR overrides it.
+// The repository's assets folder.
 inline std::filesystem::path SourceAssetsFolder() {
-    if (const char* source = std::getenv("HM_SOURCE_DIR"); source != nullptr && *source != '\0') {
-        return std::filesystem::path(source) / "assets";
-    }
-    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    for (auto folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        std::ifstream cache(folder / "CMakeCache.txt");
-        for (std::string line; std::getline(cache, line);) {
-            if (line.rfind(key, 0) == 0) {
-                return std::filesystem::path(line.substr(key.size())) / "assets";
-            }
-        }
-        if (folder == folder.parent_path()) {
-            break;
-        }
-    }
-    return {};
+    return testsupport::SourceDir() / "assets";
 }
 
 // Makes a temporary folder the working folder, with the assets folder linked

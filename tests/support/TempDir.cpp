@@ -49,6 +49,10 @@ const std::filesystem::path& TestRoot() {
     return root;
 }
 
+std::filesystem::path SourceDir() {
+    return HM_SOURCE_DIR;
+}
+
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     path_ = TestRoot() / ("tmp" + std::to_string(counter++));

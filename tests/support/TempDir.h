@@ -26,6 +26,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // The whole file, or an empty text when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// The checkout the test program was built from (for shipped assets and scripts).
+std::filesystem::path SourceDir();
+
 // The per-process root that XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR
 // point into for the whole test run.
 const std::filesystem::path& TestRoot();
