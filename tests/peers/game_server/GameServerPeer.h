@@ -1,0 +1,137 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/peers/game_server/GameServerWire.h"
+
+namespace peers {
+
+// How the peer answers the next CONNECT. A CONNECT with a wrong application
+// GUID or connect data that is not 84 bytes is always rejected (REPLY 1).
+enum class Admission {
+    Reply,            // REPLY 0 with the plan's connect reply (accepting or refusing at game level)
+    RejectTransport,  // REPLY 1, then the plan's reject data
+    DropBeforeReply,  // close the socket without answering
+    Silent,           // never answer
+};
+
+struct AdmissionPlan {
+    Admission admission = Admission::Reply;
+    ReplyFields reply{0, 0, "Empire of the Test", 7, "Loopback Session"};
+    std::optional<Bytes> replyData;  // sent instead of the 124-byte reply
+    Bytes rejectData;
+    std::vector<Bytes> greeting;  // game messages sent in the same write as the REPLY
+};
+
+struct FrameSeen {
+    std::uint8_t kind = 0;
+    Bytes body;
+};
+
+// Everything one client connection sent, in order.
+struct ConnectionSeen {
+    int id = 0;
+    bool connectReceived = false;
+    ConnectSeen connect;
+    std::string verdict;  // "accepted", "refused", "rejected", "rejected: bad guid", "dropped", "silent"
+    std::vector<FrameSeen> frames;
+    std::vector<MessageSeen> messages;
+    std::vector<std::uint32_t> pongTokens;
+    std::string protocolError;  // set when the client broke the framing
+    bool closed = false;
+};
+
+struct PeerOptions {
+    std::uint16_t port = 0;  // 0: an ephemeral port
+    int receiveBufferBytes = 0;
+    // Longest wait without progress when writing to a client that does not read.
+    std::chrono::milliseconds writeStall{10000};
+};
+
+// A game server on 127.0.0.1 that speaks the transport framing. One thread
+// accepts and reads; tests act on the newest connection from their own thread.
+class GameServerPeer {
+public:
+    using Condition = std::function<bool(const std::vector<ConnectionSeen>&)>;
+    using Reporter = std::function<void(const std::string&)>;
+
+    explicit GameServerPeer(PeerOptions options = {});
+    ~GameServerPeer();
+    GameServerPeer(const GameServerPeer&) = delete;
+    GameServerPeer& operator=(const GameServerPeer&) = delete;
+
+    [[nodiscard]] bool Start();
+    void Stop();
+    std::uint16_t port() const { return port_; }
+
+    void SetAdmission(AdmissionPlan plan);
+    // Stop or resume reading what connected clients send (the CONNECT is always read).
+    void SetReading(bool reading);
+    void SetPongDelay(std::chrono::milliseconds delay);
+    // Standalone program: one line per event, on the peer's thread.
+    void SetReporter(Reporter reporter);
+
+    // On the newest connection; false without one or when the write failed.
+    bool SendMessage(std::span<const std::uint8_t> message);
+    bool SendFrame(std::uint8_t frameKind, std::span<const std::uint8_t> body);
+    bool SendRaw(std::span<const std::uint8_t> bytes);
+    bool SendPing(std::uint32_t token);
+    // TERMINATE with data, then the server closes.
+    bool Terminate(std::span<const std::uint8_t> data);
+    // Closes the socket without TERMINATE.
+    bool Drop();
+
+    std::vector<ConnectionSeen> Connections() const;
+    bool WaitUntil(const Condition& condition,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
+    // The newest connection has sent at least `count` game messages.
+    bool WaitForMessages(std::size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
+
+private:
+    struct Connection;
+    struct DelayedPong;
+
+    void Loop();
+    void Accept();
+    void ReadFrom(const std::shared_ptr<Connection>& connection);
+    void HandleFrame(const std::shared_ptr<Connection>& connection, std::uint8_t frameKind,
+                     std::span<const std::uint8_t> body);
+    void Admit(const std::shared_ptr<Connection>& connection, std::span<const std::uint8_t> body);
+    void CloseConnection(const std::shared_ptr<Connection>& connection);
+    bool WriteAll(Connection& connection, std::span<const std::uint8_t> bytes);
+    std::shared_ptr<Connection> Newest() const;
+    template <typename Change>
+    void Record(int id, Change change);
+    void Report(const std::string& line);
+    void WakeLoop();
+
+    PeerOptions options_;
+    int listenFd_ = -1;
+    int wakeFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> reading_{true};
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    AdmissionPlan plan_;
+    std::chrono::milliseconds pongDelay_{0};
+    Reporter reporter_;
+    std::vector<std::shared_ptr<Connection>> connections_;
+    std::vector<ConnectionSeen> seen_;
+    std::vector<DelayedPong> pongs_;  // the peer thread's own
+};
+
+}  // namespace peers

@@ -1,0 +1,106 @@
+// The game server of the local realm: listens on 127.0.0.1, accepts every
+// well-formed CONNECT and prints what each client sends until SIGINT or SIGTERM.
+
+#include <signal.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "tests/peers/game_server/GameServerPeer.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void OnSignal(int) {
+    gStop = true;
+}
+
+bool ParseNumber(std::string_view text, long minimum, long maximum, long& value) {
+    long parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed < minimum || parsed > maximum) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: game_server_peer [--port N | --server N] [--refuse CODE] [--reject]\n"
+                 "                        [--empire NAME] [--session NAME]\n"
+                 "  --port N     listen on 127.0.0.1:N (0 picks a free port)\n"
+                 "  --server N   listen on the port of game server N (1999 + N, 1 to 1001)\n"
+                 "  --refuse C   answer every connect with a connect reply carrying result C\n"
+                 "  --reject     reject every connect at the transport level\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    peers::PeerOptions options;
+    options.port = 2000;
+    peers::AdmissionPlan plan;
+    plan.reply.empireName = "Local Empire";
+    plan.reply.sessionName = "Local Realm";
+    plan.reply.count = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long number = 0;
+        if (arg == "--port" && hasValue && ParseNumber(argv[i + 1], 0, 65535, number)) {
+            options.port = static_cast<std::uint16_t>(number);
+            ++i;
+        } else if (arg == "--server" && hasValue && ParseNumber(argv[i + 1], 1, 1001, number)) {
+            options.port = static_cast<std::uint16_t>(1999 + number);
+            ++i;
+        } else if (arg == "--refuse" && hasValue && ParseNumber(argv[i + 1], INT32_MIN, INT32_MAX, number)) {
+            plan.reply.status = 0;
+            plan.reply.result = static_cast<std::int32_t>(number);
+            ++i;
+        } else if (arg == "--reject") {
+            plan.admission = peers::Admission::RejectTransport;
+        } else if (arg == "--empire" && hasValue) {
+            plan.reply.empireName = argv[++i];
+        } else if (arg == "--session" && hasValue) {
+            plan.reply.sessionName = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+
+    peers::GameServerPeer peer(options);
+    std::mutex printing;
+    peer.SetReporter([&printing](const std::string& line) {
+        std::lock_guard lock(printing);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    peer.SetAdmission(plan);
+    if (!peer.Start()) {
+        std::fprintf(stderr, "game_server_peer: cannot listen on 127.0.0.1:%u: %s\n", options.port,
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("game_server_peer: listening on 127.0.0.1:%u\n", peer.port());
+    std::fflush(stdout);
+    while (!gStop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    peer.Stop();
+    return 0;
+}
