@@ -1,0 +1,140 @@
+#include "launcher/HelpWindow.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/dialog/Dialog.h"
+
+namespace launcher {
+namespace {
+
+std::unique_ptr<HelpWindow> theHelpWindow;
+
+}  // namespace
+
+platform::PostedMessage MakeHelpRequest(std::int32_t controlId, std::int32_t x, std::int32_t y) {
+    platform::PostedMessage message;
+    message.message = WM_HELP;
+    message.wParam = static_cast<std::uint32_t>(controlId);
+    const std::uint64_t packed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) |
+                                 (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32);
+    message.lParam = static_cast<std::int64_t>(packed);
+    return message;
+}
+
+HelpWindow::HelpWindow(std::unique_ptr<HelpSurface> surface, TextMeasure measure)
+    : surface_(std::move(surface)), measure_(std::move(measure)) {}
+
+void HelpWindow::AddHelpText(const platform::Dialog& dialog, std::int32_t controlId, std::string_view text) {
+    entries_.push_back({dialog.Serial(), controlId, std::string(text)});
+}
+
+void HelpWindow::RemoveHelpTexts(const platform::Dialog& dialog) {
+    const std::uint32_t serial = dialog.Serial();
+    std::erase_if(entries_, [serial](const Entry& entry) { return entry.dialog == serial; });
+}
+
+bool HelpWindow::OnHelpRequest(const platform::Dialog& dialog, const platform::PostedMessage& message) {
+    if (message.message != WM_HELP) {
+        return false;
+    }
+    const auto packed = static_cast<std::uint64_t>(message.lParam);
+    const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed & 0xFFFFFFFFu));
+    const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32));
+    ShowHelpText(dialog, static_cast<std::int32_t>(static_cast<std::uint32_t>(message.wParam)), x, y);
+    return true;
+}
+
+void HelpWindow::ShowHelpText(const platform::Dialog& dialog, std::int32_t controlId, std::int32_t x,
+                              std::int32_t y) {
+    const std::uint32_t serial = dialog.Serial();
+    const auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.dialog == serial && e.control == controlId;
+    });
+    if (entry == entries_.end()) {
+        return;
+    }
+    currentText_ = entry->text;
+    const TextExtent extent = measure_(currentText_, kWrapWidth);
+    bounds_ = {x + kOffsetX, y, extent.width + kFrame, extent.height + kFrame};
+    shown_ = true;
+    if (surface_) {
+        surface_->Show(bounds_, currentText_);
+    }
+}
+
+void HelpWindow::HideHelpWindow() {
+    if (!shown_) {
+        return;
+    }
+    shown_ = false;
+    if (surface_) {
+        surface_->Hide();
+    }
+}
+
+void HelpWindow::HelpMouseHookProc(std::uint32_t message) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+            HideHelpWindow();
+            break;
+        default:
+            break;
+    }
+}
+
+void HelpWindow::OnDeactivated(bool launcherWindowActivated) {
+    if (!launcherWindowActivated) {
+        HideHelpWindow();
+    }
+}
+
+void CreateHelpWindow(platform::DialogSystem& system) {
+    auto surface = std::make_unique<DialogHelpSurface>(system, [] { HideHelpWindow(); });
+    CreateHelpWindow(std::move(surface));
+}
+
+void CreateHelpWindow(std::unique_ptr<HelpSurface> surface) {
+    theHelpWindow = std::make_unique<HelpWindow>(std::move(surface));
+}
+
+void DestroyHelpWindow() {
+    theHelpWindow.reset();
+}
+
+HelpWindow* TheHelpWindow() {
+    return theHelpWindow.get();
+}
+
+void AddHelpText(const platform::Dialog& dialog, std::int32_t controlId, std::string_view text) {
+    if (theHelpWindow) {
+        theHelpWindow->AddHelpText(dialog, controlId, text);
+    }
+}
+
+void RemoveHelpTexts(const platform::Dialog& dialog) {
+    if (theHelpWindow) {
+        theHelpWindow->RemoveHelpTexts(dialog);
+    }
+}
+
+bool OnHelpRequest(const platform::Dialog& dialog, const platform::PostedMessage& message) {
+    return theHelpWindow && theHelpWindow->OnHelpRequest(dialog, message);
+}
+
+void ShowHelpText(const platform::Dialog& dialog, std::int32_t controlId, std::int32_t x, std::int32_t y) {
+    if (theHelpWindow) {
+        theHelpWindow->ShowHelpText(dialog, controlId, x, y);
+    }
+}
+
+void HideHelpWindow() {
+    if (theHelpWindow) {
+        theHelpWindow->HideHelpWindow();
+    }
+}
+
+}  // namespace launcher

@@ -1,0 +1,288 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/registry/Registry.h"
+
+namespace platform {
+class SecretStore;
+}
+
+namespace launcher {
+
+// Names of the values in the product's settings key.
+namespace setting {
+// Written by the installer.
+inline constexpr std::string_view kInstallationFolder = "InstallationFolder";
+inline constexpr std::string_view kSkuProductName = "SkuProductName";
+inline constexpr std::string_view kSkuPublisherName = "SkuPublisherName";
+inline constexpr std::string_view kSkuVersion = "SkuVersion";
+inline constexpr std::string_view kPublisherWebLink = "PublisherWebLink";
+inline constexpr std::string_view kGameServerAddress = "GameServerAddress";
+inline constexpr std::string_view kUpdateServerAddress = "UpdateServerAddress";
+inline constexpr std::string_view kSkuAffiliateCode = "SkuAffiliateCode";
+inline constexpr std::string_view kLauncherRegistrationLink = "LauncherRegistrationLink";
+inline constexpr std::string_view kLauncherChatServerAddress = "LauncherChatServerAddress";
+inline constexpr std::string_view kLauncherConnectToChatServer = "LauncherConnectToChatServer";
+inline constexpr std::string_view kBoxedCopy = "BoxedCopy";
+inline constexpr std::string_view kMc5LanguageCode = "mc5LanguageCode";
+// Where the account web service and the product's own file-transfer account
+// live: settings of the installation, never constants of the program.
+inline constexpr std::string_view kAccountServiceAddress = "AccountServiceAddress";
+inline constexpr std::string_view kProductFTPServer = "ProductFTPServer";
+inline constexpr std::string_view kProductFTPUser = "ProductFTPUser";
+inline constexpr std::string_view kProductFTPPassword = "ProductFTPPassword";
+// The launcher's own.
+inline constexpr std::string_view kLauncherLoginRemember = "LauncherLoginRemember";
+inline constexpr std::string_view kLauncherLoginCID = "LauncherLoginCID";
+inline constexpr std::string_view kLauncherLoginEncryptedPassword = "LauncherLoginEncryptedPassword";
+inline constexpr std::string_view kLauncherEnterDefaultGame = "LauncherEnterDefaultGame";
+inline constexpr std::string_view kLauncherDefaultGameID = "LauncherDefaultGameID";
+inline constexpr std::string_view kLauncherInhibitUpdateClient = "LauncherInhibitUpdateClient";
+inline constexpr std::string_view kLauncherFTPSync = "LauncherFTPSync";
+inline constexpr std::string_view kLauncherFTPRemember = "LauncherFTPRemember";
+inline constexpr std::string_view kLauncherFTPUser = "LauncherFTPUser";
+inline constexpr std::string_view kLauncherFTPPassword = "LauncherFTPPassword";
+inline constexpr std::string_view kLauncherFTPDirectory = "LauncherFTPDirectory";
+inline constexpr std::string_view kLauncherFTPServer = "LauncherFTPServer";
+// Shared with the game client.
+inline constexpr std::string_view kLogChatToFile = "LogChatToFile";
+inline constexpr std::string_view kMax3DSounds = "Max3DSounds";
+inline constexpr std::string_view kNormalSFX = "NormalSFX";
+inline constexpr std::string_view kMusicEnabled = "MusicEnabled";
+inline constexpr std::string_view kDisableStreamingAudio = "DisableStreamingAudio";
+inline constexpr std::string_view kGsVoiceEnabled = "gsVoiceEnabled";
+inline constexpr std::string_view kUseSoftwareCursor = "UseSoftwareCursor";
+inline constexpr std::string_view kGravityWellEnabled = "GravityWellEnabled";
+inline constexpr std::string_view kGsChatFont = "gsChatFont";
+inline constexpr std::string_view kDisableSkyBox = "DisableSkyBox";
+inline constexpr std::string_view kRu4DisableAutoBump = "ru4DisableAutoBump";
+inline constexpr std::string_view kRu4DisableAutoSpecular = "ru4DisableAutoSpecular";
+inline constexpr std::string_view kRu4UseReferenceRast = "ru4UseReferenceRast";
+inline constexpr std::string_view kRu4FullSceneAntiAlias = "ru4FullSceneAntiAlias";
+inline constexpr std::string_view kRu4MeshEffectLevel = "ru4MeshEffectLevel";
+inline constexpr std::string_view kRu4ShaderMode = "ru4ShaderMode";
+inline constexpr std::string_view kWindowed = "Windowed";
+inline constexpr std::string_view kScreenMode = "ScreenMode";
+inline constexpr std::string_view kTextureDetail = "Texture Detail";
+inline constexpr std::string_view kEffectsDetail = "Effects Detail";
+inline constexpr std::string_view kClouds = "Clouds";
+}  // namespace setting
+
+// The launcher's store over the product's settings key, HKEY_CURRENT_USER
+// "Software\Hollowmere\<product> (CLIENT)", which the installer creates and
+// the game client's SettingsStore reads too. Open() reads the seven
+// installation values once; every other read and write goes to the key.
+class LauncherSettings {
+public:
+    // A stored value (text with its terminator) larger than this reads as missing.
+    static constexpr std::size_t kMaxDataBytes = 2047;
+    static constexpr std::string_view kKeySuffix = " (CLIENT)";
+    // The maker's account service until the installation names another.
+    static constexpr std::string_view kDefaultAccountServiceAddress = "https://accounts.hollowmere.com";
+
+    // On the real registry.
+    LauncherSettings();
+    // On a registry of one's choosing (a headless one in tests).
+    explicit LauncherSettings(platform::Registry registry);
+    ~LauncherSettings();
+    LauncherSettings(const LauncherSettings&) = delete;
+    LauncherSettings& operator=(const LauncherSettings&) = delete;
+
+    // "Software\Hollowmere\<product> (CLIENT)".
+    static std::string KeyPath(std::string_view productName);
+
+    // Opens the existing key (never creates it) and caches the seven
+    // installation values; false as soon as one of them cannot be read.
+    [[nodiscard]] bool Open(std::string_view productName);
+    bool IsOpen() const { return open_; }
+
+    // Basic reads fail (out untouched) for a missing value, one of the other
+    // type, or one larger than kMaxDataBytes.
+    [[nodiscard]] bool GetDword(std::string_view name, std::int32_t& out) const;
+    bool SetDword(std::string_view name, std::int32_t value) const;
+    [[nodiscard]] bool GetString(std::string_view name, std::string& out) const;
+    bool SetString(std::string_view name, std::string_view text) const;
+    std::int32_t GetDwordOrDefault(std::string_view name, std::int32_t defaultValue) const;
+    std::string GetStringOrDefault(std::string_view name, std::string_view defaultText) const;
+    // A text read as the leading decimal number (blanks and one sign allowed; no digits: 0).
+    [[nodiscard]] bool GetNumberText(std::string_view name, std::int32_t& out) const;
+    bool SetNumberText(std::string_view name, std::int32_t value) const;
+    std::int32_t GetNumberTextOrDefault(std::string_view name, std::int32_t defaultValue) const;
+
+    // Reads every value the game client shares with the launcher and writes
+    // it back (stored value or default), so each exists with the right type;
+    // then forces Windowed on while the chat-server page is in use.
+    void WriteBackDefaults();
+
+    // Credentials are kept sealed for the current user. A stored text that
+    // does not open is used as it stands (a value written unsealed).
+    std::string GetProtectedStringOrDefault(std::string_view name, platform::SecretStore& secrets) const;
+    // Seals and stores; false, with nothing stored, when sealing fails. An
+    // empty text is stored empty.
+    bool SetProtectedString(std::string_view name, std::string_view plain,
+                            platform::SecretStore& secrets) const;
+
+    // The cached installation values (empty before a successful Open).
+    std::string InstallationFolderCopy() const { return installationFolder_; }
+    std::string SkuProductNameCopy() const { return skuProductName_; }
+    std::string SkuPublisherNameCopy() const { return skuPublisherName_; }
+    std::string SkuVersionCopy() const { return skuVersion_; }
+    std::string UpdateServerAddressCopy() const { return updateServerAddress_; }
+    std::string GameServerAddressCopy() const { return gameServerAddress_; }
+
+    // The build-version file's $LauncherConnectToChatServer, the default of that value.
+    void SetConnectToChatServerDefault(std::int32_t value) { connectToChatServerDefault_ = value; }
+
+    // Installation values.
+    std::string SkuAffiliateCode() const { return GetStringOrDefault(setting::kSkuAffiliateCode, {}); }
+    std::string LauncherRegistrationLink() const {
+        return GetStringOrDefault(setting::kLauncherRegistrationLink, {});
+    }
+    std::string LauncherChatServerAddress() const {
+        return GetStringOrDefault(setting::kLauncherChatServerAddress, {});
+    }
+    std::int32_t LauncherConnectToChatServer() const {
+        return GetDwordOrDefault(setting::kLauncherConnectToChatServer, connectToChatServerDefault_);
+    }
+    bool SetLauncherConnectToChatServer(std::int32_t v) const {
+        return SetDword(setting::kLauncherConnectToChatServer, v);
+    }
+    std::int32_t BoxedCopy() const { return GetDwordOrDefault(setting::kBoxedCopy, 0); }
+    std::int32_t mc5LanguageCode() const { return GetDwordOrDefault(setting::kMc5LanguageCode, 1); }
+    bool Setmc5LanguageCode(std::int32_t v) const { return SetDword(setting::kMc5LanguageCode, v); }
+    std::string AccountServiceAddress() const {
+        return GetStringOrDefault(setting::kAccountServiceAddress, kDefaultAccountServiceAddress);
+    }
+    std::string ProductFTPServer() const { return GetStringOrDefault(setting::kProductFTPServer, {}); }
+    std::string ProductFTPUser() const { return GetStringOrDefault(setting::kProductFTPUser, {}); }
+    std::string ProductFTPPassword(platform::SecretStore& secrets) const {
+        return GetProtectedStringOrDefault(setting::kProductFTPPassword, secrets);
+    }
+
+    // Launcher values.
+    std::int32_t LauncherLoginRemember() const {
+        return GetDwordOrDefault(setting::kLauncherLoginRemember, 0);
+    }
+    bool SetLauncherLoginRemember(std::int32_t v) const {
+        return SetDword(setting::kLauncherLoginRemember, v);
+    }
+    std::string LauncherLoginCID() const { return GetStringOrDefault(setting::kLauncherLoginCID, {}); }
+    bool SetLauncherLoginCID(std::string_view v) const { return SetString(setting::kLauncherLoginCID, v); }
+    // The remembered HPW, opened for use / sealed for storing.
+    std::string LauncherLoginEncryptedPassword(platform::SecretStore& secrets) const {
+        return GetProtectedStringOrDefault(setting::kLauncherLoginEncryptedPassword, secrets);
+    }
+    bool SetLauncherLoginEncryptedPassword(std::string_view digest, platform::SecretStore& secrets) const {
+        return SetProtectedString(setting::kLauncherLoginEncryptedPassword, digest, secrets);
+    }
+    std::int32_t LauncherEnterDefaultGame() const {
+        return GetDwordOrDefault(setting::kLauncherEnterDefaultGame, 0);
+    }
+    bool SetLauncherEnterDefaultGame(std::int32_t v) const {
+        return SetDword(setting::kLauncherEnterDefaultGame, v);
+    }
+    std::int32_t LauncherDefaultGameID() const {
+        return GetDwordOrDefault(setting::kLauncherDefaultGameID, -1);
+    }
+    bool SetLauncherDefaultGameID(std::int32_t v) const {
+        return SetDword(setting::kLauncherDefaultGameID, v);
+    }
+    std::int32_t LauncherInhibitUpdateClient() const {
+        return GetDwordOrDefault(setting::kLauncherInhibitUpdateClient, 0);
+    }
+    std::int32_t LauncherFTPSync() const { return GetDwordOrDefault(setting::kLauncherFTPSync, 0); }
+    bool SetLauncherFTPSync(std::int32_t v) const { return SetDword(setting::kLauncherFTPSync, v); }
+    std::int32_t LauncherFTPRemember() const { return GetDwordOrDefault(setting::kLauncherFTPRemember, 0); }
+    bool SetLauncherFTPRemember(std::int32_t v) const { return SetDword(setting::kLauncherFTPRemember, v); }
+    std::string LauncherFTPUser() const { return GetStringOrDefault(setting::kLauncherFTPUser, {}); }
+    bool SetLauncherFTPUser(std::string_view v) const { return SetString(setting::kLauncherFTPUser, v); }
+    std::string LauncherFTPPassword(platform::SecretStore& secrets) const {
+        return GetProtectedStringOrDefault(setting::kLauncherFTPPassword, secrets);
+    }
+    bool SetLauncherFTPPassword(std::string_view plain, platform::SecretStore& secrets) const {
+        return SetProtectedString(setting::kLauncherFTPPassword, plain, secrets);
+    }
+    std::string LauncherFTPDirectory() const {
+        return GetStringOrDefault(setting::kLauncherFTPDirectory, {});
+    }
+    bool SetLauncherFTPDirectory(std::string_view v) const {
+        return SetString(setting::kLauncherFTPDirectory, v);
+    }
+    std::string LauncherFTPServer() const { return GetStringOrDefault(setting::kLauncherFTPServer, {}); }
+    bool SetLauncherFTPServer(std::string_view v) const { return SetString(setting::kLauncherFTPServer, v); }
+
+    // Values shared with the game client.
+    std::int32_t LogChatToFile() const { return GetNumberTextOrDefault(setting::kLogChatToFile, 0); }
+    bool SetLogChatToFile(std::int32_t v) const { return SetNumberText(setting::kLogChatToFile, v); }
+    std::int32_t Max3DSounds() const { return GetDwordOrDefault(setting::kMax3DSounds, 4); }
+    bool SetMax3DSounds(std::int32_t v) const { return SetDword(setting::kMax3DSounds, v); }
+    std::int32_t NormalSFX() const { return GetDwordOrDefault(setting::kNormalSFX, 1); }
+    bool SetNormalSFX(std::int32_t v) const { return SetDword(setting::kNormalSFX, v); }
+    std::int32_t MusicEnabled() const { return GetDwordOrDefault(setting::kMusicEnabled, 1); }
+    bool SetMusicEnabled(std::int32_t v) const { return SetDword(setting::kMusicEnabled, v); }
+    std::int32_t DisableStreamingAudio() const {
+        return GetDwordOrDefault(setting::kDisableStreamingAudio, 0);
+    }
+    bool SetDisableStreamingAudio(std::int32_t v) const {
+        return SetDword(setting::kDisableStreamingAudio, v);
+    }
+    std::int32_t gsVoiceEnabled() const { return GetDwordOrDefault(setting::kGsVoiceEnabled, 0); }
+    bool SetgsVoiceEnabled(std::int32_t v) const { return SetDword(setting::kGsVoiceEnabled, v); }
+    std::int32_t UseSoftwareCursor() const { return GetDwordOrDefault(setting::kUseSoftwareCursor, 0); }
+    bool SetUseSoftwareCursor(std::int32_t v) const { return SetDword(setting::kUseSoftwareCursor, v); }
+    std::int32_t GravityWellEnabled() const { return GetDwordOrDefault(setting::kGravityWellEnabled, 1); }
+    bool SetGravityWellEnabled(std::int32_t v) const { return SetDword(setting::kGravityWellEnabled, v); }
+    std::int32_t gsChatFont() const { return GetDwordOrDefault(setting::kGsChatFont, 0); }
+    bool SetgsChatFont(std::int32_t v) const { return SetDword(setting::kGsChatFont, v); }
+    std::int32_t DisableSkyBox() const { return GetDwordOrDefault(setting::kDisableSkyBox, 0); }
+    bool SetDisableSkyBox(std::int32_t v) const { return SetDword(setting::kDisableSkyBox, v); }
+    std::int32_t ru4DisableAutoBump() const { return GetDwordOrDefault(setting::kRu4DisableAutoBump, 0); }
+    bool Setru4DisableAutoBump(std::int32_t v) const { return SetDword(setting::kRu4DisableAutoBump, v); }
+    std::int32_t ru4DisableAutoSpecular() const {
+        return GetDwordOrDefault(setting::kRu4DisableAutoSpecular, 0);
+    }
+    bool Setru4DisableAutoSpecular(std::int32_t v) const {
+        return SetDword(setting::kRu4DisableAutoSpecular, v);
+    }
+    std::int32_t ru4UseReferenceRast() const { return GetDwordOrDefault(setting::kRu4UseReferenceRast, 0); }
+    bool Setru4UseReferenceRast(std::int32_t v) const { return SetDword(setting::kRu4UseReferenceRast, v); }
+    std::int32_t ru4FullSceneAntiAlias() const {
+        return GetDwordOrDefault(setting::kRu4FullSceneAntiAlias, 0);
+    }
+    bool Setru4FullSceneAntiAlias(std::int32_t v) const {
+        return SetDword(setting::kRu4FullSceneAntiAlias, v);
+    }
+    std::int32_t ru4MeshEffectLevel() const { return GetDwordOrDefault(setting::kRu4MeshEffectLevel, 3); }
+    bool Setru4MeshEffectLevel(std::int32_t v) const { return SetDword(setting::kRu4MeshEffectLevel, v); }
+    std::int32_t ru4ShaderMode() const { return GetDwordOrDefault(setting::kRu4ShaderMode, 0); }
+    bool Setru4ShaderMode(std::int32_t v) const { return SetDword(setting::kRu4ShaderMode, v); }
+    std::int32_t Windowed() const { return GetNumberTextOrDefault(setting::kWindowed, 0); }
+    bool SetWindowed(std::int32_t v) const { return SetNumberText(setting::kWindowed, v); }
+    std::int32_t ScreenMode() const { return GetNumberTextOrDefault(setting::kScreenMode, 1); }
+    bool SetScreenMode(std::int32_t v) const { return SetNumberText(setting::kScreenMode, v); }
+    std::int32_t TextureDetail() const { return GetNumberTextOrDefault(setting::kTextureDetail, 2); }
+    bool SetTextureDetail(std::int32_t v) const { return SetNumberText(setting::kTextureDetail, v); }
+    std::int32_t EffectsDetail() const { return GetNumberTextOrDefault(setting::kEffectsDetail, 2); }
+    bool SetEffectsDetail(std::int32_t v) const { return SetNumberText(setting::kEffectsDetail, v); }
+    std::int32_t Clouds() const { return GetNumberTextOrDefault(setting::kClouds, 2); }
+    bool SetClouds(std::int32_t v) const { return SetNumberText(setting::kClouds, v); }
+
+private:
+    platform::Registry registry_;
+    bool open_ = false;
+    platform::RegKey key_;
+    std::string installationFolder_;
+    std::string skuProductName_;
+    std::string skuPublisherName_;
+    std::string skuVersion_;
+    std::string publisherWebLink_;
+    std::string gameServerAddress_;
+    std::string updateServerAddress_;
+    std::int32_t connectToChatServerDefault_ = 0;
+};
+
+}  // namespace launcher
