@@ -1,0 +1,175 @@
+#pragma once
+
+// Narrow stand-ins for what the display object creates and calls but later
+// work builds: the scene managers (sky, static and animated meshes, particle
+// systems), the effect-material manager, the fonts, the 2D and 3D primitive
+// queues, the view overlay and the widget toolkit's root. Each interface
+// holds only the operations the display calls today; the minimal
+// implementations do the least those operations promise. The real
+// components replace them one by one.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "client/display/ResourceHandle.h"
+#include "platform/gfx/Direct3DDevice9.h"
+#include "platform/gfx/MathTypes.h"
+
+namespace client {
+
+// The sky.
+class AtmosphereSeam {
+public:
+    virtual ~AtmosphereSeam() = default;
+    [[nodiscard]] virtual bool Create(std::string_view skyFile, platform::Direct3DDevice9& device) = 0;
+    virtual void Release() = 0;
+};
+
+// What a pick ray found on a mesh.
+struct MeshHitResult {
+    float distance = 0.0f;
+    std::uint32_t face = 0;
+};
+
+// The static mesh library.
+class MeshManagerSeam {
+public:
+    static constexpr std::int32_t kMeshIdCount = 255;
+
+    virtual ~MeshManagerSeam() = default;
+    virtual void SetBestEffectLevel(std::int32_t level) = 0;
+    virtual void DisableAutoSpecular(bool disable) = 0;
+    virtual void DisableAutoBump(bool disable) = 0;
+    virtual void DisableAutoBumpAlt(bool disable) = 0;
+    // Draws and empties the render queue (end of frame).
+    virtual void Flush() = 0;
+    virtual void Teardown() = 0;
+    virtual bool IsLoaded(std::int32_t id) const = 0;
+    // A request for an id 0..254 that is not loaded.
+    virtual void CountMiss(std::int32_t id) = 0;
+    virtual platform::D3DXVECTOR3 GetCentre(std::int32_t id) const = 0;
+    virtual float GetRadius(std::int32_t id) const = 0;
+    // Ray test in the mesh's own coordinates.
+    virtual bool Intersect(std::int32_t id, const platform::D3DXVECTOR3& origin,
+                           const platform::D3DXVECTOR3& direction, MeshHitResult& result) = 0;
+    // Meshes and their triangles drawn this frame; read and reset once a frame.
+    virtual void TakeFrameCounters(std::int32_t& meshes, std::int32_t& triangles) = 0;
+};
+
+// The animated-mesh library.
+class AnimMeshManagerSeam {
+public:
+    virtual ~AnimMeshManagerSeam() = default;
+    virtual void Destroy() = 0;
+};
+
+// The particle systems.
+class ParticleSystemSeam {
+public:
+    virtual ~ParticleSystemSeam() = default;
+    [[nodiscard]] virtual bool LoadAll(platform::Direct3DDevice9& device) = 0;
+    virtual void Teardown() = 0;
+    // Particles emitted since the last call (the once-a-second statistics).
+    virtual std::int32_t TakeParticleCount() = 0;
+};
+
+// The effect-material manager.
+class EffectMaterialSeam {
+public:
+    virtual ~EffectMaterialSeam() = default;
+    // The technique effect materials attempt (empty: automatic choice).
+    virtual void SetTechniqueOverride(std::int32_t mode, std::string_view techniqueName) = 0;
+    virtual bool Release(ResourceHandle handle) = 0;
+    virtual void OnLostDevice() = 0;
+    virtual void OnResetDevice() = 0;
+    // Start of every frame: the light and fog defaults go back to their start values.
+    virtual void ResetEffectDefaults() = 0;
+    virtual void LogContents() = 0;
+    virtual void Destroy() = 0;
+};
+
+// The eight fonts.
+class FontSeam {
+public:
+    virtual ~FontSeam() = default;
+    // False when not every font could be loaded (the display goes on).
+    virtual bool LoadFonts(platform::Direct3DDevice9& device) = 0;
+    virtual bool UnicodeFontsLoaded() const = 0;
+    virtual std::string ListFonts() const = 0;
+    virtual void OnLostDevice() = 0;
+    virtual void OnResetDevice() = 0;
+    // Draws the queued texts (the end of the 2D layer).
+    virtual void DrawQueues() = 0;
+    virtual void Release() = 0;
+};
+
+// The 2D primitive queue.
+class TwoDeeSeam {
+public:
+    virtual ~TwoDeeSeam() = default;
+    virtual bool Started() const = 0;
+    virtual void Flush() = 0;
+};
+
+// The 3D primitive queue.
+class ThreeDeeSeam {
+public:
+    virtual ~ThreeDeeSeam() = default;
+    virtual void Clear() = 0;
+    [[nodiscard]] virtual bool Start() = 0;
+    virtual void Flush(bool blended, std::int32_t mode) = 0;
+};
+
+// The view overlay, re-created with every device.
+class TargetOverlaySeam {
+public:
+    virtual ~TargetOverlaySeam() = default;
+    [[nodiscard]] virtual bool CreateResources(platform::Direct3DDevice9& device) = 0;
+    virtual void ReleaseResources() = 0;
+};
+
+// The widget toolkit's root, skin factory and mouse record.
+class UiToolkitSeam {
+public:
+    virtual ~UiToolkitSeam() = default;
+    [[nodiscard]] virtual bool CreateComponentManager(std::int32_t width, std::int32_t height) = 0;
+    virtual void DestroyComponentManager() = 0;
+    // False when a factory exists already.
+    [[nodiscard]] virtual bool CreateOvlUIFactory() = 0;
+    virtual void DestroyOvlUIFactory() = 0;
+    // The pointer in client coordinates after refreshing the mouse record;
+    // nothing while there is no mouse record.
+    virtual std::optional<platform::POINT> UpdateMouseState() = 0;
+    // The pointer as last read; nothing without a mouse record.
+    virtual std::optional<platform::POINT> MousePosition() const = 0;
+    virtual platform::POINT ClientToScreen(platform::POINT point) const = 0;
+    virtual platform::POINT ScreenToClient(platform::POINT point) const = 0;
+};
+
+// Makes the stand-ins. A maker that answers null stands for a construction
+// that failed. The defaults make the minimal implementations.
+class DisplaySeams {
+public:
+    virtual ~DisplaySeams() = default;
+
+    virtual std::unique_ptr<ThreeDeeSeam> MakeThreeDee();
+    virtual std::unique_ptr<EffectMaterialSeam> CreateEffectMaterialManager(
+        platform::Direct3DDevice9& device);
+    virtual std::unique_ptr<ParticleSystemSeam> MakeParticleSystemManager();
+    virtual std::unique_ptr<AtmosphereSeam> MakeAtmosphereManager();
+    virtual std::unique_ptr<MeshManagerSeam> MakeMeshManager(platform::Direct3DDevice9& device, bool meshFlag,
+                                                             bool bumpEnvMaps, bool bumpEnvMapsLuminance);
+    virtual std::unique_ptr<AnimMeshManagerSeam> MakeAnimMeshManager(platform::Direct3DDevice9& device);
+    virtual std::unique_ptr<FontSeam> MakeFonts();
+    virtual std::unique_ptr<TwoDeeSeam> MakeTwoDee();
+    virtual std::unique_ptr<TargetOverlaySeam> MakeTargetOverlay();
+    virtual UiToolkitSeam& UiToolkit();
+
+private:
+    std::unique_ptr<UiToolkitSeam> uiToolkit_;
+};
+
+}  // namespace client

@@ -1,0 +1,371 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/display/Camera.h"
+#include "client/display/DisplaySeams.h"
+#include "client/display/HardwareReport.h"
+#include "client/display/PrimitiveBatcher.h"
+#include "client/display/RenderStateBlock.h"
+#include "client/display/ResourceHandle.h"
+#include "client/display/ViewFrustum.h"
+#include "core/Stopwatch.h"
+#include "platform/gfx/Direct3D9.h"
+
+namespace client {
+
+// Message boxes of the start-up, shown on the main window.
+class DisplayPrompter {
+public:
+    virtual ~DisplayPrompter() = default;
+    // An error the player can only acknowledge (information icon).
+    virtual void Inform(const std::string& caption, const std::string& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+};
+
+// The system lines of the hardware report.
+struct HardwareSystemInfo {
+    std::string windowsVersion;
+    std::int32_t directXMajor = 0;
+    std::int32_t directXMinor = 0;
+    std::int32_t directXLetter = 0;
+    std::uint32_t cpuMHz = 0;
+    std::uint32_t totalMemoryMB = 0;
+    std::uint32_t availableMemoryMB = 0;
+};
+
+// What the display is built on besides its constructor's arguments.
+struct DisplayEnvironment {
+    // Direct3DCreate9 of the graphics backend.
+    platform::Direct3DCreator createDirect3D;
+    // The stand-ins for later components; null: the minimal ones.
+    DisplaySeams* seams = nullptr;
+    // Null: no box is shown and the reference-rasteriser question is answered No.
+    DisplayPrompter* prompter = nullptr;
+    // The report and the assets are found here (empty: the working folder).
+    std::string workingFolder;
+    std::string clientVersion;
+    std::string buildDate;
+    // Null: the system's own figures (a quarter second to measure the processor).
+    std::function<HardwareSystemInfo()> systemInfo;
+    // The wait step of the cycle-rate calibration (tests step a manual clock).
+    core::ClockWaitStep calibrationWait;
+};
+
+// An object whose one operation runs at the end of the frame.
+class EndOfFrameCallback {
+public:
+    virtual ~EndOfFrameCallback() = default;
+    virtual void OnEndOfFrame() = 0;
+};
+
+// Counters of the frame statistics, read and reset at the end of every frame.
+struct FrameCounters {
+    std::int32_t blits = 0;
+    std::uint32_t screenTriangles = 0;
+    std::uint32_t worldTriangles = 0;
+    std::int32_t extraTriangles = 0;
+    std::int32_t meshes = 0;
+    std::int32_t meshTriangles = 0;
+};
+
+// The client's one display object: the Direct3D device and everything that
+// depends on it. The constructor never fails outright; the caller reads
+// NotInitialised(), FailureCode() and FailureText().
+class DisplaySystem {
+public:
+    static constexpr std::uint32_t kSdkVersion = 31;
+    static constexpr float kFarPlane = 1600.0f;
+    static constexpr float kBaseFieldOfView = 0.9519978f;
+    static constexpr std::int32_t kLandscapeMaterialCount = 48;
+    static constexpr std::int32_t kEnvironmentMapCount = 32;
+    static constexpr std::int32_t kStatisticsPeriod = 50;
+
+    DisplaySystem(void* window, bool windowed, std::int32_t width, std::int32_t height,
+                  std::int32_t textureDetail, std::int32_t effectsDetail, bool versionChanged, bool meshFlag,
+                  const std::string& skyFileName, DisplayEnvironment environment);
+    ~DisplaySystem();
+    DisplaySystem(const DisplaySystem&) = delete;
+    DisplaySystem& operator=(const DisplaySystem&) = delete;
+
+    // --- Device choice and the report's first half
+    [[nodiscard]] bool CreateDevice();
+    bool DepthFormatUsable(platform::D3DFORMAT adapterFormat, platform::D3DFORMAT depthFormat);
+    static const char* FormatName(platform::D3DFORMAT format);
+    // (Re)creates the default and the additive block; always true.
+    bool CreateDefaultStateBlock();
+
+    // --- The frame and device loss
+    bool Tick();
+    bool BeginScene(double timeOfDay);
+    bool EndScene();
+    bool NotReady(const char* caller);
+    void ReleaseDeviceResources();
+    [[nodiscard]] bool RecreateAfterReset();
+    bool ToggleFullScreen();
+    void SetEffectsDetail(std::int32_t level);
+    void SetTextureDetail(std::int32_t level);
+    void QueueEndOfFrame(EndOfFrameCallback* callback);
+    bool Flush2D();
+
+    // --- Cursor
+    void SetupCursor();
+    void SetCursorPosition(std::int32_t x, std::int32_t y);
+    void ApplyCursorVisibility();
+    void UpdateCursorPosition();
+    void ShowCursor(bool visible);
+
+    // --- View transforms, frustum tests and picking
+    void ApplyCameraTransforms();
+    void BuildProjection(platform::D3DXMATRIX& projection);
+    void UpdateViewFrustum();
+    Frustum& BuildSelectionFrustum(Frustum& frustum, std::int32_t left, std::int32_t top, std::int32_t right,
+                                   std::int32_t bottom);
+    static FrustumPlane& BuildFrustumPlane(FrustumPlane& plane, const platform::D3DXVECTOR3& a,
+                                           const platform::D3DXVECTOR3& b, const platform::D3DXVECTOR3& c);
+    static bool SphereInFrustum(const Frustum& frustum, const platform::D3DXVECTOR3& centre, float radius,
+                                bool testFar);
+    static bool PlaneSphereTest(const platform::D3DXVECTOR3& point, float radius, const FrustumPlane& plane);
+    bool IsInFrontOfCamera(const platform::D3DXVECTOR3& point) const;
+    bool ProjectToScreen(platform::D3DXVECTOR3& point);
+    bool IntersectMesh(float screenX, float screenY, std::int32_t meshId, const platform::D3DXMATRIX& world,
+                       float scale, MeshHitResult& result);
+    void SetWorldTransform(const platform::D3DXMATRIX& matrix);
+    static float Distance(const platform::D3DXVECTOR3& a, const platform::D3DXVECTOR3& b);
+    static platform::D3DXVECTOR3 Normalize(const platform::D3DXVECTOR3& vector, platform::D3DXVECTOR3& unit,
+                                           float& length);
+    static void RoundToPixels(float x, float y, std::int32_t& ix, std::int32_t& iy);
+
+    // --- Camera requests
+    void ResetCamera() { camera_.Reset(); }
+    void AddCameraTurnRates(float z, float x, float y);
+    void TurnCamera(float heading, float pitch);
+    void AddCameraVelocityZ(float amount) { camera_.AddVelocityZ(amount); }
+    void AddCameraVelocityX(float amount) { camera_.AddVelocityX(amount); }
+    void AddCameraVelocityY(float amount) { camera_.AddVelocityY(amount); }
+    void MoveCameraForwardLevel(float amount) { camera_.MoveForwardLevel(amount); }
+    void MoveCameraSidewaysLevel(float amount) { camera_.MoveSidewaysLevel(amount); }
+    bool SetCameraAutoAdvance(bool on, float speed);
+    bool GetCameraPosition(platform::D3DXVECTOR3& position) const;
+    bool SetCameraPosition(const platform::D3DXVECTOR3& position);
+    bool FaceCameraTowards(const platform::D3DXVECTOR3& point, bool smooth);
+    bool FaceCameraTowardsWithUp(const platform::D3DXVECTOR3& point, const platform::D3DXVECTOR3& up,
+                                 bool smooth);
+    bool LookAt(const platform::D3DXVECTOR3& eye, const platform::D3DXVECTOR3& target);
+    float GetCameraHeading() const { return camera_.GetHeading(); }
+    platform::D3DXVECTOR3 GetCameraDirection() const { return camera_.GetDirection(); }
+    platform::D3DXVECTOR3 GetCameraUp() const { return camera_.GetUp(); }
+    float GetCameraForwardSpeed() const { return camera_.Velocity().z * 50.0f; }
+    void SetCameraBounds(const platform::D3DXVECTOR3& minimum, const platform::D3DXVECTOR3& maximum);
+    void SetCameraOrientation(float x, float y, float z, float w) { camera_.SetOrientation(x, y, z, w); }
+    void SetCameraTarget(const platform::D3DXVECTOR3& point) { camera_.SetTarget(point); }
+    void DragCameraYaw(float amount) { camera_.DragYaw(amount); }
+    void DragCameraPitch(float amount) { camera_.DragPitch(amount); }
+    void SetCameraMinDistance(float length) { camera_.SetMinDistance(length); }
+    void SetCameraMinDistanceEnabled(bool on) { camera_.SetMinDistanceEnabled(on); }
+
+    // --- State
+    bool NotInitialised() const { return notInitialised_; }
+    std::int32_t FailureCode() const { return failureCode_; }
+    std::int32_t FailureResult() const { return failureResult_; }
+    const std::string& FailureText() const { return failureText_; }
+    bool Windowed() const { return windowed_; }
+    bool DeviceReady() const { return deviceReady_; }
+    bool ForcedWindowed() const { return forcedWindowed_; }
+    bool InScene() const { return inScene_; }
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    platform::D3DDEVTYPE DeviceType() const { return deviceType_; }
+    std::int32_t VertexProcessing() const { return vertexProcessing_; }
+    bool AntiAliasAvailable() const { return antiAliasAvailable_; }
+    bool AntiAliasPending() const { return antiAliasPending_; }
+    bool HardwareTnL() const { return hardwareTnL_; }
+    bool CubeMaps() const { return cubeMaps_; }
+    bool BumpEnvMaps() const { return bumpEnvMaps_; }
+    bool BumpEnvMapsLuminance() const { return bumpEnvMapsLuminance_; }
+    std::uint32_t TextureMemory() const { return textureMemory_; }
+    const platform::D3DPRESENT_PARAMETERS& WindowedParams() const { return windowedParams_; }
+    const platform::D3DPRESENT_PARAMETERS& FullScreenParams() const { return fullScreenParams_; }
+    float TimeOfDay() const { return timeOfDay_; }
+    std::int32_t FramesPerSecond() const { return framesPerSecond_; }
+    std::int32_t FramesInPeriod() const { return framesInPeriod_; }
+    std::int32_t StepsInPeriod() const { return stepsInPeriod_; }
+    std::int32_t ParticlesPerSecond() const { return particlesPerSecond_; }
+    const FrameCounters& LastFrameCounters() const { return lastFrameCounters_; }
+    // The tags of the objects the last re-creation could not make (empty: all made).
+    const std::string& LastRecreateTags() const { return lastRecreateTags_; }
+    void AddExtraTriangles(std::int32_t count) { extraTriangles_ += count; }
+
+    float ZoomTarget() const { return zoomTarget_; }
+    float ZoomCurrent() const { return zoomCurrent_; }
+    float ZoomStep() const { return zoomStep_; }
+    void SetZoom(float target, float current, float step);
+    float FieldOfView() const { return fieldOfView_; }
+    float NearPlane() const { return nearPlane_; }
+
+    Camera& GetCamera() { return camera_; }
+    const Camera& GetCamera() const { return camera_; }
+    const Frustum& ViewFrustum() const { return viewFrustum_; }
+    const platform::D3DXVECTOR3& ViewVolumeMin() const { return viewVolumeMin_; }
+    const platform::D3DXVECTOR3& ViewVolumeMax() const { return viewVolumeMax_; }
+    const platform::D3DXMATRIX& Projection() const { return projection_; }
+    const platform::D3DXMATRIX& ViewProjection() const { return viewProjection_; }
+
+    platform::Direct3DDevice9* Device() { return device_.get(); }
+    platform::Direct3D9* Direct3D() { return direct3D_.get(); }
+    ScreenBatcher& GetScreenBatcher() { return *screenBatcher_; }
+    WorldBatcher& GetWorldBatcher() { return *worldBatcher_; }
+    RenderStateBlock* DefaultStateBlock() { return defaultStateBlock_.get(); }
+    RenderStateBlock* AdditiveStateBlock() { return additiveStateBlock_.get(); }
+    MeshManagerSeam* Meshes() { return meshes_.get(); }
+
+    bool SoftwareCursor() const { return softwareCursor_; }
+    bool CursorVisible() const { return cursorVisible_; }
+    std::int32_t SoftwareCursorX() const { return softwareCursorX_; }
+    std::int32_t SoftwareCursorY() const { return softwareCursorY_; }
+    ResourceHandle CursorTexture() const { return cursorTexture_; }
+    ResourceHandle ScannerTexture() const { return scannerTexture_; }
+    bool HasCursorSurface() const { return cursorSurface_ != nullptr; }
+    std::vector<ResourceHandle>& PreloadedTextures() { return preloadedTextures_; }
+
+private:
+    void Start(const std::string& skyFileName, bool versionChanged, bool meshFlag);
+    bool CreateDirect3DObject();
+    void AskForReferenceRasteriser();
+    bool CreateDeviceWithVertexProcessing();
+    void ReportDevice();
+    bool StartManagers(const std::string& skyFileName, bool versionChanged, bool meshFlag);
+    void ApplyMeshSettings();
+    void CreateCursorSurface();
+    bool StartDrawing();
+    void LoadScannerTexture();
+    // Stops the start-up at a step after the device: the report is closed
+    // and the step's code logged.
+    void FailStep(std::int32_t code, const char* text);
+
+    void WriteSystemInfo(const platform::D3DDISPLAYMODE& desktop);
+    bool WriteAdapterInfo();
+    bool ReadCapabilities(const platform::D3DDISPLAYMODE& desktop);
+    platform::D3DFORMAT PickFullScreenFormat();
+    bool ChooseDepthFormats(platform::D3DFORMAT desktopFormat, platform::D3DFORMAT& windowedDepth,
+                            platform::D3DFORMAT& fullScreenDepth);
+    void ChooseAntiAliasing(platform::D3DFORMAT desktopFormat, platform::D3DFORMAT fullScreenFormat,
+                            platform::D3DMULTISAMPLE_TYPE& windowedType,
+                            platform::D3DMULTISAMPLE_TYPE& fullScreenType);
+    const platform::D3DPRESENT_PARAMETERS& CurrentParams() const {
+        return windowed_ ? windowedParams_ : fullScreenParams_;
+    }
+    bool ResetDevice(const platform::D3DPRESENT_PARAMETERS& params);
+    std::int32_t ReadSetting(const char* name, std::int32_t minimum, std::int32_t maximum,
+                             std::int32_t defaultValue) const;
+    void ReadFrameCounters();
+    void ReleaseSharedTriangleBuffer() {}
+    void RecreateSharedTriangleBuffer() {}
+
+    DisplayEnvironment environment_;
+    DisplaySeams defaultSeams_;
+    DisplaySeams* seams_;
+    HardwareReport report_;
+
+    bool notInitialised_ = true;
+    std::int32_t failureCode_ = 0;
+    std::int32_t failureResult_ = 0;
+    void* window_;
+    std::int32_t width_;
+    std::int32_t height_;
+    bool windowed_;
+    bool deviceReady_ = false;
+    bool forcedWindowed_ = false;
+    std::int32_t stepsInPeriod_ = 0;
+    std::int32_t framesPerSecond_ = 0;
+    std::int32_t framesInPeriod_ = 0;
+    std::int32_t particlesPerSecond_ = 0;
+    bool inScene_ = false;
+    std::unique_ptr<platform::Direct3D9> direct3D_;
+    std::unique_ptr<platform::Direct3DDevice9> device_;
+    platform::D3DCAPS9 caps_;
+    platform::D3DDEVTYPE deviceType_ = platform::D3DDEVTYPE_HAL;
+    platform::D3DPRESENT_PARAMETERS windowedParams_;
+    platform::D3DPRESENT_PARAMETERS fullScreenParams_;
+    bool antiAliasRequested_ = false;
+    bool antiAliasPending_ = false;
+    bool antiAliasAvailable_ = false;
+    bool hardwareTnL_ = false;
+    bool cubeMaps_ = false;
+    bool bumpEnvMaps_ = false;
+    bool bumpEnvMapsLuminance_ = false;
+    std::int32_t vertexProcessing_ = -1;
+    std::int32_t pixelShaderMajor_ = 0;
+    std::int32_t pixelShaderMinor_ = 0;
+    std::int32_t vertexShaderMajor_ = 0;
+    std::int32_t vertexShaderMinor_ = 0;
+    std::int32_t maxBlendStages_ = 0;
+    std::int32_t maxSimultaneousTextures_ = 0;
+    std::uint32_t textureMemory_ = 0;
+    float timeOfDay_ = 0.0f;
+    Camera camera_;
+    float zoomTarget_ = 1.0f;
+    float zoomCurrent_ = 1.0f;
+    float zoomStep_ = 1.0f;
+    float fieldOfView_ = kBaseFieldOfView;
+    float nearPlane_ = 0.3f;
+    std::unique_ptr<AtmosphereSeam> atmosphere_;
+    std::unique_ptr<MeshManagerSeam> meshes_;
+    std::unique_ptr<AnimMeshManagerSeam> animatedMeshes_;
+    std::unique_ptr<ParticleSystemSeam> particles_;
+    std::unique_ptr<EffectMaterialSeam> effects_;
+    std::vector<ResourceHandle> preloadedTextures_;
+    std::unique_ptr<TwoDeeSeam> twoDee_;
+    std::unique_ptr<ThreeDeeSeam> threeDee_;
+    std::unique_ptr<TargetOverlaySeam> overlay_;
+    std::unique_ptr<FontSeam> fonts_;
+    Frustum viewFrustum_;
+    platform::D3DXVECTOR3 viewVolumeMin_;
+    platform::D3DXVECTOR3 viewVolumeMax_;
+    platform::D3DXMATRIX projection_;
+    platform::D3DXMATRIX viewProjection_;
+    std::unique_ptr<RenderStateBlock> defaultStateBlock_;
+    std::unique_ptr<RenderStateBlock> additiveStateBlock_;
+    std::int32_t textureDetail_;
+    std::int32_t effectsDetail_;
+    std::string failureText_;
+    std::vector<EndOfFrameCallback*> endOfFrameCallbacks_;
+    std::unique_ptr<ScreenBatcher> screenBatcher_;
+    std::unique_ptr<WorldBatcher> worldBatcher_;
+    std::int32_t extraTriangles_ = 0;
+    FrameCounters lastFrameCounters_;
+    std::string lastRecreateTags_;
+    ResourceHandle scannerTexture_;
+    bool cursorVisible_ = false;
+    std::shared_ptr<platform::Direct3DSurface9> cursorSurface_;
+    std::int32_t softwareCursorX_ = 0;
+    std::int32_t softwareCursorY_ = 0;
+    bool softwareCursor_ = false;
+    ResourceHandle cursorTexture_;
+    std::array<ResourceHandle, kLandscapeMaterialCount> landscapeMaterials_{};
+    ResourceHandle simpleLandscapeMaterial_;
+    bool textureManagerCreated_ = false;
+    bool componentManagerCreated_ = false;
+    bool uiFactoryCreated_ = false;
+};
+
+// The one display object, published as soon as its device exists; null otherwise.
+DisplaySystem* TheDisplay();
+
+// Elapsed seconds of this stopwatch are the time value of effect materials;
+// started once during the display start-up and never stopped.
+core::Stopwatch& ApplicationStopwatch();
+
+// The rectangle the fonts clip against; each frame starts with the whole viewport.
+platform::RECT& ScreenClipRect();
+
+// The technique name effect materials attempt for a shader mode (empty: automatic).
+const char* TechniqueNameForMode(std::int32_t mode);
+
+}  // namespace client

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/display/DisplaySystem.h"
+#include "client/display/TextureManager.h"
+#include "core/ClientMessageLog.h"
+#include "core/SettingsStore.h"
+#include "platform/base/Clock.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "tests/support/TempDir.h"
+
+namespace displaytest {
+
+// Installs a process-wide log in a temporary folder and keeps every code and
+// context it records.
+class LogCapture {
+public:
+    using Entry = std::pair<std::uint32_t, std::uint32_t>;
+
+    LogCapture() : log_(nullptr, dir_.str()) {
+        log_.SetObserver(
+            [this](std::uint32_t code, std::uint32_t context) { entries_.emplace_back(code, context); });
+        core::SetTheLog(&log_);
+    }
+    ~LogCapture() { core::SetTheLog(nullptr); }
+
+    std::vector<Entry> Take() { return std::exchange(entries_, {}); }
+    std::vector<std::uint32_t> TakeCodes() {
+        std::vector<std::uint32_t> codes;
+        for (const Entry& entry : Take()) {
+            codes.push_back(entry.first);
+        }
+        return codes;
+    }
+    std::size_t CountOf(std::uint32_t code) const {
+        return static_cast<std::size_t>(std::count_if(
+            entries_.begin(), entries_.end(), [code](const Entry& entry) { return entry.first == code; }));
+    }
+
+private:
+    testsupport::TempDir dir_;
+    core::ClientMessageLog log_;
+    std::vector<Entry> entries_;
+};
+
+// A settings store in a temporary registry, installed process-wide.
+class SettingsCapture {
+public:
+    SettingsCapture() : store_(platform::Registry::InFolder(dir_.path())) {
+        store_.SetProductName("Display Test");
+        core::SetTheSettings(&store_);
+    }
+    ~SettingsCapture() { core::SetTheSettings(nullptr); }
+
+    void Set(const char* name, std::int32_t value) { (void)store_.WriteLong(name, value); }
+
+private:
+    testsupport::TempDir dir_;
+    core::SettingsStore store_;
+};
+
+// Records the boxes shown and answers questions as told.
+class RecordingPrompter final : public client::DisplayPrompter {
+public:
+    void Inform(const std::string& caption, const std::string& text) override {
+        shown.push_back(caption + "|" + text);
+    }
+    bool AskYesNo(const std::string& caption, const std::string& text) override {
+        shown.push_back(caption + "|" + text);
+        return answerYes;
+    }
+
+    bool answerYes = false;
+    std::vector<std::string> shown;
+};
+
+inline client::HardwareSystemInfo FixedSystemInfo() {
+    client::HardwareSystemInfo info;
+    info.windowsVersion = "Test Linux 1.0";
+    info.directXMajor = 9;
+    info.directXMinor = 0;
+    info.directXLetter = 3;
+    info.cpuMHz = 2000;
+    info.totalMemoryMB = 4096;
+    info.availableMemoryMB = 1024;
+    return info;
+}
+
+// A PNG of the given size, every pixel the same colour.
+inline std::string PngBytes(std::uint32_t width, std::uint32_t height, std::uint32_t argb = 0xFF336699u) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, argb);
+    platform::Image image;
+    std::vector<std::uint8_t> bytes;
+    if (platform::Image::FromArgb(width, height, pixels, image) != platform::ImageStatus::Ok ||
+        platform::EncodePng(image, bytes) != platform::ImageStatus::Ok) {
+        return {};
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Everything a display needs to start on the recording backend: a working
+// folder with the cursor and scanner pictures, a log, settings, a prompter
+// and a clock the calibration can step.
+class DisplayFixture {
+public:
+    DisplayFixture() : clockGuard_(clock_) {
+        testsupport::WriteFile(folder_ / "assets/textures/cursor.png", PngBytes(16, 16));
+        testsupport::WriteFile(folder_ / "assets/textures/scanner.png", PngBytes(64, 64));
+        client::InvalidateStateCache();
+    }
+
+    client::DisplayEnvironment Environment() {
+        client::DisplayEnvironment environment;
+        environment.createDirect3D = backend.Creator();
+        environment.seams = seams;
+        environment.prompter = &prompter;
+        environment.workingFolder = folder_.str();
+        environment.clientVersion = "1.2.3";
+        environment.buildDate = "Jan 1 2024";
+        environment.systemInfo = FixedSystemInfo;
+        environment.calibrationWait = [this] { clock_.AdvanceMs(1); };
+        return environment;
+    }
+
+    std::unique_ptr<client::DisplaySystem> Make(bool windowed = true, std::int32_t width = 1024,
+                                                std::int32_t height = 768, std::int32_t textureDetail = 2,
+                                                bool versionChanged = false) {
+        return std::make_unique<client::DisplaySystem>(nullptr, windowed, width, height, textureDetail, 2,
+                                                       versionChanged, false, "sky.def", Environment());
+    }
+
+    std::string Report() const { return testsupport::ReadFile(folder_ / "HardwareCaps.log"); }
+    const testsupport::TempDir& folder() const { return folder_; }
+    platform::RecordingAdapter& adapter() { return backend.config().adapters[0]; }
+
+    platform::ManualClock clock_;
+    platform::ScopedClock clockGuard_;
+    testsupport::TempDir folder_;
+    LogCapture log;
+    SettingsCapture settings;
+    RecordingPrompter prompter;
+    platform::RecordingBackend backend;
+    client::DisplaySeams* seams = nullptr;
+};
+
+}  // namespace displaytest
+
+namespace displaytest {
+
+// A recording device of its own, without a display around it.
+struct StandaloneDevice {
+    explicit StandaloneDevice(platform::RecordingBackend& backend) {
+        direct3D = backend.CreateDirect3D(client::DisplaySystem::kSdkVersion);
+        platform::D3DPRESENT_PARAMETERS params;
+        params.BackBufferWidth = 640;
+        params.BackBufferHeight = 480;
+        params.BackBufferFormat = platform::D3DFMT_X8R8G8B8;
+        params.SwapEffect = platform::D3DSWAPEFFECT_DISCARD;
+        params.Windowed = true;
+        params.EnableAutoDepthStencil = true;
+        params.AutoDepthStencilFormat = platform::D3DFMT_D16;
+        if (direct3D) {
+            (void)direct3D->CreateDevice(platform::D3DADAPTER_DEFAULT, platform::D3DDEVTYPE_HAL, nullptr,
+                                         platform::D3DCREATE_HARDWARE_VERTEXPROCESSING, params, device);
+        }
+    }
+
+    std::unique_ptr<platform::Direct3D9> direct3D;
+    std::unique_ptr<platform::Direct3DDevice9> device;
+};
+
+}  // namespace displaytest
