@@ -19,6 +19,8 @@ KindState InitialKindState(ControlKind kind) {
             return ButtonState{};
         case ControlKind::ProgressBar:
             return ProgressState{};
+        case ControlKind::Canvas:
+            return CanvasState{};
         default:
             return std::monostate{};
     }
@@ -290,6 +292,71 @@ std::optional<ProgressState> Dialog::Progress(std::int32_t id) const {
     return *progress;
 }
 
+bool Dialog::SetPicture(std::int32_t id, const Picture& picture) {
+    const auto index = IndexOf(id);
+    if (!index) {
+        return false;
+    }
+    ControlState& control = controls_[*index];
+    switch (control.kind()) {
+        case ControlKind::Picture:
+        case ControlKind::Button:
+        case ControlKind::DefaultButton:
+            break;
+        default:
+            return false;
+    }
+    const bool remove = picture.width == 0 && picture.height == 0 && picture.rgb.empty();
+    if (!remove && !picture.IsValid()) {
+        return false;
+    }
+    if (remove && !control.picture) {
+        return true;
+    }
+    control.picture = remove ? nullptr : std::make_shared<const Picture>(picture);
+    ControlChanged(*index, ControlChange::Picture);
+    return true;
+}
+
+const Picture* Dialog::PictureOf(std::int32_t id) const {
+    const ControlState* control = Control(id);
+    return control ? control->picture.get() : nullptr;
+}
+
+bool Dialog::SetDrawing(std::int32_t id, Drawing drawing) {
+    const auto index = IndexOf(id);
+    CanvasState* canvas = index ? std::get_if<CanvasState>(&controls_[*index].kindState) : nullptr;
+    if (!canvas || drawing.size() > kMaxDrawOps) {
+        return false;
+    }
+    for (DrawOp& op : drawing) {
+        op.text = CleanText(op.text);
+    }
+    canvas->drawing = std::move(drawing);
+    // Always told: a repaint is asked for even when nothing changed.
+    ControlChanged(*index, ControlChange::Drawing);
+    return true;
+}
+
+const Drawing* Dialog::DrawingOf(std::int32_t id) const {
+    const ControlState* control = Control(id);
+    const CanvasState* canvas = control ? std::get_if<CanvasState>(&control->kindState) : nullptr;
+    return canvas ? &canvas->drawing : nullptr;
+}
+
+bool Dialog::SetTextLimit(std::int32_t id, std::size_t limit) {
+    const auto index = IndexOf(id);
+    if (!index || controls_[*index].kind() != ControlKind::Edit || limit == 0 || limit > kMaxTextLength) {
+        return false;
+    }
+    if (controls_[*index].textLimit == limit) {
+        return true;
+    }
+    controls_[*index].textLimit = limit;
+    ControlChanged(*index, ControlChange::TextLimit);
+    return true;
+}
+
 void Dialog::ShowDialog(bool visible) {
     if (visible && !shownOnce_) {
         shownOnce_ = true;
@@ -451,6 +518,9 @@ InputResult Dialog::InputText(DialogBackendKey, std::int32_t id, std::string_vie
         return InputResult::ReadOnly;
     }
     std::string clean = CleanText(text);
+    if (clean.size() > control->textLimit) {
+        clean.resize(control->textLimit);
+    }
     if (control->text == clean) {
         return InputResult::Done;
     }

@@ -42,7 +42,10 @@ struct ProgressState {
     std::int32_t maximum = 100;
     std::int32_t position = 0;
 };
-using KindState = std::variant<std::monostate, ButtonState, ProgressState>;
+struct CanvasState {
+    Drawing drawing;
+};
+using KindState = std::variant<std::monostate, ButtonState, ProgressState, CanvasState>;
 
 struct ControlState {
     ControlDescription description;  // id, kind, rectangle and styles as created
@@ -50,6 +53,10 @@ struct ControlState {
     bool enabled = true;
     bool visible = true;
     KindState kindState;
+    // Pictures are shared with the view, which draws from them.
+    std::shared_ptr<const Picture> picture;
+    // What typing may put into an edit (EM_LIMITTEXT); the program may set more.
+    std::size_t textLimit = kMaxTextLength;
 
     std::int32_t id() const { return description.id; }
     ControlKind kind() const { return description.kind; }
@@ -103,6 +110,16 @@ public:
     bool SetProgressRange(std::int32_t id, std::int32_t minimum, std::int32_t maximum);
     bool SetProgressPosition(std::int32_t id, std::int32_t position);
     std::optional<ProgressState> Progress(std::int32_t id) const;
+
+    // Picture controls and buttons; false for another kind or a picture
+    // that does not check out. An empty picture (0 x 0) removes it.
+    bool SetPicture(std::int32_t id, const Picture& picture);
+    const Picture* PictureOf(std::int32_t id) const;
+    // Canvas controls: replaces what the canvas draws (a repaint).
+    bool SetDrawing(std::int32_t id, Drawing drawing);
+    const Drawing* DrawingOf(std::int32_t id) const;
+    // Edits: the most characters typing can put in (1 to kMaxTextLength).
+    bool SetTextLimit(std::int32_t id, std::size_t limit);
 
     // The dialog window itself.
     void ShowDialog(bool visible);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,11 @@ public:
     virtual std::int32_t MessageBox(const Dialog* owner, std::string_view text, std::string_view caption,
                                     MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
     virtual void Beep(MessageBoxIcon kind) = 0;
+    // The folder browser (file-system folders only; new ones may be made in
+    // it). The title is Windows-1252; the answer is the chosen folder as the
+    // file system names it (UTF-8), or nothing when it was cancelled.
+    virtual std::optional<std::string> BrowseForFolder(const Dialog* owner, std::string_view title,
+                                                       std::string_view initialFolder) = 0;
 
     // One turn of the modeless loop: waits up to `wait` for something to
     // happen, then handles input, timers and posted messages. False once a

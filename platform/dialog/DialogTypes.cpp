@@ -1,14 +1,40 @@
 #include "platform/dialog/DialogTypes.h"
 
+#include <utility>
+
 namespace platform {
 
 std::string_view ControlKindName(ControlKind kind) {
     static constexpr std::string_view kNames[kControlKindCount] = {
         "static text", "edit",      "button",       "default button", "check box",
-        "radio",       "group box", "progress bar", "picture",
+        "radio",       "group box", "progress bar", "picture",        "canvas",
     };
     const auto index = static_cast<std::uint8_t>(kind);
     return index < kControlKindCount ? kNames[index] : "?";
+}
+
+bool Picture::IsValid() const {
+    if (width <= 0 || height <= 0 || width > kMaxPictureExtent || height > kMaxPictureExtent) {
+        return false;
+    }
+    return rgb.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+}
+
+DrawOp DrawOp::Text(std::int32_t x, std::int32_t y, std::string text) {
+    DrawOp op;
+    op.kind = DrawKind::Text;
+    op.points[0] = {x, y};
+    op.text = std::move(text);
+    return op;
+}
+
+DrawOp DrawOp::Triangle(DrawPoint a, DrawPoint b, DrawPoint c) {
+    DrawOp op;
+    op.kind = DrawKind::FilledTriangle;
+    op.points[0] = a;
+    op.points[1] = b;
+    op.points[2] = c;
+    return op;
 }
 
 std::string_view MessageBoxIconName(MessageBoxIcon icon) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -45,9 +46,10 @@ enum class ControlKind : std::uint8_t {
     Radio = 5,
     GroupBox = 6,
     ProgressBar = 7,
-    Picture = 8,  // placeholder frame until pictures land
+    Picture = 8,  // shows the picture set on it (a bitmap of the design)
+    Canvas = 9,   // draws the shapes and texts set on it (what a paint handler drew)
 };
-inline constexpr std::uint8_t kControlKindCount = 9;
+inline constexpr std::uint8_t kControlKindCount = 10;
 
 enum class ControlStyle : std::uint32_t {
     None = 0,
@@ -114,6 +116,39 @@ struct DialogNotification {
     std::int32_t item = -1;
     std::int32_t subItem = -1;
 };
+
+// A picture for picture controls and picture buttons: RGB bytes, rows top
+// down. Bounded so a picture from a file cannot grow without limit.
+inline constexpr std::int32_t kMaxPictureExtent = 1024;
+struct Picture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
+
+    // Sizes in range and exactly the bytes they need.
+    bool IsValid() const;
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+// One step of what a canvas draws, in the canvas's own coordinates: a text
+// whose top left corner is the first point, or a filled triangle.
+enum class DrawKind : std::uint8_t { Text, FilledTriangle };
+struct DrawPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const DrawPoint&, const DrawPoint&) = default;
+};
+struct DrawOp {
+    DrawKind kind = DrawKind::Text;
+    DrawPoint points[3] = {};
+    std::string text;  // Windows-1252
+
+    static DrawOp Text(std::int32_t x, std::int32_t y, std::string text);
+    static DrawOp Triangle(DrawPoint a, DrawPoint b, DrawPoint c);
+    friend bool operator==(const DrawOp&, const DrawOp&) = default;
+};
+using Drawing = std::vector<DrawOp>;
+inline constexpr std::size_t kMaxDrawOps = 4096;
 
 std::string_view ControlKindName(ControlKind kind);
 std::string_view MessageBoxIconName(MessageBoxIcon icon);

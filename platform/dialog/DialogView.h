@@ -5,7 +5,16 @@
 
 namespace platform {
 
-enum class ControlChange : std::uint8_t { Text, Check, Enabled, Visible, Progress };
+enum class ControlChange : std::uint8_t {
+    Text,
+    Check,
+    Enabled,
+    Visible,
+    Progress,
+    Picture,
+    Drawing,
+    TextLimit
+};
 enum class DialogChange : std::uint8_t { Caption, Visible, Enabled, Bounds, KeepOnTop, Ended };
 
 // A backend's picture of one dialog. The Dialog holds the state; the view

@@ -1,6 +1,7 @@
 #include "platform/dialog/FltkDialogSystem.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
@@ -10,7 +11,10 @@
 #endif
 
 #include <atomic>
+#include <memory>
+#include <string>
 
+#include "platform/dialog/Cp1252.h"
 #include "platform/dialog/FltkDialogView.h"
 #include "platform/dialog/FltkMessageBox.h"
 #include "platform/dialog/FltkX11.h"
@@ -79,6 +83,29 @@ std::int32_t FltkDialogSystem::MessageBox(const Dialog* owner, std::string_view 
     Beep(icon);
     FltkMessageBox box(text, caption, buttons, icon);
     return box.Run(owner ? WindowOf(*owner) : nullptr, [this] { DispatchAllPosted(); });
+}
+
+std::optional<std::string> FltkDialogSystem::BrowseForFolder(const Dialog* owner, std::string_view title,
+                                                             std::string_view initialFolder) {
+    const std::string start = initialFolder.empty() ? std::string(".") : std::string(initialFolder);
+    const std::string label = Cp1252ToUtf8(title);
+    // FLTK's own chooser: the same on every desktop, and new folders can be made in it.
+    auto chooser = std::make_unique<Fl_File_Chooser>(
+        start.c_str(), nullptr, Fl_File_Chooser::DIRECTORY | Fl_File_Chooser::CREATE, label.c_str());
+    // FLTK's chooser is modal and places itself.
+    (void)owner;
+    folderChooser_ = chooser.get();
+    chooser->show();
+    while (chooser->shown()) {
+        Fl::wait(kLoopSliceSeconds);
+        DispatchAllPosted();
+    }
+    folderChooser_ = nullptr;
+    const char* chosen = chooser->value();
+    if (chosen == nullptr || chosen[0] == '\0') {
+        return std::nullopt;
+    }
+    return std::string(chosen);
 }
 
 void FltkDialogSystem::Beep(MessageBoxIcon kind) {

@@ -7,6 +7,7 @@
 
 #include "platform/dialog/DialogSystem.h"
 
+class Fl_File_Chooser;
 class Fl_Widget;
 class Fl_Window;
 
@@ -23,6 +24,8 @@ public:
     std::int32_t MessageBox(const Dialog* owner, std::string_view text, std::string_view caption,
                             MessageBoxButtons buttons, MessageBoxIcon icon) override;
     void Beep(MessageBoxIcon kind) override;
+    std::optional<std::string> BrowseForFolder(const Dialog* owner, std::string_view title,
+                                               std::string_view initialFolder) override;
     bool Pump(std::chrono::milliseconds wait) override;
     bool IsHeadless() const override { return false; }
     std::string_view Name() const override { return "fltk"; }
@@ -32,12 +35,16 @@ public:
     // Display tests look at the real widgets.
     Fl_Widget* WidgetOf(const Dialog& dialog, std::int32_t id) const;
     Fl_Window* WindowOf(const Dialog& dialog) const;
+    // The folder browser while one is open, else null.
+    Fl_File_Chooser* ActiveFolderChooser() const { return folderChooser_; }
 
 private:
     FltkDialogSystem();
 
     std::unique_ptr<DialogView> MakeView(Dialog& dialog) override;
     void RunModalLoop(Dialog& dialog) override;
+
+    Fl_File_Chooser* folderChooser_ = nullptr;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Image.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Progress.H>
@@ -85,6 +86,36 @@ public:
     }
 };
 
+// Draws what the program set on a canvas: texts (top left at their point) and
+// filled triangles, in black on whatever lies below.
+class CanvasWidget final : public Fl_Widget {
+public:
+    CanvasWidget(int x, int y, int w, int h, const Dialog& dialog, std::size_t index)
+        : Fl_Widget(x, y, w, h), dialog_(dialog), index_(index) {}
+
+    void draw() override {
+        const auto& canvas = std::get<CanvasState>(dialog_.Controls()[index_].kindState);
+        fl_push_clip(x(), y(), w(), h());
+        fl_color(active_r() ? FL_BLACK : fl_inactive(FL_BLACK));
+        fl_font(FL_HELVETICA, kFltkFontSize);
+        for (const DrawOp& op : canvas.drawing) {
+            const DrawPoint* p = op.points;
+            if (op.kind == DrawKind::Text) {
+                const std::string utf8 = Cp1252ToUtf8(op.text);
+                fl_draw(utf8.c_str(), x() + p[0].x, y() + p[0].y + fl_height() - fl_descent());
+            } else {
+                fl_polygon(x() + p[0].x, y() + p[0].y, x() + p[1].x, y() + p[1].y, x() + p[2].x,
+                           y() + p[2].y);
+            }
+        }
+        fl_pop_clip();
+    }
+
+private:
+    const Dialog& dialog_;
+    std::size_t index_;
+};
+
 Fl_Align TextAlign(const ControlState& control) {
     Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP;
     if (control.Has(ControlStyle::Centre)) {
@@ -121,6 +152,12 @@ FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
         }
         if (std::holds_alternative<ProgressState>(controls[i].kindState)) {
             ControlChanged(i, ControlChange::Progress);
+        }
+        if (controls[i].picture) {
+            ControlChanged(i, ControlChange::Picture);
+        }
+        if (controls[i].kind() == ControlKind::Edit) {
+            ControlChanged(i, ControlChange::TextLimit);
         }
     }
     window_->end();
@@ -194,6 +231,9 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
             widget = picture;
             break;
         }
+        case ControlKind::Canvas:
+            widget = new CanvasWidget(r.x, r.y, r.width, r.height, dialog_, widgets_.size());
+            break;
     }
     widget->labelsize(kFltkFontSize);
     return widget;
@@ -244,7 +284,36 @@ void FltkDialogView::ControlChanged(std::size_t index, ControlChange change) {
             bar->value(static_cast<float>(progress.position));
             break;
         }
+        case ControlChange::Picture:
+            ApplyPicture(index);
+            break;
+        case ControlChange::Drawing:
+            // A canvas has no background of its own: what lies below is drawn again too.
+            window_->damage(FL_DAMAGE_ALL, widget->x(), widget->y(), widget->w(), widget->h());
+            window_->redraw();
+            break;
+        case ControlChange::TextLimit:
+            static_cast<Fl_Input*>(widget)->maximum_size(static_cast<int>(control.textLimit));
+            break;
     }
+}
+
+void FltkDialogView::ApplyPicture(std::size_t index) {
+    const ControlState& control = dialog_.Controls()[index];
+    Fl_Widget* widget = widgets_[index];
+    widget->image(nullptr);
+    images_.erase(index);
+    if (control.picture) {
+        const Picture& picture = *control.picture;
+        auto image = std::make_unique<Fl_RGB_Image>(picture.rgb.data(), picture.width, picture.height, 3);
+        widget->image(image.get());
+        // A picture button with a label shows the picture above it.
+        widget->align(control.kind() == ControlKind::Picture || control.text.empty()
+                          ? FL_ALIGN_CENTER
+                          : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);
+        images_[index] = Image{control.picture, std::move(image)};
+    }
+    widget->redraw();
 }
 
 void FltkDialogView::DialogChanged(DialogChange change) {

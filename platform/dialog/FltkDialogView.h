@@ -9,6 +9,7 @@
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogView.h"
 
+class Fl_RGB_Image;
 class Fl_Widget;
 class Fl_Window;
 
@@ -53,6 +54,7 @@ private:
     static void WidgetCallback(Fl_Widget* widget, void* data);
     static void TimerCallback(void* data);
     Fl_Widget* MakeWidget(const ControlState& control);
+    void ApplyPicture(std::size_t index);
     void ApplyKeepOnTop();
     void StopTimer(std::uint32_t timerId);
 
@@ -60,6 +62,12 @@ private:
     std::unique_ptr<DialogWindow> window_;
     std::vector<Fl_Widget*> widgets_;  // owned by the window
     std::vector<std::unique_ptr<Binding>> bindings_;
+    // Each control's picture image, with the bytes it reads.
+    struct Image {
+        std::shared_ptr<const Picture> picture;
+        std::unique_ptr<Fl_RGB_Image> image;
+    };
+    std::map<std::size_t, Image> images_;
     std::map<std::uint32_t, std::unique_ptr<Timer>> timers_;
     // Lets a callback see that its dialog went away during the dispatch.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -69,6 +69,20 @@ public:
                 event.maximum = progress.maximum;
                 break;
             }
+            case ControlChange::Picture:
+                event.kind = HeadlessEventKind::PictureSet;
+                event.value = control.picture ? control.picture->width : 0;
+                event.maximum = control.picture ? control.picture->height : 0;
+                break;
+            case ControlChange::Drawing:
+                event.kind = HeadlessEventKind::DrawingSet;
+                event.value =
+                    static_cast<std::int32_t>(std::get<CanvasState>(control.kindState).drawing.size());
+                break;
+            case ControlChange::TextLimit:
+                event.kind = HeadlessEventKind::TextLimitSet;
+                event.value = static_cast<std::int32_t>(control.textLimit);
+                break;
         }
         system_.Record(std::move(event));
     }
@@ -189,6 +203,10 @@ std::string_view HeadlessEventKindName(HeadlessEventKind kind) {
         "close requested",
         "escape pressed",
         "enter pressed",
+        "picture set",
+        "drawing set",
+        "text limit set",
+        "folder browse",
     };
     const auto index = static_cast<std::size_t>(kind);
     return index < std::size(kNames) ? kNames[index] : "?";
@@ -253,8 +271,11 @@ std::int32_t HeadlessDialogSystem::MessageBox(const Dialog* owner, std::string_v
 
     const std::string shown = "box '" + Cp1252ToUtf8(event.caption) + "': " + Cp1252ToUtf8(event.text);
     if (!answers_.empty()) {
-        const Answer answer = std::move(answers_.front());
+        Answer answer = std::move(answers_.front());
         answers_.pop_front();
+        if (answer.answerer) {
+            answer.answer = answer.answerer(event.text, event.caption);
+        }
         if (event.text.find(answer.textContains) == std::string::npos ||
             event.caption.find(answer.captionContains) == std::string::npos) {
             Fail("the scripted answer expected a box with '" + Cp1252ToUtf8(answer.textContains) + "' / '" +
@@ -284,6 +305,44 @@ void HeadlessDialogSystem::Beep(MessageBoxIcon kind) {
     event.kind = HeadlessEventKind::Beep;
     event.icon = kind;
     Record(std::move(event));
+}
+
+std::optional<std::string> HeadlessDialogSystem::BrowseForFolder(const Dialog* owner, std::string_view title,
+                                                                 std::string_view initialFolder) {
+    HeadlessEvent event;
+    event.kind = HeadlessEventKind::FolderBrowse;
+    event.dialog = owner ? owner->Serial() : 0;
+    event.templateId = owner ? owner->TemplateId() : 0;
+    event.caption = CleanBoxText(title);
+    std::optional<std::string> chosen;
+    if (!folderAnswers_.empty()) {
+        FolderAnswer answer = std::move(folderAnswers_.front());
+        folderAnswers_.pop_front();
+        if (event.caption.find(answer.titleContains) == std::string::npos) {
+            Fail("the scripted folder answer expected a browser titled '" +
+                 Cp1252ToUtf8(answer.titleContains) + "', got '" + Cp1252ToUtf8(event.caption) + "'");
+        } else {
+            chosen = std::move(answer.folder);
+        }
+    } else if (options_.strict) {
+        Fail("unexpected folder browser '" + Cp1252ToUtf8(event.caption) + "' starting at '" +
+             std::string(initialFolder) + "'");
+    }
+    event.text = chosen.value_or(std::string());
+    event.value = chosen ? 1 : 0;
+    Record(std::move(event));
+    return chosen;
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::AnswerBoxBy(BoxAnswerer answerer) {
+    answers_.push_back(Answer{0, {}, {}, std::move(answerer)});
+    return *this;
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::AnswerFolderBrowse(std::optional<std::string> folder,
+                                                               std::string titleContains) {
+    folderAnswers_.push_back(FolderAnswer{std::move(folder), std::move(titleContains)});
+    return *this;
 }
 
 InputResult HeadlessDialogSystem::Input(Dialog& dialog, HeadlessEventKind kind, std::int32_t id,
@@ -428,7 +487,7 @@ Dialog* HeadlessDialogSystem::ActiveDialog() const {
 }
 
 HeadlessDialogSystem& HeadlessDialogSystem::Enqueue(std::string description, Step step) {
-    steps_.push_back(QueuedStep{std::move(description), std::move(step), {}, {}});
+    steps_.push_back(QueuedStep{std::move(description), std::move(step), {}, {}, false});
     return *this;
 }
 
@@ -480,13 +539,19 @@ HeadlessDialogSystem& HeadlessDialogSystem::QueueCall(Step step) {
 
 HeadlessDialogSystem& HeadlessDialogSystem::QueueWaitUntil(Condition condition,
                                                            std::chrono::milliseconds timeout) {
-    steps_.push_back(QueuedStep{"wait", {}, std::move(condition), timeout});
+    steps_.push_back(QueuedStep{"wait", {}, std::move(condition), timeout, false});
+    return *this;
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueWaitForEnd(std::chrono::milliseconds timeout) {
+    steps_.push_back(
+        QueuedStep{"wait for the end", {}, [](Dialog& dialog) { return dialog.Ended(); }, timeout, true});
     return *this;
 }
 
 HeadlessDialogSystem& HeadlessDialogSystem::AnswerBox(std::int32_t answer, std::string textContains,
                                                       std::string captionContains) {
-    answers_.push_back(Answer{answer, std::move(textContains), std::move(captionContains)});
+    answers_.push_back(Answer{answer, std::move(textContains), std::move(captionContains), {}});
     return *this;
 }
 
@@ -515,6 +580,7 @@ void HeadlessDialogSystem::PerformStep(bool block) {
         waiting_ = true;
         waitStarted_ = std::chrono::steady_clock::now();
     }
+    Dialog* const waitingOn = active;
     for (;;) {
         if (step.condition(*active)) {
             waiting_ = false;
@@ -539,6 +605,10 @@ void HeadlessDialogSystem::PerformStep(bool block) {
         }
         DispatchAllPosted();
         FireDueTimers();
+        if (step.untilEnded && (!IsLive(waitingOn) || waitingOn->Ended())) {
+            waiting_ = false;
+            return;
+        }
         active = ActiveDialog();
         if (!active) {
             waiting_ = false;

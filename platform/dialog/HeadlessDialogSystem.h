@@ -45,6 +45,11 @@ enum class HeadlessEventKind : std::uint8_t {
     CloseRequested,
     EscapePressed,
     EnterPressed,
+    // Later additions.
+    PictureSet,    // value, maximum: width and height (0 when removed)
+    DrawingSet,    // value: the number of drawing steps
+    TextLimitSet,  // value: the limit
+    FolderBrowse,  // caption: the title; text: the chosen folder; value: 1 chosen, 0 cancelled
 };
 
 std::string_view HeadlessEventKindName(HeadlessEventKind kind);
@@ -88,6 +93,8 @@ public:
     std::int32_t MessageBox(const Dialog* owner, std::string_view text, std::string_view caption,
                             MessageBoxButtons buttons, MessageBoxIcon icon) override;
     void Beep(MessageBoxIcon kind) override;
+    std::optional<std::string> BrowseForFolder(const Dialog* owner, std::string_view title,
+                                               std::string_view initialFolder) override;
     bool Pump(std::chrono::milliseconds wait) override;
     bool IsHeadless() const override { return true; }
     std::string_view Name() const override { return "headless"; }
@@ -122,13 +129,28 @@ public:
     // messages and timers meanwhile; a failure when the time runs out.
     HeadlessDialogSystem& QueueWaitUntil(Condition condition,
                                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Holds the queue until the active dialog ends by itself (a program that
+    // finishes its work and closes), dispatching posted messages and timers
+    // meanwhile; a failure when the time runs out.
+    HeadlessDialogSystem& QueueWaitForEnd(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     std::size_t PendingSteps() const { return steps_.size(); }
 
     // The next box gets this answer; non-empty texts must occur in its text
     // and caption, else the box is a failure and gets its safe answer.
     HeadlessDialogSystem& AnswerBox(std::int32_t answer, std::string textContains = {},
                                     std::string captionContains = {});
+    // The next box is answered by the function, which sees the box's text and
+    // caption (a person acting while a box is up, then pressing a button).
+    using BoxAnswerer = std::function<std::int32_t(const std::string& text, const std::string& caption)>;
+    HeadlessDialogSystem& AnswerBoxBy(BoxAnswerer answerer);
     std::size_t PendingAnswers() const { return answers_.size(); }
+
+    // The next folder browser gets this answer (nothing: cancelled); a
+    // non-empty text must occur in its title. Unscripted browsers are
+    // cancelled (a failure when strict).
+    HeadlessDialogSystem& AnswerFolderBrowse(std::optional<std::string> folder,
+                                             std::string titleContains = {});
+    std::size_t PendingFolderAnswers() const { return folderAnswers_.size(); }
 
     Dialog* ActiveDialog() const;
 
@@ -152,12 +174,18 @@ private:
         std::int32_t answer = 0;
         std::string textContains;
         std::string captionContains;
+        BoxAnswerer answerer;
+    };
+    struct FolderAnswer {
+        std::optional<std::string> folder;
+        std::string titleContains;
     };
     struct QueuedStep {
         std::string description;
         Step step;
         Condition condition;  // set for a wait
         std::chrono::milliseconds timeout{0};
+        bool untilEnded = false;  // the wait ends when its dialog does
     };
     // Wakes Pump when any dialog's queue gets its first message.
     struct Signal {
@@ -184,6 +212,7 @@ private:
     std::vector<HeadlessEvent> events_;
     std::deque<QueuedStep> steps_;
     std::deque<Answer> answers_;
+    std::deque<FolderAnswer> folderAnswers_;
     std::vector<std::string> failures_;
     std::function<void(const std::string&)> onFailure_;
     std::chrono::steady_clock::time_point waitStarted_{};

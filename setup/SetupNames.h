@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+// Names the installer writes and the uninstaller reads again; both programs
+// take them from here so that they cannot drift apart.
+
+inline constexpr std::string_view kMakerName = "Hollowmere";
+inline constexpr std::string_view kClientSuffix = " (CLIENT)";
+// The game client holds this instance lock while it runs.
+inline constexpr std::string_view kClientRunningLock = "mirel_running";
+
+// Under the installation folder.
+inline constexpr std::string_view kBuildVersionFile = "Assets\\_build_version";
+inline constexpr std::string_view kSequenceFile = "Assets\\_uninstall.sequence";
+inline constexpr std::string_view kUninstallerFolder = "Assets";
+inline constexpr std::string_view kUninstallerName = "Uninstall";
+inline constexpr std::string_view kDiscTagFile = "Assets\\Extras\\_disc_tag";
+
+// Values of the product's settings key that Setup writes or reads, and
+// Uninstall's one, named as the launcher's store names them.
+namespace value {
+inline constexpr std::string_view kInstallationFolder = "InstallationFolder";
+inline constexpr std::string_view kFirstRun = "FirstRun";
+inline constexpr std::string_view kBoxedCopy = "BoxedCopy";
+inline constexpr std::string_view kSkuProductName = "SkuProductName";
+inline constexpr std::string_view kSkuPublisherName = "SkuPublisherName";
+inline constexpr std::string_view kSkuVersion = "SkuVersion";
+inline constexpr std::string_view kSkuAffiliateCode = "SkuAffiliateCode";
+inline constexpr std::string_view kSkuSubscribeLink = "SkuSubscribeLink";
+inline constexpr std::string_view kInstallProductName = "InstallProductName";
+inline constexpr std::string_view kInstallPublisherName = "InstallPublisherName";
+inline constexpr std::string_view kInstallConfigurationFile = "InstallConfigurationFile";
+inline constexpr std::string_view kLauncherConnectToChatServer = "LauncherConnectToChatServer";
+inline constexpr std::string_view kLauncherChatServerAddress = "LauncherChatServerAddress";
+inline constexpr std::string_view kLauncherRegistrationLink = "LauncherRegistrationLink";
+inline constexpr std::string_view kLauncherHideAutoSpecular = "LauncherHideAutoSpecular";
+inline constexpr std::string_view kUpdateServerAddress = "UpdateServerAddress";
+inline constexpr std::string_view kGameServerAddress = "GameServerAddress";
+inline constexpr std::string_view kPublisherWebLink = "PublisherWebLink";
+inline constexpr std::string_view kFeedbackWebAddress = "FeedbackWebAddress";
+inline constexpr std::string_view kMc5LanguageCode = "mc5LanguageCode";
+inline constexpr std::string_view kVersionMajor = "Version Major";
+}  // namespace value
+
+// The longest product name we accept: it names a folder, files and keys.
+inline constexpr std::size_t kMaxProductNameLength = 200;
+
+// A product name that can name the settings key, the menu folder and the
+// desktop entries: a plain file name without control characters or
+// backslashes, at most kMaxProductNameLength bytes.
+bool IsUsableProductName(std::string_view productName);
+
+// "<product> (CLIENT)": the last part of the settings key and the uninstall entry.
+std::string ProductKeyName(std::string_view productName);
+// HKEY_CURRENT_USER "Software\Hollowmere\<product> (CLIENT)".
+std::string ProductSettingsKeyPath(std::string_view productName);
+// HKEY_LOCAL_MACHINE "Software\Microsoft\Windows\CurrentVersion\Uninstall\<product> (CLIENT)".
+std::string UninstallKeyPath(std::string_view productName);
+
+// The product name as it names files and folders (Windows-1252 to UTF-8).
+std::string ProductFileName(std::string_view productName);
+
+// folder + '/' + the Windows-style relative path with slashes; a folder that
+// ends with '/' gets no second one.
+std::string JoinInstallPath(std::string_view folder, std::string_view windowsRelative);
+
+}  // namespace setup
