@@ -61,6 +61,9 @@ function(hm_tests)
     endif()
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE hm_options hm_testsupport ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    if(label STREQUAL "display")
+      target_link_libraries(${name} PRIVATE hm_displaytest)
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}

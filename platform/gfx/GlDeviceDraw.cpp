@@ -1,0 +1,432 @@
+// Vertex input and the draw calls of the GL device.
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/gfx/D3DFormatInfo.h"
+#include "platform/gfx/D3DValidation.h"
+#include "platform/gfx/GlDevice.h"
+
+namespace platform {
+
+namespace {
+
+// More user-pointer data than one draw may hand over; larger counts are garbage.
+constexpr std::uint64_t kMaxUserBytes = 64u << 20;
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
+    switch (type) {
+        case D3DPT_POINTLIST:
+            return GL_POINTS;
+        case D3DPT_LINELIST:
+            return GL_LINES;
+        case D3DPT_LINESTRIP:
+            return GL_LINE_STRIP;
+        case D3DPT_TRIANGLESTRIP:
+            return GL_TRIANGLE_STRIP;
+        case D3DPT_TRIANGLEFAN:
+            return GL_TRIANGLE_FAN;
+        case D3DPT_TRIANGLELIST:
+            break;
+    }
+    return GL_TRIANGLES;
+}
+
+// True when every index names a vertex in [minVertex, minVertex + numVertices).
+bool IndicesInRange(const std::uint8_t* data, D3DFORMAT format, std::uint64_t count, std::uint32_t minVertex,
+                    std::uint32_t numVertices) {
+    const std::size_t size = format == D3DFMT_INDEX32 ? 4 : 2;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint32_t index = 0;
+        std::memcpy(&index, data + i * size, size);
+        if (index < minVertex || index - minVertex >= numVertices) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const void* At(std::size_t offset) {
+    return reinterpret_cast<const void*>(offset);
+}
+
+}  // namespace
+
+HRESULT GlDevice::SetFVF(std::uint32_t fvf) {
+    auto entry = core_->Enter(CallClass::Any, "SetFVF");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (const std::uint32_t unknown = UnknownFvfBits(fvf)) {
+        return core_->Refuse(kGfxUnknownFlags, unknown, "SetFVF: unknown vertex-format bits");
+    }
+    const GlVertexLayout layout = DescribeFvf(fvf);
+    if (fvf != 0 && !layout.valid) {
+        return core_->Refuse(kGfxInvalidArgument, fvf, "SetFVF: malformed vertex format");
+    }
+    if (state_.fvf != fvf) {
+        state_.fvf = fvf;
+        layout_ = layout;
+        MarkDirty(kGlDirtyVertex);
+    }
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetFVF(std::uint32_t& fvf) {
+    auto entry = core_->Enter(CallClass::Any, "GetFVF");
+    if (!entry.Refused()) {
+        fvf = state_.fvf;
+    }
+    return entry.refusal;
+}
+
+HRESULT GlDevice::SetVertexShader(std::shared_ptr<Direct3DVertexShader9> shader) {
+    auto entry = core_->Enter(CallClass::Any, "SetVertexShader");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    // This backend makes no shader objects, so any shader is someone else's.
+    if (shader) {
+        return core_->Refuse(kGfxForeignObject, 0, "SetVertexShader: not a shader of this device");
+    }
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetPixelShader(std::shared_ptr<Direct3DPixelShader9> shader) {
+    auto entry = core_->Enter(CallClass::Any, "SetPixelShader");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (shader) {
+        return core_->Refuse(kGfxForeignObject, 0, "SetPixelShader: not a shader of this device");
+    }
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetStreamSource(std::uint32_t stream, std::shared_ptr<Direct3DVertexBuffer9> buffer,
+                                  std::uint32_t offsetInBytes, std::uint32_t stride) {
+    auto entry = core_->Enter(CallClass::Any, "SetStreamSource");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (stream >= streams_.size() || (caps_.MaxStreamStride != 0 && stride > caps_.MaxStreamStride)) {
+        return core_->Refuse(kGfxInvalidArgument, stream, "SetStreamSource: bad stream or stride");
+    }
+    GlVertexBuffer* object = nullptr;
+    if (buffer) {
+        if (OwnGlObject(*core_, buffer.get(), "SetStreamSource") == nullptr) {
+            return D3DERR_INVALIDCALL;
+        }
+        object = dynamic_cast<GlVertexBuffer*>(buffer.get());
+        if (object == nullptr || offsetInBytes > object->storage().bytes().size()) {
+            return core_->Refuse(kGfxInvalidArgument, offsetInBytes,
+                                 "SetStreamSource: offset beyond the buffer");
+        }
+    }
+    streams_[stream] = StreamBinding{std::move(buffer), object, offsetInBytes, stride};
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetStreamSource(std::uint32_t stream, std::shared_ptr<Direct3DVertexBuffer9>& buffer,
+                                  std::uint32_t& offsetInBytes, std::uint32_t& stride) {
+    auto entry = core_->Enter(CallClass::Any, "GetStreamSource");
+    buffer.reset();
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (stream >= streams_.size()) {
+        return core_->Refuse(kGfxInvalidArgument, stream, "GetStreamSource: no such stream");
+    }
+    buffer = streams_[stream].buffer;
+    offsetInBytes = streams_[stream].offset;
+    stride = streams_[stream].stride;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetIndices(std::shared_ptr<Direct3DIndexBuffer9> indices) {
+    auto entry = core_->Enter(CallClass::Any, "SetIndices");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    GlIndexBuffer* object = nullptr;
+    if (indices) {
+        if (OwnGlObject(*core_, indices.get(), "SetIndices") == nullptr) {
+            return D3DERR_INVALIDCALL;
+        }
+        object = dynamic_cast<GlIndexBuffer*>(indices.get());
+        if (object == nullptr) {
+            return core_->Refuse(kGfxForeignObject, indices->ResourceId(), "SetIndices: not an index buffer");
+        }
+    }
+    indices_ = std::move(indices);
+    indexObject_ = object;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetIndices(std::shared_ptr<Direct3DIndexBuffer9>& indices) {
+    auto entry = core_->Enter(CallClass::Any, "GetIndices");
+    indices.reset();
+    if (!entry.Refused()) {
+        indices = indices_;
+    }
+    return entry.refusal;
+}
+
+// ---------------------------------------------------------------------------
+
+HRESULT GlDevice::CheckDrawCommon(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount,
+                                  const char* operation) {
+    if (PrimitiveVertexCount(type, 1) == 0) {
+        return core_->Refuse(kGfxInvalidArgument, type, std::string(operation) + ": unknown primitive type");
+    }
+    if (primitiveCount == 0 || (caps_.MaxPrimitiveCount != 0 && primitiveCount > caps_.MaxPrimitiveCount)) {
+        return core_->Refuse(kGfxInvalidArgument, primitiveCount,
+                             std::string(operation) + ": bad primitive count");
+    }
+    if (state_.fvf == 0) {
+        return core_->Refuse(kGfxInvalidArgument, 0, std::string(operation) + ": no vertex format set");
+    }
+    return D3D_OK;
+}
+
+void GlDevice::ReportUnsupportedStates() {
+    const auto& rs = state_.render;
+    const auto note = [&](D3DRENDERSTATETYPE state, bool used, const char* what) {
+        if (used) {
+            core_->LogOnce(kGfxNotImplemented, state, std::string("draws ignore ") + what);
+        }
+    };
+    note(D3DRS_VERTEXBLEND, rs[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE, "vertex blending");
+    note(D3DRS_INDEXEDVERTEXBLENDENABLE, rs[D3DRS_INDEXEDVERTEXBLENDENABLE] != 0, "indexed vertex blending");
+    note(D3DRS_CLIPPLANEENABLE, rs[D3DRS_CLIPPLANEENABLE] != 0, "user clip planes");
+    note(D3DRS_POINTSPRITEENABLE, rs[D3DRS_POINTSPRITEENABLE] != 0, "point sprites");
+    note(D3DRS_POINTSCALEENABLE, rs[D3DRS_POINTSCALEENABLE] != 0, "point scaling");
+    note(D3DRS_SRGBWRITEENABLE, rs[D3DRS_SRGBWRITEENABLE] != 0, "sRGB writes");
+    for (std::uint32_t stage = 0; stage < state_.ActiveStages(); ++stage) {
+        if (state_.stage[stage][D3DTSS_COLOROP] == D3DTOP_PREMODULATE ||
+            state_.stage[stage][D3DTSS_ALPHAOP] == D3DTOP_PREMODULATE) {
+            core_->LogOnce(kGfxNotImplemented, D3DTOP_PREMODULATE, "draws treat PREMODULATE as SELECTARG1");
+        }
+    }
+}
+
+void GlDevice::TextureFor(std::uint32_t stage, std::uint32_t& name, bool& cube) const {
+    const GlTextureBase* object = textures_[stage].object;
+    name = 0;
+    cube = false;
+    if (object != nullptr) {
+        GlTextureStorage& storage = const_cast<GlTextureBase*>(object)->storage();
+        name = storage.name();
+        cube = storage.faces() == 6;
+    }
+}
+
+void GlDevice::BindTextures() {
+    cubeStages_ = 0;
+    for (std::uint32_t stage = 0; stage < kGlStageUnits; ++stage) {
+        std::uint32_t name = 0;
+        bool cube = false;
+        TextureFor(stage, name, cube);
+        const std::uint32_t flat = cube || name == 0 ? whiteTexture_ : name;
+        const std::uint32_t cubeName = cube && name != 0 ? name : whiteCube_;
+        if (boundNames_[stage] != flat) {
+            glActiveTexture(GL_TEXTURE0 + stage);
+            glBindTexture(GL_TEXTURE_2D, flat);
+            boundNames_[stage] = flat;
+        }
+        if (boundNames_[kGlCubeUnitBase + stage] != cubeName) {
+            glActiveTexture(GL_TEXTURE0 + kGlCubeUnitBase + stage);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, cubeName);
+            boundNames_[kGlCubeUnitBase + stage] = cubeName;
+        }
+        if (cube && name != 0) {
+            cubeStages_ |= 1u << stage;
+        }
+    }
+}
+
+void GlDevice::PrepareDraw() {
+    // A deleted GL name may since have been handed out again: forget what is bound.
+    if (core_->namesDeleted() != namesDeletedSeen_) {
+        namesDeletedSeen_ = core_->namesDeleted();
+        input_.Invalidate();
+        boundNames_.fill(0xFFFFFFFFu);
+        MarkDirty(kGlDirtyTextures);
+    }
+    if (dirty_ & kGlDirtyRender) {
+        raster_.Apply(state_.render, framebuffer_->depthBits());
+        ReportUnsupportedStates();
+    }
+    if (dirty_ & kGlDirtyStages) {
+        ReportUnsupportedStates();
+    }
+    if (dirty_ & kGlDirtyViewport) {
+        const D3DVIEWPORT9& vp = state_.viewport;
+        const auto targetHeight = static_cast<GLint>(framebuffer_->height());
+        glViewport(static_cast<GLint>(vp.X), targetHeight - static_cast<GLint>(vp.Y + vp.Height),
+                   static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+        glDepthRange(vp.MinZ, vp.MaxZ);
+    }
+    for (std::uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+        if (samplersDirty_ & (1u << stage)) {
+            samplers_.Apply(stage, state_.sampler[stage], core_->features());
+        }
+    }
+    if (dirty_ & kGlDirtyTextures) {
+        BindTextures();
+    }
+    if (dirty_ != 0) {
+        fixedFunction_.Upload(*shader_, state_, layout_, cubeStages_, core_->features().clipControl, dirty_);
+    }
+    dirty_ = 0;
+    samplersDirty_ = 0;
+}
+
+HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex,
+                                std::uint32_t primitiveCount) {
+    auto entry = core_->Enter(CallClass::Draw, "DrawPrimitive");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (const HRESULT result = CheckDrawCommon(type, primitiveCount, "DrawPrimitive"); FAILED(result)) {
+        return result;
+    }
+    const StreamBinding& stream = streams_[0];
+    if (stream.object == nullptr || stream.stride == 0) {
+        return core_->Refuse(kGfxInvalidArgument, 0, "DrawPrimitive: no vertex buffer on stream 0");
+    }
+    const std::uint64_t vertices = PrimitiveVertexCount(type, primitiveCount);
+    const std::uint64_t end = stream.offset + (std::uint64_t{startVertex} + vertices) * stream.stride;
+    if (stream.stride < layout_.size || end > stream.object->storage().bytes().size()) {
+        return core_->Refuse(kGfxInvalidArgument, startVertex, "DrawPrimitive: vertices beyond the buffer");
+    }
+    if (entry.dropped) {
+        return D3D_OK;
+    }
+    PrepareDraw();
+    input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
+    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
+                                       std::uint32_t minVertexIndex, std::uint32_t numVertices,
+                                       std::uint32_t startIndex, std::uint32_t primitiveCount) {
+    auto entry = core_->Enter(CallClass::Draw, "DrawIndexedPrimitive");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (const HRESULT result = CheckDrawCommon(type, primitiveCount, "DrawIndexedPrimitive");
+        FAILED(result)) {
+        return result;
+    }
+    const StreamBinding& stream = streams_[0];
+    const auto refuse = [&](std::uint32_t context, const char* message) {
+        return core_->Refuse(kGfxInvalidArgument, context, message);
+    };
+    if (stream.object == nullptr || stream.stride == 0 || indexObject_ == nullptr) {
+        return refuse(0, "DrawIndexedPrimitive: no vertex buffer on stream 0 or no index buffer");
+    }
+    const std::uint64_t indexCount = PrimitiveVertexCount(type, primitiveCount);
+    const std::size_t indexSize = indexObject_->format() == D3DFMT_INDEX32 ? 4 : 2;
+    const std::vector<std::uint8_t>& indexBytes = indexObject_->storage().bytes();
+    if ((std::uint64_t{startIndex} + indexCount) * indexSize > indexBytes.size()) {
+        return refuse(startIndex, "DrawIndexedPrimitive: indices beyond the index buffer");
+    }
+    // The vertices the indices may name, counted from the start of the stream.
+    const std::int64_t first = std::int64_t{baseVertexIndex} + minVertexIndex;
+    const std::int64_t end = static_cast<std::int64_t>(stream.offset) +
+                             (first + static_cast<std::int64_t>(numVertices)) * stream.stride;
+    if (numVertices == 0 || first < 0 || stream.stride < layout_.size ||
+        end > static_cast<std::int64_t>(stream.object->storage().bytes().size())) {
+        return refuse(numVertices, "DrawIndexedPrimitive: vertex range beyond the buffer");
+    }
+    // GL would read whatever memory a stray index points at: every index is checked.
+    if (!IndicesInRange(indexBytes.data() + std::size_t{startIndex} * indexSize, indexObject_->format(),
+                        indexCount, minVertexIndex, numVertices)) {
+        return refuse(minVertexIndex, "DrawIndexedPrimitive: an index outside the declared vertex range");
+    }
+    if (entry.dropped) {
+        return D3D_OK;
+    }
+    PrepareDraw();
+    input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
+    input_.BindIndices(indexObject_->storage().name());
+    glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indexCount),
+                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             At(std::size_t{startIndex} * indexSize), baseVertexIndex);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount, const void* vertexData,
+                                  std::uint32_t vertexStride) {
+    auto entry = core_->Enter(CallClass::Draw, "DrawPrimitiveUP");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (const HRESULT result = CheckDrawCommon(type, primitiveCount, "DrawPrimitiveUP"); FAILED(result)) {
+        return result;
+    }
+    const std::uint64_t vertices = PrimitiveVertexCount(type, primitiveCount);
+    const std::uint64_t bytes = vertices * vertexStride;
+    if (vertexData == nullptr || vertexStride < layout_.size || bytes > kMaxUserBytes) {
+        return core_->Refuse(kGfxInvalidArgument, vertexStride,
+                             "DrawPrimitiveUP: no data, bad stride or too much");
+    }
+    if (!entry.dropped) {
+        PrepareDraw();
+        const std::size_t offset = input_.vertexStream().Append(vertexData, static_cast<std::size_t>(bytes));
+        input_.Bind(input_.vertexStream().name(), offset, vertexStride, layout_);
+        glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
+    }
+    // As in Direct3D 9, the user-pointer draw leaves stream 0 unbound.
+    streams_[0] = StreamBinding{};
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t minVertexIndex,
+                                         std::uint32_t numVertices, std::uint32_t primitiveCount,
+                                         const void* indexData, D3DFORMAT indexFormat, const void* vertexData,
+                                         std::uint32_t vertexStride) {
+    auto entry = core_->Enter(CallClass::Draw, "DrawIndexedPrimitiveUP");
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (const HRESULT result = CheckDrawCommon(type, primitiveCount, "DrawIndexedPrimitiveUP");
+        FAILED(result)) {
+        return result;
+    }
+    const auto refuse = [&](std::uint32_t context, const char* message) {
+        return core_->Refuse(kGfxInvalidArgument, context, message);
+    };
+    const std::uint64_t vertexBytes = (std::uint64_t{minVertexIndex} + numVertices) * vertexStride;
+    if (indexData == nullptr || vertexData == nullptr || numVertices == 0 || vertexStride < layout_.size ||
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) || vertexBytes > kMaxUserBytes) {
+        return refuse(indexFormat, "DrawIndexedPrimitiveUP: missing data, bad stride or index format");
+    }
+    const std::uint64_t indexCount = PrimitiveVertexCount(type, primitiveCount);
+    const std::size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    if (!IndicesInRange(static_cast<const std::uint8_t*>(indexData), indexFormat, indexCount, minVertexIndex,
+                        numVertices)) {
+        return refuse(minVertexIndex, "DrawIndexedPrimitiveUP: an index outside the declared vertex range");
+    }
+    if (!entry.dropped) {
+        PrepareDraw();
+        const std::size_t vertexOffset =
+            input_.vertexStream().Append(vertexData, static_cast<std::size_t>(vertexBytes));
+        input_.Bind(input_.vertexStream().name(), vertexOffset, vertexStride, layout_);
+        const std::size_t indexOffset =
+            input_.indexStream().Append(indexData, static_cast<std::size_t>(indexCount * indexSize));
+        input_.BindIndices(input_.indexStream().name());
+        glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(indexCount),
+                       indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, At(indexOffset));
+    }
+    streams_[0] = StreamBinding{};
+    indices_.reset();
+    indexObject_ = nullptr;
+    return D3D_OK;
+}
+
+}  // namespace platform

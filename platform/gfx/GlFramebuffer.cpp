@@ -1,0 +1,203 @@
+#include "platform/gfx/GlFramebuffer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "platform/gfx/GlFormats.h"
+
+namespace platform {
+
+namespace {
+
+// The back buffer reads and writes its pixels in the layout textures upload in.
+const GlTextureFormat* PixelLayout(D3DFORMAT format) {
+    return FindGlTextureFormat(format, false);
+}
+
+GLuint MakeTexture(GLenum internalFormat, std::uint32_t width, std::uint32_t height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<GlFramebuffer> GlFramebuffer::Create(GlContext& context, std::uint32_t width,
+                                                     std::uint32_t height, D3DFORMAT colourFormat,
+                                                     D3DFORMAT depthFormat, std::uint32_t samples) {
+    const std::uint32_t colourInternal = GlRenderTargetFormat(colourFormat);
+    bool stencil = false;
+    const std::uint32_t depthInternal =
+        depthFormat != D3DFMT_UNKNOWN ? GlDepthFormat(depthFormat, stencil) : 0;
+    if (colourInternal == 0 || (depthFormat != D3DFMT_UNKNOWN && depthInternal == 0) ||
+        static_cast<std::int32_t>(samples) > context.features().maxSamples) {
+        return nullptr;
+    }
+    context.MakeCurrent();
+    std::shared_ptr<GlFramebuffer> target(new GlFramebuffer());
+    target->context_ = &context;
+    target->width_ = width;
+    target->height_ = height;
+    target->colourFormat_ = colourFormat;
+    target->samples_ = samples;
+    target->hasStencil_ = stencil;
+    target->depthBits_ = depthFormat == D3DFMT_D16 ? 16 : 24;
+
+    glGenFramebuffers(1, &target->framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
+    const auto w = static_cast<GLsizei>(width);
+    const auto h = static_cast<GLsizei>(height);
+    if (samples > 1) {
+        glGenRenderbuffers(1, &target->colourRenderbuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, target->colourRenderbuffer_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), colourInternal, w,
+                                         h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  target->colourRenderbuffer_);
+    } else {
+        target->colourTexture_ = MakeTexture(colourInternal, width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->colourTexture_,
+                               0);
+    }
+    if (depthInternal != 0) {
+        glGenRenderbuffers(1, &target->depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, target->depth_);
+        if (samples > 1) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), depthInternal, w,
+                                             h);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, depthInternal, w, h);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, target->depth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        return nullptr;
+    }
+    if (samples > 1) {
+        glGenFramebuffers(1, &target->resolveFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->resolveFramebuffer_);
+        target->resolveTexture_ = MakeTexture(colourInternal, width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->resolveTexture_,
+                               0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            return nullptr;
+        }
+    }
+    target->Bind();
+    return target;
+}
+
+GlFramebuffer::~GlFramebuffer() {
+    if (context_ == nullptr) {
+        return;
+    }
+    context_->MakeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint framebuffers[] = {framebuffer_, resolveFramebuffer_};
+    glDeleteFramebuffers(2, framebuffers);
+    const GLuint textures[] = {colourTexture_, resolveTexture_};
+    glDeleteTextures(2, textures);
+    const GLuint renderbuffers[] = {colourRenderbuffer_, depth_};
+    glDeleteRenderbuffers(2, renderbuffers);
+}
+
+void GlFramebuffer::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+std::uint32_t GlFramebuffer::Resolved() {
+    if (samples_ <= 1) {
+        return framebuffer_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
+    const auto w = static_cast<GLint>(width_);
+    const auto h = static_cast<GLint>(height_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return resolveFramebuffer_;
+}
+
+void GlFramebuffer::Show(GlContext& context) {
+    // Blits pass the scissor test and the colour mask; neither may hide the frame.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLuint source = Resolved();
+    std::int32_t drawableWidth = 0;
+    std::int32_t drawableHeight = 0;
+    context.DrawableSize(drawableWidth, drawableHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool sameSize = drawableWidth == static_cast<std::int32_t>(width_) &&
+                          drawableHeight == static_cast<std::int32_t>(height_);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0, drawableWidth,
+                      drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    context.Swap();
+    Bind();
+}
+
+std::vector<std::uint32_t> GlFramebuffer::ReadArgb(const RECT& rect) {
+    const auto w = static_cast<std::uint32_t>(rect.right - rect.left);
+    const auto h = static_cast<std::uint32_t>(rect.bottom - rect.top);
+    std::vector<std::uint32_t> bottomUp(std::size_t{w} * h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Resolved());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(rect.left, static_cast<GLint>(height_) - rect.bottom, static_cast<GLsizei>(w),
+                 static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+    Bind();
+    std::vector<std::uint32_t> pixels(bottomUp.size());
+    for (std::uint32_t row = 0; row < h; ++row) {
+        std::memcpy(pixels.data() + std::size_t{row} * w, bottomUp.data() + std::size_t{h - 1 - row} * w,
+                    std::size_t{w} * sizeof(std::uint32_t));
+    }
+    return pixels;
+}
+
+void GlFramebuffer::ImageLocking(GlImage& image, std::uint32_t /*level*/, std::uint32_t /*face*/) {
+    const GlTextureFormat* layout = PixelLayout(image.format);
+    if (layout == nullptr) {
+        return;
+    }
+    context_->MakeCurrent();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Resolved());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // GL's rows run bottom-up: read each into its top-down place.
+    for (std::uint32_t row = 0; row < image.height; ++row) {
+        glReadPixels(0, static_cast<GLint>(image.height - 1 - row), static_cast<GLsizei>(image.width), 1,
+                     layout->uploadFormat, layout->uploadType,
+                     image.bytes.data() + std::size_t{row} * image.layout.pitch);
+    }
+    Bind();
+}
+
+void GlFramebuffer::ImageWritten(GlImage& image, std::uint32_t /*level*/, std::uint32_t /*face*/,
+                                 const RECT& rect) {
+    const GlTextureFormat* layout = PixelLayout(image.format);
+    // A multisampled back buffer is never lockable.
+    if (layout == nullptr || colourTexture_ == 0) {
+        return;
+    }
+    context_->MakeCurrent();
+    const std::uint32_t pixelBytes = image.layout.pitch / image.width;
+    glActiveTexture(GL_TEXTURE0 + 16);
+    glBindTexture(GL_TEXTURE_2D, colourTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::int32_t row = rect.top; row < rect.bottom; ++row) {
+        const std::uint8_t* pixels = image.bytes.data() + static_cast<std::size_t>(row) * image.layout.pitch +
+                                     static_cast<std::size_t>(rect.left) * pixelBytes;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, static_cast<GLint>(image.height) - 1 - row,
+                        rect.right - rect.left, 1, layout->uploadFormat, layout->uploadType, pixels);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace platform

@@ -1,0 +1,426 @@
+#include "platform/gfx/GlTextures.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/gfx/D3DValidation.h"
+
+namespace platform {
+
+std::shared_ptr<GlImage> GlImage::Make(D3DFORMAT format, std::uint32_t width, std::uint32_t height) {
+    auto image = std::make_shared<GlImage>();
+    if (!ComputeSurfaceLayout(format, width, height, image->layout)) {
+        return nullptr;
+    }
+    image->format = format;
+    image->width = width;
+    image->height = height;
+    image->bytes.assign(image->layout.bytes, 0);
+    return image;
+}
+
+namespace {
+
+// Uploads bind here, above the units draws sample from, so they never disturb a
+// draw's bindings; what is left bound here is never sampled.
+constexpr GLenum kUploadUnit = 16;
+
+bool RectFits(const GlImage& image, const RECT& rect) {
+    const D3DFormatInfo* info = FindFormatInfo(image.format);
+    if (info == nullptr || rect.left < 0 || rect.top < 0 || rect.left >= rect.right ||
+        rect.top >= rect.bottom || static_cast<std::uint32_t>(rect.right) > image.width ||
+        static_cast<std::uint32_t>(rect.bottom) > image.height) {
+        return false;
+    }
+    // Compressed images lock whole blocks only.
+    const auto alignedX = [&](std::int32_t x) {
+        return x % static_cast<std::int32_t>(info->blockWidth) == 0 ||
+               static_cast<std::uint32_t>(x) == image.width;
+    };
+    const auto alignedY = [&](std::int32_t y) {
+        return y % static_cast<std::int32_t>(info->blockHeight) == 0 ||
+               static_cast<std::uint32_t>(y) == image.height;
+    };
+    return alignedX(rect.left) && alignedX(rect.right) && alignedY(rect.top) && alignedY(rect.bottom);
+}
+
+RECT WholeImage(const GlImage& image) {
+    return RECT{0, 0, static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height)};
+}
+
+}  // namespace
+
+HRESULT LockGlImage(GlObjectState& owner, GlImage& image, const GlImageLockRules& rules,
+                    D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags) {
+    GlDeviceCore& device = owner.device();
+    auto entry = device.Enter(CallClass::Any, "LockRect");
+    locked = D3DLOCKED_RECT{};
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (const std::uint32_t unknown = flags & ~kImageLockKnown) {
+        return device.Refuse(kGfxUnknownFlags, unknown, "LockRect: unknown lock flags");
+    }
+    if (!rules.lockable) {
+        return device.Refuse(kGfxInvalidArgument, owner.id(), "LockRect: this surface cannot be locked");
+    }
+    if ((flags & D3DLOCK_DISCARD) && !rules.dynamic) {
+        return device.Refuse(kGfxInvalidArgument, flags, "LockRect: D3DLOCK_DISCARD needs a dynamic texture");
+    }
+    if (image.locked) {
+        return device.Refuse(kGfxLockMisuse, owner.id(), "LockRect: already locked");
+    }
+    const RECT area = rect != nullptr ? *rect : WholeImage(image);
+    if (!RectFits(image, area)) {
+        return device.Refuse(kGfxInvalidArgument, static_cast<std::uint32_t>(area.left),
+                             "LockRect: rectangle outside the image or not on block bounds");
+    }
+    const D3DFormatInfo* info = FindFormatInfo(image.format);
+    const std::size_t offset = static_cast<std::size_t>(area.top) / info->blockHeight * image.layout.pitch +
+                               static_cast<std::size_t>(area.left) / info->blockWidth * info->blockBytes;
+    image.locked = true;
+    image.lockWrites = !(flags & D3DLOCK_READONLY);
+    image.lockedRect = area;
+    locked.Pitch = static_cast<std::int32_t>(image.layout.pitch);
+    locked.pBits = image.bytes.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT UnlockGlImage(GlObjectState& owner, GlImage& image, bool& written, RECT& rect) {
+    GlDeviceCore& device = owner.device();
+    auto entry = device.Enter(CallClass::Any, "UnlockRect");
+    written = false;
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (!image.locked) {
+        return device.Refuse(kGfxLockMisuse, owner.id(), "UnlockRect: not locked");
+    }
+    image.locked = false;
+    written = image.lockWrites;
+    rect = image.lockedRect;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------
+
+GlSurface::GlSurface(std::shared_ptr<GlDeviceCore> device, std::shared_ptr<GlImage> image,
+                     std::uint32_t usage, D3DPOOL pool, GlImageLockRules rules,
+                     std::shared_ptr<Direct3DResource9> container, std::weak_ptr<GlImageHooks> hooks,
+                     std::uint32_t level, std::uint32_t face, D3DMULTISAMPLE_TYPE multiSample)
+    : GlObject(std::move(device), D3DRTYPE_SURFACE, pool, usage),
+      image_(std::move(image)),
+      rules_(rules),
+      container_(std::move(container)),
+      hooks_(std::move(hooks)),
+      level_(level),
+      face_(face),
+      multiSample_(multiSample) {}
+
+HRESULT GlSurface::GetDesc(D3DSURFACE_DESC& desc) const {
+    desc = D3DSURFACE_DESC{image_->format, D3DRTYPE_SURFACE, usage(), pool(), multiSample_, 0,
+                           image_->width,  image_->height};
+    return D3D_OK;
+}
+
+HRESULT GlSurface::LockRect(D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags) {
+    const bool wasLocked = image_->locked;
+    const HRESULT result = LockGlImage(*this, *image_, rules_, locked, rect, flags);
+    if (SUCCEEDED(result) && !wasLocked) {
+        if (auto hooks = hooks_.lock()) {
+            hooks->ImageLocking(*image_, level_, face_);
+        }
+    }
+    return result;
+}
+
+HRESULT GlSurface::UnlockRect() {
+    bool written = false;
+    RECT area;
+    const HRESULT result = UnlockGlImage(*this, *image_, written, area);
+    if (SUCCEEDED(result) && written) {
+        if (auto hooks = hooks_.lock()) {
+            hooks->ImageWritten(*image_, level_, face_, area);
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+
+GlTextureStorage::GlTextureStorage(GlDeviceCore& device, const GlTextureFormat* glFormat, D3DFORMAT format,
+                                   std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                   std::uint32_t faces)
+    : device_(device), glFormat_(glFormat), levels_(levels), faces_(faces) {
+    images_.reserve(std::size_t{levels} * faces);
+    for (std::uint32_t face = 0; face < faces; ++face) {
+        for (std::uint32_t level = 0; level < levels; ++level) {
+            images_.push_back(GlImage::Make(format, MipSide(width, level), MipSide(height, level)));
+        }
+    }
+    surfaces_.resize(images_.size());
+    target_ = faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    if (glFormat_ != nullptr) {
+        Allocate();
+    }
+}
+
+GlTextureStorage::~GlTextureStorage() {
+    if (name_ != 0) {
+        device_.context().MakeCurrent();
+        glDeleteTextures(1, &name_);
+        device_.NoteNameDeleted();
+    }
+}
+
+GlImage* GlTextureStorage::Image(std::uint32_t level, std::uint32_t face) const {
+    if (level >= levels_ || face >= faces_) {
+        return nullptr;
+    }
+    return images_[std::size_t{face} * levels_ + level].get();
+}
+
+std::shared_ptr<GlImage> GlTextureStorage::Shared(std::uint32_t level, std::uint32_t face) const {
+    if (level >= levels_ || face >= faces_) {
+        return nullptr;
+    }
+    return images_[std::size_t{face} * levels_ + level];
+}
+
+void GlTextureStorage::Allocate() {
+    device_.context().MakeCurrent();
+    glGenTextures(1, &name_);
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(target_, name_);
+    glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(target_, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels_ - 1));
+    glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, glFormat_->swizzle.data());
+    for (std::uint32_t face = 0; face < faces_; ++face) {
+        const GLenum faceTarget = faces_ == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+        for (std::uint32_t level = 0; level < levels_; ++level) {
+            const GlImage& image = *Image(level, face);
+            const auto width = static_cast<GLsizei>(image.width);
+            const auto height = static_cast<GLsizei>(image.height);
+            if (glFormat_->compressed) {
+                glCompressedTexImage2D(faceTarget, static_cast<GLint>(level), glFormat_->internalFormat,
+                                       width, height, 0, static_cast<GLsizei>(image.bytes.size()),
+                                       image.bytes.data());
+            } else {
+                glTexImage2D(faceTarget, static_cast<GLint>(level),
+                             static_cast<GLint>(glFormat_->internalFormat), width, height, 0,
+                             glFormat_->uploadFormat, glFormat_->uploadType, nullptr);
+                Upload(level, face, WholeImage(image));
+            }
+        }
+    }
+}
+
+void GlTextureStorage::Upload(std::uint32_t level, std::uint32_t face, const RECT& rect) {
+    const GlImage* image = Image(level, face);
+    if (glFormat_ == nullptr || image == nullptr) {
+        return;
+    }
+    device_.context().MakeCurrent();
+    const D3DFormatInfo* info = FindFormatInfo(image->format);
+    const GLenum faceTarget = faces_ == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+    const auto x = static_cast<std::uint32_t>(rect.left);
+    const auto y = static_cast<std::uint32_t>(rect.top);
+    const auto width = static_cast<std::uint32_t>(rect.right - rect.left);
+    const auto height = static_cast<std::uint32_t>(rect.bottom - rect.top);
+    // Where the rectangle starts in the processor copy: block rows and columns.
+    const std::uint8_t* first = image->bytes.data() +
+                                std::size_t{y / info->blockHeight} * image->layout.pitch +
+                                std::size_t{x / info->blockWidth} * info->blockBytes;
+
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(target_, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const auto level32 = static_cast<GLint>(level);
+    if (glFormat_->compressed) {
+        const std::uint32_t blockRows = (height + info->blockHeight - 1) / info->blockHeight;
+        const std::uint32_t rowBytes = (width + info->blockWidth - 1) / info->blockWidth * info->blockBytes;
+        scratch_.resize(std::size_t{blockRows} * rowBytes);
+        for (std::uint32_t row = 0; row < blockRows; ++row) {
+            std::memcpy(scratch_.data() + std::size_t{row} * rowBytes,
+                        first + std::size_t{row} * image->layout.pitch, rowBytes);
+        }
+        glCompressedTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
+                                  static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                                  glFormat_->internalFormat, static_cast<GLsizei>(scratch_.size()),
+                                  scratch_.data());
+    } else if (glFormat_->conversion != GlConversion::None) {
+        ConvertForUpload(glFormat_->conversion, first, image->layout.pitch, width, height, scratch_);
+        glTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
+                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), glFormat_->uploadFormat,
+                        glFormat_->uploadType, scratch_.data());
+    } else {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image->width));
+        glTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
+                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), glFormat_->uploadFormat,
+                        glFormat_->uploadType, first);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+}
+
+std::shared_ptr<Direct3DSurface9> GlTextureStorage::Surface(
+    std::uint32_t level, std::uint32_t face, const std::shared_ptr<Direct3DResource9>& container,
+    std::weak_ptr<GlImageHooks> hooks, std::shared_ptr<GlDeviceCore> device, std::uint32_t usage,
+    D3DPOOL pool, GlImageLockRules rules) {
+    const std::size_t at = std::size_t{face} * levels_ + level;
+    if (auto existing = surfaces_[at].lock()) {
+        return existing;
+    }
+    auto surface = std::make_shared<GlSurface>(std::move(device), images_[at], usage, pool, rules, container,
+                                               std::move(hooks), level, face);
+    surfaces_[at] = surface;
+    return surface;
+}
+
+void GlTextureBase::ImageLocking(GlImage& /*image*/, std::uint32_t /*level*/, std::uint32_t /*face*/) {}
+
+void GlTextureBase::ImageWritten(GlImage& /*image*/, std::uint32_t level, std::uint32_t face,
+                                 const RECT& rect) {
+    storage().Upload(level, face, rect);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+HRESULT NoLevel(GlDeviceCore& device, std::uint32_t level, const char* operation) {
+    return device.Refuse(kGfxInvalidArgument, level, std::string(operation) + ": no such level or face");
+}
+
+}  // namespace
+
+GlTexture::GlTexture(std::shared_ptr<GlDeviceCore> device, const GlTextureFormat* glFormat,
+                     std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
+                     D3DFORMAT format, D3DPOOL pool)
+    : GlObject(device, D3DRTYPE_TEXTURE, pool, usage),
+      storage_(*device, glFormat, format, width, height, levels, 1) {}
+
+GlImageLockRules GlTexture::Rules() const {
+    return GlImageLockRules{true, (usage() & D3DUSAGE_DYNAMIC) != 0};
+}
+
+std::uint32_t GlTexture::GetLevelCount() const {
+    return storage_.levels();
+}
+
+HRESULT GlTexture::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC& desc) const {
+    const GlImage* image = storage_.Image(level, 0);
+    if (image == nullptr) {
+        return NoLevel(device(), level, "GetLevelDesc");
+    }
+    desc = D3DSURFACE_DESC{image->format, D3DRTYPE_SURFACE, usage(), pool(), D3DMULTISAMPLE_NONE, 0,
+                           image->width,  image->height};
+    return D3D_OK;
+}
+
+HRESULT GlTexture::GetSurfaceLevel(std::uint32_t level, std::shared_ptr<Direct3DSurface9>& surface) {
+    auto entry = device().Enter(CallClass::Any, "GetSurfaceLevel");
+    surface.reset();
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (storage_.Image(level, 0) == nullptr) {
+        return NoLevel(device(), level, "GetSurfaceLevel");
+    }
+    auto self = shared_from_this();
+    surface = storage_.Surface(level, 0, self, std::weak_ptr<GlImageHooks>(self), self->deviceShared(),
+                               usage(), pool(), Rules());
+    return D3D_OK;
+}
+
+HRESULT GlTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT& locked, const RECT* rect,
+                            std::uint32_t flags) {
+    GlImage* image = storage_.Image(level, 0);
+    if (image == nullptr) {
+        locked = D3DLOCKED_RECT{};
+        return NoLevel(device(), level, "LockRect");
+    }
+    return LockGlImage(*this, *image, Rules(), locked, rect, flags);
+}
+
+HRESULT GlTexture::UnlockRect(std::uint32_t level) {
+    GlImage* image = storage_.Image(level, 0);
+    if (image == nullptr) {
+        return NoLevel(device(), level, "UnlockRect");
+    }
+    bool written = false;
+    RECT area;
+    const HRESULT result = UnlockGlImage(*this, *image, written, area);
+    if (SUCCEEDED(result) && written) {
+        storage_.Upload(level, 0, area);
+    }
+    return result;
+}
+
+GlCubeTexture::GlCubeTexture(std::shared_ptr<GlDeviceCore> device, const GlTextureFormat* glFormat,
+                             std::uint32_t edgeLength, std::uint32_t levels, std::uint32_t usage,
+                             D3DFORMAT format, D3DPOOL pool)
+    : GlObject(device, D3DRTYPE_CUBETEXTURE, pool, usage),
+      storage_(*device, glFormat, format, edgeLength, edgeLength, levels, 6) {}
+
+GlImageLockRules GlCubeTexture::Rules() const {
+    return GlImageLockRules{true, (usage() & D3DUSAGE_DYNAMIC) != 0};
+}
+
+std::uint32_t GlCubeTexture::GetLevelCount() const {
+    return storage_.levels();
+}
+
+HRESULT GlCubeTexture::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC& desc) const {
+    const GlImage* image = storage_.Image(level, 0);
+    if (image == nullptr) {
+        return NoLevel(device(), level, "GetLevelDesc");
+    }
+    desc = D3DSURFACE_DESC{image->format, D3DRTYPE_SURFACE, usage(), pool(), D3DMULTISAMPLE_NONE, 0,
+                           image->width,  image->height};
+    return D3D_OK;
+}
+
+HRESULT GlCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, std::uint32_t level,
+                                         std::shared_ptr<Direct3DSurface9>& surface) {
+    auto entry = device().Enter(CallClass::Any, "GetCubeMapSurface");
+    surface.reset();
+    if (entry.Refused()) {
+        return entry.refusal;
+    }
+    if (storage_.Image(level, face) == nullptr) {
+        return NoLevel(device(), level, "GetCubeMapSurface");
+    }
+    auto self = shared_from_this();
+    surface = storage_.Surface(level, face, self, std::weak_ptr<GlImageHooks>(self), self->deviceShared(),
+                               usage(), pool(), Rules());
+    return D3D_OK;
+}
+
+HRESULT GlCubeTexture::LockRect(D3DCUBEMAP_FACES face, std::uint32_t level, D3DLOCKED_RECT& locked,
+                                const RECT* rect, std::uint32_t flags) {
+    GlImage* image = storage_.Image(level, face);
+    if (image == nullptr) {
+        locked = D3DLOCKED_RECT{};
+        return NoLevel(device(), level, "LockRect");
+    }
+    return LockGlImage(*this, *image, Rules(), locked, rect, flags);
+}
+
+HRESULT GlCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, std::uint32_t level) {
+    GlImage* image = storage_.Image(level, face);
+    if (image == nullptr) {
+        return NoLevel(device(), level, "UnlockRect");
+    }
+    bool written = false;
+    RECT area;
+    const HRESULT result = UnlockGlImage(*this, *image, written, area);
+    if (SUCCEEDED(result) && written) {
+        storage_.Upload(level, face, area);
+    }
+    return result;
+}
+
+}  // namespace platform
