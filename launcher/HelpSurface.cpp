@@ -65,8 +65,9 @@ TextExtent HelpFontMetrics::Measure(std::string_view text, std::int32_t wrapWidt
     return extent;
 }
 
-DialogHelpSurface::DialogHelpSurface(platform::DialogSystem& system, std::function<void()> onClosed)
-    : system_(system), onClosed_(std::move(onClosed)) {}
+DialogHelpSurface::DialogHelpSurface(platform::DialogSystem& system, std::function<void()> onClosed,
+                                     std::function<void(bool)> onDeactivated)
+    : system_(system), onClosed_(std::move(onClosed)), onDeactivated_(std::move(onDeactivated)) {}
 
 DialogHelpSurface::~DialogHelpSurface() = default;
 
@@ -80,7 +81,7 @@ void DialogHelpSurface::Show(const platform::Rect& bounds, std::string_view text
     description.y = bounds.y;
     description.width = std::max(1, bounds.width);
     description.height = std::max(1, bounds.height);
-    description.style = platform::DialogStyle::KeepOnTop;
+    description.style = platform::DialogStyle::KeepOnTop | platform::DialogStyle::Tool;
     description.controls.push_back({kTextId, platform::ControlKind::StaticText, kTextRect, std::string(text),
                                     platform::ControlStyle::None});
     window_ = system_.Create(description, *this);
@@ -101,6 +102,12 @@ bool DialogHelpSurface::OnClose(platform::Dialog& dialog) {
         onClosed_();
     }
     return true;
+}
+
+void DialogHelpSurface::OnDeactivate(platform::Dialog&, bool toAnotherOfOurs) {
+    if (onDeactivated_) {
+        onDeactivated_(toAnotherOfOurs);
+    }
 }
 
 }  // namespace launcher

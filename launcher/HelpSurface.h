@@ -46,13 +46,15 @@ public:
 
 // The popup as a small topmost window of the dialog layer: one static text
 // drawn from (5, 5), remade at its new place for each showing. Closing it
-// by hand calls onClosed.
+// by hand calls onClosed; losing the activation calls onDeactivated with
+// whether another of our windows took it.
 class DialogHelpSurface final : public HelpSurface, private platform::DialogController {
 public:
     static constexpr std::int32_t kTextId = 1000;
     static constexpr std::int32_t kTemplateId = -1;  // not a template of the launcher
 
-    explicit DialogHelpSurface(platform::DialogSystem& system, std::function<void()> onClosed = {});
+    explicit DialogHelpSurface(platform::DialogSystem& system, std::function<void()> onClosed = {},
+                               std::function<void(bool)> onDeactivated = {});
     ~DialogHelpSurface() override;
 
     void Show(const platform::Rect& bounds, std::string_view text) override;
@@ -62,9 +64,11 @@ public:
 
 private:
     bool OnClose(platform::Dialog& dialog) override;
+    void OnDeactivate(platform::Dialog& dialog, bool toAnotherOfOurs) override;
 
     platform::DialogSystem& system_;
     std::function<void()> onClosed_;
+    std::function<void(bool)> onDeactivated_;
     std::unique_ptr<platform::Dialog> window_;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dialog/Dialog.h"
+#include "platform/dialog/DialogSystem.h"
 
 namespace launcher {
 namespace {
@@ -13,13 +14,7 @@ std::unique_ptr<HelpWindow> theHelpWindow;
 }  // namespace
 
 platform::PostedMessage MakeHelpRequest(std::int32_t controlId, std::int32_t x, std::int32_t y) {
-    platform::PostedMessage message;
-    message.message = WM_HELP;
-    message.wParam = static_cast<std::uint32_t>(controlId);
-    const std::uint64_t packed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) |
-                                 (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32);
-    message.lParam = static_cast<std::int64_t>(packed);
-    return message;
+    return platform::MakeHelpMessage(controlId, x, y);
 }
 
 HelpWindow::HelpWindow(std::unique_ptr<HelpSurface> surface, TextMeasure measure)
@@ -38,9 +33,9 @@ bool HelpWindow::OnHelpRequest(const platform::Dialog& dialog, const platform::P
     if (message.message != WM_HELP) {
         return false;
     }
-    const auto packed = static_cast<std::uint64_t>(message.lParam);
-    const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed & 0xFFFFFFFFu));
-    const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32));
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    platform::UnpackScreenPoint(message.lParam, x, y);
     ShowHelpText(dialog, static_cast<std::int32_t>(static_cast<std::uint32_t>(message.wParam)), x, y);
     return true;
 }
@@ -93,8 +88,26 @@ void HelpWindow::OnDeactivated(bool launcherWindowActivated) {
 }
 
 void CreateHelpWindow(platform::DialogSystem& system) {
-    auto surface = std::make_unique<DialogHelpSurface>(system, [] { HideHelpWindow(); });
+    auto surface = std::make_unique<DialogHelpSurface>(
+        system, [] { HideHelpWindow(); },
+        [](bool toAnotherOfOurs) {
+            if (theHelpWindow) {
+                theHelpWindow->OnDeactivated(toAnotherOfOurs);
+            }
+        });
     CreateHelpWindow(std::move(surface));
+    // Every button press in the launcher's windows passes the hook, and a
+    // switch to another program hides the popup too.
+    system.SetInputHook([](std::uint32_t message) {
+        if (theHelpWindow) {
+            theHelpWindow->HelpMouseHookProc(message);
+        }
+    });
+    system.SetActivationHook([](bool toAnotherOfOurs) {
+        if (theHelpWindow) {
+            theHelpWindow->OnDeactivated(toAnotherOfOurs);
+        }
+    });
 }
 
 void CreateHelpWindow(std::unique_ptr<HelpSurface> surface) {

@@ -16,12 +16,12 @@ class DialogSystem;
 
 namespace launcher {
 
-// Window message numbers the help popup reacts to.
-inline constexpr std::uint32_t WM_HELP = 0x0053;
-inline constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
-inline constexpr std::uint32_t WM_NCRBUTTONDOWN = 0x00A4;
-inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
-inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+// Window message numbers the help popup reacts to (the dialog layer's).
+using platform::WM_HELP;
+using platform::WM_LBUTTONDOWN;
+using platform::WM_NCLBUTTONDOWN;
+using platform::WM_NCRBUTTONDOWN;
+using platform::WM_RBUTTONDOWN;
 
 // A help request as a dialog receives it (posted): WM_HELP, wParam the
 // control's id, lParam the mouse position on the screen (x in the low 32

@@ -198,6 +198,16 @@ std::string LauncherSettings::GetProtectedStringOrDefault(std::string_view name,
     return opened ? std::move(opened.text) : stored;
 }
 
+std::string LauncherSettings::GetSealedStringOrEmpty(std::string_view name,
+                                                     platform::SecretStore& secrets) const {
+    std::string stored;
+    if (!GetString(name, stored) || stored.empty()) {
+        return {};
+    }
+    platform::SecretStore::Result opened = secrets.Unprotect(stored);
+    return opened ? std::move(opened.text) : std::string();
+}
+
 bool LauncherSettings::SetProtectedString(std::string_view name, std::string_view plain,
                                           platform::SecretStore& secrets) const {
     if (plain.empty()) {

@@ -35,6 +35,9 @@ inline constexpr std::string_view kAccountServiceAddress = "AccountServiceAddres
 inline constexpr std::string_view kProductFTPServer = "ProductFTPServer";
 inline constexpr std::string_view kProductFTPUser = "ProductFTPUser";
 inline constexpr std::string_view kProductFTPPassword = "ProductFTPPassword";
+// A folder that holds the tutorial videos, for when the disc is not mounted
+// where the launcher looks (or its files were copied to disk).
+inline constexpr std::string_view kLauncherTutorialMedia = "LauncherTutorialMedia";
 // The launcher's own.
 inline constexpr std::string_view kLauncherLoginRemember = "LauncherLoginRemember";
 inline constexpr std::string_view kLauncherLoginCID = "LauncherLoginCID";
@@ -121,6 +124,9 @@ public:
     // Credentials are kept sealed for the current user. A stored text that
     // does not open is used as it stands (a value written unsealed).
     std::string GetProtectedStringOrDefault(std::string_view name, platform::SecretStore& secrets) const;
+    // As above, but a stored text that does not open counts as absent (empty):
+    // for values that only we ever write, so a plain one was put there by someone else.
+    std::string GetSealedStringOrEmpty(std::string_view name, platform::SecretStore& secrets) const;
     // Seals and stores; false, with nothing stored, when sealing fails. An
     // empty text is stored empty.
     bool SetProtectedString(std::string_view name, std::string_view plain,
@@ -172,9 +178,9 @@ public:
     }
     std::string LauncherLoginCID() const { return GetStringOrDefault(setting::kLauncherLoginCID, {}); }
     bool SetLauncherLoginCID(std::string_view v) const { return SetString(setting::kLauncherLoginCID, v); }
-    // The remembered HPW, opened for use / sealed for storing.
+    // The remembered HPW, opened for use (empty when it does not open) / sealed for storing.
     std::string LauncherLoginEncryptedPassword(platform::SecretStore& secrets) const {
-        return GetProtectedStringOrDefault(setting::kLauncherLoginEncryptedPassword, secrets);
+        return GetSealedStringOrEmpty(setting::kLauncherLoginEncryptedPassword, secrets);
     }
     bool SetLauncherLoginEncryptedPassword(std::string_view digest, platform::SecretStore& secrets) const {
         return SetProtectedString(setting::kLauncherLoginEncryptedPassword, digest, secrets);
@@ -213,6 +219,9 @@ public:
         return SetString(setting::kLauncherFTPDirectory, v);
     }
     std::string LauncherFTPServer() const { return GetStringOrDefault(setting::kLauncherFTPServer, {}); }
+    std::string LauncherTutorialMedia() const {
+        return GetStringOrDefault(setting::kLauncherTutorialMedia, {});
+    }
     bool SetLauncherFTPServer(std::string_view v) const { return SetString(setting::kLauncherFTPServer, v); }
 
     // Values shared with the game client.

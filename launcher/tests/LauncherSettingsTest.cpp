@@ -236,6 +236,10 @@ TEST_F(LauncherSettingsTest, CredentialsAreStoredSealed) {
     // A value written unsealed is used as it stands; an empty one stays empty.
     Put(setting::kProductFTPPassword, std::string("plainvalue"));
     EXPECT_EQ(settings_.ProductFTPPassword(secrets), "plainvalue");
+    // Except the remembered digest: one that does not open counts as absent,
+    // so a plain value planted in the key is never sent as a credential.
+    Put(setting::kLauncherLoginEncryptedPassword, std::string(digest));
+    EXPECT_EQ(settings_.LauncherLoginEncryptedPassword(secrets), "");
     ASSERT_TRUE(settings_.SetLauncherFTPPassword("", secrets));
     EXPECT_EQ(Raw(setting::kLauncherFTPPassword), (platform::RegValue{REG_SZ, "", 0}));
 }

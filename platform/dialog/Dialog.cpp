@@ -21,6 +21,12 @@ KindState InitialKindState(ControlKind kind) {
             return ProgressState{};
         case ControlKind::Canvas:
             return CanvasState{};
+        case ControlKind::ListView:
+            return ListViewState{};
+        case ControlKind::ComboBox:
+            return ComboState{};
+        case ControlKind::TabStrip:
+            return TabState{};
         default:
             return std::monostate{};
     }
@@ -33,10 +39,38 @@ bool TakesFocus(ControlKind kind) {
         case ControlKind::DefaultButton:
         case ControlKind::CheckBox:
         case ControlKind::Radio:
+        case ControlKind::ListView:
+        case ControlKind::ComboBox:
+        case ControlKind::TabStrip:
             return true;
         default:
             return false;
     }
+}
+
+bool IsLink(const ControlState& control) {
+    return control.kind() == ControlKind::StaticText && control.Has(ControlStyle::Link);
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Windows-1252 texts compared without regard to ASCII case.
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(LowerAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(LowerAscii(b[i]));
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && CompareIgnoringCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 bool IsDefaultButton(const ControlState& control) {
@@ -357,6 +391,255 @@ bool Dialog::SetTextLimit(std::int32_t id, std::size_t limit) {
     return true;
 }
 
+template <typename State>
+State* Dialog::StateOf(std::int32_t id, std::size_t* index) {
+    const auto found = IndexOf(id);
+    if (!found) {
+        return nullptr;
+    }
+    if (index != nullptr) {
+        *index = *found;
+    }
+    return std::get_if<State>(&controls_[*found].kindState);
+}
+
+template <typename State>
+const State* Dialog::StateOf(std::int32_t id) const {
+    const ControlState* control = Control(id);
+    return control ? std::get_if<State>(&control->kindState) : nullptr;
+}
+
+bool Dialog::AddListColumn(std::int32_t id, ListColumn column) {
+    std::size_t index = 0;
+    ListViewState* list = StateOf<ListViewState>(id, &index);
+    if (!list || list->columns.size() >= kMaxListColumns) {
+        return false;
+    }
+    column.caption = CleanText(column.caption);
+    column.width = std::clamp(column.width, 0, kMaxDialogExtent);
+    list->columns.push_back(std::move(column));
+    ControlChanged(index, ControlChange::Items);
+    return true;
+}
+
+bool Dialog::SetListImages(std::int32_t id, std::vector<Picture> images) {
+    std::size_t index = 0;
+    ListViewState* list = StateOf<ListViewState>(id, &index);
+    if (!list || images.size() > kMaxListImages) {
+        return false;
+    }
+    for (const Picture& picture : images) {
+        if (!picture.IsValid()) {
+            return false;
+        }
+    }
+    list->images = std::make_shared<const std::vector<Picture>>(std::move(images));
+    ControlChanged(index, ControlChange::Items);
+    return true;
+}
+
+bool Dialog::DeleteAllListItems(std::int32_t id) {
+    std::size_t index = 0;
+    ListViewState* list = StateOf<ListViewState>(id, &index);
+    if (!list) {
+        return false;
+    }
+    list->items.clear();
+    list->selected = -1;
+    list->topRow = 0;
+    ControlChanged(index, ControlChange::Items);
+    return true;
+}
+
+std::int32_t Dialog::AddListItem(std::int32_t id, ListItem item) {
+    std::size_t index = 0;
+    ListViewState* list = StateOf<ListViewState>(id, &index);
+    if (!list || list->items.size() >= kMaxListItems || item.cells.size() > kMaxListColumns) {
+        return -1;
+    }
+    for (std::string& cell : item.cells) {
+        cell = CleanText(cell);
+    }
+    list->items.push_back(std::move(item));
+    ControlChanged(index, ControlChange::Items);
+    return static_cast<std::int32_t>(list->items.size() - 1);
+}
+
+bool Dialog::SetListItemText(std::int32_t id, std::int32_t row, std::int32_t column, std::string_view text) {
+    std::size_t index = 0;
+    ListViewState* list = StateOf<ListViewState>(id, &index);
+    if (!list || row < 0 || static_cast<std::size_t>(row) >= list->items.size() || column < 0 ||
+        static_cast<std::size_t>(column) >= kMaxListColumns) {
+        return false;
+    }
+    std::vector<std::string>& cells = list->items[static_cast<std::size_t>(row)].cells;
+    if (cells.size() <= static_cast<std::size_t>(column)) {
+        cells.resize(static_cast<std::size_t>(column) + 1);
+    }
+    cells[static_cast<std::size_t>(column)] = CleanText(text);
+    ControlChanged(index, ControlChange::Items);
+    return true;
+}
+
+bool Dialog::SetListItemColours(std::int32_t id, std::int32_t row, std::optional<Colour> text,
+                                std::optional<Colour> background) {
+    std::size_t index = 0;
+    ListViewState* list = StateOf<ListViewState>(id, &index);
+    if (!list || row < 0 || static_cast<std::size_t>(row) >= list->items.size()) {
+        return false;
+    }
+    ListItem& item = list->items[static_cast<std::size_t>(row)];
+    item.text = text;
+    item.background = background;
+    ControlChanged(index, ControlChange::Items);
+    return true;
+}
+
+void Dialog::NotifyItemChanged(std::int32_t id, std::int32_t row) {
+    DialogNotification notification;
+    notification.controlId = id;
+    notification.code = LVN_ITEMCHANGED;
+    notification.item = row;
+    notification.newState = LVIS_SELECTED | LVIS_FOCUSED;
+    controller_.OnNotify(*this, notification);
+}
+
+bool Dialog::SelectListItem(std::int32_t id, std::int32_t row) {
+    std::size_t index = 0;
+    ListViewState* list = StateOf<ListViewState>(id, &index);
+    if (!list || row < -1 || (row >= 0 && static_cast<std::size_t>(row) >= list->items.size())) {
+        return false;
+    }
+    const bool changed = list->selected != row;
+    list->selected = row;
+    if (row >= 0) {
+        // Scrolled into view: the view knows how many rows it shows and may move it further.
+        list->topRow = std::min(list->topRow, row);
+    }
+    ControlChanged(index, ControlChange::Selection);
+    if (changed && row >= 0) {
+        NotifyItemChanged(id, row);
+    }
+    return true;
+}
+
+std::int32_t Dialog::ListSelection(std::int32_t id) const {
+    const ListViewState* list = StateOf<ListViewState>(id);
+    return list ? list->selected : -1;
+}
+
+const ListViewState* Dialog::ListViewOf(std::int32_t id) const {
+    return StateOf<ListViewState>(id);
+}
+
+std::int32_t Dialog::AddComboItem(std::int32_t id, std::string_view text) {
+    std::size_t index = 0;
+    ComboState* combo = StateOf<ComboState>(id, &index);
+    if (!combo || combo->items.size() >= kMaxComboItems) {
+        return -1;
+    }
+    std::string clean = CleanText(text);
+    auto at = combo->items.end();
+    if (controls_[index].Has(ControlStyle::Sorted)) {
+        at = std::upper_bound(
+            combo->items.begin(), combo->items.end(), clean,
+            [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; });
+    }
+    const auto position = static_cast<std::int32_t>(at - combo->items.begin());
+    combo->items.insert(at, std::move(clean));
+    if (combo->selected >= position) {
+        ++combo->selected;
+    }
+    ControlChanged(index, ControlChange::Items);
+    return position;
+}
+
+bool Dialog::ResetCombo(std::int32_t id) {
+    std::size_t index = 0;
+    ComboState* combo = StateOf<ComboState>(id, &index);
+    if (!combo) {
+        return false;
+    }
+    combo->items.clear();
+    combo->selected = -1;
+    ControlChanged(index, ControlChange::Items);
+    if (!controls_[index].Has(ControlStyle::Editable) && !controls_[index].text.empty()) {
+        controls_[index].text.clear();
+        ControlChanged(index, ControlChange::Text);
+    }
+    return true;
+}
+
+bool Dialog::SetComboSelection(std::int32_t id, std::int32_t selection) {
+    std::size_t index = 0;
+    ComboState* combo = StateOf<ComboState>(id, &index);
+    if (!combo || selection < -1 ||
+        (selection >= 0 && static_cast<std::size_t>(selection) >= combo->items.size())) {
+        return false;
+    }
+    combo->selected = selection;
+    ControlChanged(index, ControlChange::Selection);
+    // A drop-down list shows its selection; an editable box shows a chosen entry and keeps its text
+    // otherwise.
+    ControlState& control = controls_[index];
+    std::string shown = selection >= 0 ? combo->items[static_cast<std::size_t>(selection)]
+                                       : (control.Has(ControlStyle::Editable) ? control.text : std::string());
+    if (control.text != shown) {
+        control.text = std::move(shown);
+        ControlChanged(index, ControlChange::Text);
+    }
+    return true;
+}
+
+std::int32_t Dialog::ComboSelection(std::int32_t id) const {
+    const ComboState* combo = StateOf<ComboState>(id);
+    return combo ? combo->selected : -1;
+}
+
+std::int32_t Dialog::FindComboPrefix(std::int32_t id, std::string_view text) const {
+    const ComboState* combo = StateOf<ComboState>(id);
+    if (!combo) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < combo->items.size(); ++i) {
+        if (StartsIgnoringCase(combo->items[i], text)) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+const ComboState* Dialog::ComboOf(std::int32_t id) const {
+    return StateOf<ComboState>(id);
+}
+
+bool Dialog::AddTab(std::int32_t id, std::string_view title) {
+    std::size_t index = 0;
+    TabState* tabs = StateOf<TabState>(id, &index);
+    if (!tabs || tabs->tabs.size() >= kMaxTabs) {
+        return false;
+    }
+    tabs->tabs.push_back(CleanText(title));
+    ControlChanged(index, ControlChange::Items);
+    return true;
+}
+
+bool Dialog::SelectTab(std::int32_t id, std::int32_t tab) {
+    std::size_t index = 0;
+    TabState* tabs = StateOf<TabState>(id, &index);
+    if (!tabs || tab < -1 || (tab >= 0 && static_cast<std::size_t>(tab) >= tabs->tabs.size())) {
+        return false;
+    }
+    tabs->selected = tab;
+    ControlChanged(index, ControlChange::Selection);
+    return true;
+}
+
+std::int32_t Dialog::TabSelection(std::int32_t id) const {
+    const TabState* tabs = StateOf<TabState>(id);
+    return tabs ? tabs->selected : -1;
+}
+
 void Dialog::ShowDialog(bool visible) {
     if (visible && !shownOnce_) {
         shownOnce_ = true;
@@ -384,6 +667,10 @@ void Dialog::CentreOnScreen() {
     bounds_.x = screen.x + (screen.width - bounds_.width) / 2;
     bounds_.y = screen.y + (screen.height - bounds_.height) / 2;
     DialogChanged(DialogChange::Bounds);
+}
+
+void Dialog::Activate() {
+    DialogChanged(DialogChange::Activated);
 }
 
 void Dialog::SetKeepOnTop(bool onTop) {
@@ -485,12 +772,22 @@ bool Dialog::DispatchNotify(DialogBackendKey, const DialogNotification& notifica
     return controller_.OnNotify(*this, notification);
 }
 
+void Dialog::DispatchDeactivate(DialogBackendKey, bool toAnotherOfOurs) {
+    controller_.OnDeactivate(*this, toAnotherOfOurs);
+    system_.ReportDeactivation(toAnotherOfOurs);
+}
+
 void Dialog::Command(std::int32_t id, std::uint32_t code) {
     controller_.OnCommand(*this, id, code);
 }
 
+bool Dialog::TakesInput() const {
+    // A page takes input only while its sheet does.
+    return visible_ && enabled_ && !ended_ && (!IsChild() || owner_ == nullptr || owner_->TakesInput());
+}
+
 InputResult Dialog::CanInput(const ControlState* control) const {
-    if (!visible_ || !enabled_ || ended_) {
+    if (!TakesInput()) {
         return InputResult::DialogInactive;
     }
     if (!control) {
@@ -511,12 +808,15 @@ InputResult Dialog::InputText(DialogBackendKey, std::int32_t id, std::string_vie
     if (const InputResult result = CanInput(control); result != InputResult::Done) {
         return result;
     }
-    if (control->kind() != ControlKind::Edit) {
+    const bool editableCombo =
+        control->kind() == ControlKind::ComboBox && control->Has(ControlStyle::Editable);
+    if (control->kind() != ControlKind::Edit && !editableCombo) {
         return InputResult::WrongKind;
     }
     if (control->Has(ControlStyle::ReadOnly)) {
         return InputResult::ReadOnly;
     }
+    system_.ReportInput(WM_LBUTTONDOWN);
     std::string clean = CleanText(text);
     if (clean.size() > control->textLimit) {
         clean.resize(control->textLimit);
@@ -527,7 +827,91 @@ InputResult Dialog::InputText(DialogBackendKey, std::int32_t id, std::string_vie
     // The widget shows the typed text already; only the program's changes go to the view.
     control->text = std::move(clean);
     focus_ = *index;
+    if (editableCombo) {
+        // Typing leaves no entry chosen, as an edited Windows combo box reports.
+        auto& combo = std::get<ComboState>(control->kindState);
+        if (combo.selected != -1) {
+            combo.selected = -1;
+            ControlChanged(*index, ControlChange::Selection);
+        }
+        Command(id, CBN_EDITCHANGE);
+        return InputResult::Done;
+    }
     Command(id, EN_CHANGE);
+    return InputResult::Done;
+}
+
+InputResult Dialog::InputSelect(DialogBackendKey, std::int32_t id, std::int32_t choice) {
+    const auto index = IndexOf(id);
+    ControlState* control = index ? &controls_[*index] : nullptr;
+    if (const InputResult result = CanInput(control); result != InputResult::Done) {
+        return result;
+    }
+    system_.ReportInput(WM_LBUTTONDOWN);
+    focus_ = *index;
+    if (auto* list = std::get_if<ListViewState>(&control->kindState)) {
+        if (choice < 0 || static_cast<std::size_t>(choice) >= list->items.size()) {
+            return InputResult::NoSuchControl;
+        }
+        SelectListItem(id, choice);
+        return InputResult::Done;
+    }
+    if (auto* combo = std::get_if<ComboState>(&control->kindState)) {
+        if (choice < 0 || static_cast<std::size_t>(choice) >= combo->items.size()) {
+            return InputResult::NoSuchControl;
+        }
+        SetComboSelection(id, choice);
+        Command(id, CBN_SELCHANGE);
+        return InputResult::Done;
+    }
+    if (auto* tabs = std::get_if<TabState>(&control->kindState)) {
+        if (choice < 0 || static_cast<std::size_t>(choice) >= tabs->tabs.size()) {
+            return InputResult::NoSuchControl;
+        }
+        if (tabs->selected != choice) {
+            SelectTab(id, choice);
+            DialogNotification notification;
+            notification.controlId = id;
+            notification.code = TCN_SELCHANGE;
+            notification.item = choice;
+            controller_.OnNotify(*this, notification);
+        }
+        return InputResult::Done;
+    }
+    return InputResult::WrongKind;
+}
+
+InputResult Dialog::InputColumnClick(DialogBackendKey, std::int32_t id, std::int32_t column) {
+    const auto index = IndexOf(id);
+    ControlState* control = index ? &controls_[*index] : nullptr;
+    if (const InputResult result = CanInput(control); result != InputResult::Done) {
+        return result;
+    }
+    const auto* list = std::get_if<ListViewState>(&control->kindState);
+    if (!list) {
+        return InputResult::WrongKind;
+    }
+    if (column < 0 || static_cast<std::size_t>(column) >= list->columns.size()) {
+        return InputResult::NoSuchControl;
+    }
+    system_.ReportInput(WM_LBUTTONDOWN);
+    DialogNotification notification;
+    notification.controlId = id;
+    notification.code = LVN_COLUMNCLICK;
+    notification.subItem = column;
+    controller_.OnNotify(*this, notification);
+    return InputResult::Done;
+}
+
+InputResult Dialog::InputHelp(DialogBackendKey, std::int32_t id, std::int32_t x, std::int32_t y) {
+    if (!TakesInput()) {
+        return InputResult::DialogInactive;
+    }
+    if (!IndexOf(id)) {
+        return InputResult::NoSuchControl;
+    }
+    PostedMessage message = MakeHelpMessage(id, x, y);
+    queue_->Push(std::move(message));
     return InputResult::Done;
 }
 
@@ -554,9 +938,15 @@ InputResult Dialog::InputClick(DialogBackendKey, std::int32_t id) {
     if (const InputResult result = CanInput(control); result != InputResult::Done) {
         return result;
     }
+    system_.ReportInput(WM_LBUTTONDOWN);
     switch (control->kind()) {
         case ControlKind::Button:
         case ControlKind::DefaultButton:
+            break;
+        case ControlKind::StaticText:
+            if (!IsLink(*control)) {
+                return InputResult::WrongKind;
+            }
             break;
         case ControlKind::CheckBox: {
             auto& button = std::get<ButtonState>(control->kindState);
@@ -592,8 +982,11 @@ InputResult Dialog::InputFocus(DialogBackendKey, std::int32_t id) {
     return InputResult::Done;
 }
 
-InputResult Dialog::InputClose(DialogBackendKey) {
-    if (!visible_ || !enabled_ || ended_) {
+InputResult Dialog::InputClose(DialogBackendKey key) {
+    if (IsChild() && owner_ != nullptr) {
+        return owner_->InputClose(key);
+    }
+    if (!TakesInput()) {
         return InputResult::DialogInactive;
     }
     if (!controller_.OnClose(*this)) {
@@ -602,8 +995,12 @@ InputResult Dialog::InputClose(DialogBackendKey) {
     return InputResult::Done;
 }
 
-InputResult Dialog::InputEscape(DialogBackendKey) {
-    if (!visible_ || !enabled_ || ended_) {
+InputResult Dialog::InputEscape(DialogBackendKey key) {
+    // Esc on a page closes its sheet.
+    if (IsChild() && owner_ != nullptr) {
+        return owner_->InputEscape(key);
+    }
+    if (!TakesInput()) {
         return InputResult::DialogInactive;
     }
     // A disabled Cancel button also refuses Esc.
@@ -615,13 +1012,17 @@ InputResult Dialog::InputEscape(DialogBackendKey) {
 }
 
 InputResult Dialog::InputEnter(DialogBackendKey key) {
-    if (!visible_ || !enabled_ || ended_) {
+    if (!TakesInput()) {
         return InputResult::DialogInactive;
     }
     for (const ControlState& control : controls_) {
         if (IsDefaultButton(control)) {
             return InputClick(key, control.id());
         }
+    }
+    // A page without a default button leaves Enter to its sheet.
+    if (IsChild() && owner_ != nullptr) {
+        return owner_->InputEnter(key);
     }
     Command(IDOK, BN_CLICKED);
     return InputResult::Done;

@@ -45,7 +45,24 @@ struct ProgressState {
 struct CanvasState {
     Drawing drawing;
 };
-using KindState = std::variant<std::monostate, ButtonState, ProgressState, CanvasState>;
+struct ListViewState {
+    std::vector<ListColumn> columns;
+    std::vector<ListItem> items;
+    // The small icons, shared with the view, which draws from them.
+    std::shared_ptr<const std::vector<Picture>> images;
+    std::int32_t selected = -1;  // the one selected (and focused) row; -1 none
+    std::int32_t topRow = 0;     // the first row in view; moved to show the selected one
+};
+struct ComboState {
+    std::vector<std::string> items;
+    std::int32_t selected = -1;  // -1 none
+};
+struct TabState {
+    std::vector<std::string> tabs;
+    std::int32_t selected = -1;
+};
+using KindState = std::variant<std::monostate, ButtonState, ProgressState, CanvasState, ListViewState,
+                               ComboState, TabState>;
 
 struct ControlState {
     ControlDescription description;  // id, kind, rectangle and styles as created
@@ -121,6 +138,39 @@ public:
     // Edits: the most characters typing can put in (1 to kMaxTextLength).
     bool SetTextLimit(std::int32_t id, std::size_t limit);
 
+    // List views. Rows stay in the order they were added; texts are cleaned
+    // as every text is. False (or -1) for another kind or a full list.
+    bool AddListColumn(std::int32_t id, ListColumn column);
+    // Every picture must check out; they are the rows' small icons.
+    bool SetListImages(std::int32_t id, std::vector<Picture> images);
+    bool DeleteAllListItems(std::int32_t id);
+    std::int32_t AddListItem(std::int32_t id, ListItem item);
+    bool SetListItemText(std::int32_t id, std::int32_t row, std::int32_t column, std::string_view text);
+    bool SetListItemColours(std::int32_t id, std::int32_t row, std::optional<Colour> text,
+                            std::optional<Colour> background);
+    // Selects, focuses and scrolls to one row (-1: none). As on Windows, the
+    // controller hears LVN_ITEMCHANGED for a row that becomes selected.
+    bool SelectListItem(std::int32_t id, std::int32_t row);
+    std::int32_t ListSelection(std::int32_t id) const;
+    const ListViewState* ListViewOf(std::int32_t id) const;
+
+    // Combo boxes. A sorted one puts each entry in its place (case ignored);
+    // the new entry's index, or -1.
+    std::int32_t AddComboItem(std::int32_t id, std::string_view text);
+    bool ResetCombo(std::int32_t id);
+    // Selects an entry (-1: none) without a notification; an editable box
+    // shows the entry's text (none: its text stays).
+    bool SetComboSelection(std::int32_t id, std::int32_t index);
+    std::int32_t ComboSelection(std::int32_t id) const;
+    // The first entry that begins with the text, case ignored; -1 for none.
+    std::int32_t FindComboPrefix(std::int32_t id, std::string_view text) const;
+    const ComboState* ComboOf(std::int32_t id) const;
+
+    // Tab strips (property sheets). Selecting by program sends nothing.
+    bool AddTab(std::int32_t id, std::string_view title);
+    bool SelectTab(std::int32_t id, std::int32_t index);
+    std::int32_t TabSelection(std::int32_t id) const;
+
     // The dialog window itself.
     void ShowDialog(bool visible);
     bool IsDialogVisible() const { return visible_; }
@@ -128,6 +178,11 @@ public:
     bool IsDialogEnabled() const { return enabled_; }
     // ((screen width - width) / 2, (screen height - height) / 2); size kept.
     void CentreOnScreen();
+    // Brings the dialog to the front and gives it the focus.
+    void Activate();
+    // A page inside its owner (DialogStyle::Child).
+    bool IsChild() const { return HasStyle(style_, DialogStyle::Child); }
+    bool IsTool() const { return HasStyle(style_, DialogStyle::Tool); }
     void SetKeepOnTop(bool onTop);
     bool KeepOnTop() const { return keepOnTop_; }
     Rect Bounds() const { return bounds_; }
@@ -165,6 +220,7 @@ public:
     // Dispatches what waits now, one at a time; returns how many.
     std::size_t DispatchPosted(DialogBackendKey);
     bool DispatchNotify(DialogBackendKey, const DialogNotification& notification);
+    void DispatchDeactivate(DialogBackendKey, bool toAnotherOfOurs);
     // Input from a person or the headless script.
     InputResult InputText(DialogBackendKey, std::int32_t id, std::string_view text);
     InputResult InputClick(DialogBackendKey, std::int32_t id);
@@ -172,13 +228,24 @@ public:
     InputResult InputClose(DialogBackendKey);
     InputResult InputEscape(DialogBackendKey);
     InputResult InputEnter(DialogBackendKey);
+    // Picks a list row, a combo entry or a tab.
+    InputResult InputSelect(DialogBackendKey, std::int32_t id, std::int32_t index);
+    InputResult InputColumnClick(DialogBackendKey, std::int32_t id, std::int32_t column);
+    // F1 on a control: the dialog gets WM_HELP posted, with the pointer's place.
+    InputResult InputHelp(DialogBackendKey, std::int32_t id, std::int32_t x, std::int32_t y);
 
 private:
     std::optional<std::size_t> IndexOf(std::int32_t id) const;
     ControlState* Find(std::int32_t id);
     ButtonState* CheckableState(std::int32_t id);
     ProgressState* ProgressOf(std::int32_t id);
+    template <typename State>
+    State* StateOf(std::int32_t id, std::size_t* index = nullptr);
+    template <typename State>
+    const State* StateOf(std::int32_t id) const;
+    void NotifyItemChanged(std::int32_t id, std::int32_t row);
     InputResult CanInput(const ControlState* control) const;
+    bool TakesInput() const;
     void Command(std::int32_t id, std::uint32_t code);
     void UncheckRadioPeers(std::size_t index);
     void ControlChanged(std::size_t index, ControlChange change);

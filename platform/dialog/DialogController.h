@@ -25,6 +25,8 @@ public:
     virtual bool OnPostedMessage(Dialog&, const PostedMessage&) { return false; }
     // The close box. Unhandled, it becomes the command IDCANCEL.
     virtual bool OnClose(Dialog&) { return false; }
+    // The dialog lost the activation: to another window of ours, or to another program.
+    virtual void OnDeactivate(Dialog&, bool /*toAnotherOfOurs*/) {}
 };
 
 }  // namespace platform

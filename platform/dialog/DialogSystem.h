@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/dialog/DialogDescription.h"
 #include "platform/dialog/DialogTypes.h"
 #include "platform/dialog/PostQueue.h"
+#include "platform/dialog/PropertySheet.h"
 
 namespace platform {
 
@@ -34,6 +36,34 @@ public:
     // never shown.
     std::int32_t RunModal(const DialogDescription& description, DialogController& controller,
                           Dialog* owner = nullptr);
+
+    // Runs a property sheet until it closes; IDOK or IDCANCEL, or
+    // kDialogFailed when it or its first page could not be made.
+    std::int32_t RunPropertySheet(const PropertySheetDescription& description, Dialog* owner = nullptr);
+
+    // A pop-up menu at a screen position: the chosen item's id, or 0 when
+    // the menu was left without a choice. Items with id 0 are separators.
+    virtual std::int32_t PopupMenu(const Dialog* owner, const std::vector<MenuItem>& items, std::int32_t x,
+                                   std::int32_t y) = 0;
+
+    // Sees every button press in the program's dialogs (WM_LBUTTONDOWN and
+    // the like), before the dialog handles it.
+    using InputHook = std::function<void(std::uint32_t message)>;
+    void SetInputHook(InputHook hook) { inputHook_ = std::move(hook); }
+    void ReportInput(std::uint32_t message) const {
+        if (inputHook_) {
+            inputHook_(message);
+        }
+    }
+    // Hears every loss of the activation by one of the program's dialogs: to
+    // another of them, or to another program.
+    using ActivationHook = std::function<void(bool toAnotherOfOurs)>;
+    void SetActivationHook(ActivationHook hook) { activationHook_ = std::move(hook); }
+    void ReportDeactivation(bool toAnotherOfOurs) const {
+        if (activationHook_) {
+            activationHook_(toAnotherOfOurs);
+        }
+    }
 
     virtual std::int32_t MessageBox(const Dialog* owner, std::string_view text, std::string_view caption,
                                     MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
@@ -76,7 +106,11 @@ protected:
     std::size_t DispatchAllPosted();
 
 private:
+    class SheetRun;
+
     std::vector<Dialog*> live_;
+    InputHook inputHook_;
+    ActivationHook activationHook_;
     bool quitPosted_ = false;
     std::int32_t quitCode_ = 0;
 };

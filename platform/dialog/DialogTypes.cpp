@@ -6,11 +6,27 @@ namespace platform {
 
 std::string_view ControlKindName(ControlKind kind) {
     static constexpr std::string_view kNames[kControlKindCount] = {
-        "static text", "edit",      "button",       "default button", "check box",
-        "radio",       "group box", "progress bar", "picture",        "canvas",
+        "static text",  "edit",    "button", "default button", "check box", "radio",     "group box",
+        "progress bar", "picture", "canvas", "list view",      "combo box", "tab strip",
     };
     const auto index = static_cast<std::uint8_t>(kind);
     return index < kControlKindCount ? kNames[index] : "?";
+}
+
+std::int64_t PackScreenPoint(std::int32_t x, std::int32_t y) {
+    const std::uint64_t packed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) |
+                                 (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32);
+    return static_cast<std::int64_t>(packed);
+}
+
+void UnpackScreenPoint(std::int64_t packed, std::int32_t& x, std::int32_t& y) {
+    const auto bits = static_cast<std::uint64_t>(packed);
+    x = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits & 0xFFFFFFFFu));
+    y = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
+}
+
+PostedMessage MakeHelpMessage(std::int32_t controlId, std::int32_t x, std::int32_t y) {
+    return PostedMessage{WM_HELP, static_cast<std::uint32_t>(controlId), PackScreenPoint(x, y), {}};
 }
 
 bool Picture::IsValid() const {

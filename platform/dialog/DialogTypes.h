@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,28 @@ inline constexpr std::int32_t kDialogFailed = -1;
 // Command notification codes (the high word of a Windows WM_COMMAND wParam).
 inline constexpr std::uint32_t BN_CLICKED = 0;
 inline constexpr std::uint32_t EN_CHANGE = 0x0300;
+inline constexpr std::uint32_t CBN_SELCHANGE = 1;
+inline constexpr std::uint32_t CBN_EDITCHANGE = 5;
+
+// Notification codes of rich controls (WM_NOTIFY), with their Windows numbers.
+inline constexpr std::uint32_t LVN_ITEMCHANGED = static_cast<std::uint32_t>(-101);
+inline constexpr std::uint32_t LVN_COLUMNCLICK = static_cast<std::uint32_t>(-108);
+inline constexpr std::uint32_t TCN_SELCHANGE = static_cast<std::uint32_t>(-551);
+// The property sheet is closing: every page that was created gets it once.
+inline constexpr std::uint32_t PSN_RESET = static_cast<std::uint32_t>(-203);
+// An item's state bits in LVN_ITEMCHANGED.
+inline constexpr std::uint32_t LVIS_FOCUSED = 0x0001;
+inline constexpr std::uint32_t LVIS_SELECTED = 0x0002;
+
+// Input messages the dialog layer reports to an input hook, and the help
+// request (F1 or the title bar's "?") it posts to the dialog: wParam the
+// control's id, lParam the mouse position on the screen (x in the low 32
+// bits, y in the high 32 bits, both signed).
+inline constexpr std::uint32_t WM_HELP = 0x0053;
+inline constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr std::uint32_t WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 
 // Windows' default edit limit; longer texts are cut here so a text from
 // outside cannot grow a control without bound.
@@ -46,10 +69,13 @@ enum class ControlKind : std::uint8_t {
     Radio = 5,
     GroupBox = 6,
     ProgressBar = 7,
-    Picture = 8,  // shows the picture set on it (a bitmap of the design)
-    Canvas = 9,   // draws the shapes and texts set on it (what a paint handler drew)
+    Picture = 8,    // shows the picture set on it (a bitmap of the design)
+    Canvas = 9,     // draws the shapes and texts set on it (what a paint handler drew)
+    ListView = 10,  // report style: columns, rows of cells, small icons, row colours, one selected row
+    ComboBox = 11,  // a drop-down list; with Editable a text that may also be typed
+    TabStrip = 12,  // the tabs of a property sheet
 };
-inline constexpr std::uint8_t kControlKindCount = 10;
+inline constexpr std::uint8_t kControlKindCount = 13;
 
 enum class ControlStyle : std::uint32_t {
     None = 0,
@@ -61,8 +87,11 @@ enum class ControlStyle : std::uint32_t {
     ReadOnly = 1u << 5,
     Centre = 1u << 6,  // text alignment of statics and edits
     Right = 1u << 7,
+    Sorted = 1u << 8,    // combo boxes keep their entries in order (case ignored)
+    Editable = 1u << 9,  // combo boxes take typed text too
+    Link = 1u << 10,     // a static text shown as a link; a click is BN_CLICKED
 };
-inline constexpr std::uint32_t kKnownControlStyles = (1u << 8) - 1;
+inline constexpr std::uint32_t kKnownControlStyles = (1u << 11) - 1;
 
 constexpr ControlStyle operator|(ControlStyle a, ControlStyle b) {
     return static_cast<ControlStyle>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
@@ -75,8 +104,10 @@ enum class DialogStyle : std::uint32_t {
     None = 0,
     Centre = 1u << 0,     // centred on the screen when first shown
     KeepOnTop = 1u << 1,  // above other windows
+    Child = 1u << 2,      // inside its owner at (x, y) of the owner's client area (a sheet's page)
+    Tool = 1u << 3,       // a popup that never takes the activation (help texts); no taskbar button
 };
-inline constexpr std::uint32_t kKnownDialogStyles = (1u << 2) - 1;
+inline constexpr std::uint32_t kKnownDialogStyles = (1u << 4) - 1;
 
 constexpr DialogStyle operator|(DialogStyle a, DialogStyle b) {
     return static_cast<DialogStyle>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
@@ -109,13 +140,61 @@ struct PostedMessage {
     std::string text;
 };
 
-// A notification from a rich control (list views and the like, added later).
+// A notification from a rich control: for LVN_ITEMCHANGED the row and its
+// new state bits, for LVN_COLUMNCLICK the column in subItem, for
+// TCN_SELCHANGE the tab in item.
 struct DialogNotification {
     std::int32_t controlId = 0;
     std::uint32_t code = 0;
     std::int32_t item = -1;
     std::int32_t subItem = -1;
+    std::uint32_t newState = 0;
 };
+
+// The position a help request carries, packed as WM_HELP's lParam.
+std::int64_t PackScreenPoint(std::int32_t x, std::int32_t y);
+void UnpackScreenPoint(std::int64_t packed, std::int32_t& x, std::int32_t& y);
+// The help request a dialog receives (posted) for a control.
+PostedMessage MakeHelpMessage(std::int32_t controlId, std::int32_t x, std::int32_t y);
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+enum class TextAlign : std::uint8_t { Left, Centre, Right };
+
+// A list view column and row. Cells beyond the columns are kept but not shown.
+struct ListColumn {
+    std::string caption;
+    std::int32_t width = 80;
+    TextAlign align = TextAlign::Left;
+    friend bool operator==(const ListColumn&, const ListColumn&) = default;
+};
+struct ListItem {
+    std::vector<std::string> cells;
+    std::int32_t image = -1;     // index in the list's small icons; -1 none
+    std::optional<Colour> text;  // colours of the row; none: the list's own
+    std::optional<Colour> background;
+    friend bool operator==(const ListItem&, const ListItem&) = default;
+};
+// An entry of a pop-up menu; id 0 is a separator.
+struct MenuItem {
+    std::int32_t id = 0;
+    std::string text;  // Windows-1252
+    bool enabled = true;
+    bool checked = false;
+};
+inline constexpr std::size_t kMaxMenuItems = 256;
+
+// Bounds on what a program may put into one list or combo box.
+inline constexpr std::size_t kMaxListColumns = 64;
+inline constexpr std::size_t kMaxListItems = 65536;
+inline constexpr std::size_t kMaxListImages = 256;
+inline constexpr std::size_t kMaxComboItems = 4096;
+inline constexpr std::size_t kMaxTabs = 32;
 
 // A picture for picture controls and picture buttons: RGB bytes, rows top
 // down. Bounded so a picture from a file cannot grow without limit.

@@ -13,9 +13,11 @@ enum class ControlChange : std::uint8_t {
     Progress,
     Picture,
     Drawing,
-    TextLimit
+    TextLimit,
+    Items,      // a list's columns, rows or icons, a combo's entries or a strip's tabs
+    Selection,  // the selected row, entry or tab (a list's view also follows its top row)
 };
-enum class DialogChange : std::uint8_t { Caption, Visible, Enabled, Bounds, KeepOnTop, Ended };
+enum class DialogChange : std::uint8_t { Caption, Visible, Enabled, Bounds, KeepOnTop, Ended, Activated };
 
 // A backend's picture of one dialog. The Dialog holds the state; the view
 // is told what changed and shows it (real widgets, or a record).

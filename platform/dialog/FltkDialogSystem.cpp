@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
@@ -11,11 +12,13 @@
 #endif
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/dialog/Cp1252.h"
 #include "platform/dialog/FltkDialogView.h"
+#include "platform/dialog/FltkLabels.h"
 #include "platform/dialog/FltkMessageBox.h"
 #include "platform/dialog/FltkX11.h"
 
@@ -61,7 +64,69 @@ void FltkDialogSystem::RunModalLoop(Dialog& dialog) {
     while (!dialog.Ended() && !QuitPosted()) {
         Fl::wait(kLoopSliceSeconds);
         DispatchAllPosted();
+        TrackActivation();
     }
+}
+
+void FltkDialogSystem::TrackActivation() {
+    const unsigned long focus = InputFocusWindow();
+    const Dialog* now = nullptr;
+    for (const Dialog* dialog : Live()) {
+        const auto* view = static_cast<const FltkDialogView*>(dialog->View(Key()));
+        if (focus != 0 && view != nullptr && view->Window() != nullptr &&
+            WindowId(*view->Window()) == focus) {
+            now = dialog;
+        }
+    }
+    if (now == activeDialog_) {
+        return;
+    }
+    const Dialog* before = activeDialog_;
+    activeDialog_ = now;
+    if (before != nullptr && IsLive(before)) {
+        const_cast<Dialog*>(before)->DispatchDeactivate(Key(), now != nullptr);
+    }
+}
+
+std::int32_t FltkDialogSystem::PopupMenu(const Dialog* owner, const std::vector<MenuItem>& items,
+                                         std::int32_t x, std::int32_t y) {
+    (void)owner;
+    if (items.empty() || items.size() > kMaxMenuItems) {
+        return 0;
+    }
+    // Built by hand: FLTK's add() would read '/' and '&' in the texts.
+    std::vector<std::string> texts;
+    texts.reserve(items.size());
+    std::vector<Fl_Menu_Item> menu(items.size() + 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::memset(&menu[i], 0, sizeof(Fl_Menu_Item));
+        texts.push_back(Cp1252ToUtf8(items[i].text));
+    }
+    std::memset(&menu.back(), 0, sizeof(Fl_Menu_Item));
+    std::vector<std::size_t> entryOf;  // menu entry → item
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].id == 0) {
+            if (entries > 0) {
+                menu[entries - 1].flags |= FL_MENU_DIVIDER;
+            }
+            continue;
+        }
+        Fl_Menu_Item& entry = menu[entries++];
+        entry.text = texts[i].c_str();
+        entry.labelsize_ = kFltkFontSize;
+        entry.flags = (items[i].enabled ? 0 : FL_MENU_INACTIVE) |
+                      (items[i].checked ? FL_MENU_TOGGLE | FL_MENU_VALUE : 0);
+        entryOf.push_back(i);
+    }
+    if (entries == 0) {
+        return 0;
+    }
+    const Fl_Menu_Item* chosen = menu.data()->popup(x - Fl::x(), y - Fl::y());
+    if (chosen == nullptr) {
+        return 0;
+    }
+    return items[entryOf[static_cast<std::size_t>(chosen - menu.data())]].id;
 }
 
 bool FltkDialogSystem::Pump(std::chrono::milliseconds wait) {
@@ -74,6 +139,7 @@ bool FltkDialogSystem::Pump(std::chrono::milliseconds wait) {
         Fl::wait(static_cast<double>(wait.count()) / 1000.0);
     }
     DispatchAllPosted();
+    TrackActivation();
     return !QuitPosted();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/dialog/DialogSystem.h"
 
@@ -26,6 +27,8 @@ public:
     void Beep(MessageBoxIcon kind) override;
     std::optional<std::string> BrowseForFolder(const Dialog* owner, std::string_view title,
                                                std::string_view initialFolder) override;
+    std::int32_t PopupMenu(const Dialog* owner, const std::vector<MenuItem>& items, std::int32_t x,
+                           std::int32_t y) override;
     bool Pump(std::chrono::milliseconds wait) override;
     bool IsHeadless() const override { return false; }
     std::string_view Name() const override { return "fltk"; }
@@ -43,8 +46,11 @@ private:
 
     std::unique_ptr<DialogView> MakeView(Dialog& dialog) override;
     void RunModalLoop(Dialog& dialog) override;
+    // Tells the dialog that had the input focus when another window (ours or not) took it.
+    void TrackActivation();
 
     Fl_File_Chooser* folderChooser_ = nullptr;
+    const Dialog* activeDialog_ = nullptr;
 };
 
 }  // namespace platform

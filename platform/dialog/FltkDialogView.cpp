@@ -22,7 +22,9 @@
 #include <utility>
 
 #include "platform/dialog/Cp1252.h"
+#include "platform/dialog/DialogSystem.h"
 #include "platform/dialog/FltkLabels.h"
+#include "platform/dialog/FltkRichControls.h"
 #include "platform/dialog/FltkX11.h"
 
 namespace platform {
@@ -38,6 +40,13 @@ public:
         if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
             view_.OnEnter();
             return 1;
+        }
+        if (event == FL_SHORTCUT && Fl::event_key() == FL_F + 1) {
+            view_.OnHelpKey();
+            return 1;
+        }
+        if (event == FL_PUSH) {
+            view_.OnPress(Fl::event_button());
         }
         return Fl_Double_Window::handle(event);
     }
@@ -116,7 +125,7 @@ private:
     std::size_t index_;
 };
 
-Fl_Align TextAlign(const ControlState& control) {
+Fl_Align LabelAlign(const ControlState& control) {
     Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP;
     if (control.Has(ControlStyle::Centre)) {
         return align;
@@ -129,7 +138,16 @@ Fl_Align TextAlign(const ControlState& control) {
 FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
     const Rect bounds = dialog.Bounds();
     Fl_Group* const previous = Fl_Group::current();
+    // A page is a window inside its sheet's window.
+    Fl_Window* parent = nullptr;
+    if (dialog.IsChild() && dialog.Owner() != nullptr) {
+        if (auto* owner = static_cast<FltkDialogView*>(dialog.Owner()->View(DialogBackendKey()))) {
+            parent = owner->Window();
+        }
+    }
+    Fl_Group::current(parent);
     window_ = std::make_unique<DialogWindow>(bounds.x, bounds.y, bounds.width, bounds.height, *this);
+
     window_->copy_label(Cp1252ToUtf8(dialog.Caption()).c_str());
     window_->callback(
         [](Fl_Widget*, void* data) {
@@ -142,7 +160,10 @@ FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         Fl_Widget* widget = MakeWidget(controls[i]);
         bindings_.push_back(std::make_unique<Binding>(Binding{this, i}));
-        widget->callback(&FltkDialogView::WidgetCallback, bindings_.back().get());
+        // Lists, combo boxes and tab strips report through callbacks of their own; links click as buttons.
+        if (!IsRichControl(dialog, i) || controls[i].kind() == ControlKind::StaticText) {
+            widget->callback(&FltkDialogView::WidgetCallback, bindings_.back().get());
+        }
         widgets_.push_back(widget);
         ControlChanged(i, ControlChange::Text);
         ControlChanged(i, ControlChange::Enabled);
@@ -159,6 +180,9 @@ FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
         if (controls[i].kind() == ControlKind::Edit) {
             ControlChanged(i, ControlChange::TextLimit);
         }
+        if (IsRichControl(dialog, i)) {
+            ControlChanged(i, ControlChange::Items);
+        }
     }
     window_->end();
     Fl_Group::current(previous);
@@ -170,16 +194,25 @@ FltkDialogView::~FltkDialogView() {
         Fl::remove_timeout(&FltkDialogView::TimerCallback, timer.get());
     }
     window_->hide();
+    // A page's window is ours, not its sheet window's, which would delete it too.
+    if (Fl_Group* parent = window_->parent()) {
+        parent->remove(window_.get());
+    }
 }
 
 Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
     const Rect& r = control.description.rect;
     Fl_Widget* widget = nullptr;
+    if (IsRichControl(dialog_, widgets_.size())) {
+        widget = MakeRichWidget(*this, dialog_, widgets_.size());
+        widget->labelsize(kFltkFontSize);
+        return widget;
+    }
     switch (control.kind()) {
         case ControlKind::StaticText: {
             auto* text = new StaticText(r.x, r.y, r.width, r.height);
             text->box(FL_NO_BOX);
-            text->align(TextAlign(control));
+            text->align(LabelAlign(control));
             widget = text;
             break;
         }
@@ -234,6 +267,10 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
         case ControlKind::Canvas:
             widget = new CanvasWidget(r.x, r.y, r.width, r.height, dialog_, widgets_.size());
             break;
+        case ControlKind::ListView:
+        case ControlKind::ComboBox:
+        case ControlKind::TabStrip:
+            break;  // made above
     }
     widget->labelsize(kFltkFontSize);
     return widget;
@@ -244,7 +281,9 @@ void FltkDialogView::ControlChanged(std::size_t index, ControlChange change) {
     Fl_Widget* widget = widgets_[index];
     switch (change) {
         case ControlChange::Text:
-            if (control.kind() == ControlKind::Edit) {
+            if (IsRichControl(dialog_, index)) {
+                SyncRichText(widget, dialog_, index);
+            } else if (control.kind() == ControlKind::Edit) {
                 auto* input = static_cast<Fl_Input*>(widget);
                 const std::string utf8 = Cp1252ToUtf8(control.text);
                 // Setting the same value would move the cursor under the typist.
@@ -295,6 +334,12 @@ void FltkDialogView::ControlChanged(std::size_t index, ControlChange change) {
         case ControlChange::TextLimit:
             static_cast<Fl_Input*>(widget)->maximum_size(static_cast<int>(control.textLimit));
             break;
+        case ControlChange::Items:
+            SyncRichItems(widget, dialog_, index);
+            break;
+        case ControlChange::Selection:
+            SyncRichSelection(widget, dialog_, index);
+            break;
     }
 }
 
@@ -326,6 +371,9 @@ void FltkDialogView::DialogChanged(DialogChange change) {
                 if (dialog_.IsModal()) {
                     window_->set_modal();
                 }
+                if (dialog_.IsTool()) {
+                    window_->set_tooltip_window();  // never focused, no taskbar button
+                }
                 window_->show();
                 ApplyKeepOnTop();
                 if (const auto focus = dialog_.FocusedId()) {
@@ -351,6 +399,12 @@ void FltkDialogView::DialogChanged(DialogChange change) {
             ApplyKeepOnTop();
             break;
         case DialogChange::Ended:
+            break;
+        case DialogChange::Activated:
+            if (dialog_.IsDialogVisible()) {
+                window_->show();  // raises a shown window
+                window_->take_focus();
+            }
             break;
     }
 }
@@ -418,6 +472,9 @@ void FltkDialogView::OnWidget(std::size_t index) {
         (void)dialog_.InputText(DialogBackendKey(), control.id(), text);
         return;
     }
+    if (control.kind() == ControlKind::StaticText && !control.Has(ControlStyle::Link)) {
+        return;
+    }
     const bool checkable = std::holds_alternative<ButtonState>(control.kindState);
     (void)dialog_.InputClick(DialogBackendKey(), control.id());
     // FLTK toggled the widget itself; the dialog's state is what counts.
@@ -436,6 +493,45 @@ void FltkDialogView::OnWindowClose(bool escape) {
 
 void FltkDialogView::OnEnter() {
     (void)dialog_.InputEnter(DialogBackendKey());
+}
+
+void FltkDialogView::OnSelect(std::size_t index, std::int32_t choice) {
+    const std::shared_ptr<bool> alive = alive_;
+    const std::int32_t id = dialog_.Controls()[index].id();
+    (void)dialog_.InputSelect(DialogBackendKey(), id, choice);
+    // The widget may have moved on its own; the dialog's state is what counts.
+    if (*alive) {
+        SyncRichSelection(widgets_[index], dialog_, index);
+    }
+}
+
+void FltkDialogView::OnColumnClick(std::size_t index, std::int32_t column) {
+    (void)dialog_.InputColumnClick(DialogBackendKey(), dialog_.Controls()[index].id(), column);
+}
+
+void FltkDialogView::OnComboText(std::size_t index, const std::string& text) {
+    (void)dialog_.InputText(DialogBackendKey(), dialog_.Controls()[index].id(), text);
+}
+
+void FltkDialogView::OnHelpKey() {
+    std::int32_t id = 0;
+    for (std::size_t i = 0; i < widgets_.size(); ++i) {
+        if (widgets_[i] == Fl::focus() ||
+            (widgets_[i]->as_group() && Fl::focus() && widgets_[i]->as_group()->contains(Fl::focus()))) {
+            id = dialog_.Controls()[i].id();
+            break;
+        }
+    }
+    if (id == 0) {
+        if (const auto focus = dialog_.FocusedId()) {
+            id = *focus;
+        }
+    }
+    (void)dialog_.InputHelp(DialogBackendKey(), id, Fl::event_x_root(), Fl::event_y_root());
+}
+
+void FltkDialogView::OnPress(int button) {
+    dialog_.System().ReportInput(button == FL_RIGHT_MOUSE ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dialog/Dialog.h"
@@ -39,6 +40,13 @@ public:
     void OnWidget(std::size_t index);
     void OnWindowClose(bool escape);
     void OnEnter();
+    void OnSelect(std::size_t index, std::int32_t choice);
+    void OnColumnClick(std::size_t index, std::int32_t column);
+    void OnComboText(std::size_t index, const std::string& text);
+    // F1: help on the control with the focus (the dialog itself without one).
+    void OnHelpKey();
+    // A mouse button went down anywhere in the window.
+    void OnPress(int button);
 
 private:
     struct Binding {

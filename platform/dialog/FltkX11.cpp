@@ -33,4 +33,20 @@ void SetKeepAbove(Fl_Window& window, bool above) {
     XFlush(display);
 }
 
+unsigned long InputFocusWindow() {
+    if (fl_display == nullptr) {
+        return 0;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+unsigned long WindowId(const Fl_Window& window) {
+    // FLTK 1.3 asks these of a non-const window only.
+    auto& shown = const_cast<Fl_Window&>(window);
+    return shown.shown() ? fl_xid(&shown) : 0;
+}
+
 }  // namespace platform

@@ -12,5 +12,8 @@ namespace platform {
 bool OpenFltkDisplay();
 // Asks the window manager to keep a shown window above the others, or not.
 void SetKeepAbove(Fl_Window& window, bool above);
+// The X window that has the input focus (0 for none), and a shown window's own id.
+unsigned long InputFocusWindow();
+unsigned long WindowId(const Fl_Window& window);
 
 }  // namespace platform

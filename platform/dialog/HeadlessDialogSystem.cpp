@@ -28,6 +28,32 @@ bool Due(std::uint32_t now, std::uint32_t due) {
     return static_cast<std::int32_t>(now - due) >= 0;
 }
 
+std::int32_t ItemCount(const ControlState& control) {
+    if (const auto* list = std::get_if<ListViewState>(&control.kindState)) {
+        return static_cast<std::int32_t>(list->items.size());
+    }
+    if (const auto* combo = std::get_if<ComboState>(&control.kindState)) {
+        return static_cast<std::int32_t>(combo->items.size());
+    }
+    if (const auto* tabs = std::get_if<TabState>(&control.kindState)) {
+        return static_cast<std::int32_t>(tabs->tabs.size());
+    }
+    return 0;
+}
+
+std::int32_t SelectionOf(const ControlState& control) {
+    if (const auto* list = std::get_if<ListViewState>(&control.kindState)) {
+        return list->selected;
+    }
+    if (const auto* combo = std::get_if<ComboState>(&control.kindState)) {
+        return combo->selected;
+    }
+    if (const auto* tabs = std::get_if<TabState>(&control.kindState)) {
+        return tabs->selected;
+    }
+    return -1;
+}
+
 }  // namespace
 
 // Records every change of one dialog and keeps its timers' due times.
@@ -83,6 +109,14 @@ public:
                 event.kind = HeadlessEventKind::TextLimitSet;
                 event.value = static_cast<std::int32_t>(control.textLimit);
                 break;
+            case ControlChange::Items:
+                event.kind = HeadlessEventKind::ItemsSet;
+                event.value = ItemCount(control);
+                break;
+            case ControlChange::Selection:
+                event.kind = HeadlessEventKind::SelectionSet;
+                event.value = SelectionOf(control);
+                break;
         }
         system_.Record(std::move(event));
     }
@@ -111,6 +145,9 @@ public:
             case DialogChange::Ended:
                 kind = HeadlessEventKind::DialogEnded;
                 value = dialog_.Result();
+                break;
+            case DialogChange::Activated:
+                kind = HeadlessEventKind::Activated;
                 break;
         }
         HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, kind);
@@ -207,6 +244,14 @@ std::string_view HeadlessEventKindName(HeadlessEventKind kind) {
         "drawing set",
         "text limit set",
         "folder browse",
+        "items set",
+        "selection set",
+        "activated",
+        "popup menu",
+        "selected",
+        "column clicked",
+        "help pressed",
+        "deactivated",
     };
     const auto index = static_cast<std::size_t>(kind);
     return index < std::size(kNames) ? kNames[index] : "?";
@@ -367,6 +412,74 @@ InputResult HeadlessDialogSystem::Input(Dialog& dialog, HeadlessEventKind kind, 
     }
 }
 
+std::int32_t HeadlessDialogSystem::PopupMenu(const Dialog* owner, const std::vector<MenuItem>& items,
+                                             std::int32_t x, std::int32_t y) {
+    HeadlessEvent event;
+    event.kind = HeadlessEventKind::PopupMenu;
+    event.dialog = owner ? owner->Serial() : 0;
+    event.templateId = owner ? owner->TemplateId() : 0;
+    event.minimum = x;
+    event.maximum = y;
+    for (std::size_t i = 0; i < items.size() && i < kMaxMenuItems; ++i) {
+        event.text += (i == 0 ? "" : "|") + CleanBoxText(items[i].text);
+    }
+    std::int32_t chosen = 0;
+    if (!menuAnswers_.empty()) {
+        chosen = menuAnswers_.front();
+        menuAnswers_.pop_front();
+        const bool offered = std::any_of(items.begin(), items.end(), [chosen](const MenuItem& item) {
+            return item.id == chosen && item.enabled;
+        });
+        if (chosen != 0 && !offered) {
+            Fail("scripted menu answer " + std::to_string(chosen) + " is not an enabled item of '" +
+                 Cp1252ToUtf8(event.text) + "'");
+            chosen = 0;
+        }
+    } else if (options_.strict) {
+        Fail("unexpected menu '" + Cp1252ToUtf8(event.text) + "'");
+    }
+    event.value = chosen;
+    Record(std::move(event));
+    return chosen;
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::AnswerMenu(std::int32_t id) {
+    menuAnswers_.push_back(id);
+    return *this;
+}
+
+InputResult HeadlessDialogSystem::Select(Dialog& dialog, std::int32_t id, std::int32_t index) {
+    HeadlessEvent event = EventFor(dialog, HeadlessEventKind::Selected);
+    event.control = id;
+    event.value = index;
+    Record(std::move(event));
+    return dialog.InputSelect(Key(), id, index);
+}
+
+InputResult HeadlessDialogSystem::ClickColumn(Dialog& dialog, std::int32_t id, std::int32_t column) {
+    HeadlessEvent event = EventFor(dialog, HeadlessEventKind::ColumnClicked);
+    event.control = id;
+    event.value = column;
+    Record(std::move(event));
+    return dialog.InputColumnClick(Key(), id, column);
+}
+
+InputResult HeadlessDialogSystem::Help(Dialog& dialog, std::int32_t id, std::int32_t x, std::int32_t y) {
+    HeadlessEvent event = EventFor(dialog, HeadlessEventKind::HelpPressed);
+    event.control = id;
+    event.minimum = x;
+    event.maximum = y;
+    Record(std::move(event));
+    return dialog.InputHelp(Key(), id, x, y);
+}
+
+void HeadlessDialogSystem::Deactivate(Dialog& dialog, bool toAnotherOfOurs) {
+    HeadlessEvent event = EventFor(dialog, HeadlessEventKind::Deactivated);
+    event.value = toAnotherOfOurs ? 1 : 0;
+    Record(std::move(event));
+    dialog.DispatchDeactivate(Key(), toAnotherOfOurs);
+}
+
 InputResult HeadlessDialogSystem::Type(Dialog& dialog, std::int32_t id, std::string_view text) {
     return Input(dialog, HeadlessEventKind::Typed, id, text);
 }
@@ -479,7 +592,7 @@ bool HeadlessDialogSystem::Pump(std::chrono::milliseconds wait) {
 
 Dialog* HeadlessDialogSystem::ActiveDialog() const {
     for (auto it = Live().rbegin(); it != Live().rend(); ++it) {
-        if ((*it)->IsDialogVisible() && !(*it)->Ended()) {
+        if ((*it)->IsDialogVisible() && !(*it)->Ended() && !(*it)->IsTool()) {
             return *it;
         }
     }
@@ -529,6 +642,56 @@ HeadlessDialogSystem& HeadlessDialogSystem::QueueEnter() {
     return Enqueue("enter", [this](Dialog& dialog) {
         if (const InputResult result = Enter(dialog); result != InputResult::Done) {
             Fail("enter in " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueSelect(std::int32_t id, std::int32_t index) {
+    const std::string what = "select " + std::to_string(index) + " in " + std::to_string(id);
+    return Enqueue(what, [this, id, index, what](Dialog& dialog) {
+        if (const InputResult result = Select(dialog, id, index); result != InputResult::Done) {
+            Fail(what + " of " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueColumnClick(std::int32_t id, std::int32_t column) {
+    const std::string what = "click column " + std::to_string(column) + " of " + std::to_string(id);
+    return Enqueue(what, [this, id, column, what](Dialog& dialog) {
+        if (const InputResult result = ClickColumn(dialog, id, column); result != InputResult::Done) {
+            Fail(what + " in " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueHelp(std::int32_t id, std::int32_t x, std::int32_t y) {
+    const std::string what = "help on " + std::to_string(id);
+    return Enqueue(what, [this, id, x, y, what](Dialog& dialog) {
+        if (const InputResult result = Help(dialog, id, x, y); result != InputResult::Done) {
+            Fail(what + " of " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueClickOwner(std::int32_t id) {
+    const std::string what = "click " + std::to_string(id) + " of the owner";
+    return Enqueue(what, [this, id, what](Dialog& dialog) {
+        Dialog* owner = dialog.Owner();
+        const InputResult result = owner ? Click(*owner, id) : InputResult::NoSuchControl;
+        if (result != InputResult::Done) {
+            Fail(what + " of " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueSelectOwner(std::int32_t id, std::int32_t index) {
+    const std::string what =
+        "select " + std::to_string(index) + " in " + std::to_string(id) + " of the owner";
+    return Enqueue(what, [this, id, index, what](Dialog& dialog) {
+        Dialog* owner = dialog.Owner();
+        const InputResult result = owner ? Select(*owner, id, index) : InputResult::NoSuchControl;
+        if (result != InputResult::Done) {
+            Fail(what + " of " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
         }
     });
 }

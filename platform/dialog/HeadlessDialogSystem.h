@@ -50,6 +50,14 @@ enum class HeadlessEventKind : std::uint8_t {
     DrawingSet,    // value: the number of drawing steps
     TextLimitSet,  // value: the limit
     FolderBrowse,  // caption: the title; text: the chosen folder; value: 1 chosen, 0 cancelled
+    ItemsSet,      // a list's, combo's or tab strip's contents changed; value: its row, entry or tab count
+    SelectionSet,  // value: the selected row, entry or tab (-1 none)
+    Activated,
+    PopupMenu,      // text: the items' texts joined by '|'; value: the chosen id
+    Selected,       // the script picked a row, an entry or a tab (value)
+    ColumnClicked,  // the script clicked a column header (value)
+    HelpPressed,    // the script pressed F1 on a control
+    Deactivated,    // the script moved the activation away; value: 1 to another of our windows
 };
 
 std::string_view HeadlessEventKindName(HeadlessEventKind kind);
@@ -107,6 +115,11 @@ public:
     InputResult Close(Dialog& dialog);
     InputResult Escape(Dialog& dialog);
     InputResult Enter(Dialog& dialog);
+    InputResult Select(Dialog& dialog, std::int32_t id, std::int32_t index);
+    InputResult ClickColumn(Dialog& dialog, std::int32_t id, std::int32_t column);
+    InputResult Help(Dialog& dialog, std::int32_t id, std::int32_t x = 0, std::int32_t y = 0);
+    // The dialog loses the activation (to another of our windows or to another program).
+    void Deactivate(Dialog& dialog, bool toAnotherOfOurs);
     // Fires the timers that are due by platform::clock().
     std::size_t FireDueTimers();
     // Waits until the dialog has a posted message, then dispatches what waits; the count.
@@ -124,6 +137,12 @@ public:
     HeadlessDialogSystem& QueueClose();
     HeadlessDialogSystem& QueueEscape();
     HeadlessDialogSystem& QueueEnter();
+    HeadlessDialogSystem& QueueSelect(std::int32_t id, std::int32_t index);
+    HeadlessDialogSystem& QueueColumnClick(std::int32_t id, std::int32_t column);
+    HeadlessDialogSystem& QueueHelp(std::int32_t id, std::int32_t x = 0, std::int32_t y = 0);
+    // Input on the active dialog's owner (a property sheet seen from its page).
+    HeadlessDialogSystem& QueueClickOwner(std::int32_t id);
+    HeadlessDialogSystem& QueueSelectOwner(std::int32_t id, std::int32_t index);
     HeadlessDialogSystem& QueueCall(Step step);
     // Holds the queue until the condition is true, dispatching posted
     // messages and timers meanwhile; a failure when the time runs out.
@@ -152,6 +171,14 @@ public:
                                              std::string titleContains = {});
     std::size_t PendingFolderAnswers() const { return folderAnswers_.size(); }
 
+    // The next pop-up menu gets this answer (0: left without a choice); an
+    // unscripted menu is left (a failure when strict).
+    HeadlessDialogSystem& AnswerMenu(std::int32_t id);
+    std::size_t PendingMenuAnswers() const { return menuAnswers_.size(); }
+    std::int32_t PopupMenu(const Dialog* owner, const std::vector<MenuItem>& items, std::int32_t x,
+                           std::int32_t y) override;
+
+    // The newest dialog shown and not ended that can take the activation.
     Dialog* ActiveDialog() const;
 
     const std::vector<HeadlessEvent>& Events() const { return events_; }
@@ -213,6 +240,7 @@ private:
     std::deque<QueuedStep> steps_;
     std::deque<Answer> answers_;
     std::deque<FolderAnswer> folderAnswers_;
+    std::deque<std::int32_t> menuAnswers_;
     std::vector<std::string> failures_;
     std::function<void(const std::string&)> onFailure_;
     std::chrono::steady_clock::time_point waitStarted_{};

@@ -1,0 +1,108 @@
+#include "launcher/UpdateCheck.h"
+
+#include <cstdio>
+
+#include "launcher/GameList.h"
+#include "launcher/LauncherApp.h"
+#include "platform/base/LineReader.h"
+#include "platform/dialog/Dialog.h"
+#include "platform/process/ProcessLauncher.h"
+
+namespace launcher {
+namespace {
+
+constexpr std::size_t kMaxLine = 2047;
+
+}  // namespace
+
+std::string UpdateClientArgument(const LauncherSettings& settings, const PlayerRecord& account) {
+    std::string argument = settings.UpdateServerAddressCopy();
+    argument += '#';
+    argument += settings.InstallationFolderCopy();
+    argument += '#';
+    argument += settings.SkuProductNameCopy();
+    argument += '\\';
+    argument += settings.SkuPublisherNameCopy();
+    argument += '\\';
+    argument += settings.SkuVersionCopy();
+    argument += '#';
+    argument += account.cid;
+    argument += "##";  // the digest field stays empty: it travels in the environment
+    return argument;
+}
+
+bool ReadUpdateStatus(const std::string& path, std::int32_t& status, std::string& text) {
+    platform::LineReader reader = platform::LineReader::FromFile(path, kMaxLine);
+    if (reader.error()) {
+        return false;
+    }
+    std::string line;
+    status = reader.Next(line) ? static_cast<std::int32_t>(DecimalValue(line)) : 0;
+    text.clear();
+    while (reader.Next(line) && text.size() < UpdateCheck::kMaxStatusText) {
+        if (!line.empty()) {
+            text += line;
+            text += '\n';
+        }
+    }
+    if (text.size() > UpdateCheck::kMaxStatusText) {
+        text.resize(UpdateCheck::kMaxStatusText);
+    }
+    if (!text.empty()) {
+        text.pop_back();
+    }
+    return true;
+}
+
+void UpdateCheck::RunUpdateClient(platform::Dialog* owner) {
+    const std::string statusPath = app_.InFolder(kUpdateStatusFile);
+    // A status left by an earlier run must not pass for this run's.
+    std::remove(statusPath.c_str());
+
+    platform::SpawnRequest request;
+    request.program = app_.ProgramInFolder(kUpdateClientProgram);
+    request.arguments = {UpdateClientArgument(app_.settings(), app_.account().current())};
+    request.workingFolder = app_.options().folder;
+    request.environment = {{std::string(kDigestEnvironmentName), app_.account().current().hpw}};
+    platform::SpawnResult started = app_.processes().Spawn(request);
+    if (!started || !started.process) {
+        app_.Box(owner, app_.Text(text::kUpdateClientFailed), platform::MessageBoxIcon::Warning);
+        return;
+    }
+    if (started.process->Wait(platform::kInfinite) != platform::WaitResult::Exited) {
+        return;
+    }
+    std::int32_t status = 0;
+    std::string failure;
+    if (!ReadUpdateStatus(statusPath, status, failure)) {
+        return;
+    }
+    if (status == update_status::kUpdatedSomeInUse) {
+        StartUpdateDemon(owner);
+    } else if (status == update_status::kCancelled) {
+        // The player chose it; nothing to say.
+    } else if (status < 0) {
+        app_.Box(owner, failure, platform::MessageBoxIcon::Warning);
+    } else if (app_.ReadBuildVersion()) {
+        if (platform::Dialog* login = app_.loginDialog()) {
+            app_.SetLoginCaption(*login);  // the version may have changed
+        }
+    } else {
+        app_.Box(nullptr, app_.Text(text::kBuildVersionAfterUpdate), platform::MessageBoxIcon::Warning);
+    }
+}
+
+void UpdateCheck::StartUpdateDemon(platform::Dialog* owner) {
+    platform::SpawnRequest request;
+    request.program = app_.ProgramInFolder(kUpdateDemonProgram);
+    request.workingFolder = app_.options().folder;
+    // It outlives us: we end as soon as it runs.
+    request.mode = platform::SpawnMode::Detached;
+    if (!app_.processes().Spawn(request)) {
+        app_.Box(owner, app_.Text(text::kDemonFailed), platform::MessageBoxIcon::Warning);
+        return;
+    }
+    app_.EndForDemon();
+}
+
+}  // namespace launcher

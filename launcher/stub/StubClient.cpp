@@ -1,0 +1,87 @@
+// A stand-in for the game client in the launcher's tests: notes in
+// "stub_client.ran" in its current folder (the installation) how it was
+// started — folder, arguments, the digest variable and the database files it
+// found in LDB — then, as a game would, may change things before it ends:
+//   STUB_CLIENT_TOUCH_LDB=1       appends "played" to every file in LDB
+//   STUB_CLIENT_REGISTRY=<folder> with STUB_CLIENT_KEY=<key path> and
+//   STUB_CLIENT_WINDOWED=<n>      stores Windowed = "<n>" in that key
+//   STUB_CLIENT_EXIT=<n>          its exit code
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/registry/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+void StoreWindowed() {
+    const std::string folder = Environment("STUB_CLIENT_REGISTRY");
+    const std::string key = Environment("STUB_CLIENT_KEY");
+    const std::string windowed = Environment("STUB_CLIENT_WINDOWED");
+    if (folder.empty() || key.empty() || windowed.empty()) {
+        return;
+    }
+    platform::Registry registry = platform::Registry::InFolder(folder);
+    platform::RegKey opened;
+    if (registry.OpenKey(platform::reg::HKEY_CURRENT_USER, key, platform::reg::KEY_ALL_ACCESS, opened) ==
+        platform::reg::ERROR_SUCCESS) {
+        (void)opened.SetString("Windowed", windowed);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char folder[4096] = {};
+    if (::getcwd(folder, sizeof folder - 1) == nullptr) {
+        return 1;
+    }
+    std::string record = "folder=" + std::string(folder) + "\n";
+    for (int i = 1; i < argc; ++i) {
+        record += "arg=" + std::string(argv[i]) + "\n";
+    }
+    const char* digest = std::getenv("HOLLOWMERE_HPW");
+    record += digest == nullptr ? std::string("hpw unset\n") : "hpw=" + std::string(digest) + "\n";
+    std::vector<fs::path> databases;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("LDB", error)) {
+        if (entry.is_regular_file()) {
+            databases.push_back(entry.path());
+        }
+    }
+    std::sort(databases.begin(), databases.end());
+    for (const fs::path& path : databases) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        record += "ldb=" + path.filename().string() + ":" + bytes + "\n";
+    }
+    {
+        std::ofstream out("stub_client.ran.tmp", std::ios::binary);
+        out << record;
+    }
+    // Renamed into place so a waiting test never reads half a file.
+    std::rename("stub_client.ran.tmp", "stub_client.ran");
+
+    if (!Environment("STUB_CLIENT_TOUCH_LDB").empty()) {
+        for (const fs::path& path : databases) {
+            std::ofstream(path, std::ios::binary | std::ios::app) << "played\n";
+        }
+    }
+    StoreWindowed();
+    const std::string exitCode = Environment("STUB_CLIENT_EXIT");
+    return exitCode.empty() ? 0 : std::atoi(exitCode.c_str());
+}
