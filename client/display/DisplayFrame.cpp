@@ -142,6 +142,10 @@ bool DisplaySystem::EndScene() {
         threeDee_->Flush(false, 0);
     }
     Flush2D();
+    if (hoverPending_) {
+        DrawHoverText();
+        Flush2D();
+    }
     ReadFrameCounters();
     QuadBlitter* blitter = TheQuadBlitter();
     if (softwareCursor_ && cursorVisible_ && blitter != nullptr) {
@@ -179,17 +183,6 @@ bool DisplaySystem::NotReady(const char* caller) {
         return false;
     }
     core::ClientMessageLog::Log(core::TheLog(), kLogNotReady, 0, "(%s)", caller != nullptr ? caller : "");
-    return true;
-}
-
-bool DisplaySystem::Flush2D() {
-    if (twoDee_) {
-        twoDee_->Flush();
-    }
-    if (fonts_) {
-        fonts_->DrawQueues();
-    }
-    UpdateCursorPosition();
     return true;
 }
 

@@ -9,13 +9,6 @@ using namespace platform;
 
 namespace {
 
-class MinimalThreeDee final : public ThreeDeeSeam {
-public:
-    void Clear() override {}
-    bool Start() override { return true; }
-    void Flush(bool, std::int32_t) override {}
-};
-
 class MinimalEffectMaterials final : public EffectMaterialSeam {
 public:
     void SetTechniqueOverride(std::int32_t mode, std::string_view techniqueName) override {
@@ -91,30 +84,6 @@ public:
     void Destroy() override {}
 };
 
-// No font exists yet; the start-up reports that and goes on.
-class MinimalFonts final : public FontSeam {
-public:
-    bool LoadFonts(Direct3DDevice9&) override { return false; }
-    bool UnicodeFontsLoaded() const override { return false; }
-    std::string ListFonts() const override { return {}; }
-    void OnLostDevice() override {}
-    void OnResetDevice() override {}
-    void DrawQueues() override {}
-    void Release() override {}
-};
-
-class MinimalTwoDee final : public TwoDeeSeam {
-public:
-    bool Started() const override { return true; }
-    void Flush() override {}
-};
-
-class MinimalOverlay final : public TargetOverlaySeam {
-public:
-    bool CreateResources(Direct3DDevice9&) override { return true; }
-    void ReleaseResources() override {}
-};
-
 // No mouse record: the hardware cursor is left alone.
 class MinimalUiToolkit final : public UiToolkitSeam {
 public:
@@ -141,8 +110,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ThreeDeeSeam> DisplaySeams::MakeThreeDee() {
-    return std::make_unique<MinimalThreeDee>();
+std::unique_ptr<ThreeDee> DisplaySeams::MakeThreeDee() {
+    return std::make_unique<ThreeDee>();
 }
 
 std::unique_ptr<EffectMaterialSeam> DisplaySeams::CreateEffectMaterialManager(Direct3DDevice9&) {
@@ -165,16 +134,12 @@ std::unique_ptr<AnimMeshManagerSeam> DisplaySeams::MakeAnimMeshManager(Direct3DD
     return std::make_unique<MinimalAnimMeshes>();
 }
 
-std::unique_ptr<FontSeam> DisplaySeams::MakeFonts() {
-    return std::make_unique<MinimalFonts>();
+std::unique_ptr<TwoDee> DisplaySeams::MakeTwoDee(ScreenBatcher& batcher) {
+    return std::make_unique<TwoDee>(batcher);
 }
 
-std::unique_ptr<TwoDeeSeam> DisplaySeams::MakeTwoDee() {
-    return std::make_unique<MinimalTwoDee>();
-}
-
-std::unique_ptr<TargetOverlaySeam> DisplaySeams::MakeTargetOverlay() {
-    return std::make_unique<MinimalOverlay>();
+std::unique_ptr<TargetOverlay> DisplaySeams::MakeTargetOverlay() {
+    return std::make_unique<TargetOverlay>();
 }
 
 UiToolkitSeam& DisplaySeams::UiToolkit() {

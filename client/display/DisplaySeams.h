@@ -2,11 +2,12 @@
 
 // Narrow stand-ins for what the display object creates and calls but later
 // work builds: the scene managers (sky, static and animated meshes, particle
-// systems), the effect-material manager, the fonts, the 2D and 3D primitive
-// queues, the view overlay and the widget toolkit's root. Each interface
-// holds only the operations the display calls today; the minimal
+// systems), the effect-material manager and the widget toolkit's root. Each
+// interface holds only the operations the display calls today; the minimal
 // implementations do the least those operations promise. The real
-// components replace them one by one.
+// components replace them one by one. The 2D and 3D primitive queues and
+// the view overlay are real; their makers stay here so that a construction
+// that fails can be stood in for.
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "client/display/PrimitiveBatcher.h"
 #include "client/display/ResourceHandle.h"
+#include "client/display/TargetOverlay.h"
+#include "client/display/ThreeDee.h"
+#include "client/display/TwoDee.h"
 #include "platform/gfx/Direct3DDevice9.h"
 #include "platform/gfx/MathTypes.h"
 
@@ -91,46 +96,6 @@ public:
     virtual void Destroy() = 0;
 };
 
-// The eight fonts.
-class FontSeam {
-public:
-    virtual ~FontSeam() = default;
-    // False when not every font could be loaded (the display goes on).
-    virtual bool LoadFonts(platform::Direct3DDevice9& device) = 0;
-    virtual bool UnicodeFontsLoaded() const = 0;
-    virtual std::string ListFonts() const = 0;
-    virtual void OnLostDevice() = 0;
-    virtual void OnResetDevice() = 0;
-    // Draws the queued texts (the end of the 2D layer).
-    virtual void DrawQueues() = 0;
-    virtual void Release() = 0;
-};
-
-// The 2D primitive queue.
-class TwoDeeSeam {
-public:
-    virtual ~TwoDeeSeam() = default;
-    virtual bool Started() const = 0;
-    virtual void Flush() = 0;
-};
-
-// The 3D primitive queue.
-class ThreeDeeSeam {
-public:
-    virtual ~ThreeDeeSeam() = default;
-    virtual void Clear() = 0;
-    [[nodiscard]] virtual bool Start() = 0;
-    virtual void Flush(bool blended, std::int32_t mode) = 0;
-};
-
-// The view overlay, re-created with every device.
-class TargetOverlaySeam {
-public:
-    virtual ~TargetOverlaySeam() = default;
-    [[nodiscard]] virtual bool CreateResources(platform::Direct3DDevice9& device) = 0;
-    virtual void ReleaseResources() = 0;
-};
-
 // The widget toolkit's root, skin factory and mouse record.
 class UiToolkitSeam {
 public:
@@ -155,7 +120,7 @@ class DisplaySeams {
 public:
     virtual ~DisplaySeams() = default;
 
-    virtual std::unique_ptr<ThreeDeeSeam> MakeThreeDee();
+    virtual std::unique_ptr<ThreeDee> MakeThreeDee();
     virtual std::unique_ptr<EffectMaterialSeam> CreateEffectMaterialManager(
         platform::Direct3DDevice9& device);
     virtual std::unique_ptr<ParticleSystemSeam> MakeParticleSystemManager();
@@ -163,9 +128,8 @@ public:
     virtual std::unique_ptr<MeshManagerSeam> MakeMeshManager(platform::Direct3DDevice9& device, bool meshFlag,
                                                              bool bumpEnvMaps, bool bumpEnvMapsLuminance);
     virtual std::unique_ptr<AnimMeshManagerSeam> MakeAnimMeshManager(platform::Direct3DDevice9& device);
-    virtual std::unique_ptr<FontSeam> MakeFonts();
-    virtual std::unique_ptr<TwoDeeSeam> MakeTwoDee();
-    virtual std::unique_ptr<TargetOverlaySeam> MakeTargetOverlay();
+    virtual std::unique_ptr<TwoDee> MakeTwoDee(ScreenBatcher& batcher);
+    virtual std::unique_ptr<TargetOverlay> MakeTargetOverlay();
     virtual UiToolkitSeam& UiToolkit();
 
 private:

@@ -108,6 +108,8 @@ DisplaySystem::DisplaySystem(void* window, bool windowed, std::int32_t width, st
     }
     screenBatcher_ = std::make_unique<ScreenBatcher>();
     worldBatcher_ = std::make_unique<WorldBatcher>();
+    // No font until the start-up loads them: texts are refused and logged.
+    fonts_ = std::make_unique<FontSet>(FontSetup{});
     Start(skyFileName, versionChanged, meshFlag);
 }
 
@@ -343,24 +345,32 @@ void DisplaySystem::CreateCursorSurface() {
     }
 }
 
+bool DisplaySystem::LoadFonts() {
+    FontSetup setup;
+    setup.baseFolder = environment_.workingFolder;
+    setup.screenWidth = width_;
+    setup.screenHeight = height_;
+    setup.makeGlyphs = environment_.makeGlyphs;
+    fonts_ = std::make_unique<FontSet>(std::move(setup));
+    return fonts_->LoadFonts(*device_);
+}
+
 bool DisplaySystem::StartDrawing() {
-    fonts_ = seams_->MakeFonts();
-    const bool fontsLoaded = fonts_ != nullptr && fonts_->LoadFonts(*device_);
+    const bool fontsLoaded = LoadFonts();
     if (!fontsLoaded) {
         DebugOutput("Failed to load all fonts OK!");
     }
-    const bool unicodeLoaded = fonts_ != nullptr && fonts_->UnicodeFontsLoaded();
+    const bool unicodeLoaded = fonts_->UnicodeFontsLoaded();
     report_.Write(std::string("Fonts loaded OK:") + (fontsLoaded ? "YES" : "NO") + "\n");
     report_.Write(std::string("Unicode fonts loaded OK:") + (unicodeLoaded ? "YES" : "NO") + "\n");
-    report_.Write("Loaded unicode fonts: " + (fonts_ != nullptr ? fonts_->ListFonts() : std::string()) +
-                  "\n");
+    report_.Write("Loaded unicode fonts: " + fonts_->ListFonts() + "\n");
 
-    twoDee_ = seams_->MakeTwoDee();
+    twoDee_ = seams_->MakeTwoDee(*screenBatcher_);
     if (!twoDee_ || !twoDee_->Started()) {
         FailStep(7, "TwoDee failed to start");
         return false;
     }
-    if (!threeDee_ || !threeDee_->Start()) {
+    if (!threeDee_ || !threeDee_->Start(*device_, *worldBatcher_)) {
         FailStep(8, "ThreeDee failed to start");
         return false;
     }

@@ -5,14 +5,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/display/Camera.h"
 #include "client/display/DisplaySeams.h"
+#include "client/display/FontSet.h"
+#include "client/display/GlyphSource.h"
 #include "client/display/HardwareReport.h"
 #include "client/display/PrimitiveBatcher.h"
 #include "client/display/RenderStateBlock.h"
 #include "client/display/ResourceHandle.h"
+#include "client/display/TargetOverlay.h"
+#include "client/display/ThreeDee.h"
+#include "client/display/TwoDee.h"
 #include "client/display/ViewFrustum.h"
 #include "core/Stopwatch.h"
 #include "platform/gfx/Direct3D9.h"
@@ -56,6 +62,8 @@ struct DisplayEnvironment {
     std::function<HardwareSystemInfo()> systemInfo;
     // The wait step of the cycle-rate calibration (tests step a manual clock).
     core::ClockWaitStep calibrationWait;
+    // The glyphs of the Unicode fonts; null: FreeType (tests give fixed metrics).
+    GlyphSourceMaker makeGlyphs;
 };
 
 // An object whose one operation runs at the end of the frame.
@@ -112,7 +120,83 @@ public:
     void SetEffectsDetail(std::int32_t level);
     void SetTextureDetail(std::int32_t level);
     void QueueEndOfFrame(EndOfFrameCallback* callback);
+
+    // --- Drawing entry points: the named calls refuse (and log) outside a frame
+    bool RenderTT(const OverlayTarget* targets, std::int32_t count, std::int32_t pointerX,
+                  std::int32_t pointerY, std::int32_t& hovered);
+    bool Line3D(const platform::D3DXVECTOR3& p0, const platform::D3DXVECTOR3& p1, std::uint32_t colour);
+    bool TwoColorLine3D(const platform::D3DXVECTOR3& p0, const platform::D3DXVECTOR3& p1,
+                        std::uint32_t colour0, std::uint32_t colour1);
+    bool Triangle3D(const platform::D3DXVECTOR3& p0, const platform::D3DXVECTOR3& p1,
+                    const platform::D3DXVECTOR3& p2, std::uint32_t colour);
+    bool Triangle3D3COL(const platform::D3DXVECTOR3& p0, const platform::D3DXVECTOR3& p1,
+                        const platform::D3DXVECTOR3& p2, std::uint32_t colour0, std::uint32_t colour1,
+                        std::uint32_t colour2);
+    // Left corners in `colour`, right ones in `rightColour` (0: the same).
+    bool Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                   std::uint32_t colour, std::uint32_t rightColour = 0);
+    bool Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t colour);
+    bool TwoColorLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                      std::uint32_t colour0, std::uint32_t colour1);
+    // Flag 1: the bottom and right edges fade to 70 %; flag 2: the corners are left out.
+    bool Box(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+             std::uint32_t colour, std::uint32_t flags);
+    bool BorderedRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                           std::uint32_t fill, std::uint32_t border);
+    bool Triangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                  std::int32_t y2, std::uint32_t colour);
+    bool ThreeColorTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                            std::int32_t x2, std::int32_t y2, std::uint32_t colour0, std::uint32_t colour1,
+                            std::uint32_t colour2);
+    // An arrow with a marching-ants body towards (x1, y1).
+    bool ThickLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t width,
+                   std::int32_t headWidth, std::int32_t headLength, std::uint32_t colour);
+    bool FlushThreeDee(bool blended, std::int32_t mode);
+    bool ThreeDeeHasRoom(std::int32_t triangles) const;
+    std::int32_t ThreeDeeQueuedTriangles() const;
+    bool ThreeDeeShape(const ThreeDeeShapeRecord* table, const platform::D3DXVECTOR3* position, float scale,
+                       std::uint32_t colour);
+    bool BevelPanel(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    std::uint32_t colour, std::uint32_t rightColour, float alpha);
+    // Red, green and blue times `factor`, alpha 0..1 given; each clamped.
+    static std::uint32_t ScaleColour(std::uint32_t colour, float factor, float alpha);
+    // Only the last hover text of a frame is shown, at the frame's end.
+    bool SetHoverText(std::int32_t x, std::int32_t y, const char* text, std::int32_t font);
+    // Draws the queued 2D primitives and texts now.
     bool Flush2D();
+
+    // --- Primitive batches, passed through to the screen and world batchers
+    void BeginScreenTriangles(RenderStateBlock* block, ResourceHandle texture);
+    void BeginScreenLines(RenderStateBlock* block, ResourceHandle texture);
+    void AddScreenLine(const ScreenVertex& a, const ScreenVertex& b);
+    void FlushScreenTriangles();
+    void FlushScreenLines();
+    void BeginWorldTriangles(RenderStateBlock* block, ResourceHandle texture);
+    void BeginWorldLines(RenderStateBlock* block, ResourceHandle texture);
+    void AddWorldTriangle(const WorldVertex& a, const WorldVertex& b, const WorldVertex& c);
+    void AddWorldQuad(const WorldVertex& a, const WorldVertex& b, const WorldVertex& c, const WorldVertex& d);
+    void AddWorldLine(const WorldVertex& a, const WorldVertex& b);
+    void FlushWorldTriangles();
+    void FlushWorldLines();
+
+    // --- Text: font ids 0..3 bitmap fonts, 4..7 Unicode fonts; maxWidth < 0 is no limit
+    bool Text(std::string_view text, std::int32_t font, std::int32_t x, std::int32_t y, std::int32_t maxWidth,
+              std::uint32_t colour, std::uint32_t flags, bool immediate);
+    bool TextW(std::u16string_view text, std::int32_t font, std::int32_t x, std::int32_t y,
+               std::int32_t maxWidth, std::uint32_t colour, std::uint32_t flags, bool immediate);
+    std::int32_t TextWidth(std::string_view text, std::int32_t font, std::uint32_t flags);
+    std::int32_t TextWidthW(std::u16string_view text, std::int32_t font, std::uint32_t flags);
+    // -1 for an illegal id or a missing font.
+    std::int32_t FontHeight(std::int32_t font) const;
+    std::string ListFonts() const;
+    static FontSet::FontSlot MapFontId(std::int32_t font) { return FontSet::MapFontId(font); }
+    static bool WideToAnsiChecked(std::u16string_view text, std::string& out) {
+        return FontSet::WideToAnsiChecked(text, out);
+    }
+    static bool AnsiToWide(std::string_view text, std::u16string& out) {
+        return FontSet::AnsiToWide(text, out);
+    }
+    FontSet* Fonts() { return fonts_.get(); }
 
     // --- Cursor
     void SetupCursor();
@@ -224,6 +308,9 @@ public:
     RenderStateBlock* DefaultStateBlock() { return defaultStateBlock_.get(); }
     RenderStateBlock* AdditiveStateBlock() { return additiveStateBlock_.get(); }
     MeshManagerSeam* Meshes() { return meshes_.get(); }
+    TwoDee* GetTwoDee() { return twoDee_.get(); }
+    ThreeDee* GetThreeDee() { return threeDee_.get(); }
+    TargetOverlay* Overlay() { return overlay_.get(); }
 
     bool SoftwareCursor() const { return softwareCursor_; }
     bool CursorVisible() const { return cursorVisible_; }
@@ -267,6 +354,8 @@ private:
     void ReadFrameCounters();
     void ReleaseSharedTriangleBuffer() {}
     void RecreateSharedTriangleBuffer() {}
+    bool LoadFonts();
+    void DrawHoverText();
 
     DisplayEnvironment environment_;
     DisplaySeams defaultSeams_;
@@ -321,10 +410,10 @@ private:
     std::unique_ptr<ParticleSystemSeam> particles_;
     std::unique_ptr<EffectMaterialSeam> effects_;
     std::vector<ResourceHandle> preloadedTextures_;
-    std::unique_ptr<TwoDeeSeam> twoDee_;
-    std::unique_ptr<ThreeDeeSeam> threeDee_;
-    std::unique_ptr<TargetOverlaySeam> overlay_;
-    std::unique_ptr<FontSeam> fonts_;
+    std::unique_ptr<TwoDee> twoDee_;
+    std::unique_ptr<ThreeDee> threeDee_;
+    std::unique_ptr<TargetOverlay> overlay_;
+    std::unique_ptr<FontSet> fonts_;
     Frustum viewFrustum_;
     platform::D3DXVECTOR3 viewVolumeMin_;
     platform::D3DXVECTOR3 viewVolumeMax_;
@@ -343,6 +432,14 @@ private:
     std::string lastRecreateTags_;
     ResourceHandle scannerTexture_;
     bool cursorVisible_ = false;
+    // The pending hover text, drawn at the end of the frame.
+    bool hoverPending_ = false;
+    std::int32_t hoverX_ = 0;
+    std::int32_t hoverY_ = 0;
+    std::int32_t hoverWidth_ = 0;
+    std::int32_t hoverHeight_ = 0;
+    std::string hoverText_;
+    std::int32_t hoverFont_ = 0;
     std::shared_ptr<platform::Direct3DSurface9> cursorSurface_;
     std::int32_t softwareCursorX_ = 0;
     std::int32_t softwareCursorY_ = 0;

@@ -45,14 +45,24 @@ TEST_F(DisplayFrameTest, AFrameClearsDrawsAndPresents) {
     EXPECT_EQ(client::ScreenClipRect().right, 1024);
     EXPECT_EQ(client::TheQuadBlitter()->ClipBottom(), 768);
 
+    // Something for each queue: a 2D rectangle queued before a 3D triangle.
+    ASSERT_TRUE(display->Rectangle(0, 0, 10, 10, 0xFFFFFFFFu));
+    ASSERT_TRUE(
+        display->Triangle3D(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, 1, 0), 0xFF00FF00u));
+    backend.log().Clear();
     ASSERT_TRUE(display->EndScene());
     EXPECT_FALSE(display->InScene());
     EXPECT_EQ(backend.log().Count<EndSceneCall>(), 1u);
     EXPECT_EQ(backend.log().Count<PresentCall>(), 1u);
     EXPECT_EQ(display->FramesInPeriod(), 1);
     // Flushed in the fixed order: meshes, 3D primitives, then the 2D layer.
-    EXPECT_EQ(scripted.record.order,
-              (std::vector<std::string>{"MeshManager::Flush", "ThreeDee::Flush", "TwoDee::Flush"}));
+    EXPECT_EQ(scripted.record.order, (std::vector<std::string>{"MeshManager::Flush"}));
+    std::vector<std::uint32_t> drawnFormats;
+    for (const DrawIndexedPrimitiveCall& draw : backend.log().Of<DrawIndexedPrimitiveCall>()) {
+        drawnFormats.push_back(draw.drawn.fvf);
+    }
+    EXPECT_EQ(drawnFormats,
+              (std::vector<std::uint32_t>{client::WorldVertex::kFvf, client::ScreenVertex::kFvf}));
     EXPECT_TRUE(log.Take().empty());
 }
 

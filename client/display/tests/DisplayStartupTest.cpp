@@ -86,9 +86,12 @@ TEST_F(DisplayStartupTest, StartsOnADefaultAdapterAndWritesTheWholeReport) {
         "Best mesh effect detail: 3\n"
         "Disable auto-specular: Auto-specular on automatic\n"
         "Disable auto-bump: Auto-bump on automatic\n"
-        "Fonts loaded OK:NO\n"
-        "Unicode fonts loaded OK:NO\n"
-        "Loaded unicode fonts: \n"
+        "Fonts loaded OK:YES\n"
+        "Unicode fonts loaded OK:YES\n"
+        "Loaded unicode fonts: [Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 18)(18px)] "
+        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 22)(22px)] "
+        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 22)(22px)] "
+        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 28)(28px)] \n"
         "-> Display system initialised OK\n";
     EXPECT_EQ(Report(), platform::ToCrlf(expected));
 
@@ -379,6 +382,8 @@ TEST_F(DisplayStartupTest, ACursorPictureThatCannotBeReadLeavesTheSurfaceBlank) 
     std::vector<std::string> debug;
     client::SetDebugOutputSink([&](std::string_view text) { debug.emplace_back(text); });
     std::filesystem::remove(folder().path() / "assets/textures/cursor.png");
+    // Without its first font the display starts all the same.
+    std::filesystem::remove(folder().path() / "assets/textures/smallfont.png");
     auto display = Make();
     client::SetDebugOutputSink({});
     EXPECT_FALSE(display->NotInitialised());

@@ -114,8 +114,20 @@ public:
     DisplayFixture() : clockGuard_(clock_) {
         testsupport::WriteFile(folder_ / "assets/textures/cursor.png", PngBytes(16, 16));
         testsupport::WriteFile(folder_ / "assets/textures/scanner.png", PngBytes(64, 64));
+        // The display's own shipped pictures: fonts, the ants pattern, the overlay's markers.
+        for (const char* name : kShippedTextures) {
+            testsupport::WriteFile(
+                folder_ / "assets/textures" / name,
+                testsupport::ReadFile(testsupport::SourceDir() / "assets/Textures" / name));
+        }
         client::InvalidateStateCache();
     }
+
+    static constexpr const char* kShippedTextures[] = {
+        "smallfont.png",    "smallfont.glyphs", "mediumfont.png",   "mediumfont.glyphs", "mediumfont2.glyphs",
+        "largefont.png",    "largefont.glyphs", "ants.png",         "crosshair.png",     "2DCrosshair.png",
+        "2DCrosshair2.png", "2DCrosshair3.png", "2DCrosshair4.png", "2DCrosshair5.png",
+    };
 
     client::DisplayEnvironment Environment() {
         client::DisplayEnvironment environment;
@@ -127,6 +139,7 @@ public:
         environment.buildDate = "Jan 1 2024";
         environment.systemInfo = FixedSystemInfo;
         environment.calibrationWait = [this] { clock_.AdvanceMs(1); };
+        environment.makeGlyphs = client::MakeFixedGlyphSource;
         return environment;
     }
 

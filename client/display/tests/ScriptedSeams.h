@@ -40,7 +40,6 @@ public:
         bool autoBumpAltDisabled = false;
         std::int32_t misses = 0;
         std::int32_t overlaysCreated = 0;
-        std::int32_t overlaysReleased = 0;
         std::int32_t lostDevice = 0;
         std::int32_t resetDevice = 0;
         std::vector<std::string> order;
@@ -59,18 +58,11 @@ public:
     std::int32_t failOverlayFrom = 0;
     Record record;
 
-    std::unique_ptr<client::ThreeDeeSeam> MakeThreeDee() override {
-        class ThreeDee final : public client::ThreeDeeSeam {
-        public:
-            explicit ThreeDee(ScriptedSeams& seams) : seams_(seams) {}
-            void Clear() override {}
-            bool Start() override { return seams_.fault != SeamFault::ThreeDeeNotStarted; }
-            void Flush(bool, std::int32_t) override { seams_.record.order.push_back("ThreeDee::Flush"); }
-
-        private:
-            ScriptedSeams& seams_;
-        };
-        return std::make_unique<ThreeDee>(*this);
+    std::unique_ptr<client::ThreeDee> MakeThreeDee() override {
+        if (fault == SeamFault::ThreeDeeNotStarted) {
+            return nullptr;
+        }
+        return DisplaySeams::MakeThreeDee();
     }
 
     std::unique_ptr<client::EffectMaterialSeam> CreateEffectMaterialManager(
@@ -177,37 +169,21 @@ public:
         return DisplaySeams::MakeAnimMeshManager(device);
     }
 
-    std::unique_ptr<client::TwoDeeSeam> MakeTwoDee() override {
-        class TwoDee final : public client::TwoDeeSeam {
-        public:
-            TwoDee(Record& record, bool started) : record_(record), started_(started) {}
-            bool Started() const override { return started_; }
-            void Flush() override { record_.order.push_back("TwoDee::Flush"); }
-
-        private:
-            Record& record_;
-            bool started_;
-        };
-        return std::make_unique<TwoDee>(record, fault != SeamFault::TwoDeeNotStarted);
+    std::unique_ptr<client::TwoDee> MakeTwoDee(client::ScreenBatcher& batcher) override {
+        if (fault == SeamFault::TwoDeeNotStarted) {
+            return nullptr;
+        }
+        return DisplaySeams::MakeTwoDee(batcher);
     }
 
-    std::unique_ptr<client::TargetOverlaySeam> MakeTargetOverlay() override {
-        class Overlay final : public client::TargetOverlaySeam {
-        public:
-            Overlay(Record& record, bool creates) : record_(record), creates_(creates) {}
-            bool CreateResources(platform::Direct3DDevice9&) override {
-                ++record_.overlaysCreated;
-                return creates_;
-            }
-            void ReleaseResources() override { ++record_.overlaysReleased; }
-
-        private:
-            Record& record_;
-            bool creates_;
-        };
+    std::unique_ptr<client::TargetOverlay> MakeTargetOverlay() override {
+        ++record.overlaysCreated;
         const bool fails = fault == SeamFault::OverlayNotCreated ||
-                           (failOverlayFrom > 0 && record.overlaysCreated + 1 >= failOverlayFrom);
-        return std::make_unique<Overlay>(record, !fails);
+                           (failOverlayFrom > 0 && record.overlaysCreated >= failOverlayFrom);
+        if (fails) {
+            return nullptr;
+        }
+        return DisplaySeams::MakeTargetOverlay();
     }
 
     client::UiToolkitSeam& UiToolkit() override {
