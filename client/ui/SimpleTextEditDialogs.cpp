@@ -1,0 +1,190 @@
+#include "client/ui/SimpleTextEditDialogs.h"
+
+#include <algorithm>
+
+#include "client/ui/AnsiText.h"
+#include "client/ui/Button.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/NinePieceFrame.h"
+#include "client/ui/OvlUIFactory.h"
+#include "client/ui/TextField.h"
+
+namespace client {
+
+SimpleTextEditDialogs::SimpleTextEditDialogs()
+    : outerFrame_(OvlUIFactory::MakeEighthHouseFrame(0xFFFFFFFFu)),
+      titleBand_(OvlUIFactory::MakeEighthHouseFrame(0xFF094A87u)),
+      closeButton_(OvlUIFactory::MakeChatWindowButton()),
+      title_(std::make_unique<AnsiText>()),
+      field_(OvlUIFactory::MakeChatTextField()),
+      prompt_(std::make_unique<AnsiText>()) {
+    AddChild(outerFrame_.get());
+    titleBand_->SetOffset(4, 4);
+    AddChild(titleBand_.get());
+    if (closeButton_) {
+        closeButton_->SetOffset(4, 4);
+        closeButton_->SetHorizontalAnchor(2);
+        closeButton_->AddListener(this);
+        AddChild(closeButton_.get());
+    }
+    title_->SetColour(kTextColour);
+    title_->SetLayoutMode(kLayoutOneLine);
+    title_->SetText("Enter text");
+    title_->FitHeight();
+    title_->SetOffset(8, 4);
+    AddChild(title_.get());
+    field_->SetOffset(4, 6);
+    field_->SetVerticalAnchor(2);
+    field_->SetSize(field_->GetWidth(), title_->GetTextHeight() + 2);
+    field_->AddListener(this);
+    AddChild(field_.get());
+    prompt_->SetColour(kTextColour);
+    prompt_->SetOffset(4, 7);
+    prompt_->SetVerticalAnchor(2);
+    AddChild(prompt_.get());
+    SetSize(200, field_->GetHeight() + title_->GetTextHeight() + 18);
+}
+
+SimpleTextEditDialogs::~SimpleTextEditDialogs() {
+    if (dragging_) {
+        if (ComponentManager* manager = GetComponentManager()) {
+            manager->ReleaseCapture(this);
+        }
+    }
+    for (Widget* part : {static_cast<Widget*>(outerFrame_.get()), static_cast<Widget*>(titleBand_.get()),
+                         static_cast<Widget*>(closeButton_.get()), static_cast<Widget*>(title_.get()),
+                         static_cast<Widget*>(field_.get()), static_cast<Widget*>(prompt_.get())}) {
+        RemoveChild(part);
+    }
+}
+
+void SimpleTextEditDialogs::SetTitle(std::string_view title) {
+    title_->SetText(title);
+    title_->FitHeight();
+    const std::int32_t closeWidth = closeButton_ ? closeButton_->GetWidth() : 0;
+    const std::int32_t needed = closeWidth + title_->GetWidth() + 16;
+    if (GetWidth() < needed) {
+        SetSize(needed, GetHeight());
+    }
+}
+
+void SimpleTextEditDialogs::SetPrompt(std::string_view prompt, bool numeric, std::int32_t maxLength) {
+    prompt_->SetText(prompt);
+    prompt_->FitHeight();
+    field_->SetNumeric(numeric);
+    field_->SetMaxLength(maxLength);
+    SetSize(GetWidth(), GetHeight());
+}
+
+void SimpleTextEditDialogs::Open(std::string_view text, bool replaceOnType) {
+    field_->SetText(text);
+    field_->SetReplaceOnType(replaceOnType);
+    if (ComponentManager* manager = GetComponentManager()) {
+        manager->SetFocus(field_.get());
+    }
+    if (WidgetContainer* desktop = GetParent()) {
+        desktop->BringToFront(this);
+    }
+    Show(true);
+}
+
+const std::string& SimpleTextEditDialogs::GetAnsiText() {
+    return field_->GetAnsiText();
+}
+
+void SimpleTextEditDialogs::AddListener(TextFieldListener* listener) {
+    field_->AddListener(listener);
+}
+
+void SimpleTextEditDialogs::SetSize(std::int32_t width, std::int32_t height) {
+    WidgetContainer::SetSize(width, height);
+    outerFrame_->SetSize(width, height);
+    titleBand_->SetSize(width - 8, title_->GetTextHeight() + 4);
+    const std::int32_t fieldX = prompt_->GetWidth() + 8;
+    field_->SetOffset(fieldX, field_->GetOffsetY());
+    field_->SetSize(width - fieldX - 4, field_->GetHeight());
+}
+
+void SimpleTextEditDialogs::SetOpacity(float opacity) {
+    for (Widget* part : {static_cast<Widget*>(outerFrame_.get()), static_cast<Widget*>(titleBand_.get()),
+                         static_cast<Widget*>(title_.get()), static_cast<Widget*>(prompt_.get()),
+                         static_cast<Widget*>(closeButton_.get()), static_cast<Widget*>(field_.get())}) {
+        if (part != nullptr) {
+            part->SetOpacity(opacity);
+        }
+    }
+}
+
+void SimpleTextEditDialogs::Show(bool show) {
+    SetVisible(show);
+    ComponentManager* manager = GetComponentManager();
+    if (!show && manager != nullptr && manager->GetFocus() == field_.get()) {
+        manager->SetFocus(nullptr);
+    }
+}
+
+void SimpleTextEditDialogs::OnButtonClicked(Button* button) {
+    if (button != nullptr && button == closeButton_.get()) {
+        Show(false);
+    }
+}
+
+bool SimpleTextEditDialogs::OnMouseEnter(MouseEvent event) {
+    pointerInside_ = true;
+    return WidgetContainer::OnMouseEnter(event);
+}
+
+bool SimpleTextEditDialogs::OnMouseLeave(MouseEvent event) {
+    pointerInside_ = false;
+    return WidgetContainer::OnMouseLeave(event);
+}
+
+bool SimpleTextEditDialogs::OnLeftButtonDown(MouseEvent event) {
+    if (WidgetContainer::OnLeftButtonDown(event)) {
+        return true;
+    }
+    dragging_ = true;
+    lastX_ = event.x;
+    lastY_ = event.y;
+    if (ComponentManager* manager = GetComponentManager()) {
+        manager->SetCapture(this);
+    }
+    return true;
+}
+
+bool SimpleTextEditDialogs::OnMouseMoved(MouseEvent event) {
+    if (WidgetContainer::OnMouseMoved(event) || !dragging_) {
+        return true;
+    }
+    const std::int32_t dx = event.x - lastX_;
+    const std::int32_t dy = event.y - lastY_;
+    lastX_ = event.x;
+    lastY_ = event.y;
+    std::int32_t x = GetOffsetX() + dx;
+    std::int32_t y = GetOffsetY() + dy;
+    if (const ComponentManager* desktop = GetComponentManager()) {
+        if (x + GetWidth() > desktop->GetWidth() - 1) {
+            x = desktop->GetWidth() - GetWidth() - 1;
+        }
+        if (y + GetHeight() > desktop->GetHeight()) {
+            y = desktop->GetHeight() - GetHeight() - 1;
+        }
+    }
+    SetOffset(std::max(x, 0), std::max(y, 0));
+    return true;
+}
+
+bool SimpleTextEditDialogs::OnLeftButtonUp(MouseEvent event) {
+    const bool childTook = WidgetContainer::OnLeftButtonUp(event);
+    // A release always ends a drag, also over a control that takes it.
+    if (!dragging_) {
+        return childTook;
+    }
+    dragging_ = false;
+    if (ComponentManager* manager = GetComponentManager()) {
+        manager->ReleaseCapture(this);
+    }
+    return true;
+}
+
+}  // namespace client

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "client/display/ResourceHandle.h"
+
+namespace client {
+
+class Image;
+class NinePieceFrame;
+
+// The loading use of a skin texture while a builder cuts pieces from it:
+// each piece and picture takes its own use, and this one is given back when
+// the builder is done, so the texture lives exactly as long as what was built
+// from it. A texture that cannot be loaded gives an empty handle.
+class SkinTexture {
+public:
+    explicit SkinTexture(const char* path);
+    ~SkinTexture();
+    SkinTexture(const SkinTexture&) = delete;
+    SkinTexture& operator=(const SkinTexture&) = delete;
+
+    bool Loaded() const { return loaded_; }
+    ResourceHandle Handle() const { return handle_; }
+
+private:
+    ResourceHandle handle_;
+    bool loaded_ = false;
+};
+
+// The skin textures the toolkit's builders cut from.
+inline constexpr const char* kChatWindowTexture = "assets\\textures\\chatwindow.png";
+inline constexpr const char* kChatWindowButtonTexture = "assets\\textures\\ChatWindow.png";
+inline constexpr const char* kOnlineStatusTexture = "assets\\textures\\OnlineStatus.png";
+inline constexpr const char* kUiTexture = "assets\\textures\\ui.png";
+inline constexpr const char* kTitleUiTexture = "assets\\textures\\UI.png";
+inline constexpr const char* kEighthHouseTexture = "assets\\textures\\eighthhousewindow2.png";
+inline constexpr const char* kUiFactoryTexture = "assets\\textures\\ui_factory.png";
+
+// A piece's texel rectangle: x0, y0, x1, y1.
+struct PieceRect {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+};
+using PieceRects = std::array<PieceRect, 9>;
+
+// All nine pieces of a frame from one texture in one colour.
+void SetPieces(NinePieceFrame& frame, ResourceHandle texture, const PieceRects& pieces, std::uint32_t colour);
+// A width x height picture of the texture from (sourceX, sourceY).
+std::unique_ptr<Image> MakePicture(ResourceHandle texture, std::int32_t sourceX, std::int32_t sourceY,
+                                   std::int32_t width, std::int32_t height, std::uint32_t colour);
+
+}  // namespace client

@@ -1,0 +1,186 @@
+#include "client/ui/OvlUIFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/ui/Button.h"
+#include "client/ui/CheckBox.h"
+#include "client/ui/DragBar.h"
+#include "client/ui/Image.h"
+#include "client/ui/NinePieceFrame.h"
+#include "client/ui/ScrollBar.h"
+#include "client/ui/ScrollThumb.h"
+#include "client/ui/SkinTexture.h"
+#include "client/ui/TextField.h"
+#include "client/ui/WideText.h"
+#include "client/ui/tests/UiTestSupport.h"
+
+namespace {
+
+using client::Image;
+using client::NinePieceFrame;
+using client::OvlUIFactory;
+
+const Image& PictureAt(const client::WidgetContainer& control, std::size_t index) {
+    const auto* picture = dynamic_cast<const Image*>(control.GetChildren().at(index));
+    EXPECT_NE(picture, nullptr);
+    return *picture;
+}
+
+struct PictureCase {
+    std::int32_t x;
+    std::int32_t y;
+    std::uint32_t colour;
+};
+
+void ExpectPictures(const client::WidgetContainer& control, const std::vector<PictureCase>& expected,
+                    std::int32_t width, std::int32_t height) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Image& picture = PictureAt(control, i);
+        EXPECT_EQ(picture.GetSourceX(), expected[i].x) << i;
+        EXPECT_EQ(picture.GetSourceY(), expected[i].y) << i;
+        EXPECT_EQ(picture.GetColour(), expected[i].colour) << i;
+        EXPECT_EQ(picture.GetWidth(), width);
+        EXPECT_EQ(picture.GetHeight(), height);
+        EXPECT_FALSE(picture.GetTexture().IsNone());
+    }
+}
+
+class SkinFactoryTest : public uitest::UiTest {};
+
+TEST_F(SkinFactoryTest, FactoryExistsOnce) {
+    EXPECT_EQ(client::GetOvlUIFactory(), nullptr);
+    EXPECT_TRUE(client::CreateOvlUIFactory());
+    EXPECT_FALSE(client::CreateOvlUIFactory());
+    EXPECT_NE(client::GetOvlUIFactory(), nullptr);
+    client::DestroyOvlUIFactory();
+    EXPECT_EQ(client::GetOvlUIFactory(), nullptr);
+}
+
+TEST_F(SkinFactoryTest, SmallButtonsCarryTheirPicturesAndCaptionLooks) {
+    auto small = OvlUIFactory::MakeSmallButton();
+    EXPECT_EQ(small->GetWidth(), 34);
+    EXPECT_EQ(small->GetHeight(), 11);
+    EXPECT_EQ(small->GetHorizontalAnchor(), 2);
+    ExpectPictures(*small, {{74, 105, 0xFFFFFFFFu}, {74, 105, 0xFFFFFFFFu}, {74, 105, 0xFFFFFFFFu}}, 34, 11);
+    const client::WideText* caption = small->GetCaption();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetHorizontalAnchor(), 1);
+    EXPECT_EQ(caption->GetVerticalAnchor(), 1);
+
+    auto wide = OvlUIFactory::MakeWideSmallButton();
+    EXPECT_EQ(wide->GetWidth(), 50);
+    ExpectPictures(*wide, {{2, 140, 0xFFFFFFFFu}}, 50, 11);
+}
+
+TEST_F(SkinFactoryTest, SmallButtonCaptionTurnsWhiteUnderThePointer) {
+    auto small = OvlUIFactory::MakeSmallButton();
+    small->SetCaption("Go");
+    Place(*small, 100, 100, 34, 11);
+    Draw();
+    EXPECT_EQ(renderer.Texts().at(0).colour, 0xFF094A87u);
+    Frame(1024 - 100 - 10, 105);
+    Draw();
+    EXPECT_EQ(renderer.Texts().at(0).colour, 0xFFFFFFFFu);
+}
+
+TEST_F(SkinFactoryTest, StatusAndChatButtonsDimTheirNormalLook) {
+    auto status = OvlUIFactory::MakeOnlineStatusButton();
+    ASSERT_NE(status, nullptr);
+    ExpectPictures(*status, {{2, 95, 0xFFD0D0D0u}, {2, 109, 0xFFFFFFFFu}, {2, 95, 0xFFFFFFFFu}}, 13, 13);
+    auto chat = OvlUIFactory::MakeChatWindowButton();
+    ASSERT_NE(chat, nullptr);
+    ExpectPictures(*chat, {{195, 81, 0xFFD0D0D0u}, {209, 81, 0xFFFFFFFFu}, {195, 81, 0xFFFFFFFFu}}, 14, 13);
+}
+
+TEST_F(SkinFactoryTest, ChatCheckBoxHasFourLooks) {
+    auto box = OvlUIFactory::MakeChatCheckBox();
+    EXPECT_EQ(box->GetWidth(), 13);
+    ExpectPictures(
+        *box,
+        {{223, 81, 0xFFFFFFFFu}, {237, 81, 0xFFFFFFFFu}, {226, 67, 0xFFFFFFFFu}, {240, 67, 0xFFFFFFFFu}}, 13,
+        13);
+}
+
+TEST_F(SkinFactoryTest, ChatTextFieldFramesAreFortyThreeTexelsApart) {
+    auto field = OvlUIFactory::MakeChatTextField();
+    const auto* normal = dynamic_cast<const NinePieceFrame*>(field->GetFrame());
+    const auto* focused = dynamic_cast<const NinePieceFrame*>(field->GetFocusFrame());
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(normal->GetPiece(1).x0, 33);
+    EXPECT_EQ(normal->GetPiece(8).y1, 164);
+    for (std::int32_t piece = 0; piece < 9; ++piece) {
+        EXPECT_EQ(focused->GetPiece(piece).x0, normal->GetPiece(piece).x0 + 43);
+        EXPECT_EQ(focused->GetPiece(piece).y0, normal->GetPiece(piece).y0);
+    }
+    EXPECT_EQ(field->GetDisplayText().GetOffsetX(), 6);
+    EXPECT_EQ(field->GetDisplayText().GetColour(), 0xFF00C6FFu);
+    // The text and caret draw above the frames.
+    EXPECT_EQ(field->GetChildren().back(), &field->GetCaret());
+}
+
+TEST_F(SkinFactoryTest, ChatScrollBarHasColouredArrowsAndAThumbFrame) {
+    auto bar = OvlUIFactory::MakeChatScrollBar();
+    EXPECT_EQ(bar->GetWidth(), 10);
+    EXPECT_EQ(bar->GetHeight(), 100);
+    ExpectPictures(*bar->GetUpButton(),
+                   {{156, 74, 0xFF00C6FFu}, {156, 74, 0xFF094A87u}, {156, 74, 0xFFFFFFFFu}}, 10, 13);
+    ExpectPictures(*bar->GetDownButton(), {{156, 84, 0xFF00C6FFu}}, 10, 13);
+    const auto* thumb = dynamic_cast<const NinePieceFrame*>(bar->GetThumb().GetFrame());
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->GetPiece(8).x0, 142);
+    EXPECT_EQ(thumb->GetPiece(8).y1, 88);
+}
+
+TEST_F(SkinFactoryTest, TitleBarHasTwoLooksAndACloseButton) {
+    auto bar = OvlUIFactory::MakeTitleBar();
+    EXPECT_EQ(bar->GetWidth(), 100);
+    EXPECT_EQ(bar->GetHeight(), 36);
+    const auto* normal = dynamic_cast<const NinePieceFrame*>(bar->GetBackground());
+    const auto* active = dynamic_cast<const NinePieceFrame*>(bar->GetActiveBackground());
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(normal->GetPiece(0).colour, 0xFF00C6FFu);
+    EXPECT_EQ(active->GetPiece(0).colour, 0xFFFFFFFFu);
+    EXPECT_EQ(normal->GetPiece(1).x1, 237);
+    EXPECT_EQ(normal->GetWidth(), 100);
+    EXPECT_FALSE(active->IsVisible());
+    ASSERT_NE(bar->GetCloseButton(), nullptr);
+    ExpectPictures(*bar->GetCloseButton(),
+                   {{45, 82, 0xFFFFFFFFu}, {7, 82, 0xFFFFFFFFu}, {24, 82, 0xFFFFFFFFu}}, 16, 16);
+}
+
+TEST_F(SkinFactoryTest, SkinTextureLivesExactlyAsLongAsWhatWasBuiltFromIt) {
+    auto frame = OvlUIFactory::MakeEighthHouseFrame(0xFF094A87u);
+    EXPECT_EQ(renderer.Users(client::kEighthHouseTexture), 9);
+    EXPECT_EQ(frame->GetPiece(8).x1, 180);
+    EXPECT_EQ(frame->GetPiece(3).colour, 0xFF094A87u);
+    auto second = OvlUIFactory::MakeEighthHouseFrame(0xFFFFFFFFu);
+    EXPECT_EQ(renderer.Users(client::kEighthHouseTexture), 18);
+    frame.reset();
+    second.reset();
+    EXPECT_EQ(renderer.Users(client::kEighthHouseTexture), 0);
+    EXPECT_EQ(renderer.LoadedCount(), 0);
+}
+
+TEST_F(SkinFactoryTest, MissingSkinsGiveNullOrPlainControls) {
+    renderer.SetMissing(client::kOnlineStatusTexture);
+    renderer.SetMissing(client::kChatWindowTexture);
+    renderer.SetMissing(client::kEighthHouseTexture);
+    EXPECT_EQ(OvlUIFactory::MakeOnlineStatusButton(), nullptr);
+    EXPECT_EQ(OvlUIFactory::MakeChatWindowButton(), nullptr);
+
+    auto frame = OvlUIFactory::MakeEighthHouseFrame(0xFF094A87u);
+    EXPECT_EQ(frame->GetPiece(8).x1, 0);
+    EXPECT_EQ(frame->GetPiece(8).colour, 0xFFFFFFFFu);
+
+    auto box = OvlUIFactory::MakeChatCheckBox();
+    EXPECT_TRUE(PictureAt(*box, 0).GetTexture().IsNone());
+    auto bar = OvlUIFactory::MakeTitleBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(dynamic_cast<const NinePieceFrame*>(bar->GetBackground())->GetPiece(0).texture.IsNone());
+}
+
+}  // namespace
