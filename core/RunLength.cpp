@@ -2,6 +2,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/TextEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -224,39 +225,6 @@ std::string Real(const std::string& name) {
     return platform::PathResolver::Resolve(name);
 }
 
-// UTF-16 to UTF-8 for file names; nothing for an unpaired surrogate.
-std::optional<std::string> Utf16ToUtf8(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) {
-                return std::nullopt;
-            }
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return std::nullopt;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 bool RleDecompressFile(const std::string& compressedName, const std::string& outputName) {
@@ -311,7 +279,7 @@ bool GetFileSizeByName(const std::string& fileName, std::uint32_t& size) {
 }
 
 bool GetFileSizeByNameW(const std::u16string& fileName, std::uint32_t& size) {
-    auto name = Utf16ToUtf8(fileName);
+    auto name = platform::Utf16ToUtf8Exact(fileName);
     return name && GetFileSizeByName(*name, size);
 }
 

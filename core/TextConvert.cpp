@@ -1,22 +1,14 @@
 #include "core/TextConvert.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "core/BoundedString.h"
+#include "platform/base/TextEncoding.h"
 
 namespace core {
 
 namespace {
-
-// Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves undefined
-// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same number.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 constexpr std::int32_t kErrorTextMinSize = 15;
 
@@ -41,23 +33,11 @@ std::int64_t ConversionSize(std::int32_t size, std::size_t sourceLength) {
 }  // namespace
 
 char16_t AnsiCharToWide(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F) {
-        return kHighControls[byte - 0x80];
-    }
-    return byte;
+    return platform::Cp1252CharToUtf16(byte);
 }
 
 bool WideCharToAnsi(char16_t character, char& out) {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
-        out = static_cast<char>(character);
-        return true;
-    }
-    const auto found = std::find(kHighControls.begin(), kHighControls.end(), character);
-    if (found == kHighControls.end()) {
-        return false;
-    }
-    out = static_cast<char>(0x80 + (found - kHighControls.begin()));
-    return true;
+    return platform::Utf16CharToCp1252(character, out);
 }
 
 void AnsiToWideCopy(const char* source, char16_t* destination, std::int32_t size) {

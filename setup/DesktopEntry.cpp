@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/AtomicFile.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 
 namespace setup {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/base/ConfinedPath.h"
 #include "platform/base/PathResolver.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 
 namespace setup {
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/FltkDialogView.h"
 #include "platform/dialog/FltkLabels.h"
 #include "platform/dialog/FltkMessageBox.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/DialogSystem.h"
 #include "platform/dialog/FltkLabels.h"
 #include "platform/dialog/FltkRichControls.h"

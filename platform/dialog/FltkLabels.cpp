@@ -1,6 +1,6 @@
 #include "platform/dialog/FltkLabels.h"
 
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 
 namespace platform {
 

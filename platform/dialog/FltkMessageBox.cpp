@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/FltkLabels.h"
 
 namespace platform {

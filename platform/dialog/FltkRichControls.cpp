@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/FltkDialogView.h"
 #include "platform/dialog/FltkLabels.h"

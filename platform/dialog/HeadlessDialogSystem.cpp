@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/base/Clock.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 
 namespace platform {
 namespace {

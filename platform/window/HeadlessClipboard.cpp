@@ -1,6 +1,6 @@
 #include "platform/window/HeadlessClipboard.h"
 
-#include "platform/window/TextCodec.h"
+#include "platform/base/TextEncoding.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/window/TextCodec.h"
+#include "platform/base/TextEncoding.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/SystemHelpers.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/DialogTypes.h"
 #include "setup/SetupNames.h"
 

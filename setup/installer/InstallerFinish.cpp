@@ -8,7 +8,7 @@
 #include "core/SettingsStore.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/ProcessLauncher.h"
 #include "setup/SetupNames.h"

@@ -4,7 +4,7 @@
 
 #include "core/TextConvert.h"
 #include "platform/base/PathResolver.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
 #include "platform/process/ProcessLauncher.h"

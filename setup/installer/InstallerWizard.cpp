@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/TextEdit.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
 #include "setup/SetupNames.h"

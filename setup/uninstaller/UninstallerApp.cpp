@@ -2,7 +2,7 @@
 
 #include "core/SettingsStore.h"
 #include "core/TextEdit.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/DialogSystem.h"
 #include "platform/process/DocumentOpener.h"
 #include "platform/process/InstanceLock.h"

@@ -12,7 +12,7 @@
 
 #include "core/TextEdit.h"
 #include "platform/base/PathResolver.h"
-#include "platform/dialog/Cp1252.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
 #include "setup/SetupNames.h"
 #include "setup/uninstaller/UninstallList.h"
