@@ -1,4 +1,5 @@
 #include "client/ui/Button.h"
+#include "client/ui/ChildCaption.h"
 
 #include "client/ui/ComponentManager.h"
 #include "client/ui/ControlFlash.h"
@@ -64,19 +65,11 @@ void Button::SetHoverIcon(std::unique_ptr<Widget> picture) {
 }
 
 WideText& Button::EnsureCaption() {
-    if (!caption_) {
-        caption_ = std::make_unique<WideText>();
-        AddChild(caption_.get());
-    }
-    return *caption_;
+    return EnsureChildCaption(*this, caption_);
 }
 
 void Button::FitCaption() {
-    WideText& caption = *caption_;
-    caption.SetFontForText(0);
-    const std::int32_t width = fixedCaptionWidth_ != 0 ? fixedCaptionWidth_ : caption.GetTextWidth();
-    caption.SetSize(width, caption.GetTextHeight());
-    caption.SetLayoutMode(kLayoutOneLineCut);
+    FitChildCaption(*caption_, fixedCaptionWidth_);
 }
 
 void Button::SetCaption(std::string_view text) {
@@ -91,10 +84,7 @@ void Button::SetCaptionW(std::u16string_view text) {
 
 void Button::SetCaptionPlacement(std::int32_t x, std::int32_t y, std::int32_t horizontalAnchor,
                                  std::int32_t verticalAnchor) {
-    WideText& caption = EnsureCaption();
-    caption.SetOffset(x, y);
-    caption.SetHorizontalAnchor(horizontalAnchor);
-    caption.SetVerticalAnchor(verticalAnchor);
+    PlaceChildCaption(EnsureCaption(), x, y, horizontalAnchor, verticalAnchor);
 }
 
 void Button::SetCaptionWidth(std::int32_t width) {

@@ -1,4 +1,5 @@
 #include "client/ui/CheckBox.h"
+#include "client/ui/ChildCaption.h"
 
 #include "client/ui/ComponentManager.h"
 #include "client/ui/ControlFlash.h"
@@ -30,19 +31,11 @@ void CheckBox::Replace(std::size_t look, std::unique_ptr<Widget> picture) {
 }
 
 WideText& CheckBox::EnsureCaption() {
-    if (!caption_) {
-        caption_ = std::make_unique<WideText>();
-        AddChild(caption_.get());
-    }
-    return *caption_;
+    return EnsureChildCaption(*this, caption_);
 }
 
 void CheckBox::FitCaption() {
-    WideText& caption = *caption_;
-    caption.SetFontForText(0);
-    const std::int32_t width = fixedCaptionWidth_ != 0 ? fixedCaptionWidth_ : caption.GetTextWidth();
-    caption.SetSize(width, caption.GetTextHeight());
-    caption.SetLayoutMode(kLayoutOneLineCut);
+    FitChildCaption(*caption_, fixedCaptionWidth_);
 }
 
 void CheckBox::SetCaption(std::string_view text) {
@@ -57,10 +50,7 @@ void CheckBox::SetCaptionW(std::u16string_view text) {
 
 void CheckBox::SetCaptionPlacement(std::int32_t x, std::int32_t y, std::int32_t horizontalAnchor,
                                    std::int32_t verticalAnchor) {
-    WideText& caption = EnsureCaption();
-    caption.SetOffset(x, y);
-    caption.SetHorizontalAnchor(horizontalAnchor);
-    caption.SetVerticalAnchor(verticalAnchor);
+    PlaceChildCaption(EnsureCaption(), x, y, horizontalAnchor, verticalAnchor);
 }
 
 std::int32_t CheckBox::GetCaptionWidth() const {
