@@ -7,7 +7,7 @@ namespace platform {
 // The C-style linear congruential generator the game's numbers were designed
 // around: 15-bit results (0 to 32767) from seed = seed * 214013 + 2531011.
 // The same seed gives the same sequence on every machine. Nothing here calls
-// the C library's rand().
+// the C library's generator.
 class RandomGenerator {
 public:
     static constexpr std::int32_t kMax = 0x7FFF;
