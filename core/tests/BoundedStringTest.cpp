@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
-using coretest::LogCapture;
+using testsupport::LogCapture;
 const std::vector<LogCapture::Entry> kOverflowLogged{{0x12001u, 0u}};
 const std::vector<LogCapture::Entry> kNothingLogged{};
 

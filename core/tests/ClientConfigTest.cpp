@@ -8,13 +8,13 @@
 
 #include "core/ClientConfig.h"
 #include "core/tests/AssetsFolder.h"
-#include "core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace core {
 namespace {
 
-using Entry = coretest::LogCapture::Entry;
+using Entry = testsupport::LogCapture::Entry;
 
 bool Has(const std::vector<Entry>& entries, std::uint32_t code, std::uint32_t context) {
     return std::find(entries.begin(), entries.end(), Entry{code, context}) != entries.end();
@@ -53,7 +53,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    coretest::LogCapture log;
+    testsupport::LogCapture log;
 };
 
 TEST_F(ClientConfigTest, OnlyTheProductNameLoadsWithDefaults) {
@@ -288,7 +288,7 @@ TEST(ReadProductNameFromConfigTest, QuickReader) {
 // The configuration the installation ships, loaded from a folder where "Assets\..." resolves.
 TEST(ShippedClientConfigTest, LoadsWithoutAnError) {
     testsupport::TempDir dir;
-    coretest::LogCapture log;
+    testsupport::LogCapture log;
     std::vector<Entry> entries;
     bool loaded = false;
     std::string product;

@@ -15,41 +15,12 @@
 #include "platform/base/Clock.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/RecordingBackend.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace displaytest {
 
-// Installs a process-wide log in a temporary folder and keeps every code and
-// context it records.
-class LogCapture {
-public:
-    using Entry = std::pair<std::uint32_t, std::uint32_t>;
-
-    LogCapture() : log_(nullptr, dir_.str()) {
-        log_.SetObserver(
-            [this](std::uint32_t code, std::uint32_t context) { entries_.emplace_back(code, context); });
-        core::SetTheLog(&log_);
-    }
-    ~LogCapture() { core::SetTheLog(nullptr); }
-
-    std::vector<Entry> Take() { return std::exchange(entries_, {}); }
-    std::vector<std::uint32_t> TakeCodes() {
-        std::vector<std::uint32_t> codes;
-        for (const Entry& entry : Take()) {
-            codes.push_back(entry.first);
-        }
-        return codes;
-    }
-    std::size_t CountOf(std::uint32_t code) const {
-        return static_cast<std::size_t>(std::count_if(
-            entries_.begin(), entries_.end(), [code](const Entry& entry) { return entry.first == code; }));
-    }
-
-private:
-    testsupport::TempDir dir_;
-    core::ClientMessageLog log_;
-    std::vector<Entry> entries_;
-};
+using testsupport::LogCapture;
 
 // A settings store in a temporary registry, installed process-wide.
 class SettingsCapture {

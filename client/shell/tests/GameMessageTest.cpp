@@ -8,8 +8,8 @@
 #include "client/shell/InternalRecords.h"
 #include "client/shell/NetworkClient.h"
 #include "client/shell/NetworkLogCodes.h"
-#include "client/shell/tests/LogCapture.h"
 #include "tests/peers/game_server/GameServerWire.h"
+#include "tests/support/LogCapture.h"
 
 namespace client {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using peers::Bytes;
 
 TEST(GameMessageTest, ValidityOfReceivedHeaders) {
-    testing::LogCapture log;
+    testsupport::LogCapture log;
     struct Case {
         const char* name;
         Bytes message;

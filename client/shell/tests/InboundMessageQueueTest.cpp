@@ -7,7 +7,7 @@
 
 #include "client/shell/InboundMessageQueue.h"
 #include "client/shell/NetworkLogCodes.h"
-#include "client/shell/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace client {
 namespace {
@@ -24,7 +24,7 @@ bool Collect(const GameMessage& record, void* argument) {
 
 class InboundMessageQueueTest : public ::testing::Test {
 protected:
-    testing::LogCapture log_;
+    testsupport::LogCapture log_;
     InboundMessageQueue queue_;
 };
 

@@ -16,8 +16,8 @@
 #include "client/shell/InternalRecords.h"
 #include "client/shell/NetworkClient.h"
 #include "client/shell/NetworkLogCodes.h"
-#include "client/shell/tests/LogCapture.h"
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/support/LogCapture.h"
 
 namespace client {
 namespace {
@@ -117,7 +117,7 @@ protected:
         return records_.empty() ? Copied{} : records_.back();
     }
 
-    testing::LogCapture log_;
+    testsupport::LogCapture log_;
     std::unique_ptr<peers::GameServerPeer> peer_;
     std::atomic<std::uint16_t> target_{0};
     std::mutex mutex_;
