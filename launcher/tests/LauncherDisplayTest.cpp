@@ -144,9 +144,8 @@ struct Driver {
 class LauncherDisplayTest : public LauncherFixture {};
 
 TEST_F(LauncherDisplayTest, TheLogOnDialogAndTheEmpireSheetAreDrawn) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "no display";
-    }
+    // ./test always gives display tests an X display: without one they fail.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
     std::unique_ptr<platform::FltkDialogSystem> system = platform::FltkDialogSystem::Open();
     ASSERT_NE(system, nullptr) << "the display would not open";
     platform::RecordingProcessLauncher processes;
