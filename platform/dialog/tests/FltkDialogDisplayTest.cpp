@@ -30,6 +30,7 @@
 #include <X11/Xlib.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#include "platform/dialog/tests/FltkPhoto.h"
 #ifdef None
 #undef None
 #endif
@@ -149,23 +150,10 @@ TEST_F(FltkDialogDisplayTest, AWorkerFillsTheProgressBarThroughPostedMessages) {
     EXPECT_STREQ(system->WidgetOf(*dialog, 1021)->label(), "Caf\xC3\xA9 @@home");
     Settle(window);
 
-    // Drawn off screen: other test programs' windows may cover ours on the
-    // shared display, and a read-back of the screen would see them.
-    const int w = window->w();
-    const int h = window->h();
-    std::unique_ptr<Fl_RGB_Image> shot;
-    {
-        Fl_Image_Surface surface(w, h);
-        surface.set_current();
-        surface.draw(window);
-        shot.reset(surface.image());
-        Fl_Display_Device::display_device()->set_current();
-    }
-    ASSERT_NE(shot, nullptr);
-    ASSERT_EQ(shot->d(), 3);
-    const auto* pixels = reinterpret_cast<const unsigned char*>(shot->data()[0]);
-    const std::string path = std::string(HM_SCREENSHOT_DIR) + "/FltkDialogDisplayTest.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), w, h, 3, pixels, w * 3), 0) << path;
+    const Photo shot = Photograph(*window);
+    EXPECT_TRUE(shot.Save("FltkDialogDisplayTest.png"));
+    const int w = shot.width;
+    const unsigned char* pixels = shot.pixels.data();
 
     auto at = [&](int x, int y) { return pixels + (y * w + x) * 3; };
     // Half the range: filled at a quarter of the bar's width, empty at three quarters.
@@ -300,37 +288,8 @@ TEST_F(FltkDialogDisplayTest, MessageBoxesAnswerWithTheirButtonsAndKeepPostsFlow
               IDIGNORE);
 }
 
-// Drawn off screen, so other windows on the shared display cannot cover it.
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
-
-    const unsigned char* At(int x, int y) const { return pixels.data() + (y * width + x) * 3; }
-    // Dark enough to be text ink.
-    bool Ink(int x, int y) const {
-        const unsigned char* p = At(x, y);
-        return p[0] + p[1] + p[2] < 3 * 100;
-    }
-    void Save(const char* name) const {
-        const std::string path = std::string(HM_SCREENSHOT_DIR) + "/" + name;
-        stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3);
-    }
-};
-
-Shot Photograph(Fl_Window& window) {
-    Shot shot;
-    shot.width = window.w();
-    shot.height = window.h();
-    Fl_Image_Surface surface(shot.width, shot.height);
-    surface.set_current();
-    surface.draw(&window);
-    std::unique_ptr<Fl_RGB_Image> image(surface.image());
-    Fl_Display_Device::display_device()->set_current();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(image->data()[0]);
-    shot.pixels.assign(bytes, bytes + shot.width * shot.height * 3);
-    return shot;
-}
+using testing::Photo;
+using testing::Photograph;
 
 // Whether the X server shows a window, asked over a connection of our own:
 // what another program (a window manager, a player) sees.
@@ -377,7 +336,7 @@ struct BoxWatcher {
     int y = 0;
     int width = 0;
     int height = 0;
-    Shot shot;
+    Photo shot;
     int bodyBottom = 0;
     std::vector<std::array<int, 4>> buttonBoxes;
     int ticks = 0;
@@ -469,7 +428,8 @@ TEST_F(FltkDialogDisplayTest, AWrappedBoxTextStaysAboveTheButtons) {
         for (int x = 0; x < watcher.shot.width; ++x) {
             bool onButton = false;
             for (const auto& b : watcher.buttonBoxes) {
-                onButton = onButton || (x >= b[0] - 1 && x <= b[0] + b[2] && y >= b[1] - 1 && y <= b[1] + b[3]);
+                onButton =
+                    onButton || (x >= b[0] - 1 && x <= b[0] + b[2] && y >= b[1] - 1 && y <= b[1] + b[3]);
             }
             strayInk += !onButton && watcher.shot.Ink(x, y) ? 1 : 0;
         }
@@ -500,7 +460,7 @@ TEST_F(FltkDialogDisplayTest, AStaticTextIsClippedToItsBox) {
     dialog->ShowDialog(true);
     Fl_Window* window = system->WindowOf(*dialog);
     Settle(window);
-    const Shot shot = Photograph(*window);
+    const Photo shot = Photograph(*window);
     shot.Save("FltkStaticClipDisplayTest.png");
     int inside = 0;
     int outside = 0;
