@@ -232,7 +232,7 @@ bool RecordingAudioDevice::UnqueueBuffers(AudioId source, std::span<AudioId> out
     }
     for (AudioId& id : out) {
         id = found->queue.front();
-        found->queue.pop_front();
+        found->queue.erase(found->queue.begin());
         --found->processed;
     }
     return true;

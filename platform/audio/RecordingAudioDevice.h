@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -26,8 +25,8 @@ public:
     struct Source {
         SourceState state = SourceState::Initial;
         AudioId buffer = 0;
-        std::deque<AudioId> queue;  // head first
-        int processed = 0;          // from the head of the queue
+        std::vector<AudioId> queue;  // head first
+        int processed = 0;           // from the head of the queue
         bool looping = false;
         std::int32_t sampleOffset = 0;
         float gain = 1.0f;
