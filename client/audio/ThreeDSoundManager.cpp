@@ -237,6 +237,9 @@ void ThreeDSoundManager::Update() {
         auto it = std::find_if(freeBuffers_.begin(), freeBuffers_.end(),
                                [&](ThreeDSoundBuffer* buffer) { return buffer->wave == voice.voice->wave; });
         ThreeDSoundBuffer* buffer = it != freeBuffers_.end() ? *it : CreateBuffer(voice.voice->wave);
+        if (buffer->source == 0 && WaveData(buffer->wave) != 0) {
+            (void)BindBuffer(*buffer, buffer->wave);  // its source could not be made last time: try again
+        }
         AttachVoice(*buffer, voice.handle);
         SetParameters(*buffer, *voice.voice);
         freeBuffers_.erase(std::find(freeBuffers_.begin(), freeBuffers_.end(), buffer));
