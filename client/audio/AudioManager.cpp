@@ -107,9 +107,17 @@ bool AudioManager::LoadDefinitions(std::string_view fileName) {
     const std::string path = platform::PathResolver::Resolve(fileName);
     platform::LineReader reader = platform::LineReader::FromFile(path, kMaxLineLength);
     if (path.empty() || reader.error()) {
-        return core::ClientMessageLog::Log(core::TheLog(), kAudioDefinitionFile, 0, "[%s] not found",
-                                           name.c_str());
+        return core::ClientMessageLog::Log(core::TheLog(), kAudioDefinitionFile, 0, "[%s] not found", name.c_str());
     }
+    return LoadDefinitionLines(reader, name);
+}
+
+bool AudioManager::LoadDefinitionsText(std::string_view name, std::string_view text) {
+    platform::LineReader reader(text, kMaxLineLength);
+    return LoadDefinitionLines(reader, std::string(name));
+}
+
+bool AudioManager::LoadDefinitionLines(platform::LineReader& reader, const std::string& name) {
     const std::uint32_t performancesBefore = performanceCount_;
     const std::uint32_t threeDeesBefore = threeDeeCount_;
     std::int32_t errors = 0;
@@ -131,15 +139,15 @@ bool AudioManager::LoadDefinitions(std::string_view fileName) {
         std::int32_t id = -1;
         if (!LoadLine(line, id)) {
             core::ClientMessageLog::Log(core::TheLog(), kAudioDefinitionFile, 0,
-                                        "[%s] line %-d (Sound %-d); unprocessed line due to error(s)",
-                                        name.c_str(), lineNumber, id);
+                                        "[%s] line %-d (Sound %-d); unprocessed line due to error(s)", name.c_str(),
+                                        lineNumber, id);
             ++errors;
         }
     }
     core::ClientMessageLog::Log(core::TheLog(), errors != 0 ? kAudioDefinitionFile : 0, 0,
-                                "AUDIO: [%s] %-u performance(s), %-u threedee(s). %-d errors %s",
-                                name.c_str(), performanceCount_ - performancesBefore,
-                                threeDeeCount_ - threeDeesBefore, errors, errors != 0 ? "FAIL" : "OK");
+                                "AUDIO: [%s] %-u performance(s), %-u threedee(s). %-d errors %s", name.c_str(),
+                                performanceCount_ - performancesBefore, threeDeeCount_ - threeDeesBefore, errors,
+                                errors != 0 ? "FAIL" : "OK");
     return errors == 0;
 }
 

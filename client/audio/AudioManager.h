@@ -11,6 +11,7 @@
 #include "client/audio/ThreeDSoundManager.h"
 #include "client/audio/WaveFile.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/base/LineReader.h"
 #include "platform/gfx/MathTypes.h"
 
 namespace client {
@@ -53,6 +54,8 @@ public:
     bool IsReady() const { return ready_; }
     // True when the file was read without any error line.
     bool LoadDefinitions(std::string_view fileName);
+    // The same over a text in memory; `name` stands for the file in the log.
+    bool LoadDefinitionsText(std::string_view name, std::string_view text);
 
     bool playtune(std::int32_t id, std::int32_t repeats);
     bool stopsfx(std::int32_t id);
@@ -96,6 +99,7 @@ private:
         std::int32_t id;
     };
 
+    bool LoadDefinitionLines(platform::LineReader& reader, const std::string& name);
     bool LoadLine(const std::string& line, std::int32_t& id);
     bool LoadPerformance(std::int32_t id, const std::string& entry);
     bool LoadThreeDee(std::int32_t id, const std::string& entry);
