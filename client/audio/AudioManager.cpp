@@ -107,7 +107,8 @@ bool AudioManager::LoadDefinitions(std::string_view fileName) {
     const std::string path = platform::PathResolver::Resolve(fileName);
     platform::LineReader reader = platform::LineReader::FromFile(path, kMaxLineLength);
     if (path.empty() || reader.error()) {
-        return core::ClientMessageLog::Log(core::TheLog(), kAudioDefinitionFile, 0, "[%s] not found", name.c_str());
+        return core::ClientMessageLog::Log(core::TheLog(), kAudioDefinitionFile, 0, "[%s] not found",
+                                           name.c_str());
     }
     return LoadDefinitionLines(reader, name);
 }
@@ -139,15 +140,15 @@ bool AudioManager::LoadDefinitionLines(platform::LineReader& reader, const std::
         std::int32_t id = -1;
         if (!LoadLine(line, id)) {
             core::ClientMessageLog::Log(core::TheLog(), kAudioDefinitionFile, 0,
-                                        "[%s] line %-d (Sound %-d); unprocessed line due to error(s)", name.c_str(),
-                                        lineNumber, id);
+                                        "[%s] line %-d (Sound %-d); unprocessed line due to error(s)",
+                                        name.c_str(), lineNumber, id);
             ++errors;
         }
     }
     core::ClientMessageLog::Log(core::TheLog(), errors != 0 ? kAudioDefinitionFile : 0, 0,
-                                "AUDIO: [%s] %-u performance(s), %-u threedee(s). %-d errors %s", name.c_str(),
-                                performanceCount_ - performancesBefore, threeDeeCount_ - threeDeesBefore, errors,
-                                errors != 0 ? "FAIL" : "OK");
+                                "AUDIO: [%s] %-u performance(s), %-u threedee(s). %-d errors %s",
+                                name.c_str(), performanceCount_ - performancesBefore,
+                                threeDeeCount_ - threeDeesBefore, errors, errors != 0 ? "FAIL" : "OK");
     return errors == 0;
 }
 

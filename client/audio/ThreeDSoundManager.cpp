@@ -183,23 +183,29 @@ void ThreeDSoundManager::Update() {
             candidates_.push_back({voice, handle});
         }
     }
-    auto byAudibility = [](const Candidate& a, const Candidate& b) {
-        return CompareVoiceAudibility(a.voice, b.voice);
-    };
-    std::sort(candidates_.begin(), candidates_.end(), byAudibility);
-    // The loudest voice of each sound comes before a second copy of any sound.
-    std::vector<bool> seen(slots_.size() + 1, false);
+    // The loudest voice of each sound gets 1.0 more, so different sounds come
+    // before a second copy of any sound; then the most audible are chosen.
+    loudestOfSlot_.assign(slots_.size(), nullptr);
     for (const Candidate& candidate : candidates_) {
-        const auto slot = static_cast<std::size_t>(std::max(candidate.voice->wave->Slot(), 0));
-        if (slot < seen.size() && !seen[slot]) {
-            seen[slot] = true;
-            candidate.voice->audibility += 1.0f;
+        const int slot = candidate.voice->wave->Slot();
+        if (slot < 0 || slot >= static_cast<int>(loudestOfSlot_.size())) {
+            continue;
+        }
+        ThreeDSoundVoice*& loudest = loudestOfSlot_[slot];
+        if (loudest == nullptr || CompareVoiceAudibility(candidate.voice, loudest)) {
+            loudest = candidate.voice;
         }
     }
-    std::sort(candidates_.begin(), candidates_.end(), byAudibility);
-    if (candidates_.size() > static_cast<std::size_t>(voiceLimit_)) {
-        candidates_.resize(static_cast<std::size_t>(voiceLimit_));
+    for (ThreeDSoundVoice* loudest : loudestOfSlot_) {
+        if (loudest != nullptr) {
+            loudest->audibility += 1.0f;
+        }
     }
+    const std::size_t chosen = std::min(candidates_.size(), static_cast<std::size_t>(voiceLimit_));
+    std::partial_sort(
+        candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(chosen), candidates_.end(),
+        [](const Candidate& a, const Candidate& b) { return CompareVoiceAudibility(a.voice, b.voice); });
+    candidates_.resize(chosen);
 
     // Voices that already play keep their buffers.
     kept_.clear();

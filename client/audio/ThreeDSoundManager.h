@@ -107,6 +107,7 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<Candidate> needBuffer_;
     std::vector<ThreeDSoundBuffer*> kept_;
+    std::vector<ThreeDSoundVoice*> loudestOfSlot_;
 };
 
 // Highest audibility first.
