@@ -48,6 +48,7 @@ public:
     // The voice, or null for an ended voice's or a stale handle.
     ThreeDSoundVoice* GetVoice(SoundHandle handle);
 
+    // Deferred like every 3D change: it takes effect with the next Update.
     void SetListener(const platform::D3DXVECTOR3& top, const platform::D3DXVECTOR3& front,
                      const platform::D3DXVECTOR3& position, const platform::D3DXVECTOR3& velocity);
     // The square shown, or -1 and -1 for none; written by the run state every tick.

@@ -64,7 +64,8 @@ TEST_F(AudioSmokeTest, TheShippedDefinitionsLoadAndPlayOnTheNullDevice) {
 }
 
 // 16-bit stereo samples as a WAVE file for a person to hear.
-void WriteWave(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, std::uint32_t rate) {
+void WriteWave(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+               std::uint32_t rate) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "client/audio/AudioLogCodes.h"
@@ -106,6 +108,18 @@ TEST_F(StreamingSoundBufferTest, AOneShotFileEndsInSilenceAndStopsOnceItHasPlaye
     const auto plays = device_.CallsStartingWith("Play ").size();
     ASSERT_TRUE(stream.Service());  // a finished stream is not restarted
     EXPECT_EQ(device_.CallsStartingWith("Play ").size(), plays);
+}
+
+TEST_F(StreamingSoundBufferTest, ALoopingFileThatYieldsNothingGivesSilenceInsteadOfReadingForEver) {
+    // Larger than the file's read buffer, so what the file holds is read again after the cut.
+    const std::string path = WriteWave("vanishing.wav", audiotest::Ramp(10000));
+    StreamingSoundBuffer stream(&device_, StreamingSoundBuffer::Threading::Manual);
+    ASSERT_TRUE(stream.Play(path, true));
+    std::filesystem::resize_file(path, 44);  // the samples are gone from under the open file
+    device_.MarkProcessed(stream.Source(), 1);
+    ASSERT_TRUE(stream.Service());
+    const std::string all = QueueContents(stream);
+    EXPECT_EQ(std::count(all.begin() + 15 * kSegment, all.end(), '\x80'), kSegment);
 }
 
 TEST_F(StreamingSoundBufferTest, SilenceOfSixteenBitSamplesIsZero) {
