@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  client::StreamingSoundBuffer::Threading::Manual);
     manager.LoadDefinitionsText("fuzz.maud", std::string_view(reinterpret_cast<const char*>(data), size));
     if (manager.PerformanceCount() > client::AudioManager::kPerformanceSlots ||
-        manager.ThreeDeeCount() > client::AudioManager::kLastThreeDee - client::AudioManager::kFirstThreeDee + 1) {
+        manager.ThreeDeeCount() >
+            client::AudioManager::kLastThreeDee - client::AudioManager::kFirstThreeDee + 1) {
         std::abort();
     }
     return 0;

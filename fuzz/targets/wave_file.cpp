@@ -13,13 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const client::WaveFormat& format = wave.Format();
-    if (wave.DataSize() > size || format.channels == 0 || format.samplesPerSecond == 0 || format.blockAlign == 0) {
+    if (wave.DataSize() > size || format.channels == 0 || format.samplesPerSecond == 0 ||
+        format.blockAlign == 0) {
         std::abort();
     }
     std::vector<std::uint8_t> buffer(4096);
     std::uint64_t total = 0;
     std::uint32_t got = 0;
-    while (wave.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &got) == client::kWaveOk && got > 0) {
+    while (wave.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &got) == client::kWaveOk &&
+           got > 0) {
         total += got;
     }
     if (total != wave.DataSize()) {

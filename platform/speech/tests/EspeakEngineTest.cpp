@@ -21,7 +21,8 @@ TEST(EspeakEngineTest, SynthesisesMarkedTextIntoMemory) {
     auto engine = EspeakEngine::Open();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->DefaultWordsPerMinute(), 175);
-    const auto clip = engine->Synthesize("<speak>F-<say-as interpret-as=\"tts:digits\">16</say-as></speak>", 175);
+    const auto clip =
+        engine->Synthesize("<speak>F-<say-as interpret-as=\"tts:digits\">16</say-as></speak>", 175);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->format.channels, 1);
     EXPECT_EQ(clip->format.bitsPerSample, 16);
@@ -33,7 +34,8 @@ TEST(EspeakEngineTest, SynthesisesMarkedTextIntoMemory) {
     const auto number = engine->Synthesize("<speak>1234567</speak>", 175);
     const auto digits =
         engine->Synthesize("<speak><say-as interpret-as=\"tts:digits\">1234567</say-as></speak>", 175);
-    const auto fast = engine->Synthesize("<speak><say-as interpret-as=\"tts:digits\">1234567</say-as></speak>", 400);
+    const auto fast =
+        engine->Synthesize("<speak><say-as interpret-as=\"tts:digits\">1234567</say-as></speak>", 400);
     ASSERT_TRUE(number && digits && fast);
     EXPECT_NE(digits->data.size(), number->data.size());
     EXPECT_LT(fast->data.size(), digits->data.size());
