@@ -26,6 +26,14 @@ std::uint32_t ToUint(ALuint id) {
 
 }  // namespace
 
+template <typename Call>
+bool OpenAlDevice::Checked(Call&& call) {
+    std::lock_guard lock(mutex_);
+    ClearError();
+    call();
+    return Succeeded();
+}
+
 struct OpenAlDevice::Extensions {
     LPALDEFERUPDATESSOFT deferUpdates = nullptr;
     LPALPROCESSUPDATESSOFT processUpdates = nullptr;
@@ -106,11 +114,8 @@ bool OpenAlDevice::RenderSamples(std::span<std::int16_t> out) {
 }
 
 AudioId OpenAlDevice::CreateSource() {
-    std::lock_guard lock(mutex_);
-    ClearError();
     ALuint id = 0;
-    alGenSources(1, &id);
-    return Succeeded() ? ToUint(id) : 0;
+    return Checked([&] { alGenSources(1, &id); }) ? ToUint(id) : 0;
 }
 
 void OpenAlDevice::DeleteSource(AudioId source) {
@@ -122,11 +127,8 @@ void OpenAlDevice::DeleteSource(AudioId source) {
 }
 
 AudioId OpenAlDevice::CreateBuffer() {
-    std::lock_guard lock(mutex_);
-    ClearError();
     ALuint id = 0;
-    alGenBuffers(1, &id);
-    return Succeeded() ? ToUint(id) : 0;
+    return Checked([&] { alGenBuffers(1, &id); }) ? ToUint(id) : 0;
 }
 
 void OpenAlDevice::DeleteBuffer(AudioId buffer) {
@@ -158,10 +160,7 @@ bool OpenAlDevice::BufferData(AudioId buffer, const PcmFormat& format, std::span
 }
 
 bool OpenAlDevice::SetBuffer(AudioId source, AudioId buffer) {
-    std::lock_guard lock(mutex_);
-    ClearError();
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    return Succeeded();
+    return Checked([&] { alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer)); });
 }
 
 bool OpenAlDevice::QueueBuffers(AudioId source, std::span<const AudioId> buffers) {
@@ -195,17 +194,11 @@ bool OpenAlDevice::UnqueueBuffers(AudioId source, std::span<AudioId> out) {
 }
 
 bool OpenAlDevice::Play(AudioId source) {
-    std::lock_guard lock(mutex_);
-    ClearError();
-    alSourcePlay(source);
-    return Succeeded();
+    return Checked([&] { alSourcePlay(source); });
 }
 
 bool OpenAlDevice::Stop(AudioId source) {
-    std::lock_guard lock(mutex_);
-    ClearError();
-    alSourceStop(source);
-    return Succeeded();
+    return Checked([&] { alSourceStop(source); });
 }
 
 SourceState OpenAlDevice::GetState(AudioId source) {
@@ -229,24 +222,15 @@ SourceState OpenAlDevice::GetState(AudioId source) {
 }
 
 bool OpenAlDevice::SetLooping(AudioId source, bool looping) {
-    std::lock_guard lock(mutex_);
-    ClearError();
-    alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-    return Succeeded();
+    return Checked([&] { alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE); });
 }
 
 bool OpenAlDevice::SetSampleOffset(AudioId source, std::int32_t frames) {
-    std::lock_guard lock(mutex_);
-    ClearError();
-    alSourcei(source, AL_SAMPLE_OFFSET, frames);
-    return Succeeded();
+    return Checked([&] { alSourcei(source, AL_SAMPLE_OFFSET, frames); });
 }
 
 bool OpenAlDevice::SetGain(AudioId source, float gain) {
-    std::lock_guard lock(mutex_);
-    ClearError();
-    alSourcef(source, AL_GAIN, gain);
-    return Succeeded();
+    return Checked([&] { alSourcef(source, AL_GAIN, gain); });
 }
 
 bool OpenAlDevice::SetSpatial(AudioId source, const SourceSpatial& spatial) {
@@ -272,11 +256,10 @@ bool OpenAlDevice::SetListener(const ListenerPose& pose) {
 }
 
 bool OpenAlDevice::SetWorld(float speedOfSound, float dopplerFactor) {
-    std::lock_guard lock(mutex_);
-    ClearError();
-    alSpeedOfSound(speedOfSound);
-    alDopplerFactor(dopplerFactor);
-    return Succeeded();
+    return Checked([&] {
+        alSpeedOfSound(speedOfSound);
+        alDopplerFactor(dopplerFactor);
+    });
 }
 
 void OpenAlDevice::DeferUpdates() {

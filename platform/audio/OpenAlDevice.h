@@ -57,6 +57,9 @@ private:
     struct Extensions;
 
     OpenAlDevice(ALCdevice_struct* device, ALCcontext_struct* context, bool loopback);
+    // Runs the AL calls under the lock; true when they raised no error.
+    template <typename Call>
+    bool Checked(Call&& call);
     static std::unique_ptr<OpenAlDevice> Finish(ALCdevice_struct* device, const int* attributes,
                                                 bool loopback);
 

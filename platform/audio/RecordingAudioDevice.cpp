@@ -128,6 +128,21 @@ RecordingAudioDevice::Source* RecordingAudioDevice::FindSource(AudioId source) {
     return it == sources_.end() ? nullptr : &it->second;
 }
 
+template <typename Change>
+bool RecordingAudioDevice::OnSource(const std::string& name, AudioId source, const std::string& arguments,
+                                    Change&& change) {
+    std::lock_guard lock(mutex_);
+    if (!Enter(name, std::to_string(source) + arguments)) {
+        return false;
+    }
+    Source* found = FindSource(source);
+    if (found == nullptr) {
+        return false;
+    }
+    change(*found);
+    return true;
+}
+
 AudioId RecordingAudioDevice::CreateSource() {
     std::lock_guard lock(mutex_);
     if (!Enter("CreateSource", "")) {
@@ -239,33 +254,19 @@ bool RecordingAudioDevice::UnqueueBuffers(AudioId source, std::span<AudioId> out
 }
 
 bool RecordingAudioDevice::Play(AudioId source) {
-    std::lock_guard lock(mutex_);
-    if (!Enter("Play", std::to_string(source))) {
-        return false;
-    }
-    Source* found = FindSource(source);
-    if (found == nullptr) {
-        return false;
-    }
-    if (found->state != SourceState::Playing) {
-        found->processed = 0;  // a restart plays its whole queue again
-    }
-    found->state = SourceState::Playing;
-    return true;
+    return OnSource("Play", source, "", [](Source& found) {
+        if (found.state != SourceState::Playing) {
+            found.processed = 0;  // a restart plays its whole queue again
+        }
+        found.state = SourceState::Playing;
+    });
 }
 
 bool RecordingAudioDevice::Stop(AudioId source) {
-    std::lock_guard lock(mutex_);
-    if (!Enter("Stop", std::to_string(source))) {
-        return false;
-    }
-    Source* found = FindSource(source);
-    if (found == nullptr) {
-        return false;
-    }
-    found->state = SourceState::Stopped;
-    found->processed = static_cast<int>(found->queue.size());
-    return true;
+    return OnSource("Stop", source, "", [](Source& found) {
+        found.state = SourceState::Stopped;
+        found.processed = static_cast<int>(found.queue.size());
+    });
 }
 
 SourceState RecordingAudioDevice::GetState(AudioId source) {
@@ -275,56 +276,23 @@ SourceState RecordingAudioDevice::GetState(AudioId source) {
 }
 
 bool RecordingAudioDevice::SetLooping(AudioId source, bool looping) {
-    std::lock_guard lock(mutex_);
-    if (!Enter("SetLooping", std::to_string(source) + (looping ? " on" : " off"))) {
-        return false;
-    }
-    Source* found = FindSource(source);
-    if (found == nullptr) {
-        return false;
-    }
-    found->looping = looping;
-    return true;
+    return OnSource("SetLooping", source, looping ? " on" : " off",
+                    [&](Source& found) { found.looping = looping; });
 }
 
 bool RecordingAudioDevice::SetSampleOffset(AudioId source, std::int32_t frames) {
-    std::lock_guard lock(mutex_);
-    if (!Enter("SetSampleOffset", std::to_string(source) + " " + std::to_string(frames))) {
-        return false;
-    }
-    Source* found = FindSource(source);
-    if (found == nullptr) {
-        return false;
-    }
-    found->sampleOffset = frames;
-    return true;
+    return OnSource("SetSampleOffset", source, " " + std::to_string(frames),
+                    [&](Source& found) { found.sampleOffset = frames; });
 }
 
 bool RecordingAudioDevice::SetGain(AudioId source, float gain) {
-    std::lock_guard lock(mutex_);
-    if (!Enter("SetGain", std::to_string(source) + " " + Number(gain))) {
-        return false;
-    }
-    Source* found = FindSource(source);
-    if (found == nullptr) {
-        return false;
-    }
-    found->gain = gain;
-    return true;
+    return OnSource("SetGain", source, " " + Number(gain), [&](Source& found) { found.gain = gain; });
 }
 
 bool RecordingAudioDevice::SetSpatial(AudioId source, const SourceSpatial& spatial) {
-    std::lock_guard lock(mutex_);
-    if (!Enter("SetSpatial", std::to_string(source) + " " + Vector(spatial.position) +
-                                 (spatial.relative ? " relative" : " world"))) {
-        return false;
-    }
-    Source* found = FindSource(source);
-    if (found == nullptr) {
-        return false;
-    }
-    found->spatial = spatial;
-    return true;
+    return OnSource("SetSpatial", source,
+                    " " + Vector(spatial.position) + (spatial.relative ? " relative" : " world"),
+                    [&](Source& found) { found.spatial = spatial; });
 }
 
 bool RecordingAudioDevice::SetListener(const ListenerPose& pose) {

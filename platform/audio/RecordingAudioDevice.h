@@ -82,6 +82,10 @@ private:
     // Logs the call; false when it is scripted to fail.
     bool Enter(const std::string& name, const std::string& arguments);
     Source* FindSource(AudioId source);
+    // Logs the call and applies `change` to the source; false when the call
+    // fails or the source does not exist.
+    template <typename Change>
+    bool OnSource(const std::string& name, AudioId source, const std::string& arguments, Change&& change);
 
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
