@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/un.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace platform::ipc {
+
+// Owns one file descriptor.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            Reset(std::exchange(other.fd_, -1));
+        }
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void Reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+std::error_code LastSystemError();
+
+// The socket file of endpoint `name` in the user's runtime folder (created
+// 0700 when missing). InvalidName when name is not a plain file name or the
+// path does not fit a socket address.
+struct BusPath {
+    std::string path;
+    std::error_code error;
+};
+BusPath SocketPathOf(std::string_view name);
+
+// The peer's uid and pid as the kernel recorded them at connect time; ForeignPeer
+// when the uid is not `allowedUid`.
+struct PeerCredentials {
+    pid_t pid = 0;
+    std::error_code error;
+};
+PeerCredentials CheckPeer(int fd, uid_t allowedUid);
+
+// A non-blocking, close-on-exec Unix stream socket.
+UniqueFd NewBusSocket(std::error_code& error);
+// Fills a sockaddr_un for path; returns its length.
+socklen_t FillBusAddress(sockaddr_un& address, const std::string& path);
+
+}  // namespace platform::ipc
