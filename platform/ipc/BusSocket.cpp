@@ -18,13 +18,6 @@ namespace {
 constexpr std::string_view kSocketSuffix = ".bus";
 }
 
-void UniqueFd::Reset(int fd) {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-    fd_ = fd;
-}
-
 std::error_code LastSystemError() {
     return {errno, std::generic_category()};
 }

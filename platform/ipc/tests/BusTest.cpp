@@ -402,26 +402,34 @@ TEST(BusEndpointTest, StaleSocketOfADeadEndpointIsReplaced) {
     EXPECT_EQ(connection->Send({4, 0, 0, {}}, kPatience), 4);
 }
 
-TEST(BusEndpointTest, BadFramesFromAPeerAreDroppedWithAClearError) {
-    auto endpoint = OpenOrFail("engine");
-    ASSERT_TRUE(endpoint);
-    Errors errors;
-    endpoint->SetErrorObserver(errors.Observer());
-    RawPeer peer(endpoint->path());
-    ASSERT_TRUE(peer.connected());
+// An endpoint and a raw peer connected to it that writes what our own code never would.
+class BusRawPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        endpoint = OpenOrFail("engine");
+        ASSERT_TRUE(endpoint);
+        endpoint->SetErrorObserver(errors.Observer());
+        peer = std::make_unique<RawPeer>(endpoint->path());
+        ASSERT_TRUE(peer->connected());
+    }
 
-    peer.Write(RawFrame(20, 1, 1));  // a request cut short
-    peer.Write(RawFrame(25, 9, 2));  // a kind nobody knows
-    peer.Write(RawRequest(3, 40, 1, 1, "ok"));
-    endpoint->Pump();
+    std::unique_ptr<BusEndpoint> endpoint;
+    Errors errors;
+    std::unique_ptr<RawPeer> peer;
+};
+
+TEST_F(BusRawPeerTest, BadFramesAreDroppedWithAClearError) {
+    peer->Write(RawFrame(20, 1, 1));  // a request cut short
+    peer->Write(RawFrame(25, 9, 2));  // a kind nobody knows
+    peer->Write(RawRequest(3, 40, 1, 1, "ok"));
     ASSERT_TRUE(PumpUntil(*endpoint, [&] { return errors.Saw(BusError::UnknownFrameKind); }));
     EXPECT_TRUE(errors.Saw(BusError::FrameTooShort));
-    EXPECT_EQ(peer.Read(13), RawResult(3, 44));  // the good request behind them is answered
+    EXPECT_EQ(peer->Read(13), RawResult(3, 44));  // the good request behind them is answered
 
-    peer.Write(RawFrame(kBusMaxFrameLength + 1, 1, 4));
+    peer->Write(RawFrame(kBusMaxFrameLength + 1, 1, 4));
     ASSERT_TRUE(PumpUntil(*endpoint, [&] { return endpoint->ConnectionCount() == 0; }));
     EXPECT_TRUE(errors.Saw(BusError::FrameTooLarge));
-    EXPECT_TRUE(peer.Read(1).empty());  // closed on us
+    EXPECT_TRUE(peer->Read(1).empty());  // closed on us
 
     auto connection = ConnectOrFail("engine");
     ASSERT_TRUE(connection);
@@ -448,17 +456,11 @@ TEST(BusEndpointTest, PeerClosingMidRequestEndsTheWaitAtOnce) {
     EXPECT_EQ(connection->Send({1, 0, 0, {}}, 10ms), std::nullopt);
 }
 
-TEST(BusEndpointTest, PeerClosingInTheMiddleOfAFrameIsReported) {
-    auto endpoint = OpenOrFail("engine");
-    ASSERT_TRUE(endpoint);
-    Errors errors;
-    endpoint->SetErrorObserver(errors.Observer());
-    RawPeer peer(endpoint->path());
-    ASSERT_TRUE(peer.connected());
+TEST_F(BusRawPeerTest, ClosingInTheMiddleOfAFrameIsReported) {
     std::vector<std::uint8_t> half = RawRequest(1, 2, 3, 4, "data");
     half.resize(half.size() / 2);
-    peer.Write(half);
-    peer.Close();
+    peer->Write(half);
+    peer->Close();
     ASSERT_TRUE(PumpUntil(*endpoint, [&] { return errors.Saw(BusError::TruncatedFrame); }));
     endpoint->Pump();
     EXPECT_EQ(endpoint->ConnectionCount(), 0U);
