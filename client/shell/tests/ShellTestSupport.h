@@ -39,7 +39,8 @@ public:
         return ++nextHandle;
     }
     bool VoiceAlive(std::uint32_t handle) const override { return handle != 0 && handle == live; }
-    void UpdateVoice(std::uint32_t handle, std::int32_t, std::int32_t, float, float, float, float, float) override {
+    void UpdateVoice(std::uint32_t handle, std::int32_t, std::int32_t, float, float, float, float,
+                     float) override {
         live = handle;
     }
     void StopVoice(std::uint32_t handle) override { stopped.push_back(handle); }
@@ -200,6 +201,7 @@ public:
 
     // The application object with watched stand-ins, started or not.
     client::MirelUI& MakeApplication(bool start = true) {
+        application.reset();
         client::ApplicationServices services;
         auto recording = std::make_unique<RecordingAudio>();
         audio = recording.get();
