@@ -5,9 +5,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
+#include "client/shell/RunningCopy.h"
 #include "core/SettingsStore.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -101,6 +105,7 @@ protected:
     int passes_ = 0;
     std::uint64_t frames_ = 0;
     bool closeBySignal_ = false;
+    int activations_ = 0;
 };
 
 TEST_F(ClientProgramTest, ARunStartsInOrderAndLeavesItsEchoValues) {
@@ -146,6 +151,26 @@ TEST_F(ClientProgramTest, ASecondCopyIsRefusedUnlessThePlayerInsists) {
     dialogs_.AnswerBox(platform::IDYES, "not meant to be run more than once");
     EXPECT_EQ(Run({"-ignorerunningcopy"}), 0);
     EXPECT_EQ(passes_, 5);
+}
+
+TEST_F(ClientProgramTest, ASecondStartBringsTheRunningCopyToTheFront) {
+    auto endpoint_ = client::RunningCopyEndpoint::Open([this] { ++activations_; });
+    ASSERT_TRUE(endpoint_);
+    platform::InstanceLock running = platform::InstanceLock::Create(client::kInstanceLockName);
+    std::atomic<bool> done{false};
+    // The running copy answers between its steps, as the main loop pumps it.
+    std::thread runningCopy([&] {
+        while (!done) {
+            endpoint_->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_EQ(Run({}), 0);
+    done = true;
+    runningCopy.join();
+    EXPECT_EQ(activations_, 1);
+    EXPECT_TRUE(dialogs_.MessageBoxes().empty());  // found by its endpoint, whatever its title says
+    EXPECT_EQ(passes_, 0);
 }
 
 TEST_F(ClientProgramTest, ARejectedAgreementEndsTheStart) {

@@ -207,6 +207,7 @@ public:
         audio = recording.get();
         services.audio = std::move(recording);
         services.session = WatchedServices(watch);
+        services.session.chatHistoryFile = (folder().path() / "chat_history.txt").string();
         application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
         if (start) {
             EXPECT_TRUE(application->Start());
