@@ -33,8 +33,9 @@ protected:
         char folder[4096] = {};
         ASSERT_NE(::getcwd(folder, sizeof folder - 1), nullptr);
         previousFolder_ = folder;
-        std::filesystem::create_directory_symlink(testsupport::SourceDir() / "assets",
-                                                  install_.path() / "Assets");
+        // A copy: the texture manager writes its converted copies beside the pictures.
+        std::filesystem::copy(testsupport::SourceDir() / "assets", install_.path() / "Assets",
+                              std::filesystem::copy_options::recursive);
         ASSERT_EQ(::chdir(install_.path().c_str()), 0);
         client::ProcessValues() = client::ClientProcessValues{};
         client::gForcedQuitSignal = 0;
@@ -182,7 +183,7 @@ TEST_F(ClientProgramTest, ARejectedAgreementEndsTheStart) {
 }
 
 TEST_F(ClientProgramTest, AMissingConfigurationStopsWithItsBox) {
-    std::filesystem::remove(install_.path() / "Assets");
+    std::filesystem::remove_all(install_.path() / "Assets");
     std::filesystem::create_directories(install_.path() / "Assets" / "Languages");
     std::filesystem::copy(testsupport::SourceDir() / "assets" / "Languages" / "_MirelLang_001.ALANG",
                           install_.path() / "Assets" / "Languages");
