@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "client/shell/FrontEndLogCodes.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/SkinTexture.h"
@@ -24,6 +23,7 @@ constexpr PieceRects kChatWindowPieces = {{
     {61, 214, 119, 222},
 }};
 constexpr std::string_view kDroppedLink = "a href=-112>";
+constexpr std::uint32_t kLogShowcaseClassFile = 0x711;
 
 }  // namespace
 
