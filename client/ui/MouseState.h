@@ -32,6 +32,12 @@ public:
     // One wheel message: its delta in notches, truncated toward zero.
     void AddWheelDelta(std::int32_t delta) { wheelNotches_ += delta / kWheelDelta; }
     void ClearButtons();
+    // Puts the pointer at a client-area point (current and last position);
+    // the window moves the system pointer itself.
+    void WarpTo(std::int32_t x, std::int32_t y) {
+        x_ = lastX_ = x;
+        y_ = lastY_ = y;
+    }
 
     std::int32_t GetX() const { return x_; }
     std::int32_t GetY() const { return y_; }

@@ -19,7 +19,15 @@ struct WindowMessage {
 };
 
 // Message numbers.
+inline constexpr std::uint32_t WM_CREATE = 0x0001;
+inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_SIZE = 0x0005;
 inline constexpr std::uint32_t WM_ACTIVATE = 0x0006;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_QUIT = 0x0012;
+inline constexpr std::uint32_t WM_SETCURSOR = 0x0020;
+inline constexpr std::uint32_t WM_COPYDATA = 0x004A;
+inline constexpr std::uint32_t WM_NCHITTEST = 0x0084;
 inline constexpr std::uint32_t WM_SETFOCUS = 0x0007;
 inline constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr std::uint32_t WM_ACTIVATEAPP = 0x001C;
@@ -29,6 +37,7 @@ inline constexpr std::uint32_t WM_CHAR = 0x0102;
 inline constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;
 inline constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
+inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
@@ -40,6 +49,25 @@ inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr std::uint32_t WM_XBUTTONDOWN = 0x020B;
 inline constexpr std::uint32_t WM_XBUTTONUP = 0x020C;
+
+// WM_SIZE: wParam.
+inline constexpr std::uint32_t SIZE_RESTORED = 0;
+inline constexpr std::uint32_t SIZE_MINIMIZED = 1;
+inline constexpr std::uint32_t SIZE_MAXIMIZED = 2;
+inline constexpr std::uint32_t SIZE_MAXHIDE = 4;
+
+// WM_SYSCOMMAND: wParam with its low four bits cleared.
+inline constexpr std::uint32_t SC_SIZE = 0xF000;
+inline constexpr std::uint32_t SC_MOVE = 0xF010;
+inline constexpr std::uint32_t SC_MINIMIZE = 0xF020;
+inline constexpr std::uint32_t SC_MAXIMIZE = 0xF030;
+inline constexpr std::uint32_t SC_CLOSE = 0xF060;
+inline constexpr std::uint32_t SC_TASKLIST = 0xF130;
+inline constexpr std::uint32_t SC_SCREENSAVE = 0xF140;
+inline constexpr std::uint32_t SC_MONITORPOWER = 0xF170;
+
+// WM_NCHITTEST: the client area.
+inline constexpr std::int32_t HTCLIENT = 1;
 
 // WM_ACTIVATE: the low word of wParam.
 inline constexpr std::uint32_t WA_INACTIVE = 0;
@@ -79,11 +107,26 @@ inline constexpr std::int32_t VK_RIGHT = 0x27;
 inline constexpr std::int32_t VK_DOWN = 0x28;
 inline constexpr std::int32_t VK_INSERT = 0x2D;
 inline constexpr std::int32_t VK_DELETE = 0x2E;
+inline constexpr std::int32_t VK_APPS = 0x5D;
+inline constexpr std::int32_t VK_NUMPAD0 = 0x60;
+inline constexpr std::int32_t VK_ADD = 0x6B;
+inline constexpr std::int32_t VK_SUBTRACT = 0x6D;
 inline constexpr std::int32_t VK_F1 = 0x70;
+inline constexpr std::int32_t VK_F2 = 0x71;
+inline constexpr std::int32_t VK_F5 = 0x74;
+inline constexpr std::int32_t VK_F9 = 0x78;
+inline constexpr std::int32_t VK_F10 = 0x79;
+inline constexpr std::int32_t VK_F11 = 0x7A;
+inline constexpr std::int32_t VK_F12 = 0x7B;
 inline constexpr std::int32_t VK_LSHIFT = 0xA0;
 inline constexpr std::int32_t VK_RSHIFT = 0xA1;
 inline constexpr std::int32_t VK_LCONTROL = 0xA2;
 inline constexpr std::int32_t VK_RCONTROL = 0xA3;
+inline constexpr std::int32_t VK_OEM_PLUS = 0xBB;
+inline constexpr std::int32_t VK_OEM_MINUS = 0xBD;
+
+// Key data of WM_KEYDOWN: bit 30 set when the key was already down.
+inline constexpr LPARAM kKeyRepeatBit = 1 << 30;
 
 // The main window's accelerators Ctrl+V, Ctrl+C and Ctrl+X arrive as
 // WM_CHAR with these codes; codes below 7 are never typed text.

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "client/shell/SessionState.h"
+#include "client/shell/SessionStates.h"
+#include "client/shell/ShellSeams.h"
+#include "core/LogFile.h"
+
+namespace client {
+
+class GameMessage;
+class MirelUI;
+
+// What the session is built on. Null members take the minimal stand-ins;
+// a null camera controller stands for one that could not be made. States
+// left null take their default handlers.
+struct SessionServices {
+    std::unique_ptr<CameraControllerSeam> camera = MakeIdleCamera();
+    std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
+    std::unique_ptr<HelpSeam> help = MakeNoHelp();
+    std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
+    std::unique_ptr<FrontEndWindowsSeam> frontEnd = MakeNoFrontEndWindows();
+    std::unique_ptr<ChatWindowSeam> chat = MakeNoChatWindow();
+    std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
+    std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
+    std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
+    std::array<std::unique_ptr<SessionState>, kStateCount> states;
+    // Where the chat history goes (empty: the working folder).
+    std::string chatHistoryFile = "chat_history.txt";
+};
+
+// Log codes of the session.
+inline constexpr std::uint32_t kLogBadStateRequest = 0x400;
+inline constexpr std::uint32_t kLogMessageIgnored = 0x401;
+inline constexpr std::uint32_t kLogNoHelpManager = 0x409;
+
+// The client's game session: the state machine, the values of the current
+// connection and the small operations through which the application object
+// passes input on. One object, owned by the application object.
+class GameSession {
+public:
+    static constexpr std::int32_t kMacroCount = 5;
+    static constexpr std::int32_t kScoreBlockSize = 53;
+    static constexpr std::int32_t kChatMsgSize = 336;
+
+    struct Standing {
+        std::int32_t position = 0;
+        std::int32_t fieldSize = 0;
+        std::int32_t previousPosition = -1;
+    };
+    struct Macro {
+        bool defined = false;
+        std::string text;  // at most 255 characters
+    };
+
+    GameSession(SessionServices services, AudioSeam* audio, MirelUI* application);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool Constructed() const { return constructed_; }
+
+    // --- State machine
+    bool RequestState(std::int32_t state);
+    bool DispatchMessage(const GameMessage& record);
+    bool DispatchInput(std::int32_t button);
+    bool DispatchUIEvent(std::int32_t code, std::int32_t value);
+    bool DispatchIdle();
+    bool FrameStep();
+    bool IgnoreMessage(const GameMessage& record);
+    // Puts a state's full handlers in place of the current ones.
+    void ReplaceState(std::int32_t state, std::unique_ptr<SessionState> handlers);
+    SessionState* StateHandlers(std::int32_t state) const;
+    std::int32_t CurrentState() const { return currentState_; }
+    std::int32_t RequestedState() const { return requestedState_; }
+    std::int32_t PreviousState() const { return previousState_; }
+    bool EnterPending() const { return enterPending_; }
+    bool ChangePending() const { return changePending_; }
+
+    // --- Per connection
+    void ResetConnection();
+    float TimeOfDay() const;
+    void UpdateAmbientSound();
+
+    // --- Keys, queries and input forwarding
+    bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
+    bool QueryValue(std::int32_t id, std::int32_t& value) const;
+    bool PointerInput(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons);
+    bool EdgeScroll(std::int32_t edges, float seconds);
+    bool IsPointerCaptured() const;
+    bool HuntingKeyDown(std::int32_t key, bool control, bool shift, bool firstPress);
+    bool HuntingKeyUp(std::int32_t key, bool control, bool shift);
+    bool AskExit();
+    bool AskDisconnect();
+    // A console line: kind 0 normal, 2 a warning or refusal.
+    void PrintLine(std::string_view text, std::int32_t kind);
+
+    // --- Texts of codes and banded values
+    static const char* ClientErrorText(std::int32_t code);
+    static const char* ErrorText(std::int32_t code);
+    static const char* RangeText(float value);
+    static const char* SizeText(float value);
+    static const char* LevelText(std::int32_t level);
+    // The text numbers behind the look-ups; -1 for a code not in the table.
+    static std::int32_t ClientErrorTextId(std::int32_t code);
+    static std::int32_t ErrorTextId(std::int32_t code);
+    static std::int32_t RangeTextId(float value);
+    static std::int32_t SizeTextId(float value);
+    static std::int32_t LevelTextId(std::int32_t level);
+
+    // --- Values
+    void SetInGame(bool inGame);
+    MirelUI* Application() const { return application_; }
+    SessionServices& Services() { return services_; }
+    AudioSeam* Audio() const { return audio_; }
+    bool chatLogging = false;
+    core::LogFile* ChatHistory() { return chatHistory_.get(); }
+    bool superFastDayAndNight = false;
+    bool pushScroll = true;
+    std::uint64_t negotiationStartStamp = 0;
+    std::int32_t assetFailureCount = 0;
+    std::int32_t customerNumber = 0;
+    std::int32_t serverNumber = 0;
+    std::int32_t ownPlayer = 0;
+    std::string passwordDigest;
+    std::string serverAddress;
+    std::string empireName;
+    std::string sessionName;
+    std::int32_t onlinePlayers = 0;
+    std::array<Standing, 3> standings{};
+    std::array<std::int32_t, 2> serverValues{-1, 0};
+    std::array<std::int32_t, 3> notificationMasks{};
+    std::array<Macro, kMacroCount> macros{};
+    std::array<std::uint8_t, kScoreBlockSize> scoreBlock{};
+    std::int32_t waitingMessages = 0;
+    std::int32_t gameNumber = 0;
+    std::int32_t viewType = 0;
+    bool viewChangePending = false;
+    std::array<bool, 5> viewFlags{};
+    std::int32_t detailSquare = -1;
+    std::int32_t homeIsland = -1;
+    std::string statusPageText;
+    std::string setupDateText;
+    std::int32_t valueBeforeDate = 0;
+    std::array<std::uint8_t, kChatMsgSize> chatMsg{};
+    std::uint32_t ambientVoice = 0;
+    std::int32_t ambientSoundId = 0;
+    // The world while a game runs (null: none).
+    std::unique_ptr<WorldSeam> world;
+    bool firstSessionWindow = false;
+
+private:
+    SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }
+
+    SessionServices services_;
+    AudioSeam* audio_;
+    MirelUI* application_;
+    std::array<std::unique_ptr<SessionState>, kStateCount> states_;
+    std::unique_ptr<core::LogFile> chatHistory_;
+    bool constructed_ = false;
+    std::int32_t screenWidth_ = 0;
+    std::int32_t screenHeight_ = 0;
+    std::int32_t currentState_ = 0;
+    std::int32_t requestedState_ = 0;
+    std::int32_t previousState_ = 0;
+    bool enterPending_ = true;
+    bool changePending_ = false;
+};
+
+// Fills a prepared chat record: type 0x3000, length 336, parameter 0; the
+// flags word at offset 8 is kept.
+void ChatRecordInit(std::array<std::uint8_t, GameSession::kChatMsgSize>& record);
+
+}  // namespace client

@@ -1,0 +1,61 @@
+#include "client/shell/MainLoop.h"
+
+#include "client/shell/ClientProcess.h"
+#include "platform/base/Clock.h"
+
+namespace client {
+
+MainLoop::MainLoop(LoopTarget& target, MessagePump& pump)
+    : target_(target),
+      pump_(pump),
+      stepLength_(platform::clock().PerformanceFrequency() * kStepMs / 1000),
+      lastStep_(platform::clock().PerformanceCounter()) {}
+
+std::int32_t MainLoop::Run() {
+    while (Pass()) {
+    }
+    return exitCode_;
+}
+
+bool MainLoop::Pass() {
+    platform::WindowMessage message;
+    if (pump_.Take(message)) {
+        if (message.message == platform::WM_QUIT) {
+            exitCode_ = static_cast<std::int32_t>(message.wParam);
+            return false;
+        }
+        pump_.Dispatch(message, target_.QuitRequested());
+        return true;
+    }
+    if (target_.QuitRequested()) {
+        if (!windowDestroyed_) {
+            windowDestroyed_ = true;
+            pump_.DestroyWindow();
+        } else {
+            pump_.Sleep(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    pump_.Sleep(std::chrono::milliseconds(0));
+    target_.UpdateInput();
+    const bool visible = ProcessValues().visible;
+    while (platform::clock().PerformanceCounter() - lastStep_ >= stepLength_) {
+        target_.Tick();
+        if (visible) {
+            target_.UpdateCursorPosition();
+        }
+        lastStep_ += stepLength_;
+    }
+    if (ProcessValues().visible) {
+        if (ProcessValues().cpuFriendly) {
+            pump_.Sleep(std::chrono::milliseconds(2));
+        }
+        target_.UpdateCursorPosition();
+        target_.Render();
+    } else {
+        pump_.Sleep(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace client

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/window/WindowMessages.h"
+
+namespace client {
+
+// What the main loop drives: the application object's passes.
+class LoopTarget {
+public:
+    virtual ~LoopTarget() = default;
+    virtual bool QuitRequested() const = 0;
+    virtual void UpdateInput() = 0;
+    virtual void Tick() = 0;
+    virtual void Render() = 0;
+    // After every step and before every frame while the window is visible.
+    virtual void UpdateCursorPosition() = 0;
+};
+
+// Where the main loop's messages come from and go.
+class MessagePump {
+public:
+    virtual ~MessagePump() = default;
+    // Takes the next waiting message; false when none waits.
+    virtual bool Take(platform::WindowMessage& message) = 0;
+    // Tries the accelerators (unless `quitting`), then the window procedure.
+    virtual void Dispatch(const platform::WindowMessage& message, bool quitting) = 0;
+    // Destroys the main window; its WM_DESTROY posts WM_QUIT.
+    virtual void DestroyWindow() = 0;
+    virtual void Sleep(std::chrono::milliseconds duration) = 0;
+};
+
+// The fixed-step loop: each pass takes the waiting messages, runs one input
+// pass, every 20 ms step that is due (all of them after a stall) and one frame
+// while the window is visible. Time is platform::clock()'s performance counter.
+class MainLoop {
+public:
+    static constexpr std::int64_t kStepMs = 20;
+
+    MainLoop(LoopTarget& target, MessagePump& pump);
+
+    // Runs until WM_QUIT; its exit code.
+    std::int32_t Run();
+    // One pass; false once WM_QUIT arrived.
+    bool Pass();
+    std::int32_t ExitCode() const { return exitCode_; }
+    std::int64_t StepLength() const { return stepLength_; }
+
+private:
+    LoopTarget& target_;
+    MessagePump& pump_;
+    std::int64_t stepLength_;
+    std::int64_t lastStep_;
+    bool windowDestroyed_ = false;
+    std::int32_t exitCode_ = 0;
+};
+
+}  // namespace client

@@ -1,0 +1,189 @@
+#include "client/shell/ShellSeams.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/PathResolver.h"
+#include "platform/window/WindowMessages.h"
+
+namespace client {
+namespace {
+
+bool FileOpens(const std::string& windowsPath, const std::string& base) {
+    std::ifstream file(platform::PathResolver::Resolve(windowsPath, base), std::ios::binary);
+    return file.good();
+}
+
+// No sound is loaded, so nothing plays; the switches are kept for the console.
+class SilentAudio final : public AudioSeam {
+public:
+    bool LoadDefinitions(const std::string& fileName) override { return FileOpens(fileName, {}); }
+    void Update3DSound() override {}
+    bool IsSoundLoaded(std::int32_t) const override { return false; }
+    bool PlaySfx(std::int32_t, std::int32_t, std::int32_t) override { return false; }
+    bool ThreeDReady() const override { return false; }
+    bool IsThreeDSoundLoaded(std::int32_t) const override { return false; }
+    std::uint32_t PlayEffect(std::int32_t, bool) override { return 0; }
+    bool VoiceAlive(std::uint32_t) const override { return false; }
+    void UpdateVoice(std::uint32_t, std::int32_t, std::int32_t, float, float, float, float, float) override {}
+    void StopVoice(std::uint32_t) override {}
+};
+
+class NoSpeech final : public SpeechSeam {
+public:
+    bool Create() override { return false; }
+    void Release() override {}
+    bool Speak(std::int32_t, std::string_view) override { return false; }
+};
+
+class NoHelp final : public HelpSeam {
+public:
+    bool CreateHelpManager() override { return true; }
+    bool CreateHelpWindow() override { return true; }
+    bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
+    void CreateBubbleHelp() override {}
+    void Destroy() override {}
+    void ShowContextHelp() override {}
+};
+
+class NoFrontEndWindows final : public FrontEndWindowsSeam {
+public:
+    void CreateTitleWindow() override {}
+    void DestroyWindows() override {}
+    bool AskExit() override { return false; }
+    bool AskDisconnect() override { return false; }
+    float AttractTimeOfDay() const override { return 0.5f; }
+};
+
+class NoChatWindow final : public ChatWindowSeam {
+public:
+    bool Exists() const override { return false; }
+    void FocusInput() override {}
+    void SetInputText(std::string_view) override {}
+};
+
+class NoPieMenu final : public PieMenuSeam {
+public:
+    void Attach(bool, std::int32_t) override {}
+    bool SelectionGroupCommand(std::int32_t, std::int32_t) override { return false; }
+};
+
+class NoHunting final : public HuntingSeam {
+public:
+    bool Exists() const override { return false; }
+    bool PointerCaptured() const override { return false; }
+    bool TextEntryTakesCharacters() const override { return false; }
+    bool OnMouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
+    bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
+};
+
+class IdleCamera final : public CameraControllerSeam {
+public:
+    bool HandleKeyCommand(std::int32_t, bool, bool, bool, bool) override { return false; }
+    bool HandleMouseDrag(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
+        return false;
+    }
+    bool ApplyEdgeFlags(std::int32_t, float) override { return false; }
+    bool PointerCaptured() const override { return false; }
+    void ResetTarget() override {}
+};
+
+// Outside the run state every console line is dropped, and the run state is not built yet.
+class DroppedConsole final : public ConsoleSeam {
+public:
+    void PrintLine(std::string_view, std::int32_t) override {}
+};
+
+class NoExternalApps final : public ExternalAppSeam {
+public:
+    bool Start() override { return true; }
+    void Stop() override {}
+    bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
+};
+
+class FileCheckingAssetConfig final : public AssetConfigSeam {
+public:
+    explicit FileCheckingAssetConfig(std::string folder) : folder_(std::move(folder)) {}
+    bool Load(const std::string& fileName, const std::function<bool(float)>& progress,
+              std::int32_t& failedCommands) override {
+        failedCommands = 0;
+        if (!FileOpens(fileName, folder_)) {
+            return false;
+        }
+        if (progress) {
+            for (const float percent : {0.0f, 50.0f, 100.0f}) {
+                progress(percent);
+            }
+        }
+        return true;
+    }
+
+private:
+    std::string folder_;
+};
+
+}  // namespace
+
+std::int32_t ARKeyFromVirtualKey(std::int32_t key) {
+    switch (key) {
+        case platform::VK_TAB:
+            return 9;
+        case platform::VK_ESCAPE:
+            return 27;
+        case platform::VK_SPACE:
+            return 32;
+        case platform::VK_UP:
+            return -1;
+        case platform::VK_DOWN:
+            return -2;
+        case platform::VK_LEFT:
+            return -3;
+        case platform::VK_RIGHT:
+            return -4;
+        default:
+            break;
+    }
+    if (key >= '0' && key <= '9') {
+        return key;
+    }
+    if (key >= 'A' && key <= 'Z') {
+        return key - 'A' + 'a';
+    }
+    return 0;
+}
+
+std::unique_ptr<AudioSeam> MakeSilentAudio() {
+    return std::make_unique<SilentAudio>();
+}
+std::unique_ptr<SpeechSeam> MakeNoSpeech() {
+    return std::make_unique<NoSpeech>();
+}
+std::unique_ptr<HelpSeam> MakeNoHelp() {
+    return std::make_unique<NoHelp>();
+}
+std::unique_ptr<FrontEndWindowsSeam> MakeNoFrontEndWindows() {
+    return std::make_unique<NoFrontEndWindows>();
+}
+std::unique_ptr<ChatWindowSeam> MakeNoChatWindow() {
+    return std::make_unique<NoChatWindow>();
+}
+std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
+    return std::make_unique<NoPieMenu>();
+}
+std::unique_ptr<HuntingSeam> MakeNoHunting() {
+    return std::make_unique<NoHunting>();
+}
+std::unique_ptr<CameraControllerSeam> MakeIdleCamera() {
+    return std::make_unique<IdleCamera>();
+}
+std::unique_ptr<ConsoleSeam> MakeDroppedConsole() {
+    return std::make_unique<DroppedConsole>();
+}
+std::unique_ptr<ExternalAppSeam> MakeNoExternalApps() {
+    return std::make_unique<NoExternalApps>();
+}
+std::unique_ptr<AssetConfigSeam> MakeFileCheckingAssetConfig(std::string workingFolder) {
+    return std::make_unique<FileCheckingAssetConfig>(std::move(workingFolder));
+}
+
+}  // namespace client

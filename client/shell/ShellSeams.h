@@ -1,0 +1,177 @@
+#pragma once
+
+// Narrow stand-ins for the components the client shell calls but other work
+// builds: audio, help windows, the title window and log-on screen, the chat
+// window, the pie menu, the hunting mode, the camera controller, the chat
+// console, the external-application link and the world. Each interface holds
+// only what the shell calls today; the minimal implementations (ShellSeams.cpp)
+// do the least those calls promise. The real components replace them one by
+// one through SessionServices and the application object's audio.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace client {
+
+// Music, 2D and 3D sound effects and the 3D voices.
+class AudioSeam {
+public:
+    static constexpr std::int32_t kDefaultLevel = 1234567;  // centre pan, full volume
+
+    virtual ~AudioSeam() = default;
+    virtual bool LoadDefinitions(const std::string& fileName) = 0;
+    virtual void Update3DSound() = 0;
+    virtual bool IsSoundLoaded(std::int32_t id) const = 0;
+    virtual bool PlaySfx(std::int32_t id, std::int32_t pan, std::int32_t volume) = 0;
+    // The 3D sound manager: exists and ready.
+    virtual bool ThreeDReady() const = 0;
+    virtual bool IsThreeDSoundLoaded(std::int32_t id) const = 0;
+    // A looping voice's handle; 0 none.
+    virtual std::uint32_t PlayEffect(std::int32_t id, bool looping) = 0;
+    virtual bool VoiceAlive(std::uint32_t handle) const = 0;
+    virtual void UpdateVoice(std::uint32_t handle, std::int32_t squareX, std::int32_t squareY, float x,
+                             float y, float z, float nearDistance, float farDistance) = 0;
+    virtual void StopVoice(std::uint32_t handle) = 0;
+
+    bool soundEffectsEnabled = true;
+    bool musicEnabled = true;
+    bool threeDEnabled = true;
+};
+
+// Text to speech.
+class SpeechSeam {
+public:
+    virtual ~SpeechSeam() = default;
+    virtual bool Create() = 0;
+    virtual void Release() = 0;
+    virtual bool Speak(std::int32_t rate, std::string_view text) = 0;
+};
+
+// The help manager, help window, tip of the day and bubble help.
+class HelpSeam {
+public:
+    virtual ~HelpSeam() = default;
+    virtual bool CreateHelpManager() = 0;
+    virtual bool CreateHelpWindow() = 0;
+    virtual bool CreateTipOfTheDay(std::int32_t screenWidth, std::int32_t screenHeight) = 0;
+    virtual void CreateBubbleHelp() = 0;
+    // Saves the help window's placement and deletes everything.
+    virtual void Destroy() = 0;
+    virtual void ShowContextHelp() = 0;
+};
+
+// The front end's title window and log-on screen, and the toolbar's questions.
+class FrontEndWindowsSeam {
+public:
+    virtual ~FrontEndWindowsSeam() = default;
+    virtual void CreateTitleWindow() = 0;
+    virtual void DestroyWindows() = 0;
+    // True when the question was shown.
+    virtual bool AskExit() = 0;
+    virtual bool AskDisconnect() = 0;
+    virtual float AttractTimeOfDay() const = 0;
+};
+
+// The in-game chat window.
+class ChatWindowSeam {
+public:
+    virtual ~ChatWindowSeam() = default;
+    virtual bool Exists() const = 0;
+    virtual void FocusInput() = 0;
+    virtual void SetInputText(std::string_view text) = 0;
+};
+
+// The pie menu (part of the session).
+class PieMenuSeam {
+public:
+    virtual ~PieMenuSeam() = default;
+    virtual void Attach(bool world, std::int32_t ownPlayer) = 0;
+    virtual bool SelectionGroupCommand(std::int32_t code, std::int32_t view) = 0;
+};
+
+// The hunting mode of view 7, while it exists.
+class HuntingSeam {
+public:
+    virtual ~HuntingSeam() = default;
+    virtual bool Exists() const = 0;
+    virtual bool PointerCaptured() const = 0;
+    virtual bool TextEntryTakesCharacters() const = 0;
+    virtual bool OnMouseMove(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons) = 0;
+    virtual bool OnInputEvent(std::int32_t kind, std::int32_t code, bool control, bool shift,
+                              bool firstPress) = 0;
+};
+
+// The hunting mode's key code of a virtual key: Tab 9, Esc 27, Space 32, the
+// arrows -1 to -4, digits, letters in lower case; 0 for any other key.
+std::int32_t ARKeyFromVirtualKey(std::int32_t virtualKey);
+
+// The camera controller of the 3D views.
+class CameraControllerSeam {
+public:
+    virtual ~CameraControllerSeam() = default;
+    virtual bool HandleKeyCommand(std::int32_t code, bool control, bool shift, bool firstPress,
+                                  bool detailView) = 0;
+    virtual bool HandleMouseDrag(std::int32_t view, std::int32_t dx, std::int32_t dy, std::int32_t wheel,
+                                 std::int32_t buttons) = 0;
+    virtual bool ApplyEdgeFlags(std::int32_t edges, float amount) = 0;
+    virtual bool PointerCaptured() const = 0;
+    virtual void ResetTarget() = 0;
+};
+
+// The chat console's output: kind 0 a normal line, 2 a warning or refusal.
+class ConsoleSeam {
+public:
+    virtual ~ConsoleSeam() = default;
+    virtual void PrintLine(std::string_view text, std::int32_t kind) = 0;
+};
+
+// The external-application link: its dispatch thread and its window messages.
+class ExternalAppSeam {
+public:
+    virtual ~ExternalAppSeam() = default;
+    virtual bool Start() = 0;
+    virtual void Stop() = 0;
+    // A query or registration (0x8028, 0x802D to 0x8030) or a data block;
+    // false when the message is not the link's.
+    virtual bool OnWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                                 std::int64_t& result) = 0;
+};
+
+// The client theatre, while a game runs.
+class WorldSeam {
+public:
+    virtual ~WorldSeam() = default;
+    virtual double GameClockSeconds() const = 0;
+    virtual void SquareCoords(std::int32_t square, std::int32_t& x, std::int32_t& y) const = 0;
+    virtual std::int32_t GridWidth() const = 0;
+    virtual std::int32_t GridHeight() const = 0;
+    virtual std::int32_t PlayerTableSize() const = 0;
+};
+
+// The asset configuration loader: one call per file at start-up. The
+// progress runs from 0 to 100; `failedCommands` counts the lines it could not do.
+class AssetConfigSeam {
+public:
+    virtual ~AssetConfigSeam() = default;
+    virtual bool Load(const std::string& fileName, const std::function<bool(float percent)>& progress,
+                      std::int32_t& failedCommands) = 0;
+};
+
+// The minimal implementations.
+std::unique_ptr<AudioSeam> MakeSilentAudio();
+std::unique_ptr<SpeechSeam> MakeNoSpeech();
+std::unique_ptr<HelpSeam> MakeNoHelp();
+std::unique_ptr<FrontEndWindowsSeam> MakeNoFrontEndWindows();
+std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
+std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
+std::unique_ptr<HuntingSeam> MakeNoHunting();
+std::unique_ptr<CameraControllerSeam> MakeIdleCamera();
+std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
+std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();
+// Checks that the file exists and reports it done; it loads nothing.
+std::unique_ptr<AssetConfigSeam> MakeFileCheckingAssetConfig(std::string workingFolder);
+
+}  // namespace client
