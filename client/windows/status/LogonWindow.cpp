@@ -245,20 +245,14 @@ std::string LogonWindow::GetPasswordDigest() {
 
 void LogonWindow::SetRememberedPassword(std::string_view digest) {
     rememberedDigest_ = digest;
-    ComponentManager* manager = GetComponentManager();
-    if (digest.size() == kDigestLength) {
-        fields_[kPassword]->SetText(kPlaceholder);
-        rememberedInUse_ = true;
-        if (manager != nullptr) {
-            manager->SetFocus(ok_.get());
-        }
-    } else {
-        fields_[kPassword]->SetText("");
-        rememberedInUse_ = false;
-        if (manager != nullptr) {
-            manager->SetFocus(fields_[kPassword].get());
-        }
+    const bool usable = digest.size() == kDigestLength;
+    // The focus moves first, so that leaving the password field cannot undo what follows.
+    if (ComponentManager* manager = GetComponentManager()) {
+        manager->SetFocus(usable ? static_cast<Widget*>(ok_.get()) : fields_[kPassword].get());
     }
+    fields_[kPassword]->SetText(usable ? kPlaceholder : std::string_view());
+    rememberedInUse_ = usable;
+    passwordAtFocus_ = fields_[kPassword]->GetText();
 }
 
 void LogonWindow::OnButtonClicked(Button* button) {
