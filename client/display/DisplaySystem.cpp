@@ -201,8 +201,10 @@ bool DisplaySystem::CreateDirect3DObject() {
         });
         return true;
     }
-    if (environment_.prompter != nullptr) {
-        environment_.prompter->Inform(kDirect3DFailedCaption, kDirect3DFailedMessage);
+    if (environment_.dialogs != nullptr) {
+        environment_.dialogs->MessageBox(nullptr, kDirect3DFailedMessage, kDirect3DFailedCaption,
+                                         platform::MessageBoxButtons::Ok,
+                                         platform::MessageBoxIcon::Information);
     }
     failureText_ = kDirect3DFailedText;
     return false;
@@ -212,8 +214,10 @@ void DisplaySystem::AskForReferenceRasteriser() {
     if (ReadSetting("ru4UseReferenceRast", 0, 1, 0) != 1) {
         return;
     }
-    if (environment_.prompter != nullptr &&
-        environment_.prompter->AskYesNo(kReferenceCaption, kReferenceQuestion)) {
+    if (environment_.dialogs != nullptr &&
+        environment_.dialogs->MessageBox(nullptr, kReferenceQuestion, kReferenceCaption,
+                                         platform::MessageBoxButtons::YesNo,
+                                         platform::MessageBoxIcon::Warning) == platform::IDYES) {
         deviceType_ = D3DDEVTYPE_REF;
     }
 }

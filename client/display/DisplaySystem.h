@@ -21,19 +21,10 @@
 #include "client/display/TwoDee.h"
 #include "client/display/ViewFrustum.h"
 #include "core/Stopwatch.h"
+#include "platform/dialog/DialogSystem.h"
 #include "platform/gfx/Direct3D9.h"
 
 namespace client {
-
-// Message boxes of the start-up, shown on the main window.
-class DisplayPrompter {
-public:
-    virtual ~DisplayPrompter() = default;
-    // An error the player can only acknowledge (information icon).
-    virtual void Inform(const std::string& caption, const std::string& text) = 0;
-    // A Yes/No question; true for Yes.
-    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
-};
 
 // The system lines of the hardware report.
 struct HardwareSystemInfo {
@@ -52,8 +43,9 @@ struct DisplayEnvironment {
     platform::Direct3DCreator createDirect3D;
     // The stand-ins for later components; null: the minimal ones.
     DisplaySeams* seams = nullptr;
-    // Null: no box is shown and the reference-rasteriser question is answered No.
-    DisplayPrompter* prompter = nullptr;
+    // The start-up's message boxes. Null: no box is shown and the
+    // reference-rasteriser question is answered No.
+    platform::DialogSystem* dialogs = nullptr;
     // The report and the assets are found here (empty: the working folder).
     std::string workingFolder;
     std::string clientVersion;

@@ -64,6 +64,11 @@ std::string ReadText(const core::SettingsStore& settings, const char* name, bool
 
 }  // namespace
 
+LogonRecord& TheLogonRecord() {
+    static LogonRecord record;
+    return record;
+}
+
 std::optional<std::string> TakeFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) {

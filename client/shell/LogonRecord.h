@@ -29,6 +29,10 @@ struct LogonRecord {
     bool autoLogon = false;
 };
 
+// The process-wide record: the command line fills it, the log-on state
+// reads and updates it, and its echo values are saved when the client ends.
+LogonRecord& TheLogonRecord();
+
 inline constexpr const char* kDefaultConfigFile = "Assets\\mirel_client.config";
 
 // What the command line asks besides the log-on values.

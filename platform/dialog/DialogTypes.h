@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window/WindowMessages.h"
+
 namespace platform {
 
 // Results of message boxes and modal dialogs keep the Windows numbers, so
@@ -45,8 +47,7 @@ inline constexpr std::uint32_t LVIS_SELECTED = 0x0002;
 inline constexpr std::uint32_t WM_HELP = 0x0053;
 inline constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr std::uint32_t WM_NCRBUTTONDOWN = 0x00A4;
-inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
-inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+// WM_LBUTTONDOWN and WM_RBUTTONDOWN: the window layer's numbers (WindowMessages.h).
 
 // Windows' default edit limit; longer texts are cut here so a text from
 // outside cannot grow a control without bound.

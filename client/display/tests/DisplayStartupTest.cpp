@@ -197,8 +197,8 @@ TEST_F(DisplayStartupTest, WithoutADirect3DObjectThePlayerIsToldAndNothingIsLogg
     EXPECT_EQ(display->FailureCode(), 0);
     EXPECT_EQ(display->FailureText(),
               "Direct3DCreate9() - incorrect version? (DirectX 9.0c or higher required)");
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].rfind("DirectX9.0c Initialisation Error|", 0), 0u);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].rfind("DirectX9.0c Initialisation Error|", 0), 0u);
     EXPECT_TRUE(log.Take().empty());
     EXPECT_EQ(client::TheDisplay(), nullptr);
 }
@@ -358,11 +358,11 @@ TEST_F(DisplayStartupTest, SettingsShapeTheStartUp) {
 TEST_F(DisplayStartupTest, TheReferenceRasteriserOnlyWithThePlayersYes) {
     settings.Set("ru4UseReferenceRast", 1);
     for (const bool yes : {false, true}) {
-        prompter.answerYes = yes;
-        prompter.shown.clear();
+        prompter.Clear();
+        prompter.dialogs.AnswerBox(yes ? platform::IDYES : platform::IDNO);
         auto display = Make();
-        ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0].rfind("Performance Warning|You have asked to run", 0), 0u);
+        ASSERT_EQ(prompter.Shown().size(), 1u);
+        EXPECT_EQ(prompter.Shown()[0].rfind("Performance Warning|You have asked to run", 0), 0u);
         EXPECT_EQ(display->DeviceType(), yes ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL);
         EXPECT_TRUE(ReportHas(yes ? "Device type: REF-RAST\n" : "Device type: HAL\n"));
         EXPECT_EQ(backend.log().Last<CreateDeviceCall>()->deviceType, display->DeviceType());

@@ -13,6 +13,7 @@
 #include "core/ClientMessageLog.h"
 #include "core/SettingsStore.h"
 #include "platform/base/Clock.h"
+#include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "tests/support/LogCapture.h"
@@ -38,19 +39,25 @@ private:
     core::SettingsStore store_;
 };
 
-// Records the boxes shown and answers questions as told.
-class RecordingPrompter final : public client::DisplayPrompter {
+// The start-up's boxes go to a headless dialog system; unanswered
+// questions get No.
+class RecordingPrompter {
 public:
-    void Inform(const std::string& caption, const std::string& text) override {
-        shown.push_back(caption + "|" + text);
+    // "caption|text" of every box shown since the last Clear.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> shown;
+        const auto boxes = dialogs.MessageBoxes();
+        for (std::size_t i = cleared_; i < boxes.size(); ++i) {
+            shown.push_back(boxes[i].caption + "|" + boxes[i].text);
+        }
+        return shown;
     }
-    bool AskYesNo(const std::string& caption, const std::string& text) override {
-        shown.push_back(caption + "|" + text);
-        return answerYes;
-    }
+    void Clear() { cleared_ = dialogs.MessageBoxes().size(); }
 
-    bool answerYes = false;
-    std::vector<std::string> shown;
+    platform::HeadlessDialogSystem dialogs{platform::HeadlessDialogSystem::Options{.strict = false}};
+
+private:
+    std::size_t cleared_ = 0;
 };
 
 inline client::HardwareSystemInfo FixedSystemInfo() {
@@ -104,7 +111,7 @@ public:
         client::DisplayEnvironment environment;
         environment.createDirect3D = backend.Creator();
         environment.seams = seams;
-        environment.prompter = &prompter;
+        environment.dialogs = &prompter.dialogs;
         environment.workingFolder = folder_.str();
         environment.clientVersion = "1.2.3";
         environment.buildDate = "Jan 1 2024";

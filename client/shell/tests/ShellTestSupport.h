@@ -1,0 +1,225 @@
+#pragma once
+
+// What the shell's tests share: recording stand-ins of the later components,
+// the English texts, and an application object on a display of the recording
+// backend with a manual clock.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/display/tests/DisplayTestSupport.h"
+#include "client/shell/ClientProcess.h"
+#include "client/shell/MirelUI.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/MouseState.h"
+#include "client/ui/UiToolkit.h"
+#include "core/LanguageDatabase.h"
+#include "platform/window/ScriptedEventQueue.h"
+
+namespace shelltest {
+
+// Audio that plays whatever it is asked for and notes it.
+class RecordingAudio final : public client::AudioSeam {
+public:
+    bool LoadDefinitions(const std::string& fileName) override {
+        loaded.push_back(fileName);
+        return true;
+    }
+    void Update3DSound() override { ++updates; }
+    bool IsSoundLoaded(std::int32_t id) const override { return id >= 0 && id < 30; }
+    bool PlaySfx(std::int32_t id, std::int32_t pan, std::int32_t volume) override {
+        played.push_back({id, pan, volume});
+        return true;
+    }
+    bool ThreeDReady() const override { return true; }
+    bool IsThreeDSoundLoaded(std::int32_t) const override { return true; }
+    std::uint32_t PlayEffect(std::int32_t id, bool) override {
+        started.push_back(id);
+        return ++nextHandle;
+    }
+    bool VoiceAlive(std::uint32_t handle) const override { return handle != 0 && handle == live; }
+    void UpdateVoice(std::uint32_t handle, std::int32_t, std::int32_t, float, float, float, float, float) override {
+        live = handle;
+    }
+    void StopVoice(std::uint32_t handle) override { stopped.push_back(handle); }
+
+    struct Play {
+        std::int32_t id;
+        std::int32_t pan;
+        std::int32_t volume;
+    };
+    std::vector<std::string> loaded;
+    std::vector<Play> played;
+    std::vector<std::int32_t> started;
+    std::vector<std::uint32_t> stopped;
+    std::uint32_t nextHandle = 0;
+    std::uint32_t live = 0;
+    std::int32_t updates = 0;
+};
+
+class RecordingConsole final : public client::ConsoleSeam {
+public:
+    explicit RecordingConsole(std::vector<std::string>& lines) : lines_(lines) {}
+    void PrintLine(std::string_view text, std::int32_t kind) override {
+        lines_.push_back(std::to_string(kind) + ":" + std::string(text));
+    }
+
+private:
+    std::vector<std::string>& lines_;
+};
+
+// Everything a session or application object test watches.
+struct Watch {
+    std::vector<std::string> console;
+    std::vector<std::string> chatInput;
+    std::vector<std::string> hunting;
+    std::vector<std::int32_t> pieCommands;
+    bool exitQuestion = true;
+    bool exitAsked = false;
+};
+
+class WatchedChat final : public client::ChatWindowSeam {
+public:
+    explicit WatchedChat(Watch& watch) : watch_(watch) {}
+    bool Exists() const override { return true; }
+    void FocusInput() override { watch_.chatInput.push_back("<focus>"); }
+    void SetInputText(std::string_view text) override { watch_.chatInput.emplace_back(text); }
+
+private:
+    Watch& watch_;
+};
+
+class WatchedPie final : public client::PieMenuSeam {
+public:
+    explicit WatchedPie(Watch& watch) : watch_(watch) {}
+    void Attach(bool, std::int32_t) override {}
+    bool SelectionGroupCommand(std::int32_t code, std::int32_t) override {
+        watch_.pieCommands.push_back(code);
+        return true;
+    }
+
+private:
+    Watch& watch_;
+};
+
+class WatchedHunting final : public client::HuntingSeam {
+public:
+    explicit WatchedHunting(Watch& watch) : watch_(watch) {}
+    bool Exists() const override { return true; }
+    bool PointerCaptured() const override { return false; }
+    bool TextEntryTakesCharacters() const override { return false; }
+    bool OnMouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
+    bool OnInputEvent(std::int32_t kind, std::int32_t code, bool, bool, bool) override {
+        watch_.hunting.push_back(std::to_string(kind) + ":" + std::to_string(code));
+        return true;
+    }
+
+private:
+    Watch& watch_;
+};
+
+class WatchedFrontEnd final : public client::FrontEndWindowsSeam {
+public:
+    explicit WatchedFrontEnd(Watch& watch) : watch_(watch) {}
+    void CreateTitleWindow() override {}
+    void DestroyWindows() override {}
+    bool AskExit() override {
+        watch_.exitAsked = true;
+        return watch_.exitQuestion;
+    }
+    bool AskDisconnect() override { return false; }
+    float AttractTimeOfDay() const override { return 0.25f; }
+
+private:
+    Watch& watch_;
+};
+
+class FixedWorld final : public client::WorldSeam {
+public:
+    double GameClockSeconds() const override { return clockSeconds; }
+    void SquareCoords(std::int32_t square, std::int32_t& x, std::int32_t& y) const override {
+        x = square % 10;
+        y = square / 10;
+    }
+    std::int32_t GridWidth() const override { return 10; }
+    std::int32_t GridHeight() const override { return 12; }
+    std::int32_t PlayerTableSize() const override { return 33; }
+    double clockSeconds = 21600.0;
+};
+
+inline client::SessionServices WatchedServices(Watch& watch) {
+    client::SessionServices services;
+    services.console = std::make_unique<RecordingConsole>(watch.console);
+    services.chat = std::make_unique<WatchedChat>(watch);
+    services.pieMenu = std::make_unique<WatchedPie>(watch);
+    services.hunting = std::make_unique<WatchedHunting>(watch);
+    services.frontEnd = std::make_unique<WatchedFrontEnd>(watch);
+    return services;
+}
+
+// The English texts of the shipped language file.
+class EnglishTexts {
+public:
+    EnglishTexts() {
+        core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string());
+        core::TheLanguageDatabase()->LoadAll();
+        client::ProcessValues().languageNumber = 1;
+    }
+    ~EnglishTexts() { core::DestroyLanguageDatabase(); }
+    EnglishTexts(const EnglishTexts&) = delete;
+    EnglishTexts& operator=(const EnglishTexts&) = delete;
+};
+
+// A display on the recording backend with the toolkit's root and mouse record.
+class ToolkitSeams final : public client::DisplaySeams {
+public:
+    client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
+
+private:
+    client::UiToolkit toolkit_;
+};
+
+class ShellFixture : public displaytest::DisplayFixture {
+public:
+    ShellFixture() {
+        client::CreateMouseState();
+        client::TheMouseState()->SetWindow(&window);
+        seams = &toolkitSeams_;
+        display = Make(true, 1024, 768);
+        client::ProcessValues() = client::ClientProcessValues{};
+        client::ProcessValues().screenWidth = 1024;
+        client::ProcessValues().screenHeight = 768;
+        client::ProcessValues().productName = "Orvandel";
+    }
+    ~ShellFixture() {
+        application.reset();
+        display.reset();
+        client::DestroyMouseState();
+    }
+
+    // The application object with watched stand-ins, started or not.
+    client::MirelUI& MakeApplication(bool start = true) {
+        client::ApplicationServices services;
+        auto recording = std::make_unique<RecordingAudio>();
+        audio = recording.get();
+        services.audio = std::move(recording);
+        services.session = WatchedServices(watch);
+        application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
+        if (start) {
+            EXPECT_TRUE(application->Start());
+        }
+        return *application;
+    }
+    client::GameSession& Session() { return *application->Session(); }
+
+    platform::ScriptedEventQueue window;
+    ToolkitSeams toolkitSeams_;
+    std::unique_ptr<client::DisplaySystem> display;
+    EnglishTexts texts;
+    Watch watch;
+    RecordingAudio* audio = nullptr;
+    std::unique_ptr<client::MirelUI> application;
+};
+
+}  // namespace shelltest

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/window/CursorWindow.h"
+#include "platform/window/ScriptedEventQueue.h"
+#include "platform/window/WindowMessages.h"
+
+namespace platform {
+
+// A program's main window as its window procedure sees it: a source of
+// Windows-style messages, a place to post its own, and the few operations the
+// client asks of its window. The real backend is an SDL2 window made for
+// OpenGL; the headless one is a scripted event queue.
+class MainWindow : public CursorWindow {
+public:
+    // The next message: the posted ones first, then the window's events.
+    virtual bool Poll(WindowMessage& message) = 0;
+    void Post(const WindowMessage& message) { posted_.push_back(message); }
+    // The window the graphics device draws into (an SDL_Window*); null headless.
+    virtual void* NativeHandle() const = 0;
+    virtual void SetTitle(std::string_view utf8) = 0;
+    virtual void Show() = 0;
+    // Restores a minimised window and brings it to the front.
+    virtual void Raise() = 0;
+    // Destroys the window; WM_DESTROY follows.
+    virtual void Destroy() = 0;
+    // Moves the system pointer to a client-area point.
+    virtual void WarpPointer(std::int32_t x, std::int32_t y) = 0;
+    // GetKeyState's "down" for a virtual key.
+    virtual bool IsKeyDown(std::int32_t virtualKey) const = 0;
+    // Full screen keeps the screen saver away.
+    virtual void InhibitScreenSaver(bool inhibit) = 0;
+    virtual bool IsHeadless() const = 0;
+
+protected:
+    bool TakePosted(WindowMessage& message) {
+        if (posted_.empty()) {
+            return false;
+        }
+        message = posted_.front();
+        posted_.pop_front();
+        return true;
+    }
+
+private:
+    std::deque<WindowMessage> posted_;
+};
+
+// The headless main window: a script of messages (ScriptedEventQueue).
+class ScriptedMainWindow final : public MainWindow {
+public:
+    ScriptedEventQueue& Script() { return script_; }
+
+    bool Poll(WindowMessage& message) override;
+    void* NativeHandle() const override { return nullptr; }
+    void SetTitle(std::string_view utf8) override { title_ = utf8; }
+    void Show() override { shown_ = true; }
+    void Raise() override { ++raised_; }
+    void Destroy() override;
+    void WarpPointer(std::int32_t x, std::int32_t y) override;
+    bool IsKeyDown(std::int32_t virtualKey) const override;
+    void InhibitScreenSaver(bool inhibit) override { screenSaverInhibited_ = inhibit; }
+    bool IsHeadless() const override { return true; }
+
+    bool GetCursorScreenPos(std::int32_t& x, std::int32_t& y) override {
+        return script_.GetCursorScreenPos(x, y);
+    }
+    bool GetClientArea(ClientArea& area) override { return !destroyed_ && script_.GetClientArea(area); }
+    bool IsActive() override { return script_.IsActive(); }
+
+    const std::string& Title() const { return title_; }
+    bool Shown() const { return shown_; }
+    bool Destroyed() const { return destroyed_; }
+    std::int32_t RaisedCount() const { return raised_; }
+    bool ScreenSaverInhibited() const { return screenSaverInhibited_; }
+
+private:
+    ScriptedEventQueue script_;
+    std::string title_;
+    bool shown_ = false;
+    bool destroyed_ = false;
+    std::int32_t raised_ = 0;
+    bool screenSaverInhibited_ = false;
+    bool keys_[256] = {};
+};
+
+// The real main window: SDL2, made with SDL_WINDOW_OPENGL so that the GL
+// device can draw into it. Null (with `error`) when SDL has no display.
+struct SdlWindowOptions {
+    std::string title;
+    std::int32_t width = 1024;
+    std::int32_t height = 768;
+    bool fullScreen = false;
+    bool borderless = false;
+};
+std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options, std::string& error);
+
+// The desktop's size; left unchanged when SDL cannot tell.
+void DesktopSize(std::int32_t& width, std::int32_t& height);
+
+// The SDL key code's virtual key; 0 for keys the client has no number for.
+std::int32_t VirtualKeyFromSdl(std::int32_t sdlKey);
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+#include <SDL2/SDL.h>
+
+#include "platform/base/TextEncoding.h"
+#include "platform/window/MainWindow.h"
+
+namespace platform {
+namespace {
+
+class SdlMainWindow final : public MainWindow {
+public:
+    explicit SdlMainWindow(SDL_Window* window) : window_(window) {}
+    ~SdlMainWindow() override { Close(); }
+
+    bool Poll(WindowMessage& message) override {
+        if (TakePosted(message)) {
+            return true;
+        }
+        SDL_Event event;
+        while (window_ != nullptr && SDL_PollEvent(&event) != 0) {
+            if (Translate(event)) {
+                return TakePosted(message);
+            }
+        }
+        return false;
+    }
+    void* NativeHandle() const override { return window_; }
+    void SetTitle(std::string_view utf8) override {
+        if (window_ != nullptr) {
+            SDL_SetWindowTitle(window_, std::string(utf8).c_str());
+        }
+    }
+    void Show() override {
+        if (window_ != nullptr) {
+            SDL_ShowWindow(window_);
+        }
+    }
+    void Raise() override {
+        if (window_ != nullptr) {
+            SDL_RestoreWindow(window_);
+            SDL_RaiseWindow(window_);
+        }
+    }
+    void Destroy() override {
+        if (window_ != nullptr) {
+            Close();
+            Post({WM_DESTROY, 0, 0});
+        }
+    }
+    void WarpPointer(std::int32_t x, std::int32_t y) override {
+        if (window_ != nullptr) {
+            SDL_WarpMouseInWindow(window_, x, y);
+        }
+    }
+    bool IsKeyDown(std::int32_t virtualKey) const override {
+        const SDL_Keymod mods = SDL_GetModState();
+        if (virtualKey == VK_CONTROL) {
+            return (mods & KMOD_CTRL) != 0;
+        }
+        if (virtualKey == VK_SHIFT) {
+            return (mods & KMOD_SHIFT) != 0;
+        }
+        if (virtualKey == VK_MENU) {
+            return (mods & KMOD_ALT) != 0;
+        }
+        return false;
+    }
+    void InhibitScreenSaver(bool inhibit) override {
+        if (inhibit) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+    }
+    bool IsHeadless() const override { return false; }
+
+    bool GetCursorScreenPos(std::int32_t& x, std::int32_t& y) override {
+        int gx = 0;
+        int gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        x = gx;
+        y = gy;
+        return true;
+    }
+    bool GetClientArea(ClientArea& area) override {
+        if (window_ == nullptr) {
+            return false;
+        }
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        area = ClientArea{x, y, w, h};
+        return true;
+    }
+    bool IsActive() override { return window_ != nullptr && SDL_GetKeyboardFocus() == window_; }
+
+private:
+    void Close() {
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    std::uint32_t Buttons() const {
+        const std::uint32_t state = SDL_GetMouseState(nullptr, nullptr);
+        std::uint32_t flags = 0;
+        flags |= (state & SDL_BUTTON_LMASK) != 0 ? MK_LBUTTON : 0;
+        flags |= (state & SDL_BUTTON_RMASK) != 0 ? MK_RBUTTON : 0;
+        flags |= (state & SDL_BUTTON_MMASK) != 0 ? MK_MBUTTON : 0;
+        return flags;
+    }
+
+    // True when a message was posted.
+    bool Translate(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                Post({WM_CLOSE, 0, 0});
+                return true;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        Post({WM_CLOSE, 0, 0});
+                        return true;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Post({WM_SIZE, SIZE_MINIMIZED, 0});
+                        return true;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        Post({WM_SIZE, SIZE_RESTORED, 0});
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Post({WM_ACTIVATE, WA_ACTIVE, 0});
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Post({WM_ACTIVATE, WA_INACTIVE, 0});
+                        return true;
+                    default:
+                        return false;
+                }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const std::int32_t key = VirtualKeyFromSdl(event.key.keysym.sym);
+                if (key == 0) {
+                    return false;
+                }
+                const bool down = event.type == SDL_KEYDOWN;
+                const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || key == VK_MENU;
+                std::uint32_t message = down ? WM_KEYDOWN : WM_KEYUP;
+                if (alt) {
+                    message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+                }
+                const LPARAM data = (event.key.repeat != 0 ? kKeyRepeatBit : 0) | 1;
+                Post({message, static_cast<WPARAM>(key), data});
+                return true;
+            }
+            case SDL_TEXTINPUT: {
+                const std::u16string text = Utf8ToUtf16(event.text.text);
+                for (const char16_t unit : text) {
+                    Post({WM_CHAR, static_cast<WPARAM>(unit), 1});
+                }
+                return !text.empty();
+            }
+            case SDL_MOUSEMOTION:
+                Post({WM_MOUSEMOVE, Buttons(), MakeLParam(event.motion.x, event.motion.y)});
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                std::uint32_t message = 0;
+                switch (event.button.button) {
+                    case SDL_BUTTON_LEFT:
+                        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                        break;
+                    case SDL_BUTTON_RIGHT:
+                        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                        break;
+                    case SDL_BUTTON_MIDDLE:
+                        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+                        break;
+                    default:
+                        message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+                        break;
+                }
+                Post({message, Buttons(), MakeLParam(event.button.x, event.button.y)});
+                return true;
+            }
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.y == 0) {
+                    return false;
+                }
+                Post({WM_MOUSEWHEEL, MakeWheelWParam(event.wheel.y * WHEEL_DELTA, Buttons()), 0});
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    SDL_Window* window_;
+};
+
+}  // namespace
+
+std::int32_t VirtualKeyFromSdl(std::int32_t key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + (key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return key;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return VK_F1 + (key - SDLK_F1);
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+        return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+    }
+    switch (key) {
+        case SDLK_KP_0:
+            return VK_NUMPAD0;
+        case SDLK_KP_PLUS:
+            return VK_ADD;
+        case SDLK_KP_MINUS:
+            return VK_SUBTRACT;
+        case SDLK_KP_ENTER:
+        case SDLK_RETURN:
+            return VK_RETURN;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_TAB:
+            return VK_TAB;
+        case SDLK_BACKSPACE:
+            return VK_BACK;
+        case SDLK_SPACE:
+            return VK_SPACE;
+        case SDLK_PAGEUP:
+            return VK_PRIOR;
+        case SDLK_PAGEDOWN:
+            return VK_NEXT;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_INSERT:
+            return VK_INSERT;
+        case SDLK_DELETE:
+            return VK_DELETE;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return VK_CONTROL;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return VK_MENU;
+        case SDLK_APPLICATION:
+        case SDLK_MENU:
+            return VK_APPS;
+        case SDLK_EQUALS:
+            return VK_OEM_PLUS;
+        case SDLK_MINUS:
+            return VK_OEM_MINUS;
+        default:
+            return 0;
+    }
+}
+
+void DesktopSize(std::int32_t& width, std::int32_t& height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        width = mode.w;
+        height = mode.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") {
+        error = "no display";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (options.fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else if (options.borderless) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), 0, 0, options.width, options.height, flags);
+    if (window == nullptr) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::make_unique<SdlMainWindow>(window);
+}
+
+}  // namespace platform
