@@ -81,14 +81,6 @@ void FrontEnd::DestroyWindows() {
     }
 }
 
-bool FrontEnd::AskExit() {
-    return false;  // the toolbar comes with the run state
-}
-
-bool FrontEnd::AskDisconnect() {
-    return false;
-}
-
 LogonScreen* FrontEnd::OpenLogonScreen(std::int32_t screenWidth, std::int32_t screenHeight) {
     CloseLogonScreen();
     const core::ClientConfig* config = core::TheClientConfig();

@@ -75,7 +75,7 @@ struct NegotiatedSession {
 class FrontEnd {
 public:
     FrontEnd();
-    ~FrontEnd();
+    virtual ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
@@ -85,9 +85,10 @@ public:
     // The session's calls.
     void CreateTitleWindow();
     void DestroyWindows();
-    bool AskExit();
-    bool AskDisconnect();
-    float AttractTimeOfDay() const { return attract_.TimeOfDay(); }
+    // The toolbar's questions (true when shown); the toolbar comes with the run state.
+    virtual bool AskExit() { return false; }
+    virtual bool AskDisconnect() { return false; }
+    virtual float AttractTimeOfDay() const { return attract_.TimeOfDay(); }
 
     TitleWindow* Title() const { return title_.get(); }
     // Builds the log-on screen centred on a screen of that size, hidden, in the widget tree.

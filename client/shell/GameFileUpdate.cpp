@@ -1,6 +1,7 @@
 #include "client/shell/GameFileUpdate.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "client/shell/FrontEndLogCodes.h"
 #include "core/ClientMessageLog.h"
@@ -126,8 +127,12 @@ GameFileUpdate::ChunkResult GameFileUpdate::ReceiveFileData(const GameFileChunkM
         outputFailed_ = true;
     }
     if (!outputFailed_ && !output_) {
-        // The temporary file lies beside the target and replaces it only on commit.
-        output_ = std::make_unique<platform::AtomicFileWriter>(Resolve(current_.localPath));
+        // The temporary file lies beside the target and replaces it only on commit. The
+        // target's folder is one of our fixed paths; a fresh installation may lack it.
+        const std::string target = Resolve(current_.localPath);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
+        output_ = std::make_unique<platform::AtomicFileWriter>(target);
         outputFailed_ = !output_->ok();
     }
     if (!outputFailed_ && !chunk.data.empty()) {

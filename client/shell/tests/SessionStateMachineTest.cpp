@@ -13,7 +13,8 @@ using client::SessionState;
 // A state that notes every handler call in a shared journal.
 class JournalState final : public SessionState {
 public:
-    JournalState(std::string name, std::vector<std::string>& journal) : SessionState(name), journal_(journal) {}
+    JournalState(std::string name, std::vector<std::string>& journal)
+        : SessionState(name), journal_(journal) {}
     bool Enter(GameSession& session) override {
         Note("enter");
         if (requestOnEnter >= 0) {
@@ -148,8 +149,8 @@ TEST_F(SessionStateMachineTest, AChatRecordInTheLogosStateIsLoggedTwiceAndDroppe
     application->Network()->queue().Push(client::GameMessage::CopyOf(bytes));
     application->Tick();
     // The state's own log line, the drain handler's, and the drain's count of records nobody took.
-    EXPECT_EQ(log.TakeCodes(), (std::vector<std::uint32_t>{client::kLogMessageIgnored, client::kLogRecordNotHandled,
-                                                           0x60C}));
+    EXPECT_EQ(log.TakeCodes(),
+              (std::vector<std::uint32_t>{client::kLogMessageIgnored, client::kLogRecordNotHandled, 0x60C}));
     EXPECT_EQ(application->Network()->queue().count(), 0);
 }
 

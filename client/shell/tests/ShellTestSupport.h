@@ -39,7 +39,8 @@ public:
         return ++nextHandle;
     }
     bool VoiceAlive(std::uint32_t handle) const override { return handle != 0 && handle == live; }
-    void UpdateVoice(std::uint32_t handle, std::int32_t, std::int32_t, float, float, float, float, float) override {
+    void UpdateVoice(std::uint32_t handle, std::int32_t, std::int32_t, float, float, float, float,
+                     float) override {
         live = handle;
     }
     void StopVoice(std::uint32_t handle) override { stopped.push_back(handle); }
@@ -119,11 +120,9 @@ private:
     Watch& watch_;
 };
 
-class WatchedFrontEnd final : public client::FrontEndWindowsSeam {
+class WatchedFrontEnd final : public client::FrontEnd {
 public:
     explicit WatchedFrontEnd(Watch& watch) : watch_(watch) {}
-    void CreateTitleWindow() override {}
-    void DestroyWindows() override {}
     bool AskExit() override {
         watch_.exitAsked = true;
         return watch_.exitQuestion;
