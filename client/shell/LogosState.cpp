@@ -38,8 +38,10 @@ constexpr const char* kLogoFiles[] = {
 constexpr double kLogoSeconds = 5.0;
 constexpr double kClickAfter = 0.5;
 
-bool Readable(const char* path) {
-    std::ifstream in(platform::PathResolver::Resolve(path), std::ios::binary);
+bool Readable(GameSession& session, const char* path) {
+    const FrontEnd* front = frontend::Front(session);
+    const std::string base = front != nullptr ? front->Settings().workingFolder : std::string();
+    std::ifstream in(platform::PathResolver::Resolve(path, base), std::ios::binary);
     return in.good();
 }
 
@@ -52,8 +54,8 @@ public:
     bool Enter(GameSession& session) override {
         const core::ClientConfig* config = core::TheClientConfig();
         const bool inhibit = config != nullptr && config->GetBool(core::ClientConfig::kInhibitPublisherLogo);
-        phase_ = inhibit || !Readable(kLogoFiles[0]) ? 2 : 0;
-        if (!Readable(kLogoFiles[1])) {
+        phase_ = inhibit || !Readable(session, kLogoFiles[0]) ? 2 : 0;
+        if (!Readable(session, kLogoFiles[1])) {
             session.RequestState(kStateLogon);
         }
         DisplaySystem* display = TheDisplay();
