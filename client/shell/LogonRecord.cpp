@@ -62,6 +62,10 @@ std::string ReadText(const core::SettingsStore& settings, const char* name, bool
     return found ? std::string(buffer) : std::string();
 }
 
+// Customer numbers have seven digits (the database files print them so); a
+// six-digit ceiling would turn a remembered number into another customer's.
+constexpr std::int32_t kMaxCustomerNumber = 9999999;
+
 }  // namespace
 
 LogonRecord& TheLogonRecord() {
@@ -169,7 +173,7 @@ void LoadLogonEcho(LogonRecord& record, const core::SettingsStore& settings, pla
         return;
     }
     if (record.customerNumber <= 1000) {
-        record.customerNumber = settings.ReadLong("mc5CustomerIDEcho", 1001, 999999, 0);
+        record.customerNumber = settings.ReadLong("mc5CustomerIDEcho", 1001, kMaxCustomerNumber, 0);
     }
     if (record.playerNumber < 1) {
         record.playerNumber = settings.ReadLong("mc5PlayerIDEcho", 1, 19999, 0);

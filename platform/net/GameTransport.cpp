@@ -19,6 +19,7 @@
 
 #include "platform/base/ByteReader.h"
 #include "platform/base/ByteWriter.h"
+#include "platform/base/UniqueFd.h"
 #include "platform/net/TransportFrame.h"
 
 namespace platform {
@@ -41,35 +42,6 @@ constexpr std::chrono::milliseconds kStatsPeriod{1000};
 // A PING unanswered this long is written off and the next one sent.
 constexpr std::chrono::milliseconds kPingGiveUp{30000};
 constexpr std::chrono::milliseconds kLongestPoll{1000};
-
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void Reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
 
 int MillisUntil(SteadyClock::time_point when, SteadyClock::time_point now) {
     if (when <= now) {

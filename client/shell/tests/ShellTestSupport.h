@@ -199,11 +199,13 @@ public:
 
     // The application object with watched stand-ins, started or not.
     client::MirelUI& MakeApplication(bool start = true) {
+        application.reset();
         client::ApplicationServices services;
         auto recording = std::make_unique<RecordingAudio>();
         audio = recording.get();
         services.audio = std::move(recording);
         services.session = WatchedServices(watch);
+        services.session.chatHistoryFile = (folder().path() / "chat_history.txt").string();
         application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
         if (start) {
             EXPECT_TRUE(application->Start());

@@ -1,0 +1,200 @@
+// The whole client in-process on the headless backends: the start-up's
+// steps, the echo values it leaves, one copy at a time, the agreement and
+// the forced quit of a signal.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "client/shell/ClientApp.h"
+#include "client/shell/ClientProcess.h"
+#include "client/shell/ClientVersion.h"
+#include "client/shell/RunningCopy.h"
+#include "core/SettingsStore.h"
+#include "platform/dialog/HeadlessDialogSystem.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "platform/process/InstanceLock.h"
+#include "platform/process/RecordingProcessLauncher.h"
+#include "platform/secret/SecretStore.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using platform::HeadlessDialogSystem;
+using platform::HeadlessEventKind;
+
+constexpr const char* kDigest = "0123456789abcdef0123456789abcdef";
+
+class ClientProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char folder[4096] = {};
+        ASSERT_NE(::getcwd(folder, sizeof folder - 1), nullptr);
+        previousFolder_ = folder;
+        // A copy: the texture manager writes its converted copies beside the pictures.
+        std::filesystem::copy(testsupport::SourceDir() / "assets", install_.path() / "Assets",
+                              std::filesystem::copy_options::recursive);
+        ASSERT_EQ(::chdir(install_.path().c_str()), 0);
+        client::ProcessValues() = client::ClientProcessValues{};
+        client::gForcedQuitSignal = 0;
+        Settings().WriteString("Version Major", "4");
+        Settings().WriteString("Version Minor", "818");
+    }
+    void TearDown() override { ASSERT_EQ(::chdir(previousFolder_.c_str()), 0); }
+
+    core::SettingsStore Settings() const {
+        core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
+        settings.SetProductName("Orvandel (CLIENT)");
+        return settings;
+    }
+
+    // A run that closes its window after `passes` main-loop passes.
+    std::int32_t Run(std::vector<std::string> arguments, int passes = 5) {
+        client::ClientEnvironment environment;
+        environment.arguments = std::move(arguments);
+        environment.dialogs = &dialogs_;
+        environment.registry = platform::Registry::InFolder(registry_.path());
+        environment.secretsFolder = secrets_.str();
+        environment.takeEnvironment = [this](const char* name) -> std::optional<std::string> {
+            taken_.emplace_back(name);
+            return std::string(kDigest);
+        };
+        environment.createDirect3D = backend_.Creator();
+        environment.launcher = &launcher_;
+        client::SystemFigures figures;
+        figures.directXMajor = 9;
+        figures.cpuMHz = 2000;
+        figures.availableMB = 1024;
+        figures.totalMB = 4096;
+        environment.systemFigures = figures;
+        environment.onScriptedWindow = [this](platform::ScriptedMainWindow& window) { window_ = &window; };
+        environment.onPass = [this, passes](client::MirelUI& application) {
+            ++passes_;
+            frames_ = application.FrameCount();
+            if (passes_ == passes) {
+                if (closeBySignal_) {
+                    client::gForcedQuitSignal = 1;
+                } else {
+                    window_->Post({platform::WM_CLOSE, 0, 0});
+                }
+            }
+        };
+        return client::ClientWinMain(environment);
+    }
+
+    std::vector<std::int32_t> LoadingSteps() const {
+        std::vector<std::int32_t> steps;
+        for (const auto& event : dialogs_.EventsOf(HeadlessEventKind::ProgressSet)) {
+            if (steps.empty() || steps.back() != event.value) {
+                steps.push_back(event.value);
+            }
+        }
+        return steps;
+    }
+
+    testsupport::TempDir install_;
+    testsupport::TempDir registry_;
+    testsupport::TempDir secrets_;
+    std::string previousFolder_;
+    HeadlessDialogSystem dialogs_{HeadlessDialogSystem::Options{.strict = false}};
+    platform::RecordingBackend backend_;
+    platform::RecordingProcessLauncher launcher_;
+    platform::ScriptedMainWindow* window_ = nullptr;
+    std::vector<std::string> taken_;
+    int passes_ = 0;
+    std::uint64_t frames_ = 0;
+    bool closeBySignal_ = false;
+    int activations_ = 0;
+};
+
+TEST_F(ClientProgramTest, ARunStartsInOrderAndLeavesItsEchoValues) {
+    EXPECT_EQ(Run({"-cid", "1000001", "-pid", "89", "-sid", "2", "-ip", "127.0.0.9", "-hpw", "", "-config",
+                   "Assets\\mirel_client.config", "-autologin", "-rememberpassword"}),
+              0);
+    EXPECT_EQ(passes_, 5);
+    EXPECT_EQ(taken_, std::vector<std::string>{"HOLLOWMERE_HPW"});
+    EXPECT_EQ(LoadingSteps(), (std::vector<std::int32_t>{2, 15, 20, 50, 62, 75, 85, 95, 100}));
+    EXPECT_EQ(client::ProcessValues().productName, "Orvandel");
+
+    const core::SettingsStore settings = Settings();
+    EXPECT_EQ(settings.ReadLong("mc5CustomerIDEcho", 0, 99999999, -1), 1000001);
+    EXPECT_EQ(settings.ReadLong("mc5PlayerIDEcho", 0, 99999, -1), 89);
+    EXPECT_EQ(settings.ReadLong("mc5ServerIDEcho", 0, 99, -1), 2);
+    char sealed[core::SettingsStore::kReadStringSize] = {};
+    ASSERT_TRUE(settings.ReadString("mc5HPWEcho", sealed));
+    platform::SecretStore secrets(secrets_.str());
+    EXPECT_EQ(secrets.Unprotect(sealed).text, kDigest);
+    EXPECT_TRUE(std::filesystem::exists(install_.path() / "HardwareCaps.log"));
+}
+
+TEST_F(ClientProgramTest, ASignalIsAForcedQuit) {
+    closeBySignal_ = true;
+    EXPECT_EQ(Run({"-cid", "1000001"}), 0);
+    EXPECT_EQ(passes_, 5);
+    EXPECT_EQ(client::gForcedQuitSignal, 0);
+}
+
+TEST_F(ClientProgramTest, ASecondCopyIsRefusedUnlessThePlayerInsists) {
+    platform::InstanceLock running = platform::InstanceLock::Create(client::kInstanceLockName);
+    ASSERT_TRUE(running.held());
+    EXPECT_EQ(Run({}), 0);
+    ASSERT_EQ(dialogs_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(dialogs_.MessageBoxes()[0].text.rfind("Another user is running this application.", 0), 0u);
+    EXPECT_EQ(passes_, 0);
+
+    dialogs_.ClearEvents();
+    dialogs_.AnswerBox(platform::IDNO, "not meant to be run more than once");
+    EXPECT_EQ(Run({"-ignorerunningcopy"}), 0);
+    EXPECT_EQ(passes_, 0);
+
+    dialogs_.AnswerBox(platform::IDYES, "not meant to be run more than once");
+    EXPECT_EQ(Run({"-ignorerunningcopy"}), 0);
+    EXPECT_EQ(passes_, 5);
+}
+
+TEST_F(ClientProgramTest, ASecondStartBringsTheRunningCopyToTheFront) {
+    auto endpoint_ = client::RunningCopyEndpoint::Open([this] { ++activations_; });
+    ASSERT_TRUE(endpoint_);
+    platform::InstanceLock running = platform::InstanceLock::Create(client::kInstanceLockName);
+    std::atomic<bool> done{false};
+    // The running copy answers between its steps, as the main loop pumps it.
+    std::thread runningCopy([&] {
+        while (!done) {
+            endpoint_->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_EQ(Run({}), 0);
+    done = true;
+    runningCopy.join();
+    EXPECT_EQ(activations_, 1);
+    EXPECT_TRUE(dialogs_.MessageBoxes().empty());  // found by its endpoint, whatever its title says
+    EXPECT_EQ(passes_, 0);
+}
+
+TEST_F(ClientProgramTest, ARejectedAgreementEndsTheStart) {
+    Settings().WriteString("Version Minor", "817");
+    testsupport::WriteFile(install_.path() / "_release_info.txt", "Our terms.");
+    EXPECT_EQ(Run({}), 0);  // nobody answers: rejected
+    EXPECT_EQ(passes_, 0);
+    EXPECT_FALSE(std::filesystem::exists(install_.path() / "HardwareCaps.log"));
+}
+
+TEST_F(ClientProgramTest, AMissingConfigurationStopsWithItsBox) {
+    std::filesystem::remove_all(install_.path() / "Assets");
+    std::filesystem::create_directories(install_.path() / "Assets" / "Languages");
+    std::filesystem::copy(testsupport::SourceDir() / "assets" / "Languages" / "_MirelLang_001.ALANG",
+                          install_.path() / "Assets" / "Languages");
+    // Without the configuration the product has no name, so its key holds no
+    // version and the agreement comes first.
+    testsupport::WriteFile(install_.path() / "_release_info.txt", "Our terms.");
+    dialogs_.QueueClick(1010);
+    EXPECT_EQ(Run({}), -1);
+    ASSERT_FALSE(dialogs_.MessageBoxes().empty());
+    EXPECT_EQ(dialogs_.MessageBoxes().back().caption, "MirelClient fatal error");
+    EXPECT_EQ(passes_, 0);
+}
+
+}  // namespace

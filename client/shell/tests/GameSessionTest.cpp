@@ -1,0 +1,171 @@
+// The game session's own operations: command keys and macros, the value
+// query, the time of day, the ambient sound and the texts of codes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "client/shell/tests/ShellTestSupport.h"
+
+namespace {
+
+using client::GameSession;
+
+class GameSessionTest : public testing::Test, public shelltest::ShellFixture {
+protected:
+    void SetUp() override {
+        MakeApplication();
+        for (std::int32_t state = 0; state < client::kStateCount; ++state) {
+            Session().ReplaceState(state, std::make_unique<client::SessionState>("stay"));
+        }
+    }
+    // Puts the session into a state at once (the stand-in rows do nothing).
+    void Enter(std::int32_t state) {
+        Session().RequestState(state);
+        Session().FrameStep();
+        display->EndScene();
+    }
+};
+
+TEST_F(GameSessionTest, CommandKeysOutsideTheirStateSayWhy) {
+    Enter(client::kStateLogon);
+    EXPECT_FALSE(Session().HandleCommandKey(25, false, false, true));  // F5
+    Enter(client::kStateRun);
+    Session().viewType = 2;
+    EXPECT_FALSE(Session().HandleCommandKey(33, true, false, true));  // Ctrl+F5 in the map view
+    EXPECT_EQ(watch.console, (std::vector<std::string>{"2:Cannot perform this operation right now",
+                                                       "2:You must be in detail view to use this command."}));
+    Session().viewType = 3;
+    EXPECT_TRUE(Session().HandleCommandKey(33, true, false, true));
+    EXPECT_TRUE(Session().HandleCommandKey(25, false, false, true));
+    EXPECT_EQ(watch.pieCommands, (std::vector<std::int32_t>{33, 25}));
+}
+
+TEST_F(GameSessionTest, MacrosFillTheChatInputAndAReconnectForgetsThem) {
+    Enter(client::kStateRun);
+    Session().macros[2] = {true, "/wave"};
+    EXPECT_TRUE(Session().HandleCommandKey(45, false, false, true));  // Ctrl+3
+    EXPECT_EQ(watch.chatInput, (std::vector<std::string>{"<focus>", "/wave"}));
+    Session().ResetConnection();
+    EXPECT_FALSE(Session().HandleCommandKey(45, false, false, true));
+    EXPECT_EQ(watch.console, std::vector<std::string>{"2:Macro 3 is not defined."});
+    Enter(client::kStateLogon);
+    EXPECT_FALSE(Session().HandleCommandKey(43, false, false, true));
+}
+
+TEST_F(GameSessionTest, ValueQueriesAnswerInTheirStates) {
+    Enter(client::kStateLogon);
+    struct Case {
+        std::int32_t id;
+        bool answered;
+        std::int32_t value;
+    };
+    for (const Case c : {Case{11, true, 4}, Case{12, true, 818}, Case{10, true, 1}, Case{52, true, 0},
+                         Case{0, false, -1}, Case{99, false, -1}}) {
+        std::int32_t value = 7;
+        EXPECT_EQ(Session().QueryValue(c.id, value), c.answered) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+    }
+    Enter(client::kStateRun);
+    Session().world = std::make_unique<shelltest::FixedWorld>();
+    Session().negotiationStartStamp = application->FrameCount();
+    for (int step = 0; step < 3000; ++step) {
+        application->Tick();
+    }
+    const std::int32_t above = 17;
+    std::memcpy(&Session().scoreBlock[44], &above, 4);
+    for (const Case c : {Case{9, true, 60}, Case{52, true, 1}, Case{41, true, 10}, Case{46, true, 32},
+                         Case{4, true, 17}, Case{7, true, 1}, Case{25, true, -1}, Case{99, false, -1}}) {
+        std::int32_t value = 7;
+        EXPECT_EQ(Session().QueryValue(c.id, value), c.answered) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+    }
+}
+
+TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
+    EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.5f);  // state 0
+    Enter(client::kStateLogon);
+    EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.25f);  // the attract scene's
+    Enter(client::kStateRun);
+    auto world = std::make_unique<shelltest::FixedWorld>();
+    world->clockSeconds = 86400.0 * 3 + 21600.0;
+    Session().world = std::move(world);
+    Session().viewType = 2;
+    EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.25f);
+    Session().viewType = 4;
+    EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.5f);
+    Session().superFastDayAndNight = true;
+    Session().viewType = 3;
+    clock_.SetMilliTime(15000 * 7 + 7500);
+    EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.5f);
+    clock_.SetMilliTime(15000 * 7 + 3000);
+    EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.2f);
+}
+
+TEST_F(GameSessionTest, TheAmbientSoundFollowsTheView) {
+    Enter(client::kStateRun);
+    Session().world = std::make_unique<shelltest::FixedWorld>();
+    Session().viewType = 2;
+    Session().UpdateAmbientSound();
+    Session().UpdateAmbientSound();  // the voice lives on: updated, not restarted
+    audio->live = Session().ambientVoice;
+    Session().UpdateAmbientSound();
+    Session().viewType = 6;
+    Session().UpdateAmbientSound();
+    EXPECT_EQ(audio->started, (std::vector<std::int32_t>{90, 90, 91}));
+    Session().viewType = 5;
+    Session().UpdateAmbientSound();
+    EXPECT_EQ(Session().ambientVoice, 0u);
+    EXPECT_EQ(audio->stopped.size(), 2u);
+}
+
+TEST_F(GameSessionTest, HuntingKeysReachTheHuntingViewOnly) {
+    Enter(client::kStateRun);
+    EXPECT_FALSE(Session().HuntingKeyDown('A', false, false, true));
+    Session().viewType = 7;
+    EXPECT_TRUE(Session().HuntingKeyDown('A', false, false, true));
+    EXPECT_TRUE(Session().HuntingKeyUp(platform::VK_LEFT, false, false));
+    EXPECT_FALSE(Session().HuntingKeyDown(platform::VK_F1, false, false, true));  // no hunting code
+    EXPECT_EQ(watch.hunting, (std::vector<std::string>{"0:97", "1:-3"}));
+}
+
+TEST_F(GameSessionTest, CodesBecomeTheirLanguageTexts) {
+    struct Case {
+        std::int32_t id;
+        std::int32_t expected;
+    };
+    for (const Case c : {Case{-45, 982}, Case{-17, 968}, Case{0, 6}, Case{1, 949}, Case{-30, -1}}) {
+        EXPECT_EQ(GameSession::ClientErrorTextId(c.id), c.expected) << c.id;
+    }
+    for (const Case c : {Case{100, 984}, Case{202, 999}, Case{301, 1000}, Case{400, 1002}, Case{809, 1051},
+                         Case{900, 6}, Case{999, -1}}) {
+        EXPECT_EQ(GameSession::ErrorTextId(c.id), c.expected) << c.id;
+    }
+    EXPECT_EQ(GameSession::RangeTextId(0.015f), 522);
+    EXPECT_EQ(GameSession::RangeTextId(0.5f), 524);
+    EXPECT_EQ(GameSession::RangeTextId(-1.0f), 520);
+    EXPECT_EQ(GameSession::SizeTextId(750.0f), 530);
+    EXPECT_EQ(GameSession::SizeTextId(79.9f), 525);
+    EXPECT_STREQ(GameSession::ClientErrorText(-30), "Unknown Error");
+    EXPECT_STREQ(GameSession::ErrorText(999), "Unknown Error");
+    EXPECT_STREQ(GameSession::LevelText(5), "!illegal!");
+    EXPECT_STREQ(GameSession::LevelText(-1), "!illegal!");
+    // The shipped English texts stand behind every number the tables give.
+    EXPECT_STREQ(GameSession::ClientErrorText(-45), "The server did not answer in time.");
+    EXPECT_STREQ(GameSession::LevelText(4), "very high");
+    EXPECT_STREQ(GameSession::SizeText(750.0f), "huge");
+}
+
+TEST_F(GameSessionTest, ThePreparedChatRecordKeepsItsFlags) {
+    std::array<std::uint8_t, GameSession::kChatMsgSize> record{};
+    record.fill(0xAB);
+    client::ChatRecordInit(record);
+    EXPECT_EQ(record[0], 0x00);
+    EXPECT_EQ(record[1], 0x30);
+    EXPECT_EQ(record[2] | record[3] << 8, 336);
+    EXPECT_EQ(record[8], 0xAB);  // the flags word is left as it is
+    EXPECT_EQ(record[12], 0xFF);
+    EXPECT_EQ(record[20], 0x00);
+    EXPECT_EQ(record[335], 0x00);
+}
+
+}  // namespace
