@@ -3,7 +3,10 @@
 #include <fstream>
 
 #include "client/ui/AnsiText.h"
+#include "client/ui/CheckBox.h"
+#include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
+#include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/PathResolver.h"
@@ -34,6 +37,19 @@ std::unique_ptr<NinePieceFrame> MakeChatWindowFrame() {
         SetPieces(*frame, skin.Handle(), kChatWindowPieces, 0xFFFFFFFFu);
     }
     return frame;
+}
+
+std::unique_ptr<CheckBox> MakeOptionCheckBox() {
+    std::unique_ptr<CheckBox> box = OvlUIFactory::MakeChatCheckBox();
+    const SkinTexture skin(kChatWindowTexture);
+    if (skin.Loaded()) {
+        constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+        box->SetUncheckedImage(MakePicture(skin.Handle(), 237, 81, 13, 13, kWhite));
+        box->SetCheckedImage(MakePicture(skin.Handle(), 223, 81, 13, 13, kWhite));
+        box->SetUncheckedHoverImage(MakePicture(skin.Handle(), 240, 67, 13, 13, kWhite));
+        box->SetCheckedHoverImage(MakePicture(skin.Handle(), 226, 67, 13, 13, kWhite));
+    }
+    return box;
 }
 
 std::string AgentClassSequenceWindow::StripHelpMarkup(std::string_view text) {

@@ -10,6 +10,7 @@
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/AgentClassSequenceWindow.h"
 #include "client/windows/status/OnlineStatusSelector.h"
 
 namespace client {
@@ -107,7 +108,7 @@ ToolbarWindow::ToolbarWindow(Hooks hooks) : hooks_(std::move(hooks)) {
     bubblePicture_->SetToolTipText(kBubbleTip);
     bubblePicture_->SetVisible(false);
     AddChild(bubblePicture_.get());
-    bubbleBox_ = OvlUIFactory::MakeChatCheckBox();
+    bubbleBox_ = MakeOptionCheckBox();
     Anchor(*bubbleBox_, kAnchorNear, kAnchorFar, 7, helpHeight + 34);
     bubbleBox_->SetToolTipText(kBubbleTip);
     const std::int32_t stored = hooks_.readBubbleHelp ? hooks_.readBubbleHelp() : 1;
