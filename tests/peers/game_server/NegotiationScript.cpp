@@ -47,8 +47,7 @@ std::optional<NegotiationFault> NegotiationFaultNamed(const std::string& name) {
 }
 
 NegotiationScript::NegotiationScript(Settings settings) : settings_(std::move(settings)) {
-    settings_.chunkSize =
-        std::clamp<std::size_t>(settings_.chunkSize, 1, kLargestMessage - 8 - kChunkHeadSize);
+    settings_.chunkSize = std::clamp<std::size_t>(settings_.chunkSize, 1, kLargestMessage - kChunkHeadSize);
 }
 
 std::vector<std::string> NegotiationScript::Requested() const {

@@ -37,7 +37,7 @@ class NegotiationScript {
 public:
     struct Settings {
         std::filesystem::path folder;  // every regular file in it is listed
-        std::size_t chunkSize = kLargestMessage - 8 - kChunkHeadSize;
+        std::size_t chunkSize = kLargestMessage - kChunkHeadSize;
         NegotiationFault fault = NegotiationFault::None;
         bool chatOnConnect = false;           // push 0x3000 and 0x300A after the list
         std::vector<ListedFile> extraListed;  // listed as well, served as nothing

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
             plan.admission = peers::Admission::RejectTransport;
         } else if (arg == "--files" && hasValue) {
             script.folder = argv[++i];
-        } else if (arg == "--chunk" && hasValue && ParseNumber(argv[i + 1], 1, 4071, number)) {
+        } else if (arg == "--chunk" && hasValue && ParseNumber(argv[i + 1], 1, 4079, number)) {
             script.chunkSize = static_cast<std::size_t>(number);
             ++i;
         } else if (arg == "--fault" && hasValue && peers::NegotiationFaultNamed(argv[i + 1])) {
