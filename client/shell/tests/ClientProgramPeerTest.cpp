@@ -51,15 +51,7 @@ protected:
         peers::NegotiationScript::Settings script;
         script.folder = served_.path();
         script_ = std::make_unique<peers::NegotiationScript>(script);
-        const int start = 2000 + static_cast<int>((::getpid() + 450) % 900);
-        for (int i = 0; i < 1000 && !peer_; ++i) {
-            peers::PeerOptions options;
-            options.port = static_cast<std::uint16_t>(2000 + (start - 2000 + i) % 1001);
-            peer_ = std::make_unique<peers::GameServerPeer>(options);
-            if (!peer_->Start()) {
-                peer_.reset();
-            }
-        }
+        peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 450);
         ASSERT_NE(peer_, nullptr);
         script_->AttachTo(*peer_);
     }

@@ -58,16 +58,7 @@ protected:
     void StartPeer(peers::NegotiationScript::Settings settings, peers::AdmissionPlan plan = {}) {
         settings.folder = served_.path();
         script_ = std::make_unique<peers::NegotiationScript>(std::move(settings));
-        const int start = 2000 + static_cast<int>(::getpid() % 900);
-        for (int i = 0; i < 1000; ++i) {
-            peers::PeerOptions options;
-            options.port = static_cast<std::uint16_t>(2000 + (start - 2000 + i) % 1001);
-            peer_ = std::make_unique<peers::GameServerPeer>(options);
-            if (peer_->Start()) {
-                break;
-            }
-            peer_.reset();
-        }
+        peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()));
         ASSERT_NE(peer_, nullptr);
         peer_->SetAdmission(std::move(plan));
         script_->AttachTo(*peer_);

@@ -198,15 +198,8 @@ TEST_F(FrontEndStatesTest, ServerRecordsInTheLogonStateAreLoggedAndRefused) {
 TEST_F(FrontEndStatesTest, CountdownShows30FirstText80AtOneAndFailsWith45AtZero) {
     peers::AdmissionPlan silent;
     silent.admission = peers::Admission::Silent;
-    std::unique_ptr<peers::GameServerPeer> peer;
-    for (int port = 2000 + static_cast<int>(::getpid() % 900), i = 0; i < 1000; ++i, ++port) {
-        peers::PeerOptions options;
-        options.port = static_cast<std::uint16_t>(2000 + (port - 2000) % 1001);
-        peer = std::make_unique<peers::GameServerPeer>(options);
-        if (peer->Start()) {
-            break;
-        }
-    }
+    std::unique_ptr<peers::GameServerPeer> peer = peers::StartOnGamePort(static_cast<int>(::getpid()) + 300);
+    ASSERT_NE(peer, nullptr);
     peer->SetAdmission(silent);
     record = {};
     record.customerNumber = 1000001;

@@ -558,4 +558,19 @@ void GameServerPeer::Admit(const std::shared_ptr<Connection>& connection,
     }
 }
 
+std::unique_ptr<GameServerPeer> StartOnGamePort(int seed) {
+    constexpr int kFirst = 2000;
+    constexpr int kCount = 1001;
+    const int start = ((seed % kCount) + kCount) % kCount;
+    for (int i = 0; i < kCount; ++i) {
+        PeerOptions options;
+        options.port = static_cast<std::uint16_t>(kFirst + (start + i) % kCount);
+        auto peer = std::make_unique<GameServerPeer>(options);
+        if (peer->Start()) {
+            return peer;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace peers

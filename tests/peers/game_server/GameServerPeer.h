@@ -144,4 +144,9 @@ private:
     std::vector<DelayedPong> pongs_;  // the peer thread's own
 };
 
+// A started peer on a free port of the game's range (2000 to 3000, where the
+// client dials 1999 + server number), trying from a place that `seed` picks so
+// that test programs running side by side rarely meet; null when none is free.
+std::unique_ptr<GameServerPeer> StartOnGamePort(int seed);
+
 }  // namespace peers
