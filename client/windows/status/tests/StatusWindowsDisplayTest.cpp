@@ -13,6 +13,7 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/UiToolkit.h"
+#include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/OnlineStatusSelector.h"
 #include "client/windows/status/TitleWindow.h"
@@ -22,27 +23,15 @@
 
 namespace {
 
+using uidisplaytest::Channels;
+using uidisplaytest::Rgb;
+using uidisplaytest::ToolkitSeams;
+
 using testsupport::DisplayTestHarness;
 using testsupport::Picture;
 
 constexpr std::int32_t kScreenWidth = 1024;
 constexpr std::int32_t kScreenHeight = 768;
-
-class ToolkitSeams final : public client::DisplaySeams {
-public:
-    client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
-
-private:
-    client::UiToolkit toolkit_;
-};
-
-struct Rgb {
-    std::int32_t r, g, b;
-};
-Rgb Channels(std::uint32_t argb) {
-    return {static_cast<std::int32_t>((argb >> 16) & 0xFF), static_cast<std::int32_t>((argb >> 8) & 0xFF),
-            static_cast<std::int32_t>(argb & 0xFF)};
-}
 
 class StatusWindowsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
