@@ -9,6 +9,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/TextureManager.h"
 #include "client/shell/ClientProcess.h"
+#include "client/shell/ClientServices.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/ClientWindowProc.h"
 #include "client/shell/MainLoop.h"
@@ -460,7 +461,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     values.loadingPicture = ResourceHandle{};
     Line(core::getANSIString(values.languageNumber, 1071), 75);
 
-    ApplicationServices services = env_.makeServices ? env_.makeServices() : ApplicationServices{};
+    ApplicationServices services = env_.makeServices ? env_.makeServices() : MakeClientServices();
     services.warpPointer = [this](std::int32_t x, std::int32_t y) { window_->WarpPointer(x, y); };
     ExternalAppSeam* externalApps = services.session.externalApps.get();
     application_ = std::make_unique<MirelUI>(window_->NativeHandle(), screen.windowed, std::move(services));

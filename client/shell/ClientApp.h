@@ -59,6 +59,7 @@ struct ClientEnvironment {
     std::optional<SystemFigures> systemFigures;
     // Null: the file-checking stand-in.
     std::function<std::unique_ptr<AssetConfigSeam>()> makeAssetConfig;
+    // Null: MakeClientServices.
     std::function<ApplicationServices()> makeServices;
     // Closes the main window after this long (headless runs end on their own).
     std::optional<std::chrono::milliseconds> closeAfter;

@@ -474,6 +474,27 @@ platform::DialogDescription AboutDialogDescription(const std::string& productNam
     return d;
 }
 
+std::string ReadShortcutAddress(std::string_view contents) {
+    std::string address;
+    std::size_t start = 0;
+    while (start < contents.size()) {
+        std::size_t end = contents.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = contents.size();
+        }
+        // Lines are read up to 255 characters; the rest of a longer one is dropped.
+        std::string_view line = contents.substr(start, std::min<std::size_t>(end - start, 255));
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.size() >= 4 && line.substr(0, 4) == "URL=") {
+            address = std::string(line.substr(4));
+        }
+        start = end + 1;
+    }
+    return address;
+}
+
 bool LaunchWebPage(const core::SettingsStore* settings, const std::string& shortcut,
                    platform::ProcessLauncher& launcher, NoticeQueue* notices) {
     const auto fail = [notices](const char* text) {
@@ -494,17 +515,11 @@ bool LaunchWebPage(const core::SettingsStore* settings, const std::string& short
         return fail(
             "Failed to open the Internet short-cut; please check that the product is correctly installed");
     }
-    std::string address;
-    std::string line;
-    while (std::getline(file, line)) {
-        line = line.substr(0, 255);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.size() >= 4 && line.compare(0, 4, "URL=") == 0) {
-            address = line.substr(4);
-        }
-    }
+    std::string contents;
+    contents.resize(kMaxShortcutBytes);
+    file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    contents.resize(static_cast<std::size_t>(file.gcount()));
+    const std::string address = ReadShortcutAddress(contents);
     if (address.empty()) {
         return fail(
             "Failed to read the Internet short-cut; please check that the product is correctly installed");

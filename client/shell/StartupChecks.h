@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
@@ -89,6 +90,10 @@ std::string AboutText(const std::string& productName);
 platform::DialogDescription AboutDialogDescription(const std::string& productName);
 
 // --- Web short-cuts
+// A short-cut file is read this far; ours are a few lines.
+inline constexpr std::size_t kMaxShortcutBytes = 64 * 1024;
+// The address of the last "URL=" line (empty: none).
+std::string ReadShortcutAddress(std::string_view contents);
 // Reads "URL=" from the short-cut below the installation folder and opens it
 // when it is an http or https address; every failure becomes a notice.
 bool LaunchWebPage(const core::SettingsStore* settings, const std::string& shortcut,

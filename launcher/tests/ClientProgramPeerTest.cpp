@@ -12,40 +12,21 @@
 #include <thread>
 
 #include "core/SettingsStore.h"
-#include "launcher/ClientStart.h"
 #include "launcher/LoginDialog.h"
-#include "launcher/tests/LauncherFixture.h"
+#include "launcher/tests/GameSyncFixture.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/secret/SecretStore.h"
-#include "tests/peers/ftp/FtpPeerProcess.h"
 
 namespace launcher::flowtest {
 namespace {
 
-constexpr const char* kFtpUser = "sync";
-constexpr const char* kFtpPassword = "ftp pass 7";
-
-class ClientProgramPeerTest : public LauncherFixture {
+class ClientProgramPeerTest : public GameSyncFixture {
 protected:
     void SetUp() override {
         LauncherFixture::SetUp();
-        fs::create_directories(home_ / "games");
-        ftp_ = std::make_unique<peers::FtpPeerProcess>(HM_FTP_PEER_SCRIPT, kFtpUser, kFtpPassword, home_,
-                                                       dir_ / "ftp.port");
-        ASSERT_NE(ftp_->port(), 0) << "the FTP server script did not start";
-        fs::create_symlink(HM_MIREL_CLIENT, install_ / "MirelClient");
+        StartGameSync(HM_MIREL_CLIENT);
         fs::copy(HM_CLIENT_ASSETS, install_ / "Assets",
                  fs::copy_options::recursive | fs::copy_options::skip_existing);
-        names_ = DatabaseFileNames("2", player_, "89");
-        Settings().SetLauncherEnterDefaultGame(1);
-        Settings().SetLauncherDefaultGameID(1);
-        Settings().SetDword(setting::kLauncherInhibitUpdateClient, 1);
-        Settings().SetLauncherFTPServer("127.0.0.1:" + std::to_string(ftp_->port()));
-        Settings().SetLauncherFTPUser(kFtpUser);
-        Settings().SetLauncherFTPPassword(kFtpPassword, Secrets());
-        Settings().SetLauncherFTPDirectory("games");
-        Settings().SetLauncherFTPRemember(1);
-        Settings().SetLauncherFTPSync(1);
         // The client's own key: this version was started before, so no agreement.
         ClientSettings().WriteString("Version Major", "4");
         ClientSettings().WriteString("Version Minor", "818");
@@ -64,10 +45,6 @@ protected:
         settings.SetProductName("Orvandel (CLIENT)");
         return settings;
     }
-
-    fs::path home_ = dir_ / "ftp home";
-    std::unique_ptr<peers::FtpPeerProcess> ftp_;
-    std::array<std::string, 2> names_;
 };
 
 TEST_F(ClientProgramPeerTest, TheRealClientKeepsTheAccountsNumbersAndItsFilesGoBack) {

@@ -7,8 +7,7 @@
 
 #include "launcher/ClientStart.h"
 #include "launcher/LoginDialog.h"
-#include "launcher/tests/LauncherFixture.h"
-#include "tests/peers/ftp/FtpPeerProcess.h"
+#include "launcher/tests/GameSyncFixture.h"
 
 namespace launcher::flowtest {
 namespace {
@@ -18,29 +17,11 @@ using platform::IDNO;
 using platform::IDOK;
 using platform::IDYES;
 
-constexpr const char* kFtpUser = "sync";
-constexpr const char* kFtpPassword = "ftp pass 7";
-
-class ClientStartPeerTest : public LauncherFixture {
+class ClientStartPeerTest : public GameSyncFixture {
 protected:
     void SetUp() override {
         LauncherFixture::SetUp();
-        fs::create_directories(home_ / "games");
-        ftp_ = std::make_unique<peers::FtpPeerProcess>(HM_FTP_PEER_SCRIPT, kFtpUser, kFtpPassword, home_,
-                                                       dir_ / "ftp.port");
-        ASSERT_NE(ftp_->port(), 0) << "the FTP server script did not start";
-        fs::create_symlink(HM_STUB_CLIENT, install_ / "MirelClient");
-        names_ = DatabaseFileNames("2", player_, "89");
-        // Straight into game 1 after the log-on, without the update check.
-        Settings().SetLauncherEnterDefaultGame(1);
-        Settings().SetLauncherDefaultGameID(1);
-        Settings().SetDword(setting::kLauncherInhibitUpdateClient, 1);
-        Settings().SetLauncherFTPServer("127.0.0.1:" + std::to_string(ftp_->port()));
-        Settings().SetLauncherFTPUser(kFtpUser);
-        Settings().SetLauncherFTPPassword(kFtpPassword, Secrets());
-        Settings().SetLauncherFTPDirectory("games");
-        Settings().SetLauncherFTPRemember(1);
-        Settings().SetLauncherFTPSync(1);
+        StartGameSync(HM_STUB_CLIENT);
         Settings().SetWindowed(0);
         // The stand-in game changes its files and Windowed, as a game would.
         ::setenv("STUB_CLIENT_TOUCH_LDB", "1", 1);
@@ -88,10 +69,6 @@ protected:
         testsupport::WriteFile(home_ / "games" / names_[0], contents + " island");
         testsupport::WriteFile(home_ / "games" / names_[1], contents + " client");
     }
-
-    fs::path home_ = dir_ / "ftp home";
-    std::unique_ptr<peers::FtpPeerProcess> ftp_;
-    std::array<std::string, 2> names_;
 };
 
 TEST_F(ClientStartPeerTest, TheGameGetsItsCommandLineAndItsFilesBeforeAndAfter) {

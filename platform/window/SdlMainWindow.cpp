@@ -16,7 +16,7 @@ public:
             return true;
         }
         SDL_Event event;
-        while (window_ != nullptr && SDL_PollEvent(&event) != 0) {
+        while (window_ != nullptr && !destroyed_ && SDL_PollEvent(&event) != 0) {
             if (Translate(event)) {
                 return TakePosted(message);
             }
@@ -40,9 +40,12 @@ public:
             SDL_RaiseWindow(window_);
         }
     }
+    // The window only disappears here: the GL device drawing into it may
+    // still exist, and the window itself goes with this object.
     void Destroy() override {
-        if (window_ != nullptr) {
-            Close();
+        if (window_ != nullptr && !destroyed_) {
+            destroyed_ = true;
+            SDL_HideWindow(window_);
             Post({WM_DESTROY, 0, 0});
         }
     }
@@ -200,6 +203,7 @@ private:
     }
 
     SDL_Window* window_;
+    bool destroyed_ = false;
 };
 
 }  // namespace
