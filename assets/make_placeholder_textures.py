@@ -17,9 +17,6 @@ PLACEHOLDERS = [
     ("Textures/Logos/loading.png", 256, 256, (16, 40, 72, 255)),
     ("Textures/Logos/water_mark.png", 256, 256, (16, 40, 72, 128)),
     ("Textures/Logos/FirstSessionWelcome.png", 256, 96, (16, 56, 40, 255)),
-    ("Textures/banner0.png", 256, 64, (40, 24, 64, 255)),
-    ("Textures/banner1.png", 256, 64, (64, 24, 40, 255)),
-    ("Textures/banner2.png", 256, 64, (24, 64, 40, 255)),
 ]
 
 

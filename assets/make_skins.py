@@ -159,6 +159,16 @@ def chat_window():
     box(237, 81, True, False)
     box(226, 67, False, True)
     box(240, 67, True, True)
+
+    # The log-on form's frame: corners 7-8 texels, edges and centre plain
+    # where they tile (rows 204-213 are not used).
+    c.rounded(54, 197, 127, 230, (10, 28, 48, 235), (0, 160, 220, 255), 4)
+    c.fill(55, 204, 126, 222, (10, 28, 48, 235))
+    c.fill(54, 204, 55, 222, (0, 160, 220, 255))
+    c.fill(126, 204, 127, 222, (0, 160, 220, 255))
+
+    # The bubble-help strip behind the toolbar's check box: 90 x 17 at (0, 135).
+    c.rounded(0, 135, 90, 152, (16, 48, 78, 230), (90, 160, 210, 255), 3)
     return c
 
 
@@ -203,6 +213,29 @@ def ui():
     # Small buttons: 34 x 11 and 50 x 11, a mid tone under dark and white captions.
     for x, y, w in ((74, 105, 34), (2, 140, 50)):
         c.rounded(x, y, x + w, y + 11, (60, 150, 200, 255), (180, 225, 250, 255), 2, top=(110, 190, 230, 255))
+
+    # The log-on form's buttons, 64 x 13: normal at (68, 212), hover (0, 212), pressed (0, 228).
+    c.rounded(68, 212, 132, 225, (24, 84, 130, 255), (120, 200, 240, 255), 3, top=(60, 130, 180, 255))
+    c.rounded(0, 212, 64, 225, (80, 170, 220, 255), (230, 248, 255, 255), 3, top=(140, 210, 245, 255))
+    c.rounded(0, 228, 64, 241, (10, 50, 90, 255), (120, 200, 240, 255), 3)
+
+    # The default-address button, 34 x 14: pressed (200, 55), normal (200, 70), hover (200, 85),
+    # each with a small "home" mark.
+    for y, fill, border in ((55, (10, 50, 90, 255), (120, 200, 240, 255)),
+                            (70, (24, 84, 130, 255), (120, 200, 240, 255)),
+                            (85, (80, 170, 220, 255), (230, 248, 255, 255))):
+        c.rounded(200, y, 234, y + 14, fill, border, 3)
+        c.triangle(212, y + 3, 9, True, (255, 255, 255, 255))
+        c.fill(213, y + 7, 220, y + 11, (255, 255, 255, 255))
+
+    # The toolbar's buttons, 90 x 23 (Help) and 90 x 25 (Disconnect).
+    help_looks = ((103, (24, 84, 130, 255)), (127, (80, 170, 220, 255)), (151, (10, 50, 90, 255)))
+    for y, fill in help_looks:
+        c.rounded(126, y, 216, y + 23, fill, (150, 215, 245, 255), 4)
+        c.disc(126 + 15, y + 11.5, 7, (255, 255, 255, 255))
+        c.disc(126 + 15, y + 11.5, 5, fill)
+    for x, y, fill in ((136, 198, (120, 40, 30, 255)), (136, 224, (190, 80, 60, 255)), (66, 71, (70, 20, 15, 255))):
+        c.rounded(x, y, x + 90, y + 25, fill, (245, 190, 170, 255), 4)
     return c
 
 
@@ -221,6 +254,31 @@ def online_status():
         c.disc(2 + 6.5, y + 6.5, 6.4, (200, 230, 250, 255))
         c.disc(2 + 6.5, y + 6.5, 5.4, (20, 60, 95, 255))
         c.disc(2 + 6.5, y + 6.5, 3.0, dot)
+
+    # The status selector's background, 90 x 39 at (22, 70); its drop-down list
+    # frame is cut from inside it (24..97, 93..107), so that part stays plain.
+    c.rounded(22, 70, 112, 109, (14, 40, 66, 240), (110, 180, 225, 255), 4)
+    c.fill(24, 93, 97, 107, (14, 40, 66, 240))
+    c.fill(24, 93, 97, 94, (110, 180, 225, 255))
+    c.fill(24, 106, 97, 107, (110, 180, 225, 255))
+    c.fill(24, 93, 25, 107, (110, 180, 225, 255))
+    c.fill(96, 93, 97, 107, (110, 180, 225, 255))
+
+    # The title window's Action button, 128 x 25: normal (127, 99), pressed (127, 70);
+    # light grey so that its tint gives the colour.
+    c.rounded(127, 99, 255, 124, (150, 170, 185, 255), (255, 255, 255, 255), 6, top=(210, 225, 235, 255))
+    c.rounded(127, 70, 255, 95, (90, 110, 125, 255), (255, 255, 255, 255), 6)
+    return c
+
+
+def chat_window3():
+    """The toolbar's frame: 61 x 65 texels at (194, 0), corners 13 x 15."""
+    c = Canvas(256, 128)
+    c.rounded(194, 0, 255, 65, (12, 34, 56, 235), (90, 170, 220, 255), 6, top=(30, 70, 105, 235))
+    # Edge and centre tiles: plain inside, the border at the outer sides.
+    c.fill(195, 15, 254, 50, (12, 34, 56, 235))
+    c.fill(194, 15, 195, 50, (90, 170, 220, 255))
+    c.fill(254, 15, 255, 50, (90, 170, 220, 255))
     return c
 
 
@@ -253,6 +311,7 @@ SKINS = {
     "OnlineStatus.png": online_status,
     "eighthhousewindow2.png": eighth_house,
     "ui_factory.png": ui_factory,
+    "ChatWindow3.png": chat_window3,
 }
 
 

@@ -256,6 +256,8 @@ public:
     bool ForcedWindowed() const { return forcedWindowed_; }
     bool InScene() const { return inScene_; }
     std::int32_t Width() const { return width_; }
+    std::int32_t TextureDetail() const { return textureDetail_; }
+    std::int32_t EffectsDetail() const { return effectsDetail_; }
     std::int32_t Height() const { return height_; }
     platform::D3DDEVTYPE DeviceType() const { return deviceType_; }
     std::int32_t VertexProcessing() const { return vertexProcessing_; }

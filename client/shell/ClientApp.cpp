@@ -491,6 +491,15 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         application_->Session()->assetFailureCount = failedCommands;
     }
     GameSession& session = *application_->Session();
+    FrontEndSettings frontEnd;
+    frontEnd.logonRecord = &TheLogonRecord();
+    frontEnd.saveLogonEcho = [this](const LogonRecord& saved) {
+        core::SettingsStore store(env_.registry);
+        store.SetProductName(ProcessValues().settingsProductText);
+        platform::SecretStore secrets(env_.secretsFolder);
+        SaveLogonEcho(saved, store, secrets);
+    };
+    session.Services().frontEnd->Configure(std::move(frontEnd));
     session.customerNumber = record.customerNumber;
     session.ownPlayer = record.playerNumber;
     session.serverNumber = record.serverNumber;

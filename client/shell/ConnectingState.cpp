@@ -1,18 +1,161 @@
+#include <span>
+#include <string>
+
+#include "client/shell/FrontEnd.h"
+#include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/InternalRecords.h"
+#include "client/shell/MirelUI.h"
+#include "client/shell/RecordRoute.h"
 #include "client/shell/SessionStates.h"
+#include "client/ui/UiTexts.h"
+#include "client/windows/status/TitleWindow.h"
+#include "core/BoundedString.h"
+#include "platform/base/Clock.h"
 
 namespace client {
 namespace {
 
-// State Connecting. Not built yet: a state that cannot start asks for
-// another, so it returns to the log-on state at once.
+constexpr std::uint32_t kStepMs = 1000;
+
+// State 2: waits for the network client's verdict on the connection with a
+// 30-second countdown on the title window.
 class ConnectingState final : public SessionState {
 public:
     ConnectingState() : SessionState("connecting") {}
+
     bool Enter(GameSession& session) override {
-        session.RequestState(kStateLogon);
-        return false;
+        MirelUI* application = session.Application();
+        if (application == nullptr ||
+            !application->Connect(session.serverAddress, session.serverNumber, session.ownPlayer,
+                                  session.customerNumber, session.passwordDigest)) {
+            if (application != nullptr && application->Notices() != nullptr) {
+                application->Notices()->PostAnsi(
+                    0, "Can't start connection, please check server address and game number");
+            }
+            session.RequestState(kStateLogon);
+            return false;
+        }
+        if (TitleWindow* title = frontend::Title(session)) {
+            title->ShowStage(frontend::Replaced(UiText(71), "%productname%", FrontEnd::ProductName()),
+                             UiText(3), 'c');
+            std::string line = frontend::Replaced(UiText(72), "%ipaddress%", session.serverAddress);
+            line = frontend::Replaced(line, "%serverid%", std::to_string(session.serverNumber));
+            title->SetLine(1, line, frontend::kStatusColour);
+            title->SetIndicator(TitleWindow::Indicator::Connecting);
+        }
+        lastStep_ = platform::clock().MilliTime();
+        countdown_ = frontend::kCountdownSeconds;
+        session.ResetConnection();
+        session.viewType = 1;
+        return true;
     }
+
+    bool Tick(GameSession& session) override {
+        TitleWindow* title = frontend::Title(session);
+        if (title != nullptr && title->TakeActionPressed()) {
+            session.RequestState(kStateLogon);
+            if (MirelUI* application = session.Application()) {
+                application->Disconnect();
+            }
+            return true;
+        }
+        if (countdown_ == -1) {
+            if (title != nullptr) {
+                title->SetLine(0, "", frontend::kWarningColour);
+            }
+            return true;
+        }
+        char line[128];
+        const std::string text = countdown_ == 1 ? UiText(80) : frontend::StarText(81, countdown_);
+        core::zcpy(line, text.c_str(), sizeof line);
+        if (title != nullptr) {
+            title->SetLine(0, line, frontend::kStatusColour);
+        }
+        const std::uint32_t now = platform::clock().MilliTime();
+        if (now > lastStep_ + kStepMs) {
+            lastStep_ = now;
+            --countdown_;
+        }
+        if (countdown_ == 0) {
+            ConnectionFailed(session, frontend::kConnectTimedOut);
+        }
+        return true;
+    }
+
+    bool Leave(GameSession& session) override {
+        if (TitleWindow* title = frontend::Title(session)) {
+            title->SetShown(false);
+        }
+        return true;
+    }
+
+    bool OnMessage(GameSession& session, const GameMessage& record) override {
+        Context context{*this, session};
+        return RouteRecord<Context>(Routes(), context, record) == RouteOutcome::Handled;
+    }
+
+    std::int32_t Countdown() const { return countdown_; }
+
+private:
+    struct Context {
+        ConnectingState& state;
+        GameSession& session;
+        bool OnBadRecord(const GameMessage&) { return false; }
+    };
+
+    static bool OnFailure(Context& context, const GameMessage& record) {
+        context.state.ConnectionFailed(context.session, static_cast<std::int32_t>(record.parameter()));
+        if (MirelUI* application = context.session.Application()) {
+            application->Disconnect();
+        }
+        return true;
+    }
+
+    static bool OnConnected(Context& context, const GameMessage& record) {
+        const auto connected = ConnectedMsg::Read(record);
+        if (!connected) {
+            return false;
+        }
+        GameSession& session = context.session;
+        char session64[64];
+        char empire48[48];
+        core::zcpy(session64, connected->sessionName.c_str(), sizeof session64);
+        core::zcpy(empire48, connected->empireName.c_str(), sizeof empire48);
+        session.sessionName = session64;
+        session.empireName = empire48;
+        if (FrontEnd* front = frontend::Front(session)) {
+            front->Negotiated().replyCount = connected->count;
+            front->Negotiated().replyCountPlusOne = connected->count + 1;
+        }
+        session.RequestState(kStateNegotiate);
+        return true;
+    }
+
+    static std::span<const RecordRoute<Context>> Routes() {
+        static constexpr RecordRoute<Context> kRoutes[] = {
+            {SessionTerminatedMsg::kType, SizeRule::AtLeast(8), &OnFailure},
+            {ConnectFailedMsg::kType, SizeRule::AtLeast(8), &OnFailure},
+            {ConnectedMsg::kType, SizeRule::Exactly(ConnectedMsg::kLength), &OnConnected},
+        };
+        return kRoutes;
+    }
+
+    void ConnectionFailed(GameSession& session, std::int32_t reason) {
+        if (TitleWindow* title = frontend::Title(session)) {
+            title->SetLine(
+                1, frontend::Replaced(UiText(79), "%friendlyreason%", GameSession::ClientErrorText(reason)),
+                frontend::kWarningColour);
+            title->SetIndicator(TitleWindow::Indicator::Failed);
+        }
+        countdown_ = -1;
+        if (session.Services().help) {
+            session.Services().help->ShowHelpPage(frontend::ConnectionHelpPage(reason));
+        }
+    }
+
+    std::int32_t countdown_ = 0;
+    std::uint32_t lastStep_ = 0;
 };
 
 }  // namespace

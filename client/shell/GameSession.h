@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "client/shell/FrontEnd.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/ShellSeams.h"
@@ -23,7 +24,7 @@ struct SessionServices {
     std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
     std::unique_ptr<HelpSeam> help = MakeNoHelp();
     std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
-    std::unique_ptr<FrontEndWindowsSeam> frontEnd = MakeNoFrontEndWindows();
+    std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();
     std::unique_ptr<ChatWindowSeam> chat = MakeNoChatWindow();
     std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();

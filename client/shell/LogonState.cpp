@@ -1,35 +1,249 @@
+#include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "client/display/DisplaySeams.h"
 #include "client/display/DisplaySystem.h"
-#include "client/shell/ClientProcess.h"
+#include "client/shell/ClientVersion.h"
+#include "client/shell/FrontEnd.h"
+#include "client/shell/FrontEndLogCodes.h"
+#include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
+#include "client/ui/ComponentManager.h"
+#include "client/windows/status/LogonScreen.h"
+#include "client/windows/status/TitleWindow.h"
+#include "core/ClientConfig.h"
+#include "core/ClientMessageLog.h"
 
 namespace client {
 namespace {
 
-// State 1 (its row has no name). Until the log-on screen is built it shows
-// the product's name and waits; the player leaves with the window's close box.
+constexpr std::size_t kDigestLength = 32;
+constexpr std::size_t kAddressChars = 64;
+constexpr std::int32_t kValidateFlags = 7;
+
+// The checks of the typed values, in the order they are made.
+struct LogonCheck {
+    bool (*passes)(std::int32_t customer, std::int32_t server, std::int32_t player,
+                   const std::string& address, const std::string& digest);
+    const char* notice;
+};
+constexpr LogonCheck kLogonChecks[] = {
+    {[](std::int32_t c, std::int32_t, std::int32_t, const std::string&, const std::string&) {
+         return c > 999;
+     },
+     "Valid customer ID is a required field"},
+    {[](std::int32_t, std::int32_t s, std::int32_t, const std::string&, const std::string&) { return s > 0; },
+     "Valid server ID is a required field"},
+    {[](std::int32_t, std::int32_t, std::int32_t p, const std::string&, const std::string&) { return p > 0; },
+     "Valid player ID is a required field"},
+    {[](std::int32_t, std::int32_t, std::int32_t, const std::string& a, const std::string&) {
+         return a.size() > 6;
+     },
+     "Valid internet address is a required field"},
+    {[](std::int32_t, std::int32_t, std::int32_t, const std::string&, const std::string& d) {
+         return d.size() == kDigestLength;
+     },
+     "Valid password is a required field"},
+};
+
+void PostNotice(GameSession& session, std::int32_t flags, const std::string& text) {
+    if (MirelUI* application = session.Application()) {
+        if (NoticeQueue* notices = application->Notices()) {
+            notices->PostAnsi(flags, text);
+        }
+    }
+}
+
+// State 1: the log-on screen over the turning attract scene.
 class LogonState final : public SessionState {
 public:
     LogonState() : SessionState("") {}
 
     bool Enter(GameSession& session) override {
-        session.SetInGame(false);
-        return true;
-    }
-    bool Tick(GameSession&) override {
-        DisplaySystem* display = TheDisplay();
-        if (display == nullptr) {
+        FrontEnd* front = frontend::Front(session);
+        if (front == nullptr) {
             return true;
         }
-        const std::string text = ProcessValues().productName + " is ready.";
-        const std::int32_t width = display->TextWidth(text, 0, 0);
-        display->Text(text, 0, (display->Width() - width) / 2, display->Height() / 2 - 14, -1, 0xFFFFFFFFu, 0,
-                      false);
+        AttractScene& scene = front->Attract();
+        if (!scene.stopwatchStarted) {
+            scene.stopwatch.Start();
+            scene.stopwatchStarted = true;
+        }
+        scene.stopwatch.Reset();
+        session.SetInGame(false);
+        DisplaySystem* display = TheDisplay();
+        if (display != nullptr) {
+            display->ResetCamera();
+        }
+        ReadAttractValues(scene, display);
+        if (TitleWindow* title = front->Title()) {
+            title->SetShown(false);
+        }
+        if (display != nullptr) {
+            display->SetCameraPosition({0.0f, 0.0f, 0.0f});
+        }
+        scene.skipNextTick = true;
+        TurnAttractCamera(scene);
+
+        const std::int32_t width = display != nullptr ? display->Width() : LogonScreen::kWidth;
+        const std::int32_t height = display != nullptr ? display->Height() : LogonScreen::kHeight;
+        LogonScreen* screen = front->OpenLogonScreen(width, height);
+        LogonRecord& record = front->Record();
+        session.serverAddress = record.serverAddress.size() > 6
+                                    ? record.serverAddress.substr(0, kAddressChars - 1)
+                                    : std::string();
+        session.customerNumber = record.customerNumber > 1000 ? record.customerNumber : 0;
+        session.ownPlayer = record.playerNumber > 0 ? record.playerNumber : 0;
+        session.serverNumber = record.serverNumber > 0 ? record.serverNumber : 0;
+        session.passwordDigest =
+            record.passwordDigest.size() == kDigestLength ? record.passwordDigest : std::string();
+        screen->SetServerAddress(session.serverAddress);
+        screen->SetCustomerId(session.customerNumber);
+        screen->SetPlayerId(session.ownPlayer);
+        screen->SetServerId(session.serverNumber);
+        screen->SetRememberedPassword(session.passwordDigest);
+        screen->SetRememberPassword(record.rememberPassword);
+        if (ComponentManager* root = GetComponentManager()) {
+            root->AddChild(screen);
+        }
+        bool loggedOn = false;
+        if (record.autoLogon) {
+            loggedOn = session.serverAddress.size() >= 7 && session.customerNumber >= 1 &&
+                       session.ownPlayer >= 1 && session.serverNumber >= 1 &&
+                       session.passwordDigest.size() == kDigestLength && ValidateLogon(session, *front);
+        }
+        record.autoLogon = false;
+        if (!loggedOn) {
+            screen->SetVisible(true);
+            // The log-on music waits for the audio manager.
+        }
         return true;
     }
+
+    bool Tick(GameSession& session) override {
+        FrontEnd* front = frontend::Front(session);
+        if (front == nullptr) {
+            return true;
+        }
+        AttractScene& scene = front->Attract();
+        if (scene.skipNextTick) {
+            scene.skipNextTick = false;
+            return true;
+        }
+        // The sky and the attract mesh are drawn once the scene content is built.
+        TurnAttractCamera(scene);
+        if (LogonScreen* screen = front->Logon()) {
+            if (screen->TakeOkPressed()) {
+                ValidateLogon(session, *front);
+            } else if (screen->TakeCancelPressed()) {
+                if (MirelUI* application = session.Application()) {
+                    application->RequestQuit(true);
+                }
+            }
+        }
+        DrawVersion();
+        return true;
+    }
+
+    bool Leave(GameSession& session) override {
+        if (FrontEnd* front = frontend::Front(session)) {
+            front->CloseLogonScreen();
+        }
+        return true;
+    }
+
+    bool OnMessage(GameSession&, const GameMessage& record) override {
+        return core::ClientMessageLog::Log(core::TheLog(), kLogLogonMessage, 0, "record 0x%04x in log-on",
+                                           record.type());
+    }
+
     bool Input(GameSession&, std::int32_t) override { return false; }
+
+private:
+    static void ReadAttractValues(AttractScene& scene, DisplaySystem* display) {
+        const core::ClientConfig* config = core::TheClientConfig();
+        if (config != nullptr) {
+            using C = core::ClientConfig;
+            scene.compassHeading = config->GetFloat(C::kAttractSceneCompassHeading);
+            scene.rotateCamera = config->GetBool(C::kRotateSceneCamera);
+            scene.lengthOfDay = config->GetFloat(C::kAttractLengthOfDay);
+            scene.timeOfDayStart = config->GetFloat(C::kAttractTimeOfDayStart);
+            scene.runDayNight = config->GetBool(C::kAttractRunDayNight);
+            scene.secondsPerTurn = config->GetFloat(C::kTimeForOneSceneRotation);
+            scene.mesh = config->GetLong(C::kAttractModeMesh);
+        }
+        const MeshManagerSeam* meshes = display != nullptr ? display->Meshes() : nullptr;
+        if (meshes == nullptr || scene.mesh < 0 || !meshes->IsLoaded(scene.mesh)) {
+            scene.mesh = -1;
+        }
+        scene.heading = scene.compassHeading;
+    }
+
+    static void TurnAttractCamera(AttractScene& scene) {
+        scene.heading = scene.CurrentHeading();
+        DisplaySystem* display = TheDisplay();
+        if (display == nullptr) {
+            return;
+        }
+        platform::D3DXVECTOR3 eye{};
+        display->GetCameraPosition(eye);
+        display->FaceCameraTowards(
+            {eye.x + std::sin(scene.heading), eye.y + std::cos(scene.heading), eye.z + 0.2f}, false);
+    }
+
+    static bool ValidateLogon(GameSession& session, FrontEnd& front) {
+        LogonRecord& record = front.Record();
+        record.autoLogon = false;
+        LogonScreen* screen = front.Logon();
+        if (screen == nullptr) {
+            return false;
+        }
+        std::string address = screen->GetServerAddress();
+        if (address.size() > kAddressChars - 1) {
+            address.resize(kAddressChars - 1);
+        }
+        const std::string digest = screen->GetPasswordDigest();
+        const std::int32_t customer = screen->GetCustomerId();
+        const std::int32_t player = screen->GetPlayerId();
+        const std::int32_t server = screen->GetServerId();
+        for (const LogonCheck& check : kLogonChecks) {
+            if (!check.passes(customer, server, player, address, digest)) {
+                PostNotice(session, kValidateFlags, check.notice);
+                return false;
+            }
+        }
+        record.customerNumber = customer;
+        record.playerNumber = player;
+        record.serverNumber = server;
+        record.rememberPassword = screen->GetRememberPassword();
+        record.passwordDigest = record.rememberPassword ? digest : std::string();
+        record.serverAddress = address;
+        front.SaveLogonEcho();
+        session.customerNumber = customer;
+        session.ownPlayer = player;
+        session.serverNumber = server;
+        session.serverAddress = address;
+        session.passwordDigest = digest;
+        session.RequestState(kStateConnecting);
+        return true;
+    }
+
+    static void DrawVersion() {
+        DisplaySystem* display = TheDisplay();
+        if (display == nullptr) {
+            return;
+        }
+        char tag[64];
+        std::snprintf(tag, sizeof tag, "CR/RL%s/E%d/T%d", display->Windowed() ? "/W" : "/F",
+                      display->EffectsDetail(), display->TextureDetail());
+        char text[128];
+        std::snprintf(text, sizeof text, "v%d.%d (%s/%s)", kClientVersionMajor, kClientVersionMinor, tag,
+                      kClientBuildDate);
+        display->Text(text, 0, 1, display->Height() - 12, -1, 0xFF3000F0u, 0, false);
+    }
 };
 
 }  // namespace

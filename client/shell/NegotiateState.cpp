@@ -1,19 +1,399 @@
+#include <cstdio>
+#include <fstream>
+#include <span>
+#include <string>
+
+#include "client/display/DisplaySystem.h"
+#include "client/shell/FrontEnd.h"
+#include "client/shell/FrontEndLogCodes.h"
+#include "client/shell/FrontEndStates.h"
+#include "client/shell/GameFileUpdate.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/InternalRecords.h"
+#include "client/shell/MirelUI.h"
+#include "client/shell/NegotiationRecords.h"
+#include "client/shell/RecordRoute.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/SetupWorld.h"
+#include "client/ui/UiTexts.h"
+#include "client/windows/status/TitleWindow.h"
+#include "core/ClientMessageLog.h"
+#include "core/Helpers.h"
+#include "core/SettingsStore.h"
+#include "core/TextConvert.h"
 
 namespace client {
 namespace {
 
-// State Negotiate. Not built yet: a state that cannot start asks for
-// another, so it returns to the log-on state at once.
+using core::ClientMessageLog;
+
+constexpr const char* kConnectMeExDisable = "mc5ConnectMeExDisable";
+constexpr std::size_t kNoticeChars = 255;
+
+// State 3: the connect request, the game-file update and the session set-up.
 class NegotiateState final : public SessionState {
 public:
     NegotiateState() : SessionState("negotiate") {}
+
     bool Enter(GameSession& session) override {
-        session.RequestState(kStateLogon);
+        session_ = &session;
+        if (DisplaySystem* display = TheDisplay()) {
+            display->LookAt({-10.0f, 8.0f, -95.0f}, {0.0f, 0.0f, 1.0f});
+        }
+        FrontEnd* front = frontend::Front(session);
+        if (TitleWindow* title = frontend::Title(session)) {
+            title->ShowStage(UiText(66), UiText(7), 'd');
+            title->SetIndicator(TitleWindow::Indicator::Negotiating);
+            std::string welcome = frontend::Replaced(UiText(75), "%empirename%", session.empireName);
+            title->SetLine(0, frontend::Replaced(welcome, "%sessionname%", session.sessionName),
+                           frontend::kStatusColour);
+            const std::int32_t others = front != nullptr ? front->Negotiated().replyCount : 0;
+            const std::string line = others == 0   ? UiText(76)
+                                     : others == 1 ? UiText(77)
+                                                   : frontend::StarText(78, others);
+            title->SetLine(1, line.substr(0, 255), frontend::kStatusColour);
+        }
+        if (MirelUI* application = session.Application()) {
+            session.negotiationStartStamp = application->FrameCount();
+        }
+        session.Services().pieMenu->Attach(false, -1);
+        update_ = std::make_unique<GameFileUpdate>(
+            front != nullptr ? front->Settings().workingFolder : std::string(),
+            [this](std::span<const std::uint8_t> message, bool urgent) { return Send(message, urgent); });
+        update_->Clear();
+        if (front != nullptr) {
+            front->Negotiated().worldCreated = false;
+        }
+        resends_ = 0;
+        SendConnectRequest();
+        session.SetInGame(true);
+        return true;
+    }
+
+    bool Tick(GameSession& session) override {
+        TitleWindow* title = frontend::Title(session);
+        if (title == nullptr) {
+            return true;
+        }
+        if (title->TakeActionPressed()) {
+            session.RequestState(kStateQuit);
+        }
+        if (update_ && update_->downloading()) {
+            const float fraction = update_->Fraction();
+            title->SetIndicator(TitleWindow::Indicator::Progress, fraction);
+            char line[128];
+            std::snprintf(line, sizeof line, "Updated game files to receive: %d (%.2f%% done)",
+                          update_->filesToFetch(), fraction * 100.0);
+            title->SetLine(0, line, 0xFFFFFFFFu);
+        }
+        return true;
+    }
+
+    bool Leave(GameSession& session) override {
+        if (TitleWindow* title = frontend::Title(session)) {
+            title->SetShown(false);
+        }
+        if (update_) {
+            update_->Close();
+        }
+        return true;
+    }
+
+    bool OnMessage(GameSession& session, const GameMessage& record) override;
+
+    // A negotiation record that cannot be read ends the negotiation.
+    bool OnBadRecord(const GameMessage& record) {
+        ClientMessageLog::Log(core::TheLog(), kLogBadNegotiationRecord, record.type(), "0x%04x of %u bytes",
+                              record.type(), static_cast<unsigned>(record.size()));
+        NegotiationFailed();
+        return true;
+    }
+
+    bool OnLost(const GameMessage& record) {
+        const std::string text = std::string("Connection to server lost. The reason was: '") +
+                                 GameSession::ClientErrorText(static_cast<std::int32_t>(record.parameter())) +
+                                 "'";
+        Notice(text.substr(0, 127));
+        if (MirelUI* application = session_->Application()) {
+            application->Disconnect();
+        }
+        session_->RequestState(kStateLogon);
+        return true;
+    }
+
+    bool OnSendFailed(const GameMessage& record) {
+        const auto failed = static_cast<std::int32_t>(record.parameter());
+        const bool connectRequest = failed == ConnectMsg::kType || failed == ConnectMeExMsg::kType;
+        if (connectRequest && resends_ >= frontend::kConnectResends) {
+            ClientMessageLog::Log(core::TheLog(), kLogConnectRetriesUsed,
+                                  static_cast<std::uint32_t>(resends_), "connect request failed %d times",
+                                  resends_ + 1);
+            NegotiationFailed();
+            return true;
+        }
+        if (connectRequest) {
+            ++resends_;
+            if (SendConnectRequest()) {
+                if (TitleWindow* title = frontend::Title(*session_)) {
+                    title->SetLine(1, UiText(70), frontend::kStatusColour);
+                }
+                return true;
+            }
+        }
+        ClientMessageLog::Log(core::TheLog(), kLogConnectResendFailed, 0, "send of 0x%04x failed",
+                              static_cast<unsigned>(failed));
+        return true;
+    }
+
+    bool OnChat(const ChatMsg& chat) {
+        char text[kNoticeChars + 1];
+        std::snprintf(text, sizeof text, "%s: %s", chat.senderName.c_str(), chat.text.c_str());
+        Notice(text);
+        return true;
+    }
+
+    bool OnWideChat(const WideChatMsg& chat) {
+        std::u16string text = chat.senderName + u": " + chat.text;
+        if (text.size() > kNoticeChars) {
+            text.resize(kNoticeChars);
+        }
+        if (MirelUI* application = session_->Application();
+            application != nullptr && application->Notices()) {
+            application->Notices()->Post(0, text);
+        }
+        return true;
+    }
+
+    bool OnFileList(const GameFileListMsg& list) {
+        if (WorldExists()) {
+            NegotiationFailed();
+            return true;
+        }
+        if (!update_->ReceiveFileList(list)) {
+            NegotiationFailed();
+        }
+        return true;
+    }
+
+    bool OnFileChunk(const GameFileChunkMsg& chunk) {
+        if (WorldExists()) {
+            NegotiationFailed();
+            return true;
+        }
+        if (update_->ReceiveFileData(chunk) == GameFileUpdate::ChunkResult::SendFailed) {
+            NegotiationFailed();
+        }
+        return true;
+    }
+
+    bool OnSetup(const SessionSetupMsg& setup);
+
+    bool OnEarlyWorld(const GameMessage& record) {
+        ClientMessageLog::Log(core::TheLog(), kLogEarlyWorldMessage, record.type(), "0x%04x", record.type());
+        if (!WorldExists()) {
+            SetSuspect();
+        }
+        return true;
+    }
+
+    bool OnIslandsEarly(const GameMessage& record) {
+        ClientMessageLog::Log(core::TheLog(), kLogEarlyWorldMessage, record.type(), "0x%04x", record.type());
+        if (WorldExists()) {
+            std::ofstream log("_early_message.log", std::ios::app);
+            if (log) {
+                log << "- Islands early\n";
+            }
+        }
+        return true;
+    }
+
+    bool OnNotYetHandled(const GameMessage& record) {
+        return ClientMessageLog::Log(core::TheLog(), kLogEarlyWorldMessage, record.type(),
+                                     "0x%04x not handled yet", record.type());
+    }
+
+private:
+    bool WorldExists() const {
+        FrontEnd* front = frontend::Front(*session_);
+        return front != nullptr && front->Negotiated().worldCreated && session_->world != nullptr;
+    }
+
+    void SetSuspect() {
+        if (FrontEnd* front = frontend::Front(*session_)) {
+            front->Negotiated().suspectLoginData = true;
+        }
+    }
+
+    void Notice(const std::string& text) {
+        if (MirelUI* application = session_->Application();
+            application != nullptr && application->Notices()) {
+            application->Notices()->PostAnsi(0, text);
+        }
+    }
+
+    bool Send(std::span<const std::uint8_t> message, bool urgent) {
+        MirelUI* application = session_ != nullptr ? session_->Application() : nullptr;
+        return application != nullptr && application->Network() != nullptr &&
+               application->Network()->Send(message, urgent);
+    }
+
+    bool SendConnectRequest() {
+        const core::SettingsStore* settings = core::TheSettings();
+        const bool disabled = settings != nullptr && settings->ReadLong(kConnectMeExDisable, 0, 1, 0) != 0;
+        if (!disabled) {
+            if (Send(ConnectMeExMsg::Build(ProcessLanguage()), true)) {
+                return true;
+            }
+        } else if (Send(ConnectMsg::Build(), true)) {
+            Notice(
+                "Notice: You have 'disable CONNECT_ME_EX' switched on. Remove RegKey for normal operation");
+            return true;
+        }
+        NegotiationFailed();
         return false;
     }
+
+    static std::int32_t ProcessLanguage();
+
+    void NegotiationFailed() {
+        MirelUI* application = session_->Application();
+        if (application != nullptr && application->Network() != nullptr &&
+            application->Network()->queue().PostInternal(ConnectFailedMsg::kType,
+                                                         frontend::kNegotiationFailed)) {
+            return;
+        }
+        if (application != nullptr) {
+            application->Disconnect();
+        }
+        session_->RequestState(kStateLogon);
+        Notice("Fatal error negotiating with server.");
+    }
+
+    GameSession* session_ = nullptr;
+    std::unique_ptr<GameFileUpdate> update_;
+    std::int32_t resends_ = 0;
 };
+
+}  // namespace
+}  // namespace client
+
+#include "client/shell/ClientProcess.h"
+
+namespace client {
+namespace {
+
+constexpr RecordRoute<NegotiateState> kNegotiateRoutes[] = {
+    {SessionTerminatedMsg::kType, SizeRule::AtLeast(8),
+     [](NegotiateState& s, const GameMessage& r) { return s.OnLost(r); }},
+    {ConnectFailedMsg::kType, SizeRule::AtLeast(8),
+     [](NegotiateState& s, const GameMessage& r) { return s.OnLost(r); }},
+    {SendFailedMsg::kType, SizeRule::AtLeast(8),
+     [](NegotiateState& s, const GameMessage& r) { return s.OnSendFailed(r); }},
+    {ChatMsg::kType, SizeRule::Exactly(ChatMsg::kLength),
+     &Decoded<NegotiateState, ChatMsg, &NegotiateState::OnChat>},
+    {WideChatMsg::kType, SizeRule::Exactly(WideChatMsg::kLength),
+     &Decoded<NegotiateState, WideChatMsg, &NegotiateState::OnWideChat>},
+    // A short set-up is refused by its decoder, which fails the negotiation.
+    {SessionSetupMsg::kType, SizeRule::AtLeast(8),
+     &Decoded<NegotiateState, SessionSetupMsg, &NegotiateState::OnSetup>},
+    {GameFileListMsg::kType, SizeRule::AtLeast(GameFileListMsg::kMinLength),
+     &Decoded<NegotiateState, GameFileListMsg, &NegotiateState::OnFileList>},
+    {GameFileChunkMsg::kType, SizeRule::AtLeast(GameFileChunkMsg::kMinLength),
+     &Decoded<NegotiateState, GameFileChunkMsg, &NegotiateState::OnFileChunk>},
+    {0x3021, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x3075, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x3050, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x3051, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x3055, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x3056, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x3057, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x30BE, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
+    {0x3061, SizeRule::AtLeast(8),
+     [](NegotiateState& s, const GameMessage& r) { return s.OnIslandsEarly(r); }},
+    // The web-visibility answer belongs to the run state's status records.
+    {0x3031, SizeRule::AtLeast(8),
+     [](NegotiateState& s, const GameMessage& r) { return s.OnNotYetHandled(r); }},
+};
+
+bool NegotiateState::OnMessage(GameSession& session, const GameMessage& record) {
+    session_ = &session;
+    switch (RouteRecord<NegotiateState>(kNegotiateRoutes, *this, record)) {
+        case RouteOutcome::Handled:
+            return true;
+        case RouteOutcome::NotHandled:
+            return false;
+        case RouteOutcome::BadSize:
+            return OnBadRecord(record);
+        case RouteOutcome::UnknownType:
+            break;
+    }
+    return ClientMessageLog::Log(core::TheLog(), kLogEarlyWorldMessage, record.type(), "0x%04x not handled",
+                                 record.type());
+}
+
+std::int32_t NegotiateState::ProcessLanguage() {
+    return ProcessValues().languageNumber;
+}
+
+bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
+    GameSession& session = *session_;
+    FrontEnd* front = frontend::Front(session);
+    if (front == nullptr) {
+        return true;
+    }
+    NegotiatedSession& negotiated = front->Negotiated();
+    char date[64];
+    core::DateRecord record{setup.date.yearsSince1900, setup.date.month,  setup.date.day,
+                            setup.date.hour,           setup.date.minute, setup.date.second};
+    core::FormatDateTime(record, date, sizeof date);
+    session.setupDateText = date;
+    session.statusPageText = setup.statusText;
+    session.valueBeforeDate = setup.shownBeforeDate;
+    negotiated.setup = setup;
+    negotiated.shortText = setup.shortText;
+    negotiated.suppression = setup.suppression;
+    negotiated.sessionSwitch = (setup.flags & SessionSetupMsg::kFlagSessionSwitch) != 0;
+    negotiated.noScore = setup.expectedObjects == 0;
+    negotiated.statusPageMode = setup.statusMode;
+    session.homeIsland = setup.homeIsland;
+    session.gameNumber = setup.gameNumber;
+    session.detailSquare = -1;
+
+    session.world.reset();
+    session.firstSessionWindow = false;
+    std::unique_ptr<SetupWorld> world = SetupWorld::Create(setup);
+    if (!world) {
+        Notice("Failed to create our gaming theatre, out of memory/bad upgrade/missing data?");
+        if (MirelUI* application = session.Application()) {
+            application->Disconnect();
+        }
+        session.RequestState(kStateLogon);
+        return true;
+    }
+    if (world->CreateIslandFS(setup.homeIsland, setup.homeSquareX, setup.homeSquareY)) {
+        negotiated.homeSquareX = setup.homeSquareX;
+        negotiated.homeSquareY = setup.homeSquareY;
+        negotiated.homeSquareIndex = world->SquareIndex(setup.homeSquareX, setup.homeSquareY);
+        negotiated.noHomeIsland = false;
+        negotiated.mapFocus = setup.homeIsland;
+    } else {
+        session.homeIsland = -1;
+        session.detailSquare = -1;
+        negotiated.homeSquareX = negotiated.homeSquareY = negotiated.homeSquareIndex = -1;
+        negotiated.noHomeIsland = true;
+        negotiated.mapFocus = -1;
+    }
+    session.Services().pieMenu->Attach(true, session.ownPlayer);
+    world->SetGameClock(setup.gameSeconds, setup.ticksPerSecond);
+    negotiated.conferenceOwner = session.ownPlayer;
+    negotiated.firstSession = setup.sessionNumber == 1;
+    session.firstSessionWindow =
+        setup.sessionNumber == 1 && (setup.flags & SessionSetupMsg::kFlagFirstSessionWindow) != 0;
+    session.world = std::move(world);
+    negotiated.worldCreated = true;
+    session.RequestState(kStateRun);
+    return true;
+}
 
 }  // namespace
 

@@ -1,19 +1,52 @@
+#include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/InternalRecords.h"
 #include "client/shell/SessionStates.h"
+#include "client/ui/UiTexts.h"
+#include "client/windows/status/TitleWindow.h"
 
 namespace client {
 namespace {
 
-// State 4. Not built yet: without a world there is no game to run, so it
-// goes on to the quit state, as a lost connection would. Its row is the only
-// one with an idle handler.
+// State 4 until the game itself is built: the title window says the game is
+// running and offers Disconnect; Disconnect or a lost connection lead to the
+// quit state. Its row is the only one with an idle handler.
 class RunState final : public SessionState {
 public:
     RunState() : SessionState("run") {}
+
     bool Enter(GameSession& session) override {
-        session.RequestState(kStateQuit);
-        return false;
+        if (TitleWindow* title = frontend::Title(session)) {
+            title->ShowStage("In the game", UiText(7), 'd');
+            title->SetLine(0, session.empireName + " - " + session.sessionName, frontend::kStatusColour);
+            title->SetIndicator(TitleWindow::Indicator::Negotiating);
+        }
+        return true;
     }
+
+    bool Tick(GameSession& session) override {
+        TitleWindow* title = frontend::Title(session);
+        if (title != nullptr && title->TakeActionPressed()) {
+            session.RequestState(kStateQuit);
+        }
+        return true;
+    }
+
+    bool Leave(GameSession& session) override {
+        if (TitleWindow* title = frontend::Title(session)) {
+            title->SetShown(false);
+        }
+        return true;
+    }
+
+    bool OnMessage(GameSession& session, const GameMessage& record) override {
+        if (record.type() == SessionTerminatedMsg::kType || record.type() == ConnectFailedMsg::kType) {
+            session.RequestState(kStateQuit);
+            return true;
+        }
+        return session.IgnoreMessage(record);
+    }
+
     bool HasIdle() const override { return true; }
 };
 

@@ -46,15 +46,6 @@ public:
     void ShowContextHelp() override {}
 };
 
-class NoFrontEndWindows final : public FrontEndWindowsSeam {
-public:
-    void CreateTitleWindow() override {}
-    void DestroyWindows() override {}
-    bool AskExit() override { return false; }
-    bool AskDisconnect() override { return false; }
-    float AttractTimeOfDay() const override { return 0.5f; }
-};
-
 class NoChatWindow final : public ChatWindowSeam {
 public:
     bool Exists() const override { return false; }
@@ -160,9 +151,6 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech() {
 }
 std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
-}
-std::unique_ptr<FrontEndWindowsSeam> MakeNoFrontEndWindows() {
-    return std::make_unique<NoFrontEndWindows>();
 }
 std::unique_ptr<ChatWindowSeam> MakeNoChatWindow() {
     return std::make_unique<NoChatWindow>();

@@ -1,12 +1,10 @@
 #pragma once
 
 // Narrow stand-ins for the components the client shell calls but other work
-// builds: audio, help windows, the title window and log-on screen, the chat
-// window, the pie menu, the hunting mode, the camera controller, the chat
-// console, the external-application link and the world. Each interface holds
-// only what the shell calls today; the minimal implementations (ShellSeams.cpp)
-// do the least those calls promise. The real components replace them one by
-// one through SessionServices and the application object's audio.
+// builds: audio, help windows, the chat window, the pie menu, the hunting mode, the camera controller, the
+// chat console, the external-application link and the world. Each interface holds only what the shell calls
+// today; the minimal implementations (ShellSeams.cpp) do the least those calls promise. The real components
+// replace them one by one through SessionServices and the application object's audio.
 
 #include <cstdint>
 #include <functional>
@@ -61,18 +59,8 @@ public:
     // Saves the help window's placement and deletes everything.
     virtual void Destroy() = 0;
     virtual void ShowContextHelp() = 0;
-};
-
-// The front end's title window and log-on screen, and the toolbar's questions.
-class FrontEndWindowsSeam {
-public:
-    virtual ~FrontEndWindowsSeam() = default;
-    virtual void CreateTitleWindow() = 0;
-    virtual void DestroyWindows() = 0;
-    // True when the question was shown.
-    virtual bool AskExit() = 0;
-    virtual bool AskDisconnect() = 0;
-    virtual float AttractTimeOfDay() const = 0;
+    // Opens the help window on a page (negative: a fixed page).
+    virtual void ShowHelpPage(std::int32_t) {}
 };
 
 // The in-game chat window.
@@ -164,7 +152,6 @@ public:
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
-std::unique_ptr<FrontEndWindowsSeam> MakeNoFrontEndWindows();
 std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();

@@ -120,11 +120,9 @@ private:
     Watch& watch_;
 };
 
-class WatchedFrontEnd final : public client::FrontEndWindowsSeam {
+class WatchedFrontEnd final : public client::FrontEnd {
 public:
     explicit WatchedFrontEnd(Watch& watch) : watch_(watch) {}
-    void CreateTitleWindow() override {}
-    void DestroyWindows() override {}
     bool AskExit() override {
         watch_.exitAsked = true;
         return watch_.exitQuestion;

@@ -27,10 +27,15 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiToolkit.h"
 #include "client/ui/WideText.h"
+#include "client/ui/tests/UiDisplayTestSupport.h"
 #include "core/LanguageDatabase.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
+
+using uidisplaytest::Channels;
+using uidisplaytest::Rgb;
+using uidisplaytest::ToolkitSeams;
 
 using testsupport::DisplayTestHarness;
 using testsupport::Picture;
@@ -38,26 +43,6 @@ using testsupport::Picture;
 constexpr std::int32_t kScreenWidth = 640;
 constexpr std::int32_t kScreenHeight = 480;
 constexpr std::uint32_t kLabel = 0xFFE0F0FFu;
-
-// The display's stand-ins, with the real toolkit as its interface root.
-class ToolkitSeams final : public client::DisplaySeams {
-public:
-    client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
-
-private:
-    client::UiToolkit toolkit_;
-};
-
-// Red, green and blue of a pixel.
-struct Rgb {
-    std::int32_t r;
-    std::int32_t g;
-    std::int32_t b;
-};
-Rgb Channels(std::uint32_t argb) {
-    return {static_cast<std::int32_t>((argb >> 16) & 0xFF), static_cast<std::int32_t>((argb >> 8) & 0xFF),
-            static_cast<std::int32_t>(argb & 0xFF)};
-}
 
 // How many pixels of a rectangle are not the cleared background.
 std::int32_t DrawnPixels(const Picture& picture, std::int32_t x0, std::int32_t y0, std::int32_t x1,

@@ -158,6 +158,11 @@ void GameServerPeer::SetReporter(Reporter reporter) {
     reporter_ = std::move(reporter);
 }
 
+void GameServerPeer::SetResponder(Responder responder) {
+    std::lock_guard lock(mutex_);
+    responder_ = std::move(responder);
+}
+
 void GameServerPeer::Report(const std::string& line) {
     Reporter reporter;
     {
@@ -435,7 +440,27 @@ void GameServerPeer::HandleFrame(const std::shared_ptr<Connection>& connection, 
             MessageSeen message = DecodeMessage(body);
             Report("connection " + std::to_string(id) + ": message " + Hex(message.type) + " length " +
                    std::to_string(body.size()));
+            Responder responder;
+            {
+                std::lock_guard lock(mutex_);
+                responder = responder_;
+            }
+            ScriptAnswer answer;
+            if (responder) {
+                answer = responder(message);
+            }
             Record(id, [&](ConnectionSeen& seen) { seen.messages.push_back(std::move(message)); });
+            Bytes out;
+            for (const Bytes& reply : answer.messages) {
+                const Bytes frame = Frame(kind::kMessage, reply);
+                out.insert(out.end(), frame.begin(), frame.end());
+            }
+            if (!out.empty()) {
+                WriteAll(*connection, out);
+            }
+            if (answer.drop) {
+                CloseConnection(connection);
+            }
             return;
         }
         case kind::kPing: {
@@ -531,6 +556,21 @@ void GameServerPeer::Admit(const std::shared_ptr<Connection>& connection,
     if (close) {
         CloseConnection(connection);
     }
+}
+
+std::unique_ptr<GameServerPeer> StartOnGamePort(int seed) {
+    constexpr int kFirst = 2000;
+    constexpr int kCount = 1001;
+    const int start = ((seed % kCount) + kCount) % kCount;
+    for (int i = 0; i < kCount; ++i) {
+        PeerOptions options;
+        options.port = static_cast<std::uint16_t>(kFirst + (start + i) % kCount);
+        auto peer = std::make_unique<GameServerPeer>(options);
+        if (peer->Start()) {
+            return peer;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace peers

@@ -51,6 +51,12 @@ struct ConnectionSeen {
     bool closed = false;
 };
 
+// What the peer writes back on one received game message.
+struct ScriptAnswer {
+    std::vector<Bytes> messages;
+    bool drop = false;  // close the connection (without TERMINATE) after the messages
+};
+
 struct PeerOptions {
     std::uint16_t port = 0;  // 0: an ephemeral port
     int receiveBufferBytes = 0;
@@ -64,6 +70,7 @@ class GameServerPeer {
 public:
     using Condition = std::function<bool(const std::vector<ConnectionSeen>&)>;
     using Reporter = std::function<void(const std::string&)>;
+    using Responder = std::function<ScriptAnswer(const MessageSeen&)>;
 
     explicit GameServerPeer(PeerOptions options = {});
     ~GameServerPeer();
@@ -80,6 +87,8 @@ public:
     void SetPongDelay(std::chrono::milliseconds delay);
     // Standalone program: one line per event, on the peer's thread.
     void SetReporter(Reporter reporter);
+    // Asked on the peer thread for every game message a client sends.
+    void SetResponder(Responder responder);
 
     // On the newest connection; false without one or when the write failed.
     bool SendMessage(std::span<const std::uint8_t> message);
@@ -129,9 +138,15 @@ private:
     AdmissionPlan plan_;
     std::chrono::milliseconds pongDelay_{0};
     Reporter reporter_;
+    Responder responder_;
     std::vector<std::shared_ptr<Connection>> connections_;
     std::vector<ConnectionSeen> seen_;
     std::vector<DelayedPong> pongs_;  // the peer thread's own
 };
+
+// A started peer on a free port of the game's range (2000 to 3000, where the
+// client dials 1999 + server number), trying from a place that `seed` picks so
+// that test programs running side by side rarely meet; null when none is free.
+std::unique_ptr<GameServerPeer> StartOnGamePort(int seed);
 
 }  // namespace peers

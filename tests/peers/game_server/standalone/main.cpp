@@ -1,5 +1,6 @@
 // The game server of the local realm: listens on 127.0.0.1, accepts every
-// well-formed CONNECT and prints what each client sends until SIGINT or SIGTERM.
+// well-formed CONNECT, negotiates (file list of the served folder, file chunks,
+// session set-up) and prints what each client sends until SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/NegotiationScript.h"
 
 namespace {
 
@@ -36,11 +38,17 @@ bool ParseNumber(std::string_view text, long minimum, long maximum, long& value)
 int Usage() {
     std::fprintf(stderr,
                  "usage: game_server_peer [--port N | --server N] [--refuse CODE] [--reject]\n"
-                 "                        [--empire NAME] [--session NAME]\n"
+                 "                        [--empire NAME] [--session NAME] [--files DIR]\n"
+                 "                        [--chunk BYTES] [--fault NAME] [--chat]\n"
                  "  --port N     listen on 127.0.0.1:N (0 picks a free port)\n"
                  "  --server N   listen on the port of game server N (1999 + N, 1 to 1001)\n"
                  "  --refuse C   answer every connect with a connect reply carrying result C\n"
-                 "  --reject     reject every connect at the transport level\n");
+                 "  --reject     reject every connect at the transport level\n"
+                 "  --files DIR  list and serve the files of DIR in the negotiation\n"
+                 "  --chunk N    file chunks of at most N bytes\n"
+                 "  --fault F    short-setup, short-list, over-count, long-chunk, bad-crc,\n"
+                 "               unrequested-chunk, unknown-type, silence, close-mid-file\n"
+                 "  --chat       push a chat line and a wide chat line after the file list\n");
     return 2;
 }
 
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
     peers::PeerOptions options;
     options.port = 2000;
     peers::AdmissionPlan plan;
+    peers::NegotiationScript::Settings script;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
     plan.reply.count = 1;
@@ -69,6 +78,15 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--reject") {
             plan.admission = peers::Admission::RejectTransport;
+        } else if (arg == "--files" && hasValue) {
+            script.folder = argv[++i];
+        } else if (arg == "--chunk" && hasValue && ParseNumber(argv[i + 1], 1, 4079, number)) {
+            script.chunkSize = static_cast<std::size_t>(number);
+            ++i;
+        } else if (arg == "--fault" && hasValue && peers::NegotiationFaultNamed(argv[i + 1])) {
+            script.fault = *peers::NegotiationFaultNamed(argv[++i]);
+        } else if (arg == "--chat") {
+            script.chatOnConnect = true;
         } else if (arg == "--empire" && hasValue) {
             plan.reply.empireName = argv[++i];
         } else if (arg == "--session" && hasValue) {
@@ -91,6 +109,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     peer.SetAdmission(plan);
+    peers::NegotiationScript negotiation(script);
+    negotiation.AttachTo(peer);
     if (!peer.Start()) {
         std::fprintf(stderr, "game_server_peer: cannot listen on 127.0.0.1:%u: %s\n", options.port,
                      std::strerror(errno));

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/shell/LogonRecord.h"
+#include "client/shell/NegotiationRecords.h"
+#include "core/Stopwatch.h"
+
+namespace client {
+
+class GameSession;
+class LogonScreen;
+class ShowcaseServices;
+class TitleWindow;
+
+// What the front end is given by the program that assembles the client.
+struct FrontEndSettings {
+    // The process's log-on record; null: the front end keeps its own.
+    LogonRecord* logonRecord = nullptr;
+    std::function<void(const LogonRecord&)> saveLogonEcho;
+    // The folder the game files are taken against (empty: the working folder).
+    std::string workingFolder;
+    // The log-on showcase's class table, help texts and meshes; null: no showcase.
+    ShowcaseServices* showcase = nullptr;
+};
+
+// The attract scene behind the log-on screen, read from the configuration on
+// every entry of the log-on state.
+struct AttractScene {
+    float compassHeading = 0.0f;
+    bool rotateCamera = false;
+    float lengthOfDay = 120.0f;
+    float timeOfDayStart = 0.3f;
+    bool runDayNight = false;
+    float secondsPerTurn = 60.0f;
+    std::int32_t mesh = -1;
+    core::Stopwatch stopwatch;
+    bool stopwatchStarted = false;
+    float heading = 0.0f;
+    bool skipNextTick = false;
+
+    // 0 to 1.
+    float TimeOfDay() const;
+    // The camera's heading now, radians.
+    float CurrentHeading() const;
+};
+
+// What the negotiation learnt, for the run state and the status page.
+struct NegotiatedSession {
+    std::int32_t replyCount = 0;
+    std::int32_t replyCountPlusOne = 0;
+    bool worldCreated = false;
+    bool suspectLoginData = false;
+    bool sessionSwitch = false;
+    bool noScore = false;
+    bool noHomeIsland = false;
+    bool firstSession = false;
+    std::int32_t homeSquareX = -1;
+    std::int32_t homeSquareY = -1;
+    std::int32_t homeSquareIndex = -1;
+    std::int32_t mapFocus = -1;
+    std::int32_t conferenceOwner = -1;  // the player the conference manager was reset for
+    std::string shortText;
+    std::uint8_t suppression = 0;
+    SessionSetupMsg setup;
+    std::int32_t statusPageMode = -1;
+};
+
+// The front end's windows and values: the title window for the session's
+// whole life, the log-on screen while the log-on state lasts, the log-on
+// record and what the negotiation learnt.
+class FrontEnd {
+public:
+    FrontEnd();
+    virtual ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    void Configure(FrontEndSettings settings);
+    const FrontEndSettings& Settings() const { return settings_; }
+
+    // The session's calls.
+    void CreateTitleWindow();
+    void DestroyWindows();
+    // The toolbar's questions (true when shown); the toolbar comes with the run state.
+    virtual bool AskExit() { return false; }
+    virtual bool AskDisconnect() { return false; }
+    virtual float AttractTimeOfDay() const { return attract_.TimeOfDay(); }
+
+    TitleWindow* Title() const { return title_.get(); }
+    // Builds the log-on screen centred on a screen of that size, hidden, in the widget tree.
+    LogonScreen* OpenLogonScreen(std::int32_t screenWidth, std::int32_t screenHeight);
+    void CloseLogonScreen();
+    LogonScreen* Logon() const { return logon_.get(); }
+
+    LogonRecord& Record() { return settings_.logonRecord != nullptr ? *settings_.logonRecord : ownRecord_; }
+    void SaveLogonEcho();
+    AttractScene& Attract() { return attract_; }
+    NegotiatedSession& Negotiated() { return negotiated_; }
+
+    // The product key's GameServerAddress.
+    static std::string DefaultServerAddress();
+    static std::string ProductName();
+
+private:
+    FrontEndSettings settings_;
+    LogonRecord ownRecord_;
+    std::unique_ptr<TitleWindow> title_;
+    std::unique_ptr<LogonScreen> logon_;
+    AttractScene attract_;
+    NegotiatedSession negotiated_;
+};
+
+}  // namespace client

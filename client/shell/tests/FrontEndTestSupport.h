@@ -1,0 +1,117 @@
+#pragma once
+
+// The front-end states on a whole application object: the real front end
+// (title window, log-on screen) on a recording display with a manual clock.
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/shell/FrontEnd.h"
+#include "client/shell/tests/ShellTestSupport.h"
+#include "client/ui/AnsiText.h"
+#include "client/windows/status/LogonScreen.h"
+#include "client/windows/status/TitleWindow.h"
+#include "core/TextConvert.h"
+
+namespace frontendtest {
+
+// Notes the help pages the states open.
+class RecordingHelp final : public client::HelpSeam {
+public:
+    explicit RecordingHelp(std::vector<std::int32_t>& pages) : pages_(pages) {}
+    bool CreateHelpManager() override { return true; }
+    bool CreateHelpWindow() override { return true; }
+    bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
+    void CreateBubbleHelp() override {}
+    void Destroy() override {}
+    void ShowContextHelp() override {}
+    void ShowHelpPage(std::int32_t page) override { pages_.push_back(page); }
+
+private:
+    std::vector<std::int32_t>& pages_;
+};
+
+class FrontEndFixture : public shelltest::ShellFixture {
+public:
+    // The application with the real front end; the log-on record is the fixture's.
+    client::MirelUI& MakeFrontEndApplication(bool start = true) {
+        client::ApplicationServices services;
+        auto recording = std::make_unique<shelltest::RecordingAudio>();
+        audio = recording.get();
+        services.audio = std::move(recording);
+        services.session = shelltest::WatchedServices(watch);
+        services.session.frontEnd = std::make_unique<client::FrontEnd>();
+        services.session.help = std::make_unique<RecordingHelp>(helpPages);
+        services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
+        application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
+        client::FrontEndSettings settings;
+        settings.logonRecord = &record;
+        settings.saveLogonEcho = [this](const client::LogonRecord& saved) { savedRecords.push_back(saved); };
+        settings.workingFolder = folder().str();
+        Front().Configure(std::move(settings));
+        if (start) {
+            EXPECT_TRUE(application->Start());
+        }
+        return *application;
+    }
+
+    client::FrontEnd& Front() { return *Session().Services().frontEnd; }
+    client::TitleWindow& Title() { return *Front().Title(); }
+    std::string Line(std::int32_t line) { return Title().GetLine(line)->GetText(); }
+
+    // One fixed step and one frame, `ms` later.
+    void Step(std::int64_t ms = 20) {
+        clock_.AdvanceMs(ms);
+        application->Tick();
+        application->Render();
+    }
+    // Steps until the session is in the state (or the wait ends), giving the
+    // network threads real time between steps.
+    bool StepUntilState(std::int32_t state,
+                        std::chrono::milliseconds wait = std::chrono::milliseconds(8000)) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            if (Session().CurrentState() == state && !Session().ChangePending()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    // Steps for a while of real time.
+    void StepFor(std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Every notice still queued, in slot order, as 8-bit text.
+    std::vector<std::string> Notices() {
+        std::vector<std::string> texts;
+        client::NoticeQueue* notices = application->Notices();
+        for (std::int32_t i = 0; i < client::NoticeQueue::kSlotCount; ++i) {
+            const auto& slot = notices->SlotAt(i);
+            if (slot.inUse) {
+                texts.push_back(client::NarrowWide(slot.text, '?'));
+            }
+        }
+        return texts;
+    }
+    bool HasNotice(const std::string& part) {
+        const auto texts = Notices();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    }
+
+    client::LogonRecord record;
+    std::vector<client::LogonRecord> savedRecords;
+    std::vector<std::int32_t> helpPages;
+};
+
+}  // namespace frontendtest

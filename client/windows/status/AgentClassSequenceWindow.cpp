@@ -1,0 +1,159 @@
+#include "client/windows/status/AgentClassSequenceWindow.h"
+
+#include <fstream>
+
+#include "client/ui/AnsiText.h"
+#include "client/ui/CheckBox.h"
+#include "client/ui/Image.h"
+#include "client/ui/NinePieceFrame.h"
+#include "client/ui/OvlUIFactory.h"
+#include "client/ui/SkinTexture.h"
+#include "core/ClientMessageLog.h"
+#include "platform/base/PathResolver.h"
+
+namespace client {
+namespace {
+
+constexpr PieceRects kChatWindowPieces = {{
+    {54, 197, 61, 204},
+    {119, 197, 127, 204},
+    {54, 222, 61, 230},
+    {119, 222, 127, 230},
+    {61, 197, 120, 204},
+    {54, 214, 61, 222},
+    {61, 222, 119, 230},
+    {119, 214, 127, 222},
+    {61, 214, 119, 222},
+}};
+constexpr std::string_view kDroppedLink = "a href=-112>";
+constexpr std::uint32_t kLogShowcaseClassFile = 0x711;
+
+}  // namespace
+
+std::unique_ptr<NinePieceFrame> MakeChatWindowFrame() {
+    const SkinTexture skin(kChatWindowButtonTexture);
+    auto frame = std::make_unique<NinePieceFrame>();
+    if (skin.Loaded()) {
+        SetPieces(*frame, skin.Handle(), kChatWindowPieces, 0xFFFFFFFFu);
+    }
+    return frame;
+}
+
+std::unique_ptr<CheckBox> MakeOptionCheckBox() {
+    std::unique_ptr<CheckBox> box = OvlUIFactory::MakeChatCheckBox();
+    const SkinTexture skin(kChatWindowTexture);
+    if (skin.Loaded()) {
+        constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+        box->SetUncheckedImage(MakePicture(skin.Handle(), 237, 81, 13, 13, kWhite));
+        box->SetCheckedImage(MakePicture(skin.Handle(), 223, 81, 13, 13, kWhite));
+        box->SetUncheckedHoverImage(MakePicture(skin.Handle(), 240, 67, 13, 13, kWhite));
+        box->SetCheckedHoverImage(MakePicture(skin.Handle(), 226, 67, 13, 13, kWhite));
+    }
+    return box;
+}
+
+std::string AgentClassSequenceWindow::StripHelpMarkup(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] != '<') {
+            out.push_back(text[at++]);
+            continue;
+        }
+        const std::size_t close = text.find('>', at);
+        if (close == std::string_view::npos) {
+            break;  // an unclosed tag runs to the end
+        }
+        const bool droppedLink = text.substr(at + 1, kDroppedLink.size()) == kDroppedLink;
+        at = close + 1;
+        if (droppedLink) {
+            // The link's words and its closing tag go with it.
+            const std::size_t end = text.find('>', at);
+            at = end == std::string_view::npos ? text.size() : end + 1;
+        }
+    }
+    return out;
+}
+
+AgentClassSequenceWindow::AgentClassSequenceWindow(ShowcaseServices& services, bool rotate,
+                                                   const std::string& classFile, const std::string& listFile)
+    : services_(services), rotate_(rotate) {
+    frame_ = MakeChatWindowFrame();
+    AddChild(frame_.get());
+    meshView_ = std::make_unique<MeshViewSeam>();
+    AddChild(meshView_.get());
+    description_ = std::make_unique<AnsiText>();
+    description_->SetColour(0xFF00C6FFu);
+    description_->SetLayoutMode(0);
+    AddChild(description_.get());
+    stopwatch_.Restart();
+    LoadEntries(classFile, listFile);
+    cursor_ = 0;
+    ShowCurrent();
+}
+
+AgentClassSequenceWindow::~AgentClassSequenceWindow() {
+    RemoveChild(frame_.get());
+    RemoveChild(meshView_.get());
+    RemoveChild(description_.get());
+}
+
+void AgentClassSequenceWindow::LoadEntries(const std::string& classFile, const std::string& listFile) {
+    classTable_ = services_.LoadClassTable(classFile);
+    if (!classTable_) {
+        core::ClientMessageLog::Log(core::TheLog(), kLogShowcaseClassFile, 0, "class file did not load");
+        return;
+    }
+    services_.ShareClassTable(classTable_);
+    std::vector<std::int32_t> ids;
+    std::ifstream in(platform::PathResolver::Resolve(listFile));
+    if (in) {
+        std::int32_t id = 0;
+        while (in >> id) {
+            ids.push_back(id);
+        }
+    } else {
+        ids.assign(std::begin(kBuiltInList), std::end(kBuiltInList));
+    }
+    for (const std::int32_t id : ids) {
+        Entry entry{id, 0, 0};
+        if (const auto record = classTable_->GetClassRecord(id)) {
+            entry.category = record->category;
+            if (services_.IsMeshAvailable(record->meshProperty)) {
+                entry.mesh = record->meshProperty;
+            }
+        }
+        entries_.push_back(entry);
+    }
+}
+
+void AgentClassSequenceWindow::ShowCurrent() {
+    if (entries_.empty()) {
+        return;
+    }
+    const Entry& entry = entries_[cursor_];
+    meshView_->SetMesh(entry.mesh);
+    meshView_->SetPose(entry.category);
+    description_->SetText(StripHelpMarkup(services_.GetHelpText(entry.classId)));
+}
+
+void AgentClassSequenceWindow::SetSize(std::int32_t width, std::int32_t height) {
+    WidgetContainer::SetSize(width, height);
+    frame_->SetSize(width, height);
+    description_->SetOffset(8, 8);
+    description_->SetSize(width / 2, height - 16);
+    meshView_->SetOffset(width / 2 + 16, 8);
+    meshView_->SetSize(width / 2 - 24, height - 16);
+}
+
+void AgentClassSequenceWindow::Draw(ClipRect clip) {
+    if (!entries_.empty() && stopwatch_.Seconds() > kSecondsPerEntry) {
+        stopwatch_.Restart();
+        cursor_ = (cursor_ + 1) % entries_.size();
+        ShowCurrent();
+    }
+    meshView_->SetOrientation(rotate_ ? static_cast<float>(stopwatch_.Seconds()) : 0.0f);
+    WidgetContainer::Draw(clip);
+}
+
+}  // namespace client

@@ -1,0 +1,161 @@
+// The log-on screen, the title window while negotiating with its progress
+// circle, and the toolbar with its status list open, drawn for real on the GL
+// backend, checked at a few telling pixels and saved as PNGs.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "client/display/DisplaySystem.h"
+#include "client/display/tests/DisplayTestSupport.h"
+#include "client/ui/AnsiText.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/UiToolkit.h"
+#include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/status/LogonScreen.h"
+#include "client/windows/status/OnlineStatusSelector.h"
+#include "client/windows/status/TitleWindow.h"
+#include "client/windows/status/ToolbarWindow.h"
+#include "core/LanguageDatabase.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using uidisplaytest::Channels;
+using uidisplaytest::Rgb;
+using uidisplaytest::ToolkitSeams;
+
+using testsupport::DisplayTestHarness;
+using testsupport::Picture;
+
+constexpr std::int32_t kScreenWidth = 1024;
+constexpr std::int32_t kScreenHeight = 768;
+
+class StatusWindowsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+protected:
+    void SetUp() override {
+        const std::filesystem::path source = testsupport::SourceDir() / "assets";
+        for (const char* skin :
+             {"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png", "eighthhousewindow2.png",
+              "ui_factory.png", "banner0.png", "banner1.png", "banner2.png", "Logos/water_mark.png"}) {
+            testsupport::WriteFile(folder() / "assets/textures" / skin,
+                                   testsupport::ReadFile(source / "Textures" / skin));
+        }
+        core::CreateLanguageDatabase((source / "Languages").string() + "/");
+        core::TheLanguageDatabase()->LoadAll();
+        seams = &toolkitSeams;
+        client::DisplayEnvironment environment = Environment();
+        environment.createDirect3D = DisplayTestHarness::Creator();
+        environment.makeGlyphs = nullptr;
+        display = std::make_unique<client::DisplaySystem>(nullptr, true, kScreenWidth, kScreenHeight, 2, 2,
+                                                          false, false, "sky.def", std::move(environment));
+        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
+        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
+        client::SetTheUiRenderer(renderer.get());
+        manager = client::GetComponentManager();
+        ASSERT_NE(manager, nullptr);
+    }
+
+    void TearDown() override {
+        client::SetTheUiRenderer(nullptr);
+        display.reset();
+        core::DestroyLanguageDatabase();
+    }
+
+    Picture DrawFrame() {
+        EXPECT_TRUE(display->BeginScene(0.5));
+        manager->Layout(0, 0, kScreenWidth, kScreenHeight);
+        manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
+        display->Flush2D();
+        Picture picture = DisplayTestHarness::Capture(*display->Device());
+        EXPECT_TRUE(display->EndScene());
+        return picture;
+    }
+
+    ToolkitSeams toolkitSeams;
+    std::unique_ptr<client::DisplaySystem> display;
+    std::unique_ptr<client::DisplayUiRenderer> renderer;
+    client::ComponentManager* manager = nullptr;
+};
+
+TEST_F(StatusWindowsDisplayTest, LogonScreen) {
+    client::LogonScreenSettings settings;
+    settings.bannerFiles = {"assets\\textures\\banner0.png", "assets\\textures\\banner1.png",
+                            "assets\\textures\\banner2.png"};
+    client::LogonScreen screen(std::move(settings));
+    screen.SetSize(client::LogonScreen::kWidth, client::LogonScreen::kHeight);
+    screen.SetOffset((kScreenWidth - 800) / 2, (kScreenHeight - 600) / 2);
+    manager->AddChild(&screen);
+    screen.SetServerAddress("127.0.0.1");
+    screen.SetCustomerId(1000001);
+    screen.SetPlayerId(7);
+    screen.SetServerId(1);
+    screen.SetRememberedPassword(std::string(32, 'a'));
+    screen.SetRememberPassword(true);
+    const Picture picture = DrawFrame();
+    DisplayTestHarness::SaveTestPng(picture);
+    // The form's frame border at its top-left, inside the screen at (250, 156).
+    const std::int32_t formX = (kScreenWidth - 800) / 2 + 250;
+    const std::int32_t formY = (kScreenHeight - 600) / 2 + 156;
+    const Rgb border = Channels(picture.At(formX + 20, formY));
+    EXPECT_GT(border.b, 150);
+    // A banner at the top.
+    const Rgb banner =
+        Channels(picture.At((kScreenWidth - 800) / 2 + 16 + 128, (kScreenHeight - 600) / 2 + 20));
+    EXPECT_GT(banner.r + banner.g + banner.b, 120);
+    manager->RemoveChild(&screen);
+}
+
+TEST_F(StatusWindowsDisplayTest, TitleWindowNegotiatingWithProgress) {
+    client::TitleWindow title("Orvandel", "assets\\textures\\Logos\\water_mark.png");
+    manager->AddChild(&title);
+    title.ShowStage("Negotiating", "Disconnect", 'd');
+    title.SetLine(0, "Updated game files to receive: 2 (62.50% done)", 0xFFFFFFFFu);
+    title.SetLine(1, "Welcome to Loopback Session, Empire of the Test.", 0xFF00C6FFu);
+    title.SetIndicator(client::TitleWindow::Indicator::Progress, 0.625f);
+    const Picture picture = DrawFrame();
+    DisplayTestHarness::SaveTestPng(picture);
+    const std::int32_t cx = kScreenWidth / 2 - 1;
+    const std::int32_t cy = kScreenHeight / 2 + 140;
+    // Filled at three o'clock (a quarter), empty at nine o'clock (three quarters).
+    const Rgb filled = Channels(picture.At(cx + 60, cy + 2));
+    EXPECT_GT(filled.r, 100);
+    const Rgb empty = Channels(picture.At(cx - 70, cy - 2));
+    EXPECT_LT(empty.r + empty.g + empty.b, 120);
+    manager->RemoveChild(&title);
+}
+
+TEST_F(StatusWindowsDisplayTest, ToolbarWithTheStatusListOpen) {
+    client::ToolbarWindow toolbar({});
+    toolbar.SetHorizontalAnchor(2);
+    toolbar.SetVerticalAnchor(2);
+    toolbar.SetSize(300, 110);
+    manager->AddChild(&toolbar);
+    toolbar.SetShown(true);
+    toolbar.SelectedIndex(1);
+    toolbar.SetDetailViewMode(true);
+    client::OnlineStatusSelector& selector = toolbar.GetSelector();
+    manager->Layout(0, 0, kScreenWidth, kScreenHeight);
+    selector.OnButtonClicked(&selector.GetDropButton());
+    manager->UpdateInput(0, 0, false, false, false, 0);  // raises the list over the toolbar
+    DrawFrame();
+    const Picture picture = DrawFrame();
+    DisplayTestHarness::SaveTestPng(picture);
+    // The list hangs below the status text, over the Help button: the first
+    // status is written in green on the list's dark ground.
+    const std::int32_t x0 = selector.GetList().GetAbsoluteX();
+    const std::int32_t y0 = selector.GetList().GetAbsoluteY();
+    std::int32_t green = 0;
+    for (std::int32_t y = y0; y < y0 + 14; ++y) {
+        for (std::int32_t x = x0; x < x0 + 40; ++x) {
+            const Rgb pixel = Channels(picture.At(x, y));
+            green += pixel.g > 150 && pixel.r < 80 && pixel.b < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 10);
+    manager->RemoveChild(&toolbar);
+}
+
+}  // namespace

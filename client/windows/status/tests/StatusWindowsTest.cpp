@@ -1,0 +1,434 @@
+// The log-on screen, the title window and the toolbar on the recording
+// renderer with a manual clock.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/ui/AnsiText.h"
+#include "client/ui/Button.h"
+#include "client/ui/CheckBox.h"
+#include "client/ui/ConfirmDialog.h"
+#include "client/ui/TextField.h"
+#include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/windows/status/LogonScreen.h"
+#include "client/windows/status/OnlineStatusSelector.h"
+#include "client/windows/status/TitleWindow.h"
+#include "client/windows/status/ToolbarWindow.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+
+namespace client {
+namespace {
+
+using Indicator = TitleWindow::Indicator;
+
+// --- Title window ------------------------------------------------------------
+
+class TitleWindowTest : public uitest::UiTest {
+protected:
+    TitleWindowTest() : title_("Orvandel", "") {
+        title_.SetWedgePainter([this](const TitleWindow::Wedge& wedge) { wedges_.push_back(wedge); });
+        manager->AddChild(&title_);
+    }
+    ~TitleWindowTest() override { manager->RemoveChild(&title_); }
+
+    std::size_t DrawnWedges() {
+        wedges_.clear();
+        Draw();
+        return wedges_.size();
+    }
+
+    TitleWindow title_;
+    std::vector<TitleWindow::Wedge> wedges_;
+};
+
+TEST_F(TitleWindowTest, BusyCircleFillsOnceEveryThreeSeconds) {
+    title_.ShowStage("Connecting", "Cancel", 'c');
+    title_.SetIndicator(Indicator::Connecting);
+    EXPECT_EQ(DrawnWedges(), 0u);
+    Advance(1500);
+    EXPECT_EQ(DrawnWedges(), 64u);
+    EXPECT_EQ(wedges_.back().colours[2], 0xFF80FFFFu);  // the leading edge
+    EXPECT_EQ(wedges_.front().colours[2], 0xFF1076BAu);
+    Advance(1500);
+    EXPECT_EQ(DrawnWedges(), 0u);
+}
+
+TEST_F(TitleWindowTest, ProgressAndModeOrder) {
+    title_.ShowStage("Negotiating", "Disconnect", 'd');
+    struct Case {
+        TitleWindow::Modes modes;
+        float fraction;
+        std::int32_t wedges;
+        std::uint32_t centre;
+    };
+    const std::vector<Case> cases = {
+        {{false, false, false, true}, 0.999f, 127, 0xFF305000u},
+        {{false, false, false, true}, 1.0f, 128, 0xFF305000u},
+        {{false, false, false, true}, 0.0f, 0, 0xFF305000u},
+        {{false, true, false, false}, 0.0f, 128, 0xFF00FF80u},
+        {{false, false, true, false}, 0.0f, 128, 0xFFFF5000u},
+        {{true, false, true, false}, 0.0f, 0, 0xFF000000u},  // busy wins over failure
+        {{}, 0.5f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const TitleWindow::Circle circle = TitleWindow::CircleFor(c.modes, 0.0, c.fraction);
+        EXPECT_EQ(circle.wedges, c.wedges);
+        EXPECT_EQ(circle.centre, c.centre);
+    }
+    title_.SetIndicator(Indicator::Progress, 0.999f);
+    EXPECT_EQ(DrawnWedges(), 127u);
+}
+
+TEST_F(TitleWindowTest, WedgesStartAtTwelveOClockAndGoClockwise) {
+    const TitleWindow::Circle circle{128, 1, 2, 3};
+    const TitleWindow::Wedge first = TitleWindow::WedgeOf(circle, 1, 100, 200);
+    EXPECT_EQ(first.corners[0].x, 100);
+    EXPECT_EQ(first.corners[1].x, 100);
+    EXPECT_EQ(first.corners[1].y, 200 - TitleWindow::kRadius);
+    EXPECT_GT(first.corners[2].x, 100);  // clockwise: to the right of the top
+    const TitleWindow::Wedge quarter = TitleWindow::WedgeOf(circle, 32, 100, 200);
+    EXPECT_EQ(quarter.corners[2].x, 100 + TitleWindow::kRadius);
+    EXPECT_EQ(quarter.corners[2].y, 200);
+    EXPECT_EQ(TitleWindow::WedgeOf(circle, 128, 100, 200).colours[2], 3u);
+}
+
+TEST_F(TitleWindowTest, ActionHotKeyIsHeldOnlyWhileTheStageShowsIt) {
+    title_.ShowStage("Connecting", "Cancel", 'c');
+    EXPECT_TRUE(title_.GetActionButton()->IsVisible());
+    EXPECT_EQ(manager->GetHotKey('c'), title_.GetActionButton());
+    manager->KeyChar(u'c');
+    EXPECT_TRUE(title_.TakeActionPressed());
+    EXPECT_FALSE(title_.TakeActionPressed());
+    title_.ShowStage("Quitting", "", 0);
+    EXPECT_FALSE(title_.GetActionButton()->IsVisible());
+    EXPECT_EQ(manager->GetHotKey('c'), nullptr);
+    title_.ShowStage("Negotiating", "Disconnect", 'd');
+    title_.SetShown(false);
+    EXPECT_EQ(manager->GetHotKey('d'), nullptr);
+    EXPECT_FALSE(title_.IsVisible());
+}
+
+TEST_F(TitleWindowTest, LinesAreResetByEveryStageAndOtherIndicesAreIgnored) {
+    title_.ShowStage("A", "", 0);
+    title_.SetLine(0, "first", 0xFF112233u);
+    title_.SetLine(1, "second", 0xFF445566u);
+    title_.SetLine(2, "none", 0);
+    EXPECT_EQ(title_.GetLine(0)->GetText(), "first");
+    EXPECT_EQ(title_.GetLine(1)->GetColour(), 0xFF445566u);
+    title_.SetIndicator(Indicator::Failed);
+    title_.ShowStage("B", "", 0);
+    EXPECT_EQ(title_.GetLine(0)->GetText(), "");
+    EXPECT_FALSE(title_.GetModes().failure);
+}
+
+// --- Log-on screen -----------------------------------------------------------
+
+class FakeClassTable final : public ShowcaseClassTable {
+public:
+    std::optional<Record> GetClassRecord(std::int32_t id) const override {
+        if (id == 404) {
+            return std::nullopt;
+        }
+        return Record{id == 20 ? 2 : 1, id + 100};
+    }
+};
+
+class FakeShowcase final : public ShowcaseServices {
+public:
+    std::shared_ptr<const ShowcaseClassTable> LoadClassTable(const std::string&) override {
+        return loads ? std::make_shared<FakeClassTable>() : nullptr;
+    }
+    void ShareClassTable(std::shared_ptr<const ShowcaseClassTable> table) override {
+        shared = std::move(table);
+    }
+    std::string GetHelpText(std::int32_t id) override { return "Class <b>" + std::to_string(id) + "</b>"; }
+    bool IsMeshAvailable(std::int32_t mesh) override { return mesh != 150; }
+
+    bool loads = true;
+    std::shared_ptr<const ShowcaseClassTable> shared;
+};
+
+class LogonScreenTest : public uitest::UiTest {
+protected:
+    std::unique_ptr<LogonScreen> Make(bool showcase = false) {
+        LogonScreenSettings settings;
+        settings.showClassSequence = showcase;
+        settings.showcase = &showcase_;
+        settings.classListFile = (folder_ / "logon.help").string();
+        settings.form.defaultServerAddress = [] { return std::string("192.0.2.10"); };
+        settings.form.showContextHelp = [this] { ++helpCalls_; };
+        auto screen = std::make_unique<LogonScreen>(std::move(settings));
+        screen->SetSize(LogonScreen::kWidth, LogonScreen::kHeight);
+        manager->AddChild(screen.get());
+        manager->Layout(0, 0, 1024, 768);
+        return screen;
+    }
+
+    void Type(const std::u16string& text) {
+        for (const char16_t c : text) {
+            manager->KeyChar(c);
+        }
+    }
+
+    testsupport::LogCapture log_;
+    testsupport::TempDir folder_;
+    FakeShowcase showcase_;
+    int helpCalls_ = 0;
+};
+
+TEST_F(LogonScreenTest, RememberedDigestOfExactly32CharactersIsUsed) {
+    auto screen = Make();
+    LogonWindow& form = screen->GetForm();
+    for (const std::size_t length : {31u, 33u}) {
+        screen->SetRememberedPassword(std::string(length, 'a'));
+        EXPECT_EQ(form.GetField(LogonWindow::kPassword).GetText(), u"");
+        EXPECT_EQ(manager->GetFocus(), &form.GetField(LogonWindow::kPassword));
+        EXPECT_EQ(screen->GetPasswordDigest(), "");
+    }
+    const std::string remembered(32, 'b');
+    screen->SetRememberedPassword(remembered);
+    EXPECT_EQ(form.GetField(LogonWindow::kPassword).GetText(), u"-BOZHS|-|_NVMG_-");
+    EXPECT_EQ(manager->GetFocus(), &form.GetOkButton());
+    EXPECT_EQ(screen->GetPasswordDigest(), remembered);
+}
+
+TEST_F(LogonScreenTest, LeavingThePasswordUntouchedKeepsTheDigestTypingReplacesIt) {
+    auto screen = Make();
+    LogonWindow& form = screen->GetForm();
+    TextField& password = form.GetField(LogonWindow::kPassword);
+    const std::string remembered(32, 'c');
+    screen->SetRememberedPassword(remembered);
+    manager->SetFocus(&password);
+    EXPECT_TRUE(password.IsReplaceOnType());
+    manager->SetFocus(&form.GetOkButton());
+    EXPECT_EQ(screen->GetPasswordDigest(), remembered);
+    manager->SetFocus(&password);
+    Type(u"orvandel");
+    EXPECT_EQ(password.GetText(), u"orvandel");
+    manager->SetFocus(nullptr);
+    EXPECT_NE(screen->GetPasswordDigest(), remembered);
+    EXPECT_EQ(screen->GetPasswordDigest().size(), 32u);
+    manager->SetFocus(&password);
+    password.SetText("abc");
+    EXPECT_EQ(screen->GetPasswordDigest(), "");  // three characters give no digest
+}
+
+TEST_F(LogonScreenTest, TabRunsRoundTheFieldsAndEnterFocusesOk) {
+    auto screen = Make();
+    LogonWindow& form = screen->GetForm();
+    manager->SetFocus(nullptr);
+    manager->KeyChar(u'\t');
+    EXPECT_EQ(manager->GetFocus(), &form.GetField(LogonWindow::kCustomer));
+    const LogonWindow::Field order[] = {LogonWindow::kPassword, LogonWindow::kPlayer, LogonWindow::kServer,
+                                        LogonWindow::kAddress, LogonWindow::kCustomer};
+    for (const LogonWindow::Field next : order) {
+        manager->KeyChar(u'\t');
+        EXPECT_EQ(manager->GetFocus(), &form.GetField(next));
+    }
+    manager->SetFocus(&form.GetField(LogonWindow::kServer));
+    manager->KeyChar(u'\r');
+    EXPECT_EQ(manager->GetFocus(), &form.GetOkButton());
+}
+
+TEST_F(LogonScreenTest, NumbersReadBackAsTypedAndEmptyOrHugeAsZero) {
+    auto screen = Make();
+    screen->SetCustomerId(0);
+    EXPECT_EQ(screen->GetForm().GetField(LogonWindow::kCustomer).GetText(), u"0");
+    screen->SetCustomerId(1000001);
+    EXPECT_EQ(screen->GetCustomerId(), 1000001);
+    screen->GetForm().GetField(LogonWindow::kCustomer).SetText("");
+    EXPECT_EQ(screen->GetCustomerId(), 0);
+    screen->GetForm().GetField(LogonWindow::kPlayer).SetText("99999999999");
+    EXPECT_EQ(screen->GetPlayerId(), 0);
+}
+
+TEST_F(LogonScreenTest, ButtonsRaiseOneShotFlagsAndTheDefaultAddress) {
+    auto screen = Make();
+    LogonWindow& form = screen->GetForm();
+    manager->KeyChar(u'n');
+    EXPECT_TRUE(screen->TakeOkPressed());
+    EXPECT_FALSE(screen->TakeOkPressed());
+    manager->KeyChar(u'x');
+    EXPECT_TRUE(screen->TakeCancelPressed());
+    form.OnButtonClicked(&form.GetHelpButton());
+    EXPECT_EQ(helpCalls_, 1);
+    form.OnButtonClicked(&form.GetDefaultAddressButton());
+    EXPECT_EQ(screen->GetServerAddress(), "192.0.2.10");
+    screen->SetRememberPassword(true);
+    EXPECT_EQ(form.GetRememberBox()->IsChecked(), 0);  // ticked is state 0
+    EXPECT_TRUE(screen->GetRememberPassword());
+    screen.reset();
+    EXPECT_EQ(manager->GetHotKey('n'), nullptr);
+    EXPECT_EQ(manager->GetHotKey('c'), nullptr);
+    EXPECT_EQ(manager->GetNextInTabOrder(), nullptr);
+}
+
+TEST_F(LogonScreenTest, ButtonsAreSpreadWithEqualGaps) {
+    auto screen = Make();
+    LogonWindow& form = screen->GetForm();
+    EXPECT_EQ(form.GetOkButton().GetOffsetX(), 27);
+    EXPECT_EQ(form.GetCancelButton().GetOffsetX(), 64 + 54);
+    EXPECT_EQ(form.GetHelpButton().GetOffsetX(), 27);
+    EXPECT_EQ(form.GetField(LogonWindow::kCustomer).GetWidth(), 190);
+    EXPECT_EQ(form.GetField(LogonWindow::kAddress).GetWidth(), 190 - 36);
+}
+
+TEST(ShowcaseMarkupTest, LinksToPage112GoWithTheirWordsOtherTagsLeaveTheirWords) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"A <b>bold</b> word", "A bold word"},
+        {"See <a href=-112>the tutorial</a> now", "See  now"},
+        {"Keep <a href=-113>this</a>", "Keep this"},
+        {"Open <unclosed", "Open "},
+        {"<a href=-112>", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AgentClassSequenceWindow::StripHelpMarkup(c.in), c.out) << c.in;
+    }
+}
+
+TEST_F(LogonScreenTest, ShowcaseMovesOnEvery12AndAHalfSecondsAndRestartsItsTurn) {
+    testsupport::WriteFile(folder_ / "logon.help", "20 50 404 x 60");
+    auto screen = Make(true);
+    AgentClassSequenceWindow* showcase = screen->GetShowcase();
+    ASSERT_NE(showcase, nullptr);
+    ASSERT_EQ(showcase->GetEntries().size(), 3u);  // the list ends at the first non-number
+    EXPECT_EQ(showcase->GetEntries()[0].category, 2);
+    EXPECT_EQ(showcase->GetEntries()[0].mesh, 120);
+    EXPECT_EQ(showcase->GetEntries()[2].category, 0);  // unknown class
+    EXPECT_EQ(showcase_.shared.get() != nullptr, true);
+    EXPECT_EQ(showcase->GetDescription().GetText(), "Class 20");
+    Advance(12000);
+    Draw();
+    EXPECT_EQ(showcase->GetCursor(), 0u);
+    Advance(600);
+    Draw();
+    EXPECT_EQ(showcase->GetCursor(), 1u);
+    EXPECT_EQ(showcase->GetMeshView().GetOrientation(), 0.0f);
+}
+
+TEST_F(LogonScreenTest, ShowcaseWithoutAClassFileLogsAndStaysEmpty) {
+    showcase_.loads = false;
+    auto screen = Make(true);
+    EXPECT_TRUE(screen->GetShowcase()->GetEntries().empty());
+    EXPECT_EQ(log_.CountOf(0x711), 1u);
+    EXPECT_EQ(showcase_.shared, nullptr);
+}
+
+TEST_F(LogonScreenTest, ShowcaseFallsBackToTheBuiltInList) {
+    auto screen = Make(true);
+    EXPECT_EQ(screen->GetShowcase()->GetEntries().size(), 12u);
+    EXPECT_EQ(screen->GetShowcase()->GetEntries()[0].classId, 50);
+    EXPECT_EQ(screen->GetShowcase()->GetEntries()[0].mesh, 0);  // mesh 150 is not loaded
+    EXPECT_EQ(screen->GetShowcase()->GetEntries()[4].mesh, 155);
+}
+
+// --- Toolbar -------------------------------------------------------------------
+
+class ToolbarTest : public uitest::UiTest {
+protected:
+    ToolbarTest() {
+        ToolbarWindow::Hooks hooks;
+        hooks.setOnlineStatus = [this](std::int32_t status) { requests_.push_back(status); };
+        hooks.showHelpPage = [this](std::int32_t page) { helpPages_.push_back(page); };
+        hooks.readBubbleHelp = [this] { return storedBubble_; };
+        hooks.writeBubbleHelp = [this](std::int32_t value) { storedBubble_ = value; };
+        toolbar_ = std::make_unique<ToolbarWindow>(std::move(hooks));
+        toolbar_->SetHorizontalAnchor(2);
+        toolbar_->SetVerticalAnchor(2);
+        toolbar_->SetSize(300, 70);
+        manager->AddChild(toolbar_.get());
+        manager->Layout(0, 0, 1024, 768);
+    }
+    ~ToolbarTest() override {
+        if (toolbar_) {
+            manager->RemoveChild(toolbar_.get());
+        }
+    }
+
+    std::vector<std::int32_t> requests_;
+    std::vector<std::int32_t> helpPages_;
+    std::int32_t storedBubble_ = 1;
+    std::unique_ptr<ToolbarWindow> toolbar_;
+};
+
+TEST_F(ToolbarTest, DropDownShowsAndHidesAndAChoiceSendsOneRequest) {
+    OnlineStatusSelector& selector = toolbar_->GetSelector();
+    selector.OnButtonClicked(&selector.GetDropButton());
+    EXPECT_TRUE(selector.GetList().IsVisible());
+    selector.OnButtonClicked(&selector.GetDropButton());
+    EXPECT_FALSE(selector.GetList().IsVisible());
+    selector.OnButtonClicked(&selector.GetDropButton());
+    selector.OnButtonClicked(&selector.GetStatusButton(2));
+    EXPECT_FALSE(selector.GetList().IsVisible());
+    EXPECT_EQ(requests_, std::vector<std::int32_t>{2});
+    EXPECT_EQ(selector.GetSelected(), 2);
+    EXPECT_EQ(selector.GetStatusText().GetColour(), 0xFFFFA800u);
+    toolbar_->SelectedIndex(3);
+    EXPECT_EQ(selector.GetStatusText().GetColour(), 0xFFFF0000u);
+    EXPECT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(OnlineStatusSelector::StatusName(4), "Unknown");
+    manager->Layout(0, 0, 1024, 768);
+    EXPECT_EQ(selector.GetList().GetOffsetX(), selector.GetAbsoluteX() + 2);
+    EXPECT_EQ(selector.GetList().GetOffsetY(), selector.GetAbsoluteY() + 35);
+}
+
+TEST_F(ToolbarTest, BubbleHelpFlashesOnlyWhenOnAndForTwoAndAHalfSeconds) {
+    toolbar_->SetShown(true);
+    storedBubble_ = 0;
+    {
+        ToolbarWindow::Hooks hooks;
+        hooks.readBubbleHelp = [] { return 0; };
+        ToolbarWindow off(std::move(hooks));
+        off.SetDetailViewMode(true);
+        EXPECT_TRUE(off.GetBubbleBox()->IsVisible());
+        EXPECT_FALSE(off.IsBubbleHelpOn());
+    }
+    toolbar_->SetDetailViewMode(true);
+    EXPECT_TRUE(toolbar_->IsBubbleHelpOn());
+    Draw();
+    Advance(2400);
+    Draw();
+    Advance(200);
+    Draw();
+    toolbar_->SetDetailViewMode(false);
+    EXPECT_FALSE(toolbar_->GetBubbleBox()->IsVisible());
+    manager->RemoveChild(toolbar_.get());
+    toolbar_.reset();
+    EXPECT_EQ(storedBubble_, 1);  // written back on destruction
+}
+
+TEST_F(ToolbarTest, ExitQuestionReplacesThePendingDisconnectQuestion) {
+    EXPECT_TRUE(toolbar_->AskDisconnect());
+    EXPECT_TRUE(toolbar_->GetDialog()->IsVisible());
+    EXPECT_TRUE(toolbar_->AskExit());
+    toolbar_->OnButtonClicked(toolbar_->GetDialog()->GetYesButton());
+    EXPECT_TRUE(toolbar_->IsExitConfirmed());
+    EXPECT_FALSE(toolbar_->IsDisconnectConfirmed());
+    EXPECT_FALSE(toolbar_->GetDialog()->IsVisible());
+    toolbar_->OnButtonClicked(&toolbar_->GetDisconnectButton());
+    toolbar_->OnButtonClicked(toolbar_->GetDialog()->GetYesButton());
+    EXPECT_TRUE(toolbar_->IsDisconnectConfirmed());
+    toolbar_->OnButtonClicked(&toolbar_->GetHelpButton());
+    EXPECT_EQ(helpPages_, std::vector<std::int32_t>{-15});
+}
+
+TEST_F(ToolbarTest, HidingFreesTheDisconnectLetter) {
+    toolbar_->SetShown(true);
+    EXPECT_EQ(manager->GetHotKey('d'), &toolbar_->GetDisconnectButton());
+    toolbar_->SetShown(false);
+    EXPECT_EQ(manager->GetHotKey('d'), nullptr);
+    toolbar_->SetShown(true);
+    EXPECT_EQ(manager->GetHotKey('d'), &toolbar_->GetDisconnectButton());
+}
+
+}  // namespace
+}  // namespace client
