@@ -40,16 +40,37 @@ std::vector<std::uint8_t> SolidJpg(int width, int height, std::uint8_t r, std::u
     return jpg;
 }
 
-// The start of a PNG whose header claims the given size (stb does not check CRCs).
-std::vector<std::uint8_t> PngHeader(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
-                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    for (std::uint32_t v : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+void PutBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+// A PNG chunk: length, type, body and the CRC-32 of type and body.
+void PutChunk(std::vector<std::uint8_t>& bytes, const char* type, const std::vector<std::uint8_t>& body) {
+    PutBigEndian(bytes, static_cast<std::uint32_t>(body.size()));
+    std::vector<std::uint8_t> covered(type, type + 4);
+    covered.insert(covered.end(), body.begin(), body.end());
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::uint8_t byte : covered) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
         }
     }
-    bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    bytes.insert(bytes.end(), covered.begin(), covered.end());
+    PutBigEndian(bytes, ~crc);
+}
+
+// The start of a PNG whose header claims the given size, then an empty IDAT.
+std::vector<std::uint8_t> PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<std::uint8_t> header;
+    PutBigEndian(header, width);
+    PutBigEndian(header, height);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    PutChunk(bytes, "IHDR", header);
+    PutChunk(bytes, "IDAT", {});
     return bytes;
 }
 
@@ -110,11 +131,14 @@ TEST(ImageFileTest, JpgDecodesToOpaqueArgb) {
 
 TEST(ImageFileTest, RefusesWhatItCannotRead) {
     std::vector<std::uint8_t> png = Png(Argb(3, 2, kAlphaPixels));
-    std::vector<std::uint8_t> halfPng(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    // Cut inside the image data: the header up to it still reads.
+    std::vector<std::uint8_t> halfPng(png.begin(), png.end() - 20);
     std::vector<std::uint8_t> garbledPng = png;
-    for (std::size_t i = 40; i < garbledPng.size(); ++i) {
+    for (std::size_t i = 45; i < garbledPng.size(); ++i) {
         garbledPng[i] ^= 0x5A;
     }
+    const std::vector<std::uint8_t> withIdat = PngHeader(4, 4);
+    const std::vector<std::uint8_t> headerOnly(withIdat.begin(), withIdat.begin() + 33);  // signature and IHDR
     std::vector<std::uint8_t> jpg = SolidJpg(8, 8, 1, 2, 3);
     std::vector<std::uint8_t> halfJpg(jpg.begin(), jpg.begin() + 30);
     struct Case {
@@ -131,10 +155,11 @@ TEST(ImageFileTest, RefusesWhatItCannotRead) {
          ImageStatus::UnknownFileType},
         {"half a PNG", halfPng, ImageStatus::Ok, ImageStatus::DecodeFailed},
         {"garbled PNG data", garbledPng, ImageStatus::Ok, ImageStatus::DecodeFailed},
-        {"PNG header only", PngHeader(4, 4), ImageStatus::Ok, ImageStatus::DecodeFailed},
+        {"PNG header and an empty IDAT", PngHeader(4, 4), ImageStatus::Ok, ImageStatus::DecodeFailed},
+        {"PNG header without IDAT", headerOnly, ImageStatus::DecodeFailed, ImageStatus::DecodeFailed},
         {"PNG too many pixels", PngHeader(10000, 10000), ImageStatus::TooLarge, ImageStatus::TooLarge},
-        {"PNG side beyond the decoder", PngHeader(20000, 1), ImageStatus::DecodeFailed,
-         ImageStatus::DecodeFailed},
+        {"PNG side beyond the limit", PngHeader(20000, 1), ImageStatus::TooLarge, ImageStatus::TooLarge},
+        {"PNG zero width", PngHeader(0, 4), ImageStatus::DecodeFailed, ImageStatus::DecodeFailed},
         {"JPG cut short", halfJpg, ImageStatus::DecodeFailed, ImageStatus::DecodeFailed},
         {"DDS magic only", {'D', 'D', 'S', ' '}, ImageStatus::Truncated, ImageStatus::Truncated},
     };
