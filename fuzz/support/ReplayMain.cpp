@@ -1,6 +1,6 @@
-// A main for the fuzz targets without libFuzzer: feeds every file under the
-// folders named on the command line to LLVMFuzzerTestOneInput once, in name
-// order. A missing folder counts as empty. A fault aborts under the
+// A main for the fuzz targets without libFuzzer: feeds every file named on
+// the command line, and every file under the folders named there, to
+// LLVMFuzzerTestOneInput once, in name order. A missing folder counts as empty. A fault aborts under the
 // sanitizers exactly as it would in the fuzzer.
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +19,10 @@ namespace {
 std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
+    if (std::filesystem::is_regular_file(folder, ec)) {
+        files.push_back(folder);
+        return files;
+    }
     if (!std::filesystem::is_directory(folder, ec)) {
         return files;
     }

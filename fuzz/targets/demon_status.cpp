@@ -15,7 +15,8 @@ namespace {
 
 bool Below(const std::string& path, const std::filesystem::path& folder) {
     std::error_code error;
-    auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    auto absolute = std::filesystem::absolute(path, error);
+    auto real = error ? absolute : std::filesystem::weakly_canonical(absolute, error);
     auto relative = real.lexically_relative(folder);
     return !error && !relative.empty() && relative != "." && *relative.begin() != "..";
 }

@@ -76,6 +76,12 @@ private:
     std::size_t position_ = 0;
 };
 
+// The absolute path with links followed as far as the path exists.
+std::filesystem::path RealPath(const std::string& path, std::error_code& error) {
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? std::filesystem::path() : std::filesystem::weakly_canonical(absolute, error);
+}
+
 // True when real names something below folder (both already canonical).
 bool IsBelow(const std::filesystem::path& real, const std::filesystem::path& folder) {
     std::filesystem::path relative = real.lexically_relative(folder);
@@ -108,12 +114,12 @@ std::string UpdateDemon::ConfinedTarget(const std::string& path) const {
         return {};
     }
     std::error_code error;
-    const auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(InstallFolder()), error);
+    const auto folder = RealPath(InstallFolder(), error);
     if (error) {
         return {};
     }
     for (const std::string& name : {target, target + kInUseSuffix}) {
-        const auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(name), error);
+        const auto real = RealPath(name, error);
         if (error || !IsBelow(real, folder)) {
             return {};
         }

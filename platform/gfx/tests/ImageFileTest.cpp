@@ -138,7 +138,8 @@ TEST(ImageFileTest, RefusesWhatItCannotRead) {
         garbledPng[i] ^= 0x5A;
     }
     const std::vector<std::uint8_t> withIdat = PngHeader(4, 4);
-    const std::vector<std::uint8_t> headerOnly(withIdat.begin(), withIdat.begin() + 33);  // signature and IHDR
+    const std::vector<std::uint8_t> headerOnly(withIdat.begin(),
+                                               withIdat.begin() + 33);  // signature and IHDR
     std::vector<std::uint8_t> jpg = SolidJpg(8, 8, 1, 2, 3);
     std::vector<std::uint8_t> halfJpg(jpg.begin(), jpg.begin() + 30);
     struct Case {
