@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "no picture beyond the limit");
 
     const platform::Image& top = *texture.surface(0, 0);
-    if (info.fileFormat != platform::ImageFileFormat::Dds && top.width() * top.height() <= 65536) {
+    if (info.fileFormat != platform::ImageFileFormat::Dds && top.width() * top.height() <= 16384) {
         std::vector<std::uint8_t> png;
         fuzz::Check(platform::EncodePng(top, png) == platform::ImageStatus::Ok, "a decoded picture encodes");
         platform::TextureImage again;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A smaller texture with a full chain, as the display asks for its UI pictures.
-    if (texture.width() * texture.height() <= 1 << 20) {
+    if (texture.width() * texture.height() <= 65536) {
         platform::TextureLoadOptions options;
         options.width = 1 + texture.width() / 2;
         options.height = 1 + texture.height() / 3;

@@ -11,15 +11,23 @@ using platform::RegistryName;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view name = fuzz::AsText(data, size);
 
-    std::string folder = RegistryName::FolderName(name);
-    fuzz::Check(!folder.empty() && folder != "." && folder != ".." && folder.size() <= 255,
-                "a folder name is a usable file name");
-    fuzz::Check(folder.find('/') == std::string::npos && folder.find('\0') == std::string::npos,
-                "a folder name holds no separator or NUL");
-    fuzz::Check(folder.front() != '@' && folder.front() != '.', "a folder name is not ours or hidden");
-    if (!RegistryName::IsHashedFolder(folder)) {
-        auto back = RegistryName::FromFolderName(folder);
-        fuzz::Check(back && *back == RegistryName::Fold(name), "a folder name gives the folded name back");
+    // Folder names are made for the components a key path splits into.
+    if (auto parts = RegistryName::SplitKeyPath(name)) {
+        for (const std::string& part : *parts) {
+            fuzz::Check(!part.empty() && part.find('\\') == std::string::npos, "key path parts are plain");
+            std::string folder = RegistryName::FolderName(part);
+            fuzz::Check(!folder.empty() && folder != "." && folder != ".." && folder.size() <= 255,
+                        "a folder name is a usable file name");
+            fuzz::Check(folder.find('/') == std::string::npos && folder.find('\0') == std::string::npos,
+                        "a folder name holds no separator or NUL");
+            fuzz::Check(folder.front() != '@' && folder.front() != '.',
+                        "a folder name is not ours or hidden");
+            if (!RegistryName::IsHashedFolder(folder)) {
+                auto back = RegistryName::FromFolderName(folder);
+                fuzz::Check(back && *back == RegistryName::Fold(part),
+                            "a folder name gives the folded name back");
+            }
+        }
     }
     (void)RegistryName::FromFolderName(name);
 
@@ -29,11 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(unescaped && *unescaped == name, "escaping round trip");
     (void)RegistryName::UnescapeText(name);
 
-    if (auto parts = RegistryName::SplitKeyPath(name)) {
-        for (const std::string& part : *parts) {
-            fuzz::Check(!part.empty() && part.find('\\') == std::string::npos, "key path parts are plain");
-        }
-    }
     fuzz::Check(RegistryName::Equal(name, RegistryName::Fold(name)), "a name equals its fold");
     return 0;
 }
