@@ -45,7 +45,8 @@ std::filesystem::path FreshFolder(const std::string& name) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder, ec);
-    return folder;
+    auto real = std::filesystem::canonical(folder, ec);
+    return ec ? folder : real;
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -58,6 +59,31 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+namespace {
+
+// The path relative to folder once made real; empty when it cannot be made real.
+std::filesystem::path RealRelative(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        return {};
+    }
+    auto real = std::filesystem::weakly_canonical(absolute, error);
+    return error ? std::filesystem::path() : real.lexically_relative(folder);
+}
+
+}  // namespace
+
+bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto relative = RealRelative(path, folder);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto relative = RealRelative(path, folder);
+    return !relative.empty() && *relative.begin() != "..";
 }
 
 void Check(bool holds, const char* what) {

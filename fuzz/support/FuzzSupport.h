@@ -23,12 +23,19 @@ inline std::span<const std::uint8_t> AsBytes(const std::uint8_t* data, std::size
 // real home. Returns that root.
 const std::filesystem::path& PrivateRoot();
 
-// An empty folder under the private root, emptied again on each call.
+// An empty folder under the private root, emptied again on each call (its
+// canonical path).
 std::filesystem::path FreshFolder(const std::string& name);
 
 // Writes bytes to a file, creating its folders.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+// Whether path, made absolute with its links followed as far as it exists,
+// lies strictly below folder (a canonical path); IsWithin also accepts the
+// folder itself. Never throws.
+bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& folder);
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 // A property the parser must keep: prints what broke and aborts, so both the
 // fuzzer and the replay report it as a crash.

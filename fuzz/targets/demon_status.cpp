@@ -13,14 +13,6 @@
 
 namespace {
 
-bool Below(const std::string& path, const std::filesystem::path& folder) {
-    std::error_code error;
-    auto absolute = std::filesystem::absolute(path, error);
-    auto real = error ? absolute : std::filesystem::weakly_canonical(absolute, error);
-    auto relative = real.lexically_relative(folder);
-    return !error && !relative.empty() && relative != "." && *relative.begin() != "..";
-}
-
 // Copies nothing: checks where each copy would go and reports success.
 class CheckingFileLayer : public updater::FileLayer {
 public:
@@ -29,8 +21,8 @@ public:
         return CopyReplace(source, target);
     }
     std::uint32_t CopyReplace(const std::string& source, const std::string& target) override {
-        fuzz::Check(Below(target, install_), "the demon writes only inside the installation");
-        fuzz::Check(Below(source, install_), "the demon reads only inside the installation");
+        fuzz::Check(fuzz::IsBelow(target, install_), "the demon writes only inside the installation");
+        fuzz::Check(fuzz::IsBelow(source, install_), "the demon reads only inside the installation");
         return 0;
     }
 

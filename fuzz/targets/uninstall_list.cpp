@@ -8,17 +8,6 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "setup/uninstaller/UninstallList.h"
 
-namespace {
-
-bool Below(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    std::error_code error;
-    auto real = std::filesystem::weakly_canonical(path, error);
-    auto relative = real.lexically_relative(folder);
-    return !error && !relative.empty() && relative != "." && *relative.begin() != "..";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto root = [] {
         auto folder = fuzz::FreshFolder("uninstall_list");
@@ -35,13 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto list = setup::UninstallList::Parse(text, install.string());
     for (const std::string& file : list.files) {
-        fuzz::Check(Below(file, install), "a listed file lies inside the installation");
+        fuzz::Check(fuzz::IsBelow(file, install), "a listed file lies inside the installation");
     }
     for (const std::string& folder : list.folders) {
-        auto real = std::filesystem::weakly_canonical(folder);
-        auto relative = real.lexically_relative(install);
-        fuzz::Check(!relative.empty() && *relative.begin() != "..",
-                    "a listed folder lies inside the installation");
+        fuzz::Check(fuzz::IsWithin(folder, install), "a listed folder lies inside the installation");
     }
     return 0;
 }

@@ -34,8 +34,7 @@ void CheckConfined(const std::filesystem::path& root, std::initializer_list<std:
         }
         bool inside = false;
         for (const auto& place : allowed) {
-            auto relative = it->path().lexically_relative(place);
-            inside = inside || (!relative.empty() && *relative.begin() != "..");
+            inside = inside || fuzz::IsBelow(it->path(), place);
         }
         fuzz::Check(inside, "no file written outside the installation");
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/tests/PngChunks.h"
 #include "tests/support/TempDir.h"
 
 namespace platform {
@@ -104,26 +105,8 @@ TEST(ImageDecoderParityTest, EveryShippedPictureDecodesAsBefore) {
     EXPECT_GT(pictures, 0);
 }
 
-void PutBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void PutChunk(std::vector<std::uint8_t>& bytes, const char* type, const std::vector<std::uint8_t>& body) {
-    PutBigEndian(bytes, static_cast<std::uint32_t>(body.size()));
-    std::vector<std::uint8_t> covered(type, type + 4);
-    covered.insert(covered.end(), body.begin(), body.end());
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::uint8_t byte : covered) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        }
-    }
-    bytes.insert(bytes.end(), covered.begin(), covered.end());
-    PutBigEndian(bytes, ~crc);
-}
+using testpng::PutBigEndian;
+using testpng::PutChunk;
 
 // A zlib stream of stored blocks: no compressor needed.
 std::vector<std::uint8_t> Stored(const std::vector<std::uint8_t>& data) {

@@ -8,6 +8,7 @@
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/ImageConvert.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/tests/PngChunks.h"
 #include "tests/support/TempDir.h"
 
 namespace platform {
@@ -40,27 +41,8 @@ std::vector<std::uint8_t> SolidJpg(int width, int height, std::uint8_t r, std::u
     return jpg;
 }
 
-void PutBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-// A PNG chunk: length, type, body and the CRC-32 of type and body.
-void PutChunk(std::vector<std::uint8_t>& bytes, const char* type, const std::vector<std::uint8_t>& body) {
-    PutBigEndian(bytes, static_cast<std::uint32_t>(body.size()));
-    std::vector<std::uint8_t> covered(type, type + 4);
-    covered.insert(covered.end(), body.begin(), body.end());
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::uint8_t byte : covered) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        }
-    }
-    bytes.insert(bytes.end(), covered.begin(), covered.end());
-    PutBigEndian(bytes, ~crc);
-}
+using testpng::PutBigEndian;
+using testpng::PutChunk;
 
 // The start of a PNG whose header claims the given size, then an empty IDAT.
 std::vector<std::uint8_t> PngHeader(std::uint32_t width, std::uint32_t height) {
