@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.Close();
     status.Close();
     CheckConfined(root, {install, temporary});
-    fuzz::Check(fuzz::ReadFile(meta / "kesk_update_client.log").find(kDigest) == std::string::npos,
+    // A server that sends the digest itself may see it logged with its reply.
+    bool echoed = fuzz::AsText(data, size).find(kDigest) != std::string_view::npos;
+    fuzz::Check(echoed || fuzz::ReadFile(meta / "kesk_update_client.log").find(kDigest) == std::string::npos,
                 "no digest in the log");
     return 0;
 }
