@@ -6,6 +6,7 @@ endif()
 
 option(HM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(HM_WERROR "Treat warnings as errors" OFF)
+option(HM_FUZZ "Build the fuzz targets with clang's libFuzzer (the fuzz preset)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -31,6 +32,14 @@ endif()
 if(HM_SANITIZE)
   target_compile_options(hm_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(hm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(HM_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz programs link
+  # libFuzzer's main (fuzz/CMakeLists.txt).
+  target_compile_options(hm_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(hm_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -443,22 +443,28 @@ bool ClientConfig::ParseValue(std::int32_t id, const std::string& value, std::in
             }
         }
         case Kind::Vector: {
+            // Each component is the number at the start of its comma-separated
+            // part, as atof reads it: a blank part reads as 0, and so does one
+            // that holds no number, with a note of the line. Only a missing
+            // comma fails the item.
             std::string_view rest = value;
             std::array<float, 3> parts{};
             for (std::size_t i = 0; i < parts.size(); ++i) {
-                std::size_t used = 0;
-                std::optional<float> number = LeadingFloat(SkipBlanks(rest), used);
-                if (!number || used == 0) {
+                std::size_t comma = rest.find(',');
+                if (i + 1 < parts.size() && comma == std::string_view::npos) {
                     return false;
                 }
-                parts[i] = *number;
-                rest = SkipBlanks(SkipBlanks(rest).substr(used));
-                if (i + 1 < parts.size()) {
-                    if (rest.empty() || rest.front() != ',') {
-                        return false;
-                    }
-                    rest.remove_prefix(1);
+                std::string_view part = SkipBlanks(rest.substr(0, comma));
+                std::size_t used = 0;
+                std::optional<float> number = LeadingFloat(part, used);
+                if (number && used > 0) {
+                    parts[i] = *number;
+                } else if (!part.empty()) {
+                    ClientMessageLog::Log(TheLog(), kRangeCorrected, static_cast<std::uint32_t>(line),
+                                          "line %-ld; vector part '%s' is not a number; 0 used", AsLong(line),
+                                          std::string(part).c_str());
                 }
+                rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
             }
             item.vector = MVector{parts[0], parts[1], parts[2]};
             return true;

@@ -268,7 +268,7 @@ std::vector<std::string> MediaRootsFromMountTable(std::string_view table) {
         for (std::string_view folder : kMediaFolders) {
             media = media || mountPoint.starts_with(folder);
         }
-        if (media) {
+        if (media && mountPoint.starts_with('/')) {
             roots.push_back(mountPoint);
         }
     }

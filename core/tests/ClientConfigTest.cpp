@@ -138,7 +138,7 @@ TEST_F(ClientConfigTest, LinesThatFailTheLoad) {
         {"$AgentClassSequence = -1", 0x1C02},
         {"$AgentClassSequence = 1,,2", 0x1C02},
         {"$AttractMeshPosition = 1 2 3", 0x1C02},
-        {"$AttractMeshPosition = 1, 2,", 0x1C02},
+        {"$AttractMeshPosition = 1, 2", 0x1C02},
         {"$AttractMeshOrientationAngle = nan", 0x1C02},
         {"$AttractMeshOrientationAngle = 1e300", 0x1C02},
     };
@@ -153,6 +153,30 @@ TEST_F(ClientConfigTest, LinesThatFailTheLoad) {
         } else {
             EXPECT_FALSE(HasCode(entries, 0x1C02));
         }
+    }
+}
+
+// A blank vector part reads as 0; a part without a number reads as 0 and is
+// noted with its line (8, after the seven required items); neither fails the load.
+TEST_F(ClientConfigTest, VectorPartsWithoutNumbersReadAsZero) {
+    struct Case {
+        const char* value;
+        MVector expected;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"1, 2,", {1, 2, 0}, false},    {", , ", {0, 0, 0}, false},       {"1, x, 3", {1, 0, 3}, true},
+        {"nan, 2, 3", {0, 2, 3}, true}, {"1e300, 2, 3", {0, 2, 3}, true}, {"4abc, 5 ,6 7", {4, 5, 6}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto config = Load(Complete(std::string("$AttractMeshPosition = ") + c.value + "\n"));
+        EXPECT_TRUE(config->loaded());
+        MVector v = config->GetVector(ClientConfig::kAttractMeshPosition);
+        EXPECT_FLOAT_EQ(v.x, c.expected.x);
+        EXPECT_FLOAT_EQ(v.y, c.expected.y);
+        EXPECT_FLOAT_EQ(v.z, c.expected.z);
+        EXPECT_EQ(Has(log.Take(), 0x1C00, 8), c.noted);
     }
 }
 

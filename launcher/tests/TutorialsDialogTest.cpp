@@ -18,6 +18,7 @@ TEST(TutorialMediaTest, MountedDiscsAndMediaFoldersAreLookedIn) {
         "/dev/sr0 /srv/disc iso9660 ro 0 0\n"
         "/dev/sdb1 /media/ada/My\\040Disc vfat rw 0 0\n"
         "/dev/sr1 /mnt/dvd udf ro 0 0\n"
+        "/dev/sr2 relative/disc iso9660 ro 0 0\n"  // not a folder the kernel would name
         "short line\n";
     EXPECT_EQ(MediaRootsFromMountTable(table),
               (std::vector<std::string>{"/srv/disc", "/media/ada/My Disc", "/mnt/dvd"}));

@@ -1,6 +1,5 @@
 #include "platform/gfx/ImageFile.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/ImageConvert.h"
+#include "platform/gfx/ImageDecoders.h"
 
 namespace platform {
 
@@ -27,50 +27,28 @@ bool IsDds(std::span<const std::uint8_t> file) {
     return file.size() >= 4 && file[0] == 'D' && file[1] == 'D' && file[2] == 'S' && file[3] == ' ';
 }
 
-// PNG or JPG header through stb_image, checked against our limits.
-ImageStatus ReadStbInfo(std::span<const std::uint8_t> file, ImageFileFormat fileFormat, ImageInfo& info) {
-    if (file.size() > static_cast<std::size_t>(INT_MAX)) {
-        return ImageStatus::TooLarge;
+// PNG or JPG header, checked against our limits.
+ImageStatus ReadPictureInfo(std::span<const std::uint8_t> file, ImageFileFormat fileFormat, ImageInfo& info) {
+    RgbaPicture header;
+    ImageStatus status =
+        fileFormat == ImageFileFormat::Png ? DecodePng(file, true, header) : DecodeJpeg(file, true, header);
+    if (status != ImageStatus::Ok) {
+        return status;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels)) {
-        return ImageStatus::DecodeFailed;
-    }
-    if (width <= 0 || height <= 0) {
-        return ImageStatus::BadHeader;
-    }
-    if (static_cast<std::uint32_t>(width) > kMaxImageSide ||
-        static_cast<std::uint32_t>(height) > kMaxImageSide ||
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxImagePixels) {
-        return ImageStatus::TooLarge;
-    }
-    bool alpha = channels == 2 || channels == 4;
-    info = ImageInfo{static_cast<std::uint32_t>(width),
-                     static_cast<std::uint32_t>(height),
-                     1,
-                     alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
-                     TextureKind::Texture2D,
-                     fileFormat};
+    info =
+        ImageInfo{header.width,           header.height, 1, header.alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                  TextureKind::Texture2D, fileFormat};
     return ImageStatus::Ok;
 }
 
-struct StbFree {
-    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
-
-ImageStatus DecodeStb(std::span<const std::uint8_t> file, const ImageInfo& info, Image& out) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::unique_ptr<stbi_uc, StbFree> rgba(
-        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4));
-    if (!rgba) {
-        return ImageStatus::DecodeFailed;
+ImageStatus DecodePicture(std::span<const std::uint8_t> file, const ImageInfo& info, Image& out) {
+    RgbaPicture picture;
+    ImageStatus status = info.fileFormat == ImageFileFormat::Png ? DecodePng(file, false, picture)
+                                                                 : DecodeJpeg(file, false, picture);
+    if (status != ImageStatus::Ok) {
+        return status;
     }
-    if (static_cast<std::uint32_t>(width) != info.width ||
-        static_cast<std::uint32_t>(height) != info.height) {
+    if (picture.width != info.width || picture.height != info.height) {
         return ImageStatus::DecodeFailed;
     }
     // R, G, B, A bytes to the B, G, R, A of A8R8G8B8 (X8R8G8B8 has the same
@@ -78,11 +56,12 @@ ImageStatus DecodeStb(std::span<const std::uint8_t> file, const ImageInfo& info,
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(info.width) * info.height);
     bool opaque = true;
     for (std::size_t i = 0; i < argb.size(); ++i) {
-        const stbi_uc* p = rgba.get() + i * 4;
+        const std::uint8_t* p = picture.rgba.data() + i * 4;
         argb[i] = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
                   static_cast<std::uint32_t>(p[1]) << 8 | p[2];
         opaque = opaque && p[3] == 0xFF;
     }
+    picture.rgba = {};
     Image image;
     if (auto status = Image::FromArgb(info.width, info.height, argb, image); status != ImageStatus::Ok) {
         return status;
@@ -151,6 +130,16 @@ ImageStatus RebuildLevels(const TextureImage& from, std::uint32_t fromFace, cons
 
 }  // namespace
 
+ImageStatus CheckImageSize(std::uint64_t width, std::uint64_t height) {
+    if (width == 0 || height == 0) {
+        return ImageStatus::BadHeader;
+    }
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels) {
+        return ImageStatus::TooLarge;
+    }
+    return ImageStatus::Ok;
+}
+
 ImageStatus ReadImageInfo(std::span<const std::uint8_t> file, ImageInfo& info) {
     ImageFileFormat format = ImageFileFormat::Png;
     if (auto status = Sniff(file, format); status != ImageStatus::Ok) {
@@ -159,7 +148,7 @@ ImageStatus ReadImageInfo(std::span<const std::uint8_t> file, ImageInfo& info) {
     if (format == ImageFileFormat::Dds) {
         return ReadDdsInfo(file, info);
     }
-    return ReadStbInfo(file, format, info);
+    return ReadPictureInfo(file, format, info);
 }
 
 ImageStatus ReadTextureFile(std::span<const std::uint8_t> file, TextureImage& out) {
@@ -171,11 +160,11 @@ ImageStatus ReadTextureFile(std::span<const std::uint8_t> file, TextureImage& ou
         return ReadDds(file, out);
     }
     ImageInfo info;
-    if (auto status = ReadStbInfo(file, format, info); status != ImageStatus::Ok) {
+    if (auto status = ReadPictureInfo(file, format, info); status != ImageStatus::Ok) {
         return status;
     }
     Image image;
-    if (auto status = DecodeStb(file, info, image); status != ImageStatus::Ok) {
+    if (auto status = DecodePicture(file, info, image); status != ImageStatus::Ok) {
         return status;
     }
     std::vector<Image> levels;

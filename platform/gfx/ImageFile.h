@@ -1,6 +1,6 @@
 #pragma once
 
-// Image files in memory: PNG and JPG (decoded by stb_image to 32-bit ARGB) and
+// Image files in memory: PNG and JPG (decoded by libpng and libjpeg-turbo to 32-bit ARGB) and
 // DDS (our own codec, DdsFile.h). The file type is told by its first bytes,
 // never by a name. Dimensions are checked against the limits before any
 // pixel is decoded.

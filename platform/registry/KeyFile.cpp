@@ -139,7 +139,9 @@ KeyFile KeyFile::Parse(std::string_view text, const std::string& fileName, const
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
+        // Every CR before the line end goes, not just one: a kept line that
+        // ended in CR would otherwise lose one at each save.
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         if (line.find_first_not_of(" \t") == std::string_view::npos) {

@@ -28,6 +28,20 @@ std::error_code Errno(int value) {
     return {value, std::generic_category()};
 }
 
+// libsodium's decoder reads some bytes outside the alphabet as letters (0x80
+// and above as '/'), so one stored value would have many spellings; only the
+// alphabet and the padding are let through.
+bool IsBase64Text(std::string_view text) {
+    for (char c : text) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '+' || c == '/' || c == '=';
+        if (!letter) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SodiumReady() {
     static const bool ready = ::sodium_init() >= 0;
     return ready;
@@ -199,6 +213,9 @@ SecretStore::Result SecretStore::Unprotect(std::string_view stored) {
     std::lock_guard lock(mutex_);
     if (!EnsureKey(false)) {
         return {{}, Error::KeyUnavailable};
+    }
+    if (!IsBase64Text(stored)) {
+        return {{}, Error::Damaged};
     }
     std::vector<unsigned char> sealed(stored.size() / 4 * 3 + 3);
     std::size_t sealedSize = 0;

@@ -34,7 +34,8 @@ bool HasOnlyPlainParts(std::string_view path) {
             end = path.size();
         }
         const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
+        // A NUL would end the path early when it reaches the system.
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos) {
             return false;
         }
         start = end + 1;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/base/Clock.h"
 #include "platform/base/LineReader.h"
@@ -75,6 +76,18 @@ private:
     std::size_t position_ = 0;
 };
 
+// The absolute path with links followed as far as the path exists.
+std::filesystem::path RealPath(const std::string& path, std::error_code& error) {
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? std::filesystem::path() : std::filesystem::weakly_canonical(absolute, error);
+}
+
+// True when real names something below folder (both already canonical).
+bool IsBelow(const std::filesystem::path& real, const std::filesystem::path& folder) {
+    std::filesystem::path relative = real.lexically_relative(folder);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
 }  // namespace
 
 UpdateDemon::UpdateDemon(FileLayer& files, platform::ProcessLauncher& launcher,
@@ -83,6 +96,35 @@ UpdateDemon::UpdateDemon(FileLayer& files, platform::ProcessLauncher& launcher,
 
 std::string UpdateDemon::InFolder(std::string_view name) const {
     return platform::PathResolver::ResolveProgram(name, options_.folder.empty() ? "." : options_.folder);
+}
+
+std::string UpdateDemon::InstallFolder() const {
+    if (!options_.installFolder.empty()) {
+        return options_.installFolder;
+    }
+    return (options_.folder.empty() ? std::string(".") : options_.folder) + "/..";
+}
+
+std::string UpdateDemon::ConfinedTarget(const std::string& path) const {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return {};
+    }
+    std::string target = InFolder(path);
+    if (target.empty()) {
+        return {};
+    }
+    std::error_code error;
+    const auto folder = RealPath(InstallFolder(), error);
+    if (error) {
+        return {};
+    }
+    for (const std::string& name : {target, target + kInUseSuffix}) {
+        const auto real = RealPath(name, error);
+        if (error || !IsBelow(real, folder)) {
+            return {};
+        }
+    }
+    return target;
 }
 
 void UpdateDemon::LogLine(std::string_view text) {
@@ -131,6 +173,13 @@ int UpdateDemon::Run() {
         }
         if (path.size() > kMaxPathLength) {
             return Stop("File name in status file is too long");
+        }
+        // A path that would lead out of the installation is not an update of
+        // ours: it is skipped, never followed.
+        if (ConfinedTarget(path).empty()) {
+            LogLine("Refused file name " + std::to_string(i + 1) +
+                    " in status file: it names no file inside the installation");
+            continue;
         }
         if (!CopyInUseFile(path)) {
             log_.Close();

@@ -25,6 +25,9 @@ struct DemonOptions {
     std::string folder = ".";
     // How long one file may stay in use before the demon gives up.
     std::uint32_t retryLimitMs = 60000;
+    // The installation the status file's paths must stay in; empty: the
+    // launcher folder's parent.
+    std::string installFolder;
 };
 
 // Puts the ".inuse" copies named in the update client's status file in place
@@ -45,11 +48,16 @@ public:
     // in use, for up to the retry limit. The ".inuse" file stays.
     bool CopyInUseFile(const std::string& path);
 
+    // The target of a status-file path when it and its ".inuse" copy lie
+    // inside the installation (links followed); empty otherwise.
+    std::string ConfinedTarget(const std::string& path) const;
+
 private:
     int Stop(std::string_view text);
     void Report(std::string_view text);
     void LogLine(std::string_view text);
     std::string InFolder(std::string_view name) const;
+    std::string InstallFolder() const;
 
     FileLayer& files_;
     platform::ProcessLauncher& launcher_;

@@ -150,7 +150,7 @@ TEST_F(FltkDialogDisplayTest, AWorkerFillsTheProgressBarThroughPostedMessages) {
     EXPECT_STREQ(system->WidgetOf(*dialog, 1021)->label(), "Caf\xC3\xA9 @@home");
     Settle(window);
 
-    const Photo shot = Photograph(*window);
+    const testing::Photo shot = testing::Photograph(*window);
     EXPECT_TRUE(shot.Save("FltkDialogDisplayTest.png"));
     const int w = shot.width;
     const unsigned char* pixels = shot.pixels.data();

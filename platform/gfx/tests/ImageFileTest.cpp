@@ -8,6 +8,7 @@
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/ImageConvert.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/tests/PngChunks.h"
 #include "tests/support/TempDir.h"
 
 namespace platform {
@@ -40,16 +41,18 @@ std::vector<std::uint8_t> SolidJpg(int width, int height, std::uint8_t r, std::u
     return jpg;
 }
 
-// The start of a PNG whose header claims the given size (stb does not check CRCs).
+using testpng::PutBigEndian;
+using testpng::PutChunk;
+
+// The start of a PNG whose header claims the given size, then an empty IDAT.
 std::vector<std::uint8_t> PngHeader(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
-                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    for (std::uint32_t v : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<std::uint8_t>(v >> shift));
-        }
-    }
-    bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<std::uint8_t> header;
+    PutBigEndian(header, width);
+    PutBigEndian(header, height);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    PutChunk(bytes, "IHDR", header);
+    PutChunk(bytes, "IDAT", {});
     return bytes;
 }
 
@@ -110,11 +113,15 @@ TEST(ImageFileTest, JpgDecodesToOpaqueArgb) {
 
 TEST(ImageFileTest, RefusesWhatItCannotRead) {
     std::vector<std::uint8_t> png = Png(Argb(3, 2, kAlphaPixels));
-    std::vector<std::uint8_t> halfPng(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    // Cut inside the image data: the header up to it still reads.
+    std::vector<std::uint8_t> halfPng(png.begin(), png.end() - 20);
     std::vector<std::uint8_t> garbledPng = png;
-    for (std::size_t i = 40; i < garbledPng.size(); ++i) {
+    for (std::size_t i = 45; i < garbledPng.size(); ++i) {
         garbledPng[i] ^= 0x5A;
     }
+    const std::vector<std::uint8_t> withIdat = PngHeader(4, 4);
+    const std::vector<std::uint8_t> headerOnly(withIdat.begin(),
+                                               withIdat.begin() + 33);  // signature and IHDR
     std::vector<std::uint8_t> jpg = SolidJpg(8, 8, 1, 2, 3);
     std::vector<std::uint8_t> halfJpg(jpg.begin(), jpg.begin() + 30);
     struct Case {
@@ -131,10 +138,11 @@ TEST(ImageFileTest, RefusesWhatItCannotRead) {
          ImageStatus::UnknownFileType},
         {"half a PNG", halfPng, ImageStatus::Ok, ImageStatus::DecodeFailed},
         {"garbled PNG data", garbledPng, ImageStatus::Ok, ImageStatus::DecodeFailed},
-        {"PNG header only", PngHeader(4, 4), ImageStatus::Ok, ImageStatus::DecodeFailed},
+        {"PNG header and an empty IDAT", PngHeader(4, 4), ImageStatus::Ok, ImageStatus::DecodeFailed},
+        {"PNG header without IDAT", headerOnly, ImageStatus::DecodeFailed, ImageStatus::DecodeFailed},
         {"PNG too many pixels", PngHeader(10000, 10000), ImageStatus::TooLarge, ImageStatus::TooLarge},
-        {"PNG side beyond the decoder", PngHeader(20000, 1), ImageStatus::DecodeFailed,
-         ImageStatus::DecodeFailed},
+        {"PNG side beyond the limit", PngHeader(20000, 1), ImageStatus::TooLarge, ImageStatus::TooLarge},
+        {"PNG zero width", PngHeader(0, 4), ImageStatus::DecodeFailed, ImageStatus::DecodeFailed},
         {"JPG cut short", halfJpg, ImageStatus::DecodeFailed, ImageStatus::DecodeFailed},
         {"DDS magic only", {'D', 'D', 'S', ' '}, ImageStatus::Truncated, ImageStatus::Truncated},
     };

@@ -391,13 +391,14 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedReportedAndKeptForAPerson) {
         "REG_SZ \"Trailing\" \"x\" junk\r\n"
         "# a person's note\r\n"
         "\r\n"
-        "REG_SZ \"Second\" \"two\"\r\n";
+        "REG_SZ \"Second\" \"two\"\r\n"
+        "REG_QWORD \"Saved twice in text mode\" 1\r\r\n";
     testsupport::WriteFile(file, text);
 
     RegValue value;
     ASSERT_EQ(key.QueryValue("second", value), ERROR_SUCCESS);
     EXPECT_EQ(value, Sz("two"));
-    ASSERT_EQ(issues_.size(), 6u);
+    ASSERT_EQ(issues_.size(), 7u);
     EXPECT_EQ(issues_[0].line, 3u);
     EXPECT_EQ(issues_[5].line, 8u);
     EXPECT_EQ(issues_[0].file, file.string());
@@ -415,6 +416,11 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedReportedAndKeptForAPerson) {
     std::string rewritten = testsupport::ReadFile(file);
     EXPECT_NE(rewritten.find("# damaged: REG_DWORD \"Bad number\" twelve\n"), std::string::npos);
     EXPECT_NE(rewritten.find("# a person's note\n"), std::string::npos);
+    // Every CR before a line end goes, so a kept line stays the same however often it is saved.
+    EXPECT_NE(rewritten.find("# damaged: REG_QWORD \"Saved twice in text mode\" 1\n"), std::string::npos);
+    ASSERT_EQ(key.SetDword("Fourth", 4), ERROR_SUCCESS);
+    EXPECT_NE(testsupport::ReadFile(file).find("# damaged: REG_QWORD \"Saved twice in text mode\" 1\n"),
+              std::string::npos);
 }
 
 TEST_F(RegistryTest, AKeyFileTooLargeToReadIsNeverOverwritten) {

@@ -87,6 +87,26 @@ TEST(SecretStoreTest, DamagedValuesFailCleanly) {
     EXPECT_TRUE(store.Unprotect(sealed));  // the good value still opens
 }
 
+// A stored value has one spelling: bytes outside the base64 alphabet that the
+// decoder would read as '/' are refused.
+TEST(SecretStoreTest, OnlyTheBase64AlphabetOpens) {
+    testsupport::TempDir dir;
+    SecretStore store(dir.str());
+    std::string sealed;
+    for (int attempt = 0; attempt < 100 && sealed.find('/') == std::string::npos; ++attempt) {
+        sealed = store.Protect("digest").text;
+    }
+    std::size_t slash = sealed.find('/');
+    ASSERT_NE(slash, std::string::npos);
+    ASSERT_TRUE(store.Unprotect(sealed));
+    for (int byte : {0x80, 0xAF, 0xFF}) {
+        SCOPED_TRACE(byte);
+        std::string respelled = sealed;
+        respelled[slash] = static_cast<char>(byte);
+        EXPECT_EQ(store.Unprotect(respelled).error, SecretStore::Error::Damaged);
+    }
+}
+
 TEST(SecretStoreTest, KeyFileIsMadeOnceAndPrivate) {
     testsupport::TempDir dir;
     fs::path folder = dir / "fresh" / "cfg";

@@ -157,7 +157,8 @@ TEST_F(UninstallerTest, OnlyLinesEndingInOkThatNameFilesInsideTheFolderCount) {
     WriteFile(InFolder("Assets/_uninstall.sequence"),
               f + "/a.txt-OK\r\n" + f + "/b-OK.txt-OK\r\n" + f + "/c.txt-FAIL\r\n" + outside.string() +
                   "/victim.txt-OK\r\n" + f + "/../outside/victim.txt-OK\r\n" + f + "/link/victim.txt-OK\n" +
-                  "victim.txt-OK\n" + f + "/sub/" + std::string(300, 'x') + "-OK\n" + f + "/sub/d.txt-OK\n");
+                  "victim.txt-OK\n" + f + "/sub/" + std::string(300, 'x') + "-OK\n" + f + "/sub/d.txt-OK\n" +
+                  f + std::string("/\0a.txt-OK\n", 11));
 
     ScriptRemoval();
     ASSERT_EQ(RunUninstaller(CommandLine()), 0);
@@ -167,7 +168,7 @@ TEST_F(UninstallerTest, OnlyLinesEndingInOkThatNameFilesInsideTheFolderCount) {
     EXPECT_TRUE(fs::exists(InFolder("c.txt")));
     EXPECT_EQ(ReadFile(outside / "victim.txt"), "keep");
     EXPECT_EQ(Counts().filesRemoved, 2);
-    EXPECT_EQ(Counts().refusedLines, 4);
+    EXPECT_EQ(Counts().refusedLines, 5) << "outside, climbing, linked, relative and NUL-holding paths";
     EXPECT_EQ(Counts().foldersRemoved, 1) << "sub; the installation folder still holds files";
 }
 

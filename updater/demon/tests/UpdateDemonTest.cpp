@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -72,7 +73,9 @@ protected:
     }
     void StatusFile(const std::string& text) { WriteFile(folder_ / "kesk_update_client.status", text); }
     int Run(FileLayer& layer) {
-        UpdateDemon demon(layer, launcher_, dialogs_, {folder_.string()});
+        DemonOptions options;
+        options.folder = folder_.string();
+        UpdateDemon demon(layer, launcher_, dialogs_, options);
         return demon.Run();
     }
     std::string Log() const { return ReadFile(folder_ / "kesk_update_demon.log"); }
@@ -179,6 +182,41 @@ INSTANTIATE_TEST_SUITE_P(
                    "File name in status file is too long"},
         StatusCase{"inuseFileMissing", "3\r\n1\r\n$PATH\r\n", "Unable to copy file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Paths that leave the installation (absolute, climbing, through a linked
+// folder) and empty or NUL-holding lines are refused and logged; the victim
+// outside stays as it was and the good path still goes in.
+TEST_F(UpdateDemonRun, PathsOutsideTheInstallationAreRefused) {
+    testsupport::TempDir outside;
+    WriteFile(outside / "victim", "victim");
+    WriteFile(outside / "victim.inuse", "forged");
+    std::filesystem::create_directory_symlink(outside.path(), install_ / "linked");
+    std::string climbing = outside.path().lexically_relative(folder_).string();
+    std::replace(climbing.begin(), climbing.end(), '/', '\\');
+    const std::string refused[] = {
+        (outside / "victim").string(),
+        climbing + "\\victim",
+        install_.string() + "\\linked\\victim",
+        "",
+        std::string("good.dat\0/../../victim", 22),
+    };
+    std::string good = InUsePair("good.dat");
+    std::string status = "3\r\n" + std::to_string(std::size(refused) + 1) + "\r\n";
+    for (const std::string& path : refused) {
+        status += path + "\r\n";
+    }
+    StatusFile(status + good + "\r\n");
+
+    EXPECT_EQ(Run(files_), 0);
+    EXPECT_EQ(ReadFile(outside / "victim"), "victim");
+    EXPECT_EQ(ReadFile(install_ / "good.dat"), "new good.dat");
+    std::string log = Log();
+    for (std::size_t line = 1; line <= std::size(refused); ++line) {
+        EXPECT_THAT(log, HasSubstr("Refused file name " + std::to_string(line) + " in status file"));
+    }
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("Refused file name 6")));
+    EXPECT_EQ(launcher_.requests().size(), 1u);
+}
 
 TEST_F(UpdateDemonRun, MissingInuseFileFailsAtOnceAndLaterFilesAreNotTried) {
     WriteFile(install_ / "first.dat", "old");
