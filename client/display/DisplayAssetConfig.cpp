@@ -112,8 +112,9 @@ bool DisplaySystem::LoadAssetConfig(const char* fileName, std::int32_t& errors, 
         ++assetCounts_.warnings;
     }
     if (failed) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogAssetLine, 0, "error parsing '%s'. Stopped at line %ld.",
-                                           name.c_str(), static_cast<long>(source.LineNumber()));
+        return core::ClientMessageLog::Log(core::TheLog(), kLogAssetLine, 0,
+                                           "error parsing '%s'. Stopped at line %ld.", name.c_str(),
+                                           static_cast<long>(source.LineNumber()));
     }
     if (boundingSphereMeshId_ == -1 && meshes_) {
         const std::int32_t highest = assetCounts_.highestStaticId;
@@ -129,8 +130,10 @@ bool DisplaySystem::LoadAssetConfig(const char* fileName, std::int32_t& errors, 
     }
     core::ClientMessageLog::Log(
         core::TheLog(), 0, 0,
-        "MFLOAD: %s processed (%-ld lines, %-ld non-anim meshes, %-ld anim meshes, %-ld landscape materials, %-ld "
-        "preload texs, %-ld default mats, %-ld environment map(s)) with %-ld warnings. %-ld triangles, worst mesh "
+        "MFLOAD: %s processed (%-ld lines, %-ld non-anim meshes, %-ld anim meshes, %-ld landscape materials, "
+        "%-ld "
+        "preload texs, %-ld default mats, %-ld environment map(s)) with %-ld warnings. %-ld triangles, worst "
+        "mesh "
         "%-ld, BSPHERE %s",
         name.c_str(), static_cast<long>(assetCounts_.lines), static_cast<long>(assetCounts_.staticMeshes),
         static_cast<long>(assetCounts_.animatedMeshes), static_cast<long>(assetCounts_.landscapes),
@@ -153,8 +156,8 @@ bool DisplaySystem::LoadAssetConfig(const char* fileName, std::int32_t& errors, 
     return true;
 }
 
-bool DisplaySystem::RunAssetCommand(const std::string& command, const char* arguments, AssetLineSource& source,
-                                    bool& counted, bool& isError) {
+bool DisplaySystem::RunAssetCommand(const std::string& command, const char* arguments,
+                                    AssetLineSource& source, bool& counted, bool& isError) {
     isError = true;
     if (command == "mesh") {
         return counted = ParseMeshReference(arguments, source);
@@ -188,7 +191,8 @@ bool DisplaySystem::ParseMeshReference(const char* arguments, AssetLineSource& s
         return true;
     }
     if (!std::isdigit(static_cast<unsigned char>(arguments[0]))) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogAssetLine, 0, "illegal parameter on mesh loader");
+        return core::ClientMessageLog::Log(core::TheLog(), kLogAssetLine, 0,
+                                           "illegal parameter on mesh loader");
     }
     const long id = std::strtol(arguments, nullptr, 10);
     if (!meshes_ || id > INT32_MAX || !meshes_->LoadConfig(source, static_cast<std::int32_t>(id))) {
@@ -222,8 +226,8 @@ bool DisplaySystem::ParsePreloadTexture(const char* arguments) {
     }
     TextureManager* textures = TheTextureManager();
     ResourceHandle handle;
-    if (textures == nullptr || !textures->LoadTexture(handle, texture.c_str(), mipmaps, compress, allowResize, 0,
-                                                      static_cast<std::uint32_t>(priority))) {
+    if (textures == nullptr || !textures->LoadTexture(handle, texture.c_str(), mipmaps, compress, allowResize,
+                                                      0, static_cast<std::uint32_t>(priority))) {
         return false;
     }
     preloadedTextures_.push_back(handle);
@@ -263,7 +267,8 @@ bool DisplaySystem::ParseLandscapeMaterial(const char* arguments) {
         return true;
     }
     if (mid < 0 || mid >= kLandscapeMaterialCount) {
-        return LogLine("landscape material %-ld illegal (not in 0-%-ld range)", mid, kLandscapeMaterialCount - 1);
+        return LogLine("landscape material %-ld illegal (not in 0-%-ld range)", mid,
+                       kLandscapeMaterialCount - 1);
     }
     NamedFileRecord record;
     char name[64];
@@ -350,8 +355,8 @@ bool DisplaySystem::ParseEnvironmentMap(const char* arguments) {
     }
     auto made = std::make_unique<TextureHolder>();
     if (!made->Load(texture.c_str())) {
-        std::snprintf(message, sizeof message, "envmap %ld; tex [%s]; id [%ld] - bad initialise", static_cast<long>(id),
-                      texture.c_str(), static_cast<long>(id));
+        std::snprintf(message, sizeof message, "envmap %ld; tex [%s]; id [%ld] - bad initialise",
+                      static_cast<long>(id), texture.c_str(), static_cast<long>(id));
         return core::ClientMessageLog::Log(core::TheLog(), kLogAssetLine, 0, "%s", message);
     }
     holder = std::move(made);

@@ -36,7 +36,8 @@ bool EqualNoCase(const std::string& a, const char* b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -45,7 +46,8 @@ bool EqualNoCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-bool DisplaySystem::CreateParticleSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner) {
+bool DisplaySystem::CreateParticleSystem(std::int32_t systemId, std::int32_t& instanceId,
+                                         std::int32_t owner) {
     return particles_ && particles_->CreateSystem(systemId, instanceId, owner);
 }
 
@@ -211,17 +213,19 @@ void DisplaySystem::DrawStatistics() {
     const float timeOfDay = atmosphere_ ? atmosphere_->TimeOfDay() : 0.0f;
     char lines[9][128];
     std::snprintf(lines[0], sizeof lines[0], "TwoDeeRects this frame: %-ld", static_cast<long>(c.blits));
-    std::snprintf(lines[1], sizeof lines[1], "Tris this frame: %-ld",
-                  static_cast<long>(c.screenTriangles) + c.extraTriangles + static_cast<long>(c.worldTriangles));
+    std::snprintf(
+        lines[1], sizeof lines[1], "Tris this frame: %-ld",
+        static_cast<long>(c.screenTriangles) + c.extraTriangles + static_cast<long>(c.worldTriangles));
     std::snprintf(lines[2], sizeof lines[2], "Meshes this frame: %-ld", static_cast<long>(c.meshes));
     std::snprintf(lines[3], sizeof lines[3], "Triangles in meshes: %-ld", static_cast<long>(c.meshTriangles));
-    std::snprintf(lines[4], sizeof lines[4], "Zoom (current/targ): %.2f/%.2f", static_cast<double>(zoomCurrent_),
-                  static_cast<double>(zoomTarget_));
+    std::snprintf(lines[4], sizeof lines[4], "Zoom (current/targ): %.2f/%.2f",
+                  static_cast<double>(zoomCurrent_), static_cast<double>(zoomTarget_));
     std::snprintf(lines[5], sizeof lines[5], "Fog density: %.5f", static_cast<double>(fog));
     std::snprintf(lines[6], sizeof lines[6], "Time of Day: %.4f", static_cast<double>(timeOfDay));
     std::snprintf(lines[7], sizeof lines[7], "Peak subsets: %-ld",
                   static_cast<long>(meshes_ ? meshes_->PeakSubsets() : 0));
-    std::snprintf(lines[8], sizeof lines[8], "ParticlesPerSecond: %-ld", static_cast<long>(particlesPerSecond_));
+    std::snprintf(lines[8], sizeof lines[8], "ParticlesPerSecond: %-ld",
+                  static_cast<long>(particlesPerSecond_));
     for (std::int32_t k = 0; k < 9; ++k) {
         fonts_->Text(lines[k], debugFont_, 102, 32 + k * h, -1, kWhite, 0, false);
     }

@@ -35,7 +35,9 @@ public:
     float TimeOfDay() const override { return timeOfDay_; }
     void SetTimeOfDay(float timeOfDay) override { timeOfDay_ = timeOfDay; }
     float FogDensity() const override { return 0.0f; }
-    D3DXVECTOR4 FogColourAt(const D3DXVECTOR3&) const override { return D3DXVECTOR4(0.6f, 0.65f, 0.75f, 1.0f); }
+    D3DXVECTOR4 FogColourAt(const D3DXVECTOR3&) const override {
+        return D3DXVECTOR4(0.6f, 0.65f, 0.75f, 1.0f);
+    }
 
 private:
     std::string skyFile_;

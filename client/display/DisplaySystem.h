@@ -138,7 +138,7 @@ public:
     std::int32_t LandscapeMaterialCount() const { return landscapeMaterialCount_; }
     ResourceHandle LandscapeMaterial(std::int32_t id) const {
         return id >= 0 && id < kLandscapeMaterialCount ? landscapeMaterials_[static_cast<std::size_t>(id)]
-                                                        : ResourceHandle{};
+                                                       : ResourceHandle{};
     }
     ResourceHandle SimpleLandscapeMaterial() const { return simpleLandscapeMaterial_; }
     // The fog colour the sky gives at a world position.

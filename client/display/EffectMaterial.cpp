@@ -230,7 +230,8 @@ EffectFileCache* TheEffectFileCache() {
     return gCache.get();
 }
 
-EffectMaterial::EffectMaterial(Direct3DDevice9* device, const NamedFileRecord& record, const std::string& technique)
+EffectMaterial::EffectMaterial(Direct3DDevice9* device, const NamedFileRecord& record,
+                               const std::string& technique)
     : name_(record.name),
       textures_(record.textures),
       colours_(record.colours ? *record.colours : DefaultMaterialColours()),
@@ -266,7 +267,8 @@ EffectMaterial::EffectMaterial(Direct3DDevice9* device, const NamedFileRecord& r
         return;
     }
     std::string errors;
-    const HRESULT created = D3DXCreateEffect(*device, data->data(), data->size(), effectFile_, effect_, errors);
+    const HRESULT created =
+        D3DXCreateEffect(*device, data->data(), data->size(), effectFile_, effect_, errors);
     if (FAILED(created)) {
         core::ClientMessageLog::Log(core::TheLog(), kLogEffectCreate, static_cast<std::uint32_t>(created),
                                     "[%s] returned: %s", effectFile_.c_str(), errors.c_str());
@@ -315,15 +317,16 @@ bool EffectMaterial::ReadSemantics() {
                 }
             }
             if (!ClassFits(kSemantics[s].kind, parameter.Class)) {
-                core::ClientMessageLog::Log(core::TheLog(), kLogEffectClass, 0, "semantic %s not of class %-ld",
-                                            parameter.Semantic.c_str(),
+                core::ClientMessageLog::Log(core::TheLog(), kLogEffectClass, 0,
+                                            "semantic %s not of class %-ld", parameter.Semantic.c_str(),
                                             static_cast<long>(ClassNumber(kSemantics[s].kind)));
                 seen[s] = true;
                 break;
             }
             if (parameters_[s]) {
                 core::ClientMessageLog::Log(core::TheLog(), kLogEffectDuplicate, 0,
-                                            "sematic %s duplicated; last will be used", parameter.Semantic.c_str());
+                                            "sematic %s duplicated; last will be used",
+                                            parameter.Semantic.c_str());
             }
             parameters_[s] = handle;
             seen[s] = true;
@@ -345,8 +348,8 @@ bool EffectMaterial::ReadSemantics() {
         result = effect_->SetTechnique(chosen);
     }
     if (!chosen || FAILED(result)) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectNoTechnique, static_cast<std::uint32_t>(result),
-                                           "[%s]", effectFile_.c_str());
+        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectNoTechnique,
+                                           static_cast<std::uint32_t>(result), "[%s]", effectFile_.c_str());
     }
     D3DXTECHNIQUE_DESC technique;
     effect_->GetTechniqueDesc(chosen, technique);
@@ -355,8 +358,8 @@ bool EffectMaterial::ReadSemantics() {
         used_[s] = parameters_[s] && effect_->IsParameterUsed(parameters_[s], chosen);
     }
     if (!parameters_[kSemWorld] || !parameters_[kSemView] || !parameters_[kSemProjection]) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectNotEnoughData, 0, "[%s] - not enough data",
-                                           effectFile_.c_str());
+        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectNotEnoughData, 0,
+                                           "[%s] - not enough data", effectFile_.c_str());
     }
     return true;
 }
@@ -413,12 +416,13 @@ bool EffectMaterial::ResolveTextures() {
         DisplaySystem* display = TheDisplay();
         TextureHolder* holder = display != nullptr ? display->GetEnvironmentMap(id) : nullptr;
         if (holder == nullptr) {
-            return core::ClientMessageLog::Log(core::TheLog(), kLogEffectEnvironmentMap, 0, "map %-ld not loaded!",
-                                               static_cast<long>(id));
+            return core::ClientMessageLog::Log(core::TheLog(), kLogEffectEnvironmentMap, 0,
+                                               "map %-ld not loaded!", static_cast<long>(id));
         }
         if (!parameters_[kSemEnvMapTex]) {
             return core::ClientMessageLog::Log(core::TheLog(), kLogEffectEnvironmentMap, 0,
-                                               "(map %-ld) [:EnvMapTex] missing from file", static_cast<long>(id));
+                                               "(map %-ld) [:EnvMapTex] missing from file",
+                                               static_cast<long>(id));
         }
         if (holder->state != 0) {
             return core::ClientMessageLog::Log(core::TheLog(), kLogEffectEnvironmentMap, 0,
@@ -428,20 +432,22 @@ bool EffectMaterial::ResolveTextures() {
             textures != nullptr ? textures->GetTexture(holder->texture) : nullptr;
         if (!cube) {
             return core::ClientMessageLog::Log(core::TheLog(), kLogEffectEnvironmentMap, 0,
-                                               "(map %-ld); texture(%-ld:%-ld) unresolveable", static_cast<long>(id),
-                                               static_cast<long>(holder->texture.slot),
+                                               "(map %-ld); texture(%-ld:%-ld) unresolveable",
+                                               static_cast<long>(id), static_cast<long>(holder->texture.slot),
                                                static_cast<long>(holder->texture.serial));
         }
         effect_->SetTexture(parameters_[kSemEnvMapTex], cube);
         ++resolvedMaps;
     }
     if (resolved != loadTextureCount_) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectTextures, 0, "[tex] expected %-ld, resolved %-ld",
+        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectTextures, 0,
+                                           "[tex] expected %-ld, resolved %-ld",
                                            static_cast<long>(loadTextureCount_), static_cast<long>(resolved));
     }
     if (resolvedMaps != envMapTextureCount_) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectTextures, 0, "[env] expected %-ld, resolved %-ld",
-                                           static_cast<long>(envMapTextureCount_), static_cast<long>(resolvedMaps));
+        return core::ClientMessageLog::Log(
+            core::TheLog(), kLogEffectTextures, 0, "[env] expected %-ld, resolved %-ld",
+            static_cast<long>(envMapTextureCount_), static_cast<long>(resolvedMaps));
     }
     return true;
 }
@@ -476,8 +482,8 @@ void EffectMaterial::SetMatrices(const D3DXMATRIX& world) {
     SetMatrix(kSemWorldViewProjection, worldView * projection);
 }
 
-void EffectMaterial::SetLight(const D3DXVECTOR4& direction, const D3DXVECTOR4& diffuse, const D3DXVECTOR4& ambient,
-                              const D3DXVECTOR4& specular) {
+void EffectMaterial::SetLight(const D3DXVECTOR4& direction, const D3DXVECTOR4& diffuse,
+                              const D3DXVECTOR4& ambient, const D3DXVECTOR4& specular) {
     SetVector(kSemLightDirection, direction);
     D3DXMATRIX view;
     D3DXMatrixIdentity(&view);
@@ -485,10 +491,10 @@ void EffectMaterial::SetLight(const D3DXVECTOR4& direction, const D3DXVECTOR4& d
         view = display->GetCamera().View();
     }
     const D3DXMATRIX& m = view;
-    const D3DXVECTOR4 transformed(-(direction.x * m.m[0][0] + direction.y * m.m[1][0] + direction.z * m.m[2][0]),
-                                  -(direction.x * m.m[0][1] + direction.y * m.m[1][1] + direction.z * m.m[2][1]),
-                                  -(direction.x * m.m[0][2] + direction.y * m.m[1][2] + direction.z * m.m[2][2]),
-                                  1.0f);
+    const D3DXVECTOR4 transformed(
+        -(direction.x * m.m[0][0] + direction.y * m.m[1][0] + direction.z * m.m[2][0]),
+        -(direction.x * m.m[0][1] + direction.y * m.m[1][1] + direction.z * m.m[2][1]),
+        -(direction.x * m.m[0][2] + direction.y * m.m[1][2] + direction.z * m.m[2][2]), 1.0f);
     SetVector(kSemLightDirectionTransformed, transformed);
     SetVector(kSemLightDiffuse, diffuse);
     SetVector(kSemLightAmbient, ambient);
@@ -544,8 +550,9 @@ bool EffectMaterial::BindTextures() {
     return true;
 }
 
-bool EffectMaterial::Render(const D3DXMATRIX& world, ResourceHandle effectTexture0, ResourceHandle effectTexture1,
-                            const MaterialColours& colours, std::int32_t lightMode, const std::uint32_t* highlight,
+bool EffectMaterial::Render(const D3DXMATRIX& world, ResourceHandle effectTexture0,
+                            ResourceHandle effectTexture1, const MaterialColours& colours,
+                            std::int32_t lightMode, const std::uint32_t* highlight,
                             EffectDrawCallback callback, void* data) {
     if (!effect_) {
         return false;
@@ -566,8 +573,9 @@ bool EffectMaterial::Render(const D3DXMATRIX& world, ResourceHandle effectTextur
     D3DXVECTOR4 tint(1.0f, 1.0f, 1.0f, 1.0f);
     if (highlight != nullptr) {
         const std::uint32_t c = *highlight;
-        tint = D3DXVECTOR4(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-                           static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f);
+        tint = D3DXVECTOR4(
+            static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f);
     }
     SetVector(kSemHighlightColour, tint);
     if (lightMode == 0) {
@@ -575,14 +583,16 @@ bool EffectMaterial::Render(const D3DXMATRIX& world, ResourceHandle effectTextur
                  D3DXVECTOR4(0.45f, 0.45f, 0.55f, 1.0f), D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f));
     } else if (lightMode == 1) {
         const EffectDefaults& defaults = *gDefaults;
-        SetLight(defaults.lightDirection, defaults.lightDiffuse, defaults.lightAmbient, defaults.lightSpecular);
+        SetLight(defaults.lightDirection, defaults.lightDiffuse, defaults.lightAmbient,
+                 defaults.lightSpecular);
     }
     SetFloat(kSemRandom, static_cast<float>(Rand()) / 32767.0f);
     SetMatrices(world);
 
     const auto fail = [&](HRESULT result) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectPassFailed, static_cast<std::uint32_t>(result),
-                                           "<RenderFail error %s", D3DResultName(result));
+        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectPassFailed,
+                                           static_cast<std::uint32_t>(result), "<RenderFail error %s",
+                                           D3DResultName(result));
     };
     std::uint32_t passes = 0;
     if (const HRESULT result = effect_->Begin(passes, 0); FAILED(result)) {

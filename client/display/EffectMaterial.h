@@ -141,7 +141,8 @@ using EffectDrawCallback = void (*)(void* data);
 
 class EffectMaterial {
 public:
-    EffectMaterial(platform::Direct3DDevice9* device, const NamedFileRecord& record, const std::string& technique);
+    EffectMaterial(platform::Direct3DDevice9* device, const NamedFileRecord& record,
+                   const std::string& technique);
     ~EffectMaterial();
     EffectMaterial(const EffectMaterial&) = delete;
     EffectMaterial& operator=(const EffectMaterial&) = delete;
@@ -149,9 +150,9 @@ public:
     bool Matches(const NamedFileRecord& record) const;
     void SetAutoParameters(const platform::D3DXMATRIX& world);
     bool BindTextures();
-    bool Render(const platform::D3DXMATRIX& world, ResourceHandle effectTexture0, ResourceHandle effectTexture1,
-                const MaterialColours& colours, std::int32_t lightMode, const std::uint32_t* highlight,
-                EffectDrawCallback callback, void* data);
+    bool Render(const platform::D3DXMATRIX& world, ResourceHandle effectTexture0,
+                ResourceHandle effectTexture1, const MaterialColours& colours, std::int32_t lightMode,
+                const std::uint32_t* highlight, EffectDrawCallback callback, void* data);
 
     bool Valid() const { return valid_; }
     const std::string& Name() const { return name_; }

@@ -203,11 +203,12 @@ EffectMaterial* EffectMaterialManager::GetBuiltIn(std::int32_t number, bool fall
 bool EffectMaterialManager::RenderBuiltIn(std::int32_t number, const D3DXMATRIX& world, float /*distance*/,
                                           ResourceHandle texture, ResourceHandle bumpMap,
                                           const D3DMATERIAL9& colours, std::int32_t lightMode,
-                                          const std::uint32_t* colour, EffectDrawCallback callback, void* data) {
+                                          const std::uint32_t* colour, EffectDrawCallback callback,
+                                          void* data) {
     EffectMaterial* material = GetBuiltIn(number, false);
     if (material == nullptr) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectBuiltInRange, 0, "(Render) %-ld not loaded",
-                                           static_cast<long>(number));
+        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectBuiltInRange, 0,
+                                           "(Render) %-ld not loaded", static_cast<long>(number));
     }
     return material->Render(world, texture, bumpMap, colours, lightMode, colour, callback, data);
 }

@@ -53,7 +53,8 @@ public:
     EffectMaterial* GetBuiltIn(std::int32_t number, bool fallback = false);
     bool RenderBuiltIn(std::int32_t number, const platform::D3DXMATRIX& world, float distance,
                        ResourceHandle texture, ResourceHandle bumpMap, const platform::D3DMATERIAL9& colours,
-                       std::int32_t lightMode, const std::uint32_t* colour, EffectDrawCallback callback, void* data);
+                       std::int32_t lightMode, const std::uint32_t* colour, EffectDrawCallback callback,
+                       void* data);
     void OnLostDevice();
     void OnResetDevice();
     void LogContents() {}
