@@ -79,6 +79,11 @@ GlDevice::~GlDevice() {
     framebuffer_.reset();
     const GLuint names[] = {whiteTexture_, whiteCube_};
     glDeleteTextures(2, names);
+    for (const auto& [key, entry] : effectPrograms_) {
+        if (entry.program != 0) {
+            glDeleteProgram(entry.program);
+        }
+    }
     core_->guard().SetReleased();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,14 @@ public:
     const D3DPRESENT_PARAMETERS& presentParameters() const { return params_; }
     const GlFeatures& features() const { return core_->features(); }
 
+    // Effect programs (GlEffect.cpp). Linked once per source pair and kept
+    // for the device's life; 0 with `error` when they do not compile or link.
+    std::uint32_t LinkEffectProgram(const std::string& vertex, const std::string& fragment,
+                                    std::string& error);
+    // The program draws in place of the fixed-function one until EndEffectProgram.
+    void UseEffectProgram(std::uint32_t program);
+    void EndEffectProgram();
+
 private:
     struct StreamBinding {
         std::shared_ptr<Direct3DVertexBuffer9> buffer;
@@ -164,6 +173,14 @@ private:
     std::shared_ptr<GlFramebuffer> framebuffer_;
     std::shared_ptr<GlSurface> backBuffer_;
     std::unique_ptr<GlShader> shader_;
+    struct EffectProgram {
+        std::uint32_t program = 0;
+        std::string error;
+        std::int32_t pixelOffset = -1;
+        std::int32_t zeroToOneDepth = -1;
+    };
+    std::map<std::string, EffectProgram> effectPrograms_;
+    const EffectProgram* activeEffect_ = nullptr;
     GlFixedFunction fixedFunction_;
     GlRasterState raster_;
     GlSamplers samplers_;

@@ -277,7 +277,14 @@ void GlDevice::PrepareDraw() {
     if (dirty_ & kGlDirtyTextures) {
         BindTextures();
     }
-    if (dirty_ != 0) {
+    if (activeEffect_ != nullptr) {
+        // The effect's program draws: only the fix-ups of the fixed-function path are ours to send.
+        const D3DVIEWPORT9& vp = state_.viewport;
+        constexpr float kShift = 63.0f / 64.0f;
+        glUniform2f(activeEffect_->pixelOffset, kShift / static_cast<float>(vp.Width),
+                    -kShift / static_cast<float>(vp.Height));
+        glUniform1i(activeEffect_->zeroToOneDepth, core_->features().clipControl ? 1 : 0);
+    } else if (dirty_ != 0) {
         fixedFunction_.Upload(*shader_, state_, layout_, cubeStages_, core_->features().clipControl, dirty_);
     }
     dirty_ = 0;

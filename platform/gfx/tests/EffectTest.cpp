@@ -5,6 +5,9 @@
 #include "platform/gfx/D3DXEffect.h"
 #include "platform/gfx/EffectParser.h"
 #include "platform/gfx/tests/RecordingFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -230,6 +233,42 @@ technique T < string Note = "x"; > { pass P { Sampler[1] = <EnvSampler>; } }
     EXPECT_EQ(source.parameters[1].initial, std::vector<float>{3.0f});
     EXPECT_EQ(source.parameters[3].samplerTexture, "Env");
     EXPECT_EQ(source.techniques[0].passes[0].states[0].kind, EffectStateKind::SamplerBind);
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedEffectTest : public platform::testing::RecordingFixture {};
+
+TEST_F(ShippedEffectTest, EveryShippedEffectParsesWithTechniquesDownToNoShaders) {
+    namespace fs = std::filesystem;
+    std::size_t count = 0;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(testsupport::SourceDir() / "assets/Effects")) {
+        const std::string text = testsupport::ReadFile(entry.path());
+        std::string errors;
+        std::unique_ptr<D3DXEffect> effect;
+        ASSERT_EQ(D3DXCreateEffect(*device, text.data(), text.size(), entry.path().filename().string(),
+                                   effect, errors),
+                  D3D_OK)
+            << errors;
+        ++count;
+        for (const char* tier : {"TVertexAndPixelShader2_0", "TNoShader", "TAbsoluteBasicNoShader"}) {
+            const D3DXHANDLE technique = effect->GetTechniqueByName(tier);
+            ASSERT_TRUE(technique) << entry.path() << " " << tier;
+            EXPECT_EQ(effect->ValidateTechnique(technique), D3D_OK) << entry.path() << " " << tier;
+        }
+        // Each technique uses every texture the material loads (else the material fails).
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            const D3DXHANDLE texture = effect->GetParameterBySemantic("LoadTexture" + std::to_string(i));
+            for (std::uint32_t t = 0; texture && t < 4; ++t) {
+                EXPECT_TRUE(effect->IsParameterUsed(texture, effect->GetTechnique(t)))
+                    << entry.path() << " " << t;
+            }
+        }
+    }
+    EXPECT_EQ(count, 15u);
 }
 
 }  // namespace
