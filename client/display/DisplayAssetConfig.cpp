@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/display/AssetConfigKeys.h"
+#include "client/display/AssetFiles.h"
 #include "client/display/DisplaySystem.h"
 #include "client/display/TextureManager.h"
 #include "core/ClientMessageLog.h"
@@ -362,6 +363,23 @@ bool DisplaySystem::ParseEnvironmentMap(const char* arguments) {
     holder = std::move(made);
     ++assetCounts_.environmentMaps;
     return true;
+}
+
+}  // namespace client
+
+namespace client {
+
+bool LoadAssetFiles(DisplaySystem& display, const std::string& primary, const std::string& secondary,
+                    std::int32_t& errors, DisplaySystem::AssetProgress progress, void* progressData) {
+    errors = 0;
+    std::int32_t fileErrors = 0;
+    const bool loaded = display.LoadAssetConfig(primary.c_str(), fileErrors, false, progress, progressData);
+    errors += fileErrors;
+    if (!secondary.empty()) {
+        display.LoadAssetConfig(secondary.c_str(), fileErrors, false, progress, progressData);
+        errors += fileErrors;
+    }
+    return loaded;
 }
 
 }  // namespace client

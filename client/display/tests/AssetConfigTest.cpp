@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "client/display/AssetConfigKeys.h"
+#include "client/display/AssetFiles.h"
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
@@ -249,6 +251,41 @@ TEST_F(AssetConfigTest, DebugFontsAndTheStatisticsBlock) {
     ASSERT_TRUE(display->BeginScene(0.5));
     ASSERT_TRUE(display->EndScene());
     EXPECT_EQ(display->LastFrameCounters().blits, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedAssetConfigTest : public testing::Test, public displaytest::DisplayFixture {};
+
+TEST_F(ShippedAssetConfigTest, TheShippedFileLoadsEveryLineWithoutAnError) {
+    namespace fs = std::filesystem;
+    const fs::path source = testsupport::SourceDir() / "assets";
+    // Beside the fixture's own "assets/textures".
+    const fs::path assets = folder().path() / "assets";
+    fs::copy(source / "Effects", assets / "Effects", fs::copy_options::recursive);
+    fs::copy(source / "Textures/Landscape", assets / "textures/Landscape");
+    fs::copy(source / "Textures/Environment", assets / "textures/Environment");
+    fs::copy(source / "client_dm.mlf", assets / "client_dm.mlf");
+    displaytest::ScriptedSeams scripted;
+    seams = &scripted;
+    auto display = Make();
+    ASSERT_FALSE(display->NotInitialised());
+    log.Take();
+    std::int32_t errors = -1;
+    ASSERT_TRUE(client::LoadAssetFiles(*display, "Assets\\client_dm.mlf", "", errors));
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{});
+    for (std::int32_t id = 0; id <= 10; ++id) {
+        EXPECT_NE(client::TheEffectMaterialManager()->GetBuiltIn(id), nullptr) << id;
+    }
+    EXPECT_EQ(display->LandscapeMaterialCount(), 6);
+    EXPECT_FALSE(display->SimpleLandscapeMaterial().IsNone());
+    ASSERT_NE(display->GetEnvironmentMap(0), nullptr);
+    EXPECT_EQ(display->GetEnvironmentMap(0)->state, 0);
+    // The secondary file adds to the error count; a missing one is only logged.
+    EXPECT_TRUE(client::LoadAssetFiles(*display, "Assets\\client_dm.mlf", "Assets\\none.mlf", errors));
 }
 
 }  // namespace
