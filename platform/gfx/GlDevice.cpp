@@ -26,6 +26,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<GlDeviceCore> core,
     GlContext& context = device->core_->context();
     context.MakeCurrent();
     device->shader_ = GlShader::Create(error);
+    device->current_ = device->shader_.get();
     if (device->shader_ == nullptr) {
         return nullptr;
     }

@@ -173,6 +173,12 @@ private:
     std::shared_ptr<GlFramebuffer> framebuffer_;
     std::shared_ptr<GlSurface> backBuffer_;
     std::unique_ptr<GlShader> shader_;
+    // Variants of the fixed-function program per state combination, made on
+    // first use; `current_` draws (the generic `shader_` when a variant fails).
+    std::map<std::string, std::unique_ptr<GlShader>> variants_;
+    GlShader* current_ = nullptr;
+    std::string currentKey_;
+    void ChooseVariant();
     struct EffectProgram {
         std::uint32_t program = 0;
         std::string error;

@@ -267,7 +267,7 @@ void GlDevice::UseEffectProgram(std::uint32_t program) {
 
 void GlDevice::EndEffectProgram() {
     activeEffect_ = nullptr;
-    shader_->Use();
+    current_->Use();
     // The fixed-function uniforms missed what changed while the effect drew.
     MarkDirty(kGlDirtyAll);
 }
