@@ -11,6 +11,7 @@
 #include "client/display/TextureManager.h"
 #include "core/BoundedString.h"
 #include "core/ClientMessageLog.h"
+#include "platform/base/PathResolver.h"
 
 namespace client {
 
@@ -30,19 +31,6 @@ constexpr const char* kImpendingDoomText =
     "Selecting 'NO' is likely to crash MirelClient, so frankly, 'YES'\n"
     "is worth a shot.\n\n"
     "So, have another go?";
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -85,7 +73,7 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
     }
     const bool digit = std::isdigit(static_cast<unsigned char>(*argument)) != 0;
 
-    if (EqualNoCase(command, "logs")) {
+    if (PathResolver::EqualsIgnoreCase(command, "logs")) {
         if (meshes_) {
             meshes_->LogContents();
         }
@@ -103,7 +91,7 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
         }
         return true;
     }
-    if (EqualNoCase(command, "rlds")) {
+    if (PathResolver::EqualsIgnoreCase(command, "rlds")) {
         // No stops asking; the released sky is then not drawn until a later reload works.
         while (atmosphere_ && device_) {
             if (atmosphere_->Reload(*device_)) {
@@ -118,23 +106,23 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
         }
         return true;
     }
-    if (EqualNoCase(command, "snapshot")) {
+    if (PathResolver::EqualsIgnoreCase(command, "snapshot")) {
         if (meshes_) {
             meshes_->Snapshot();
         }
         return true;
     }
-    if (EqualNoCase(command, "debugdisplay")) {
+    if (PathResolver::EqualsIgnoreCase(command, "debugdisplay")) {
         if (!digit) {
             return false;
         }
         debugDisplay_ = std::strtol(argument, nullptr, 10) != 0;
         return true;
     }
-    if (EqualNoCase(command, "fogdensity")) {
+    if (PathResolver::EqualsIgnoreCase(command, "fogdensity")) {
         return digit;
     }
-    if (EqualNoCase(command, "ovl")) {
+    if (PathResolver::EqualsIgnoreCase(command, "ovl")) {
         if (!digit && *argument != '-' && *argument != '.') {
             return false;
         }
@@ -143,7 +131,7 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
         }
         return true;
     }
-    if (EqualNoCase(command, "zps")) {
+    if (PathResolver::EqualsIgnoreCase(command, "zps")) {
         if (!digit) {
             return false;
         }
@@ -151,14 +139,14 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
         std::int32_t instance = -1;
         return id <= INT32_MAX && CreateParticleSystem(static_cast<std::int32_t>(id), instance, -1);
     }
-    if (EqualNoCase(command, "rlzps")) {
+    if (PathResolver::EqualsIgnoreCase(command, "rlzps")) {
         if (!particles_ || !device_) {
             return false;
         }
         particles_->Reload(*device_);
         return true;
     }
-    if (EqualNoCase(command, "resetzpsprofile")) {
+    if (PathResolver::EqualsIgnoreCase(command, "resetzpsprofile")) {
         if (particles_) {
             particles_->ResetProfile();
         }

@@ -213,30 +213,25 @@ bool EffectMaterialManager::RenderBuiltIn(std::int32_t number, const D3DXMATRIX&
     return material->Render(world, texture, bumpMap, colours, lightMode, colour, callback, data);
 }
 
-void EffectMaterialManager::OnLostDevice() {
+void EffectMaterialManager::ForEachEffect(void (*call)(D3DXEffect&)) {
     for (Slot& slot : slots_) {
         if (slot.material && slot.material->Effect()) {
-            slot.material->Effect()->OnLostDevice();
+            call(*slot.material->Effect());
         }
     }
     for (auto& builtIn : builtIns_) {
         if (builtIn && builtIn->Effect()) {
-            builtIn->Effect()->OnLostDevice();
+            call(*builtIn->Effect());
         }
     }
 }
 
+void EffectMaterialManager::OnLostDevice() {
+    ForEachEffect([](D3DXEffect& effect) { effect.OnLostDevice(); });
+}
+
 void EffectMaterialManager::OnResetDevice() {
-    for (Slot& slot : slots_) {
-        if (slot.material && slot.material->Effect()) {
-            slot.material->Effect()->OnResetDevice();
-        }
-    }
-    for (auto& builtIn : builtIns_) {
-        if (builtIn && builtIn->Effect()) {
-            builtIn->Effect()->OnResetDevice();
-        }
-    }
+    ForEachEffect([](D3DXEffect& effect) { effect.OnResetDevice(); });
 }
 
 }  // namespace client

@@ -73,6 +73,7 @@ private:
         std::unique_ptr<EffectMaterial> material;
     };
     Slot* SlotOf(ResourceHandle handle);
+    void ForEachEffect(void (*call)(platform::D3DXEffect&));
     const Slot* SlotOf(ResourceHandle handle) const;
 
     platform::Direct3DDevice9* device_;

@@ -7,21 +7,13 @@
 #include <map>
 #include <set>
 
+#include "platform/base/PathResolver.h"
 #include "platform/gfx/EffectParser.h"
 #include "platform/gfx/EffectStateNames.h"
 
 namespace platform {
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
 
 std::uint32_t PackColour(const float* v) {
     const auto byte = [](float f) {
@@ -82,18 +74,7 @@ std::uint32_t D3DXEffect::ParameterNumber(const std::string& name) const {
 
 std::vector<bool> D3DXEffect::ReachableFrom(const std::string& function) const {
     std::vector<bool> reached(source_.parameters.size(), false);
-    std::set<std::string> visited;
-    std::vector<std::string> pending{function};
-    while (!pending.empty()) {
-        const std::string name = pending.back();
-        pending.pop_back();
-        if (!visited.insert(name).second) {
-            continue;
-        }
-        const EffectFunction* found = source_.FindFunction(name);
-        if (found == nullptr) {
-            continue;
-        }
+    for (const EffectFunction* found : source_.ReachableFunctions(function)) {
         for (const EffectToken& token : found->body) {
             if (token.kind != EffectTokenKind::Identifier) {
                 continue;
@@ -101,8 +82,6 @@ std::vector<bool> D3DXEffect::ReachableFrom(const std::string& function) const {
             const std::uint32_t number = ParameterNumber(token.text);
             if (number != 0xFFFFFFFFu) {
                 reached[number] = true;
-            } else if (source_.FindFunction(token.text) != nullptr) {
-                pending.push_back(token.text);
             }
         }
     }
@@ -206,7 +185,7 @@ D3DXHANDLE D3DXEffect::GetParameterByName(std::string_view name) const {
 D3DXHANDLE D3DXEffect::GetParameterBySemantic(std::string_view semantic) const {
     for (std::size_t i = 0; i < source_.parameters.size(); ++i) {
         if (!source_.parameters[i].semantic.empty() &&
-            EqualNoCase(source_.parameters[i].semantic, semantic)) {
+            PathResolver::EqualsIgnoreCase(source_.parameters[i].semantic, semantic)) {
             return D3DXHANDLE{static_cast<std::int32_t>(i)};
         }
     }

@@ -282,33 +282,6 @@ private:
     std::string& error_;
 };
 
-// Functions reachable from an entry, in source order.
-std::vector<const EffectFunction*> Reachable(const EffectSource& source, const std::string& entry) {
-    std::set<std::string> seen;
-    std::vector<std::string> pending{entry};
-    while (!pending.empty()) {
-        const std::string name = pending.back();
-        pending.pop_back();
-        if (!seen.insert(name).second) {
-            continue;
-        }
-        if (const EffectFunction* function = source.FindFunction(name)) {
-            for (const EffectToken& token : function->body) {
-                if (token.kind == EffectTokenKind::Identifier && source.FindFunction(token.text) != nullptr) {
-                    pending.push_back(token.text);
-                }
-            }
-        }
-    }
-    std::vector<const EffectFunction*> out;
-    for (const EffectFunction& function : source.functions) {
-        if (seen.count(function.name)) {
-            out.push_back(&function);
-        }
-    }
-    return out;
-}
-
 std::set<std::string> StructsOf(const EffectSource& source,
                                 const std::vector<const EffectFunction*>& functions) {
     std::set<std::string> used;
@@ -375,8 +348,8 @@ public:
 
     bool Build(const Stage& vertex, const Stage& pixel, const std::vector<EffectSamplerSlot>& samplers,
                EffectGlslProgram& out) {
-        std::vector<const EffectFunction*> vsFunctions = Reachable(source_, vertex.entry->name);
-        std::vector<const EffectFunction*> psFunctions = Reachable(source_, pixel.entry->name);
+        std::vector<const EffectFunction*> vsFunctions = source_.ReachableFunctions(vertex.entry->name);
+        std::vector<const EffectFunction*> psFunctions = source_.ReachableFunctions(pixel.entry->name);
         // Every varying the pixel shader reads, so the vertex shader declares them all.
         std::set<std::string> psInputs;
         if (!CollectInputs(*pixel.entry, psInputs)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/gfx/EffectStateNames.h"
 
@@ -250,6 +251,32 @@ const EffectFunction* EffectSource::FindFunction(const std::string& name) const 
         }
     }
     return nullptr;
+}
+
+std::vector<const EffectFunction*> EffectSource::ReachableFunctions(const std::string& entry) const {
+    std::set<std::string> seen;
+    std::vector<std::string> pending{entry};
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (!seen.insert(name).second) {
+            continue;
+        }
+        if (const EffectFunction* function = FindFunction(name)) {
+            for (const EffectToken& token : function->body) {
+                if (token.kind == EffectTokenKind::Identifier && FindFunction(token.text) != nullptr) {
+                    pending.push_back(token.text);
+                }
+            }
+        }
+    }
+    std::vector<const EffectFunction*> out;
+    for (const EffectFunction& function : functions) {
+        if (seen.count(function.name)) {
+            out.push_back(&function);
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -161,6 +161,8 @@ struct EffectSource {
     const EffectParameter* FindParameter(const std::string& name) const;
     const EffectStruct* FindStruct(const std::string& name) const;
     const EffectFunction* FindFunction(const std::string& name) const;
+    // The function and every function it calls, in source order.
+    std::vector<const EffectFunction*> ReachableFunctions(const std::string& entry) const;
 };
 
 }  // namespace platform

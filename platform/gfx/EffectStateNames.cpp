@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/base/PathResolver.h"
 #include "platform/gfx/D3DTypes.h"
 
 namespace platform {
@@ -194,26 +195,11 @@ constexpr ValueRow kValues[] = {
     {V::LightType, "Directional", 3},
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool LookUpPassState(const std::string& name, EffectStateName& out) {
     for (const PassStateRow& row : kPassStates) {
-        if (EqualNoCase(name, row.name)) {
+        if (PathResolver::EqualsIgnoreCase(name, row.name)) {
             out = row.entry;
             return true;
         }
@@ -222,7 +208,7 @@ bool LookUpPassState(const std::string& name, EffectStateName& out) {
 }
 
 bool LookUpSamplerState(const std::string& name, EffectStateName& out) {
-    if (EqualNoCase(name, "Texture")) {
+    if (PathResolver::EqualsIgnoreCase(name, "Texture")) {
         out = EffectStateName{K::Texture, 0, V::Texture, false};
         return true;
     }
@@ -235,7 +221,7 @@ bool LookUpSamplerState(const std::string& name, EffectStateName& out) {
 
 bool LookUpStateValue(EffectValueKind kind, const std::string& name, std::uint32_t& value) {
     for (const ValueRow& row : kValues) {
-        if (row.kind == kind && EqualNoCase(name, row.name)) {
+        if (row.kind == kind && PathResolver::EqualsIgnoreCase(name, row.name)) {
             value = row.value;
             return true;
         }
