@@ -96,8 +96,8 @@ bool DisplaySystem::BeginScene(double timeOfDay) {
                                            static_cast<std::uint32_t>(result), "<STARTSCENE");
     }
     ApplyCameraTransforms();
-    if (effects_) {
-        effects_->ResetEffectDefaults();
+    if (EffectDefaults* defaults = TheEffectDefaults()) {
+        defaults->Reset();
     }
     BuildSelectionFrustum(viewFrustum_, 0, 0, width_, height_);
     if (QuadBlitter* blitter = TheQuadBlitter()) {
@@ -147,6 +147,8 @@ bool DisplaySystem::EndScene() {
         Flush2D();
     }
     ReadFrameCounters();
+    DrawFpsLine();
+    DrawStatistics();
     QuadBlitter* blitter = TheQuadBlitter();
     if (softwareCursor_ && cursorVisible_ && blitter != nullptr) {
         blitter->Blit(softwareCursorX_, softwareCursorY_, softwareCursorX_ + kSoftwareCursorSide,
@@ -196,8 +198,8 @@ void DisplaySystem::ReleaseDeviceResources() {
         device_->SetIndices(nullptr);
     }
     QuadBlitter::Release();
-    if (effects_) {
-        effects_->OnLostDevice();
+    if (effectManagerCreated_) {
+        TheEffectMaterialManager()->OnLostDevice();
     }
     if (fonts_) {
         fonts_->OnLostDevice();
@@ -230,8 +232,8 @@ bool DisplaySystem::RecreateAfterReset() {
         ++failures;
         tags += "<TARG>";
     }
-    if (effects_) {
-        effects_->OnResetDevice();
+    if (effectManagerCreated_) {
+        TheEffectMaterialManager()->OnResetDevice();
     }
     if (fonts_) {
         fonts_->OnResetDevice();

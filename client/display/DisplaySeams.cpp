@@ -9,30 +9,19 @@ using namespace platform;
 
 namespace {
 
-class MinimalEffectMaterials final : public EffectMaterialSeam {
-public:
-    void SetTechniqueOverride(std::int32_t mode, std::string_view techniqueName) override {
-        mode_ = mode;
-        techniqueName_ = techniqueName;
-    }
-    // No material is ever loaded, so no handle names one.
-    bool Release(ResourceHandle) override { return false; }
-    void OnLostDevice() override {}
-    void OnResetDevice() override {}
-    void ResetEffectDefaults() override {}
-    void LogContents() override {}
-    void Destroy() override {}
-
-private:
-    std::int32_t mode_ = 0;
-    std::string techniqueName_;
-};
-
 class MinimalParticles final : public ParticleSystemSeam {
 public:
     bool LoadAll(Direct3DDevice9&) override { return true; }
     void Teardown() override {}
     std::int32_t TakeParticleCount() override { return 0; }
+    bool Reload(Direct3DDevice9&) override { return true; }
+    void ResetProfile() override {}
+    void LogContents() override {}
+    // No templates: nothing can be created.
+    bool CreateSystem(std::int32_t, std::int32_t& instanceId, std::int32_t) override {
+        instanceId = -1;
+        return false;
+    }
 };
 
 class MinimalAtmosphere final : public AtmosphereSeam {
@@ -42,10 +31,36 @@ public:
         return true;
     }
     void Release() override {}
+    bool Reload(Direct3DDevice9&) override { return true; }
+    float TimeOfDay() const override { return timeOfDay_; }
+    void SetTimeOfDay(float timeOfDay) override { timeOfDay_ = timeOfDay; }
+    float FogDensity() const override { return 0.0f; }
+    D3DXVECTOR4 FogColourAt(const D3DXVECTOR3&) const override {
+        return D3DXVECTOR4(0.6f, 0.65f, 0.75f, 1.0f);
+    }
 
 private:
     std::string skyFile_;
+    float timeOfDay_ = 0.5f;
 };
+
+// Skips a mesh definition up to its `endmesh` line.
+bool SkipMeshBlock(AssetLineSource& source) {
+    std::string line;
+    while (source.NextLine(line)) {
+        std::size_t start = line.find_first_not_of(" \t");
+        if (start != std::string::npos && line.size() - start >= 7) {
+            std::string word = line.substr(start, 7);
+            for (char& c : word) {
+                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            }
+            if (word == "endmesh") {
+                break;
+            }
+        }
+    }
+    return false;
+}
 
 // A library with no mesh loaded: every request for a valid id is a miss.
 class MinimalMeshes final : public MeshManagerSeam {
@@ -72,6 +87,13 @@ public:
         meshes = 0;
         triangles = 0;
     }
+    bool LoadConfig(AssetLineSource& source, std::int32_t) override { return SkipMeshBlock(source); }
+    bool LoadShapeConfig(std::int32_t, std::int32_t) override { return false; }
+    std::int32_t GetLodCount(std::int32_t) const override { return 0; }
+    std::int32_t GetTriangleCount(std::int32_t) const override { return 0; }
+    std::int32_t PeakSubsets() const override { return 0; }
+    void Snapshot() override {}
+    void LogContents() override {}
 
 private:
     std::int32_t effectLevel_ = 3;
@@ -82,6 +104,8 @@ private:
 class MinimalAnimMeshes final : public AnimMeshManagerSeam {
 public:
     void Destroy() override {}
+    bool LoadConfig(AssetLineSource& source, std::int32_t) override { return SkipMeshBlock(source); }
+    void LogContents() override {}
 };
 
 // No mouse record: the hardware cursor is left alone.
@@ -112,10 +136,6 @@ private:
 
 std::unique_ptr<ThreeDee> DisplaySeams::MakeThreeDee() {
     return std::make_unique<ThreeDee>();
-}
-
-std::unique_ptr<EffectMaterialSeam> DisplaySeams::CreateEffectMaterialManager(Direct3DDevice9&) {
-    return std::make_unique<MinimalEffectMaterials>();
 }
 
 std::unique_ptr<ParticleSystemSeam> DisplaySeams::MakeParticleSystemManager() {

@@ -2,7 +2,7 @@
 
 // Narrow stand-ins for what the display object creates and calls but later
 // work builds: the scene managers (sky, static and animated meshes, particle
-// systems), the effect-material manager and the widget toolkit's root. Each
+// systems) and the widget toolkit's root. Each
 // interface holds only the operations the display calls today; the minimal
 // implementations do the least those operations promise. The real
 // components replace them one by one. The 2D and 3D primitive queues and
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/display/AssetLineSource.h"
 #include "client/display/PrimitiveBatcher.h"
 #include "client/display/ResourceHandle.h"
 #include "client/display/TargetOverlay.h"
@@ -31,6 +32,13 @@ public:
     virtual ~AtmosphereSeam() = default;
     [[nodiscard]] virtual bool Create(std::string_view skyFile, platform::Direct3DDevice9& device) = 0;
     virtual void Release() = 0;
+    // Builds the sky again from its file; false leaves it released.
+    virtual bool Reload(platform::Direct3DDevice9& device) = 0;
+    virtual float TimeOfDay() const = 0;
+    virtual void SetTimeOfDay(float timeOfDay) = 0;
+    virtual float FogDensity() const = 0;
+    // The fog colour (r, g, b, a) seen at a world position.
+    virtual platform::D3DXVECTOR4 FogColourAt(const platform::D3DXVECTOR3& position) const = 0;
 };
 
 // What a pick ray found on a mesh.
@@ -62,6 +70,16 @@ public:
                            const platform::D3DXVECTOR3& direction, MeshHitResult& result) = 0;
     // Meshes and their triangles drawn this frame; read and reset once a frame.
     virtual void TakeFrameCounters(std::int32_t& meshes, std::int32_t& triangles) = 0;
+    // Reads one mesh definition (after its `mesh` line) into slot `id`.
+    virtual bool LoadConfig(AssetLineSource& source, std::int32_t id) = 0;
+    // A built-in shape (1 sphere, 2 teapot) in slot `id`.
+    virtual bool LoadShapeConfig(std::int32_t shape, std::int32_t id) = 0;
+    virtual std::int32_t GetLodCount(std::int32_t id) const = 0;
+    virtual std::int32_t GetTriangleCount(std::int32_t id) const = 0;
+    // The largest number of meshes queued in one flush.
+    virtual std::int32_t PeakSubsets() const = 0;
+    virtual void Snapshot() = 0;
+    virtual void LogContents() = 0;
 };
 
 // The animated-mesh library.
@@ -69,6 +87,9 @@ class AnimMeshManagerSeam {
 public:
     virtual ~AnimMeshManagerSeam() = default;
     virtual void Destroy() = 0;
+    // Reads one animated-mesh definition (after its `mesh -n` line) into slot `slot`.
+    virtual bool LoadConfig(AssetLineSource& source, std::int32_t slot) = 0;
+    virtual void LogContents() = 0;
 };
 
 // The particle systems.
@@ -79,21 +100,11 @@ public:
     virtual void Teardown() = 0;
     // Particles emitted since the last call (the once-a-second statistics).
     virtual std::int32_t TakeParticleCount() = 0;
-};
-
-// The effect-material manager.
-class EffectMaterialSeam {
-public:
-    virtual ~EffectMaterialSeam() = default;
-    // The technique effect materials attempt (empty: automatic choice).
-    virtual void SetTechniqueOverride(std::int32_t mode, std::string_view techniqueName) = 0;
-    virtual bool Release(ResourceHandle handle) = 0;
-    virtual void OnLostDevice() = 0;
-    virtual void OnResetDevice() = 0;
-    // Start of every frame: the light and fog defaults go back to their start values.
-    virtual void ResetEffectDefaults() = 0;
+    virtual bool Reload(platform::Direct3DDevice9& device) = 0;
+    virtual void ResetProfile() = 0;
     virtual void LogContents() = 0;
-    virtual void Destroy() = 0;
+    // A new system of template `systemId`; its instance id comes back.
+    virtual bool CreateSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner) = 0;
 };
 
 // The widget toolkit's root, skin factory and mouse record.
@@ -121,8 +132,6 @@ public:
     virtual ~DisplaySeams() = default;
 
     virtual std::unique_ptr<ThreeDee> MakeThreeDee();
-    virtual std::unique_ptr<EffectMaterialSeam> CreateEffectMaterialManager(
-        platform::Direct3DDevice9& device);
     virtual std::unique_ptr<ParticleSystemSeam> MakeParticleSystemManager();
     virtual std::unique_ptr<AtmosphereSeam> MakeAtmosphereManager();
     virtual std::unique_ptr<MeshManagerSeam> MakeMeshManager(platform::Direct3DDevice9& device, bool meshFlag,

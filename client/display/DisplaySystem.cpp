@@ -272,16 +272,16 @@ bool DisplaySystem::StartManagers(const std::string& skyFileName, bool versionCh
         TheTextureManager()->SetIgnoreDdsCopies();
     }
 
-    effects_ = seams_->CreateEffectMaterialManager(*device_);
-    if (!effects_) {
+    if (!EffectMaterialManager::Create(*device_, environment_.workingFolder)) {
         FailStep(17, "");
         return false;
     }
+    effectManagerCreated_ = true;
     std::int32_t shaderMode = ReadSetting("ru4ShaderMode", 0, 100, 0);
     if (shaderMode >= 7) {
         shaderMode = 0;
     }
-    effects_->SetTechniqueOverride(shaderMode, TechniqueNameForMode(shaderMode));
+    TheEffectMaterialManager()->SetTechniqueOverride(shaderMode);
     report_.Write("Material attempted technique overload mode: " + std::to_string(shaderMode) +
                   " (0 == automatic)\n");
 
@@ -438,15 +438,19 @@ bool DisplaySystem::CreateDefaultStateBlock() {
 
 DisplaySystem::~DisplaySystem() {
     ReleaseDeviceResources();
-    if (effects_) {
+    if (effectManagerCreated_) {
+        EffectMaterialManager* effects = TheEffectMaterialManager();
         if (!simpleLandscapeMaterial_.IsNone()) {
-            effects_->Release(simpleLandscapeMaterial_);
+            effects->Release(simpleLandscapeMaterial_);
         }
         for (const ResourceHandle& material : landscapeMaterials_) {
             if (!material.IsNone()) {
-                effects_->Release(material);
+                effects->Release(material);
             }
         }
+    }
+    for (auto& holder : environmentMaps_) {
+        holder.reset();
     }
     if (fonts_) {
         fonts_->Release();
@@ -468,10 +472,10 @@ DisplaySystem::~DisplaySystem() {
         atmosphere_->Release();
         atmosphere_.reset();
     }
-    if (effects_) {
-        effects_->LogContents();
-        effects_->Destroy();
-        effects_.reset();
+    if (effectManagerCreated_) {
+        TheEffectMaterialManager()->LogContents();
+        EffectMaterialManager::Destroy();
+        effectManagerCreated_ = false;
     }
     defaultStateBlock_.reset();
     additiveStateBlock_.reset();

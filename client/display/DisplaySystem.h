@@ -10,6 +10,7 @@
 
 #include "client/display/Camera.h"
 #include "client/display/DisplaySeams.h"
+#include "client/display/EffectMaterialManager.h"
 #include "client/display/FontSet.h"
 #include "client/display/GlyphSource.h"
 #include "client/display/HardwareReport.h"
@@ -112,6 +113,43 @@ public:
     void SetEffectsDetail(std::int32_t level);
     void SetTextureDetail(std::int32_t level);
     void QueueEndOfFrame(EndOfFrameCallback* callback);
+
+    // --- Asset configuration files (DisplayAssetConfig.cpp)
+    // Progress: the percentage read and the callback data, after every line.
+    using AssetProgress = void (*)(float percent, void* data);
+    bool LoadAssetConfig(const char* fileName, std::int32_t& errors, bool stopOnError, AssetProgress progress,
+                         void* progressData);
+    bool ParseMeshReference(const char* arguments, AssetLineSource& source);
+    bool ParsePreloadTexture(const char* arguments);
+    bool ParseLandscapeMaterial(const char* arguments);
+    bool ParseDefaultMaterial(const char* arguments);
+    bool ParseEnvironmentMap(const char* arguments);
+    TextureHolder* GetEnvironmentMap(std::int32_t number);
+    std::int32_t BoundingSphereMeshId() const { return boundingSphereMeshId_; }
+    std::int32_t TeapotMeshId() const { return teapotMeshId_; }
+    std::int32_t LandscapeMaterialCount() const { return landscapeMaterialCount_; }
+    ResourceHandle LandscapeMaterial(std::int32_t id) const {
+        return id >= 0 && id < kLandscapeMaterialCount ? landscapeMaterials_[static_cast<std::size_t>(id)]
+                                                       : ResourceHandle{};
+    }
+    ResourceHandle SimpleLandscapeMaterial() const { return simpleLandscapeMaterial_; }
+    // The fog colour the sky gives at a world position.
+    platform::D3DXVECTOR4 FogColourAt(const platform::D3DXVECTOR3& position) const;
+
+    // --- Console commands and statistics (DisplayConsole.cpp)
+    bool HandleConsoleCommand(const char* line);
+    bool SetDebugDisplay(bool on);
+    bool SetDebugFont(std::int32_t font);
+    void SetShowFps(bool on) { showFps_ = on; }
+    bool ShowFps() const { return showFps_; }
+    bool DebugDisplay() const { return debugDisplay_; }
+    // True after a failed sky reload the player gave up on: the sky is not drawn.
+    bool SkyOff() const { return skyOff_; }
+    std::int32_t DebugFont() const { return debugFont_; }
+    AtmosphereSeam* Atmosphere() { return atmosphere_.get(); }
+    ParticleSystemSeam* Particles() { return particles_.get(); }
+    AnimMeshManagerSeam* AnimatedMeshes() { return animatedMeshes_.get(); }
+    bool CreateParticleSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner);
 
     // --- Drawing entry points: the named calls refuse (and log) outside a frame
     bool RenderTT(const OverlayTarget* targets, std::int32_t count, std::int32_t pointerX,
@@ -346,6 +384,10 @@ private:
     std::int32_t ReadSetting(const char* name, std::int32_t minimum, std::int32_t maximum,
                              std::int32_t defaultValue) const;
     void ReadFrameCounters();
+    void DrawFpsLine();
+    void DrawStatistics();
+    bool RunAssetCommand(const std::string& command, const char* arguments, AssetLineSource& source,
+                         bool& counted, bool& isError);
     void ReleaseSharedTriangleBuffer() {}
     void RecreateSharedTriangleBuffer() {}
     bool LoadFonts();
@@ -402,7 +444,30 @@ private:
     std::unique_ptr<MeshManagerSeam> meshes_;
     std::unique_ptr<AnimMeshManagerSeam> animatedMeshes_;
     std::unique_ptr<ParticleSystemSeam> particles_;
-    std::unique_ptr<EffectMaterialSeam> effects_;
+    bool effectManagerCreated_ = false;
+    std::array<std::unique_ptr<TextureHolder>, kEnvironmentMapCount> environmentMaps_;
+    std::int32_t landscapeMaterialCount_ = 0;
+    std::int32_t boundingSphereMeshId_ = -1;
+    std::int32_t teapotMeshId_ = -1;
+    // What the asset file being read has loaded (for its summary and the shape slots).
+    struct AssetCounts {
+        std::int32_t lines = 0;
+        std::int32_t staticMeshes = 0;
+        std::int32_t animatedMeshes = 0;
+        std::int32_t landscapes = 0;
+        std::int32_t preloads = 0;
+        std::int32_t defaults = 0;
+        std::int32_t environmentMaps = 0;
+        std::int32_t warnings = 0;
+        std::int32_t triangles = 0;
+        std::int32_t worstMesh = 0;
+        std::int32_t highestStaticId = 0;
+    } assetCounts_;
+    bool showFps_ = false;
+    bool skyOff_ = false;
+    bool debugDisplay_ = false;
+    std::int32_t debugFont_ = 0;
+    std::array<char, 256> textBuffer_{};
     std::vector<ResourceHandle> preloadedTextures_;
     std::unique_ptr<TwoDee> twoDee_;
     std::unique_ptr<ThreeDee> threeDee_;

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class EffectBackend;
+
 // The rendering device, shaped as Direct3D 9's: same operations, parameter
 // order, values and results. Differences: objects come back as shared_ptr
 // (no reference counting by hand), out parameters are references, and the
@@ -134,6 +136,9 @@ public:
     virtual void SetCursorPosition(std::int32_t x, std::int32_t y, std::uint32_t flags) = 0;
     // Returns whether the cursor was visible before.
     virtual bool ShowCursor(bool show) = 0;
+
+    // --- Effects (D3DXCreateEffect asks the device for its way of running shaders)
+    virtual std::unique_ptr<EffectBackend> CreateEffectBackend() = 0;
 };
 
 }  // namespace platform

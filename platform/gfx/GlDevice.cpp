@@ -26,6 +26,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<GlDeviceCore> core,
     GlContext& context = device->core_->context();
     context.MakeCurrent();
     device->shader_ = GlShader::Create(error);
+    device->current_ = device->shader_.get();
     if (device->shader_ == nullptr) {
         return nullptr;
     }
@@ -79,6 +80,11 @@ GlDevice::~GlDevice() {
     framebuffer_.reset();
     const GLuint names[] = {whiteTexture_, whiteCube_};
     glDeleteTextures(2, names);
+    for (const auto& [key, entry] : effectPrograms_) {
+        if (entry.program != 0) {
+            glDeleteProgram(entry.program);
+        }
+    }
     core_->guard().SetReleased();
 }
 

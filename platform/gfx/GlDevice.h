@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
                                 Direct3DSurface9* cursorBitmap) override;
     void SetCursorPosition(std::int32_t x, std::int32_t y, std::uint32_t flags) override;
     bool ShowCursor(bool show) override;
+
+    // Effects (RecordingEffect.cpp / GlEffect.cpp)
+    std::unique_ptr<EffectBackend> CreateEffectBackend() override;
 
     // States (GlDeviceStates.cpp)
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override;
@@ -123,6 +127,14 @@ public:
     const D3DPRESENT_PARAMETERS& presentParameters() const { return params_; }
     const GlFeatures& features() const { return core_->features(); }
 
+    // Effect programs (GlEffect.cpp). Linked once per source pair and kept
+    // for the device's life; 0 with `error` when they do not compile or link.
+    std::uint32_t LinkEffectProgram(const std::string& vertex, const std::string& fragment,
+                                    std::string& error);
+    // The program draws in place of the fixed-function one until EndEffectProgram.
+    void UseEffectProgram(std::uint32_t program);
+    void EndEffectProgram();
+
 private:
     struct StreamBinding {
         std::shared_ptr<Direct3DVertexBuffer9> buffer;
@@ -161,6 +173,20 @@ private:
     std::shared_ptr<GlFramebuffer> framebuffer_;
     std::shared_ptr<GlSurface> backBuffer_;
     std::unique_ptr<GlShader> shader_;
+    // Variants of the fixed-function program per state combination, made on
+    // first use; `current_` draws (the generic `shader_` when a variant fails).
+    std::map<std::string, std::unique_ptr<GlShader>> variants_;
+    GlShader* current_ = nullptr;
+    std::string currentKey_;
+    void ChooseVariant();
+    struct EffectProgram {
+        std::uint32_t program = 0;
+        std::string error;
+        std::int32_t pixelOffset = -1;
+        std::int32_t zeroToOneDepth = -1;
+    };
+    std::map<std::string, EffectProgram> effectPrograms_;
+    const EffectProgram* activeEffect_ = nullptr;
     GlFixedFunction fixedFunction_;
     GlRasterState raster_;
     GlSamplers samplers_;

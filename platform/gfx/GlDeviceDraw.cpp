@@ -247,6 +247,30 @@ void GlDevice::BindTextures() {
     }
 }
 
+void GlDevice::ChooseVariant() {
+    std::string key = GlFixedFunction::VariantKey(state_, layout_, cubeStages_);
+    if (key == currentKey_) {
+        return;
+    }
+    auto found = variants_.find(key);
+    if (found == variants_.end()) {
+        std::string error;
+        std::unique_ptr<GlShader> made = GlShader::Create(error, key);
+        if (!made) {
+            core_->logger().Log(kGfxNotImplemented, 0, "fixed-function variant: " + error);
+        }
+        found = variants_.emplace(key, std::move(made)).first;
+    }
+    GlShader* next = found->second ? found->second.get() : shader_.get();
+    currentKey_ = std::move(key);
+    if (next != current_) {
+        current_ = next;
+        current_->Use();
+        // Each program keeps its own uniforms: the new one gets all of them.
+        dirty_ = kGlDirtyAll;
+    }
+}
+
 void GlDevice::PrepareDraw() {
     // A deleted GL name may since have been handed out again: forget what is bound.
     if (core_->namesDeleted() != namesDeletedSeen_) {
@@ -277,8 +301,18 @@ void GlDevice::PrepareDraw() {
     if (dirty_ & kGlDirtyTextures) {
         BindTextures();
     }
-    if (dirty_ != 0) {
-        fixedFunction_.Upload(*shader_, state_, layout_, cubeStages_, core_->features().clipControl, dirty_);
+    if (activeEffect_ != nullptr) {
+        // The effect's program draws: only the fix-ups of the fixed-function path are ours to send.
+        const D3DVIEWPORT9& vp = state_.viewport;
+        constexpr float kShift = 63.0f / 64.0f;
+        glUniform2f(activeEffect_->pixelOffset, kShift / static_cast<float>(vp.Width),
+                    -kShift / static_cast<float>(vp.Height));
+        glUniform1i(activeEffect_->zeroToOneDepth, core_->features().clipControl ? 1 : 0);
+    } else if (dirty_ != 0) {
+        if (dirty_ & (kGlDirtyRender | kGlDirtyStages | kGlDirtyVertex | kGlDirtyTextures)) {
+            ChooseVariant();
+        }
+        fixedFunction_.Upload(*current_, state_, layout_, cubeStages_, core_->features().clipControl, dirty_);
     }
     dirty_ = 0;
     samplersDirty_ = 0;

@@ -211,9 +211,10 @@ D3DCAPS9 GlDeviceCaps(const GlFeatures& features) {
     caps.MaxVertexIndex = 0xFFFFFFu;
     caps.MaxStreams = 1;
     caps.MaxStreamStride = 2048;
-    // No programmable shaders: Direct3DVertexShader9 and Direct3DPixelShader9 are not made here.
-    caps.VertexShaderVersion = D3DVS_VERSION(0, 0);
-    caps.PixelShaderVersion = D3DPS_VERSION(0, 0);
+    // Effects run their shaders as GLSL (shader model 3 level); Direct3DVertexShader9
+    // and Direct3DPixelShader9 objects are not made here.
+    caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
+    caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
     caps.NumSimultaneousRTs = 1;
     return caps;
 }

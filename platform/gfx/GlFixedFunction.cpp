@@ -292,3 +292,66 @@ void GlFixedFunction::Upload(const GlShader& shader, const GlDeviceState& state,
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::string GlFixedFunction::VariantKey(const GlDeviceState& state, const GlVertexLayout& layout,
+                                        std::uint32_t cubeStages) {
+    const auto& rs = state.render;
+    const auto flag = [](bool on) { return on ? "true" : "false"; };
+    std::string key;
+    key.reserve(512);
+    const bool pretransformed = layout.pretransformed;
+    key += "uPretransformed=" + std::string(flag(pretransformed)) + "\n";
+    key += "uLighting=" + std::string(flag(!pretransformed && rs[D3DRS_LIGHTING] != 0)) + "\n";
+    key += "uHasNormal=" + std::string(flag(layout.normal >= 0)) + "\n";
+    key += "uHasDiffuse=" + std::string(flag(layout.diffuse >= 0)) + "\n";
+    key += "uHasSpecular=" + std::string(flag(layout.specular >= 0)) + "\n";
+    const bool fog = rs[D3DRS_FOGENABLE] != 0;
+    const std::uint32_t tableMode = rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR ? rs[D3DRS_FOGTABLEMODE] : 0;
+    const std::uint32_t vertexMode = rs[D3DRS_FOGVERTEXMODE] <= D3DFOG_LINEAR ? rs[D3DRS_FOGVERTEXMODE] : 0;
+    key += "uFogEnable=" + std::string(flag(fog)) + "\n";
+    key += "uFogTableMode=" + std::to_string(fog ? tableMode : 0) + "\n";
+    key += "uFogVertexMode=" + std::to_string(fog && tableMode == 0 ? vertexMode : 0) + "\n";
+    key += "uFlatShading=" + std::string(flag(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT)) + "\n";
+    key += "uSpecularAdd=" + std::string(flag(rs[D3DRS_SPECULARENABLE] != 0)) + "\n";
+    key +=
+        "uAlphaFunc=" +
+        std::to_string(rs[D3DRS_ALPHATESTENABLE] != 0 ? rs[D3DRS_ALPHAFUNC] : std::uint32_t{D3DCMP_ALWAYS}) +
+        "\n";
+    const std::uint32_t stages = state.ActiveStages();
+    key += "uStageCount=" + std::to_string(stages) + "\n";
+    // Stages past the active ones never run: they stay out of the key.
+    std::string colour = "ivec4[8](";
+    std::string alpha = "ivec4[8](";
+    std::string result = "int[8](";
+    std::string divide = "int[8](";
+    std::string cube = "bool[8](";
+    for (std::uint32_t i = 0; i < kMaxTextureStages; ++i) {
+        const auto& st = state.stage[i];
+        const bool active = i < stages;
+        const auto value = [&](D3DTEXTURESTAGESTATETYPE type) {
+            return std::to_string(active ? static_cast<std::int32_t>(st[type]) : 0);
+        };
+        const char* comma = i + 1 < kMaxTextureStages ? "," : ")";
+        colour += "ivec4(" + value(D3DTSS_COLOROP) + "," + value(D3DTSS_COLORARG1) + "," +
+                  value(D3DTSS_COLORARG2) + "," + value(D3DTSS_COLORARG0) + ")" + comma;
+        alpha += "ivec4(" + value(D3DTSS_ALPHAOP) + "," + value(D3DTSS_ALPHAARG1) + "," +
+                 value(D3DTSS_ALPHAARG2) + "," + value(D3DTSS_ALPHAARG0) + ")" + comma;
+        result += std::to_string(active ? st[D3DTSS_RESULTARG] & D3DTA_SELECTMASK : 1u) + comma;
+        const std::uint32_t flags = st[D3DTSS_TEXTURETRANSFORMFLAGS];
+        const std::uint32_t count = flags & 0xFFu;
+        divide +=
+            std::to_string(active && (flags & D3DTTFF_PROJECTED) && count >= 2 && count <= 4 ? count : 0) +
+            comma;
+        cube += std::string(flag(active && ((cubeStages >> i) & 1u))) + comma;
+    }
+    key += "uColorStage=" + colour + "\n";
+    key += "uAlphaStage=" + alpha + "\n";
+    key += "uResultArg=" + result + "\n";
+    key += "uProjectedDivide=" + divide + "\n";
+    key += "uStageCube=" + cube + "\n";
+    return key;
+}
+
+}  // namespace platform

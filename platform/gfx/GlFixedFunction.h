@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "platform/gfx/D3DStateDefaults.h"
 #include "platform/gfx/D3DTypes.h"
@@ -59,6 +60,12 @@ public:
     // stage n samples a cube map.
     void Upload(const GlShader& shader, const GlDeviceState& state, const GlVertexLayout& layout,
                 std::uint32_t cubeStages, bool zeroToOneDepth, std::uint32_t dirty);
+    // The state combination a program variant is made for, as the constants
+    // GlShader::Create takes: pre-transformed or not, lighting, fog, alpha
+    // test, the active stages' operations and texture kinds. Equal keys
+    // draw the same way.
+    static std::string VariantKey(const GlDeviceState& state, const GlVertexLayout& layout,
+                                  std::uint32_t cubeStages);
 };
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -48,14 +51,48 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     return shader;
 }
 
+// The source with each uniform named in `constants` declared as a constant.
+std::string Specialise(const char* source, const std::map<std::string, std::string>& constants) {
+    std::string out;
+    std::istringstream in(source);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("uniform ", 0) == 0) {
+            const std::size_t typeEnd = line.find(' ', 8);
+            const std::size_t nameEnd = line.find_first_of("[;", typeEnd + 1);
+            if (typeEnd != std::string::npos && nameEnd != std::string::npos) {
+                const std::string name = line.substr(typeEnd + 1, nameEnd - typeEnd - 1);
+                const auto found = constants.find(name);
+                if (found != constants.end()) {
+                    const std::size_t semicolon = line.find(';', nameEnd);
+                    line = "const " + line.substr(8, semicolon - 8) + " = " + found->second + ";";
+                }
+            }
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace
 
-std::unique_ptr<GlShader> GlShader::Create(std::string& error) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kGlVertexShaderSource, error);
+std::unique_ptr<GlShader> GlShader::Create(std::string& error, const std::string& constants) {
+    std::map<std::string, std::string> table;
+    std::istringstream lines(constants);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            table[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    const std::string vertexSource = Specialise(kGlVertexShaderSource, table);
+    const std::string fragmentSource = Specialise(kGlFragmentShaderSource, table);
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource.c_str(), error);
     if (vertex == 0) {
         return nullptr;
     }
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kGlFragmentShaderSource, error);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), error);
     if (fragment == 0) {
         glDeleteShader(vertex);
         return nullptr;

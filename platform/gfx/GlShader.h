@@ -83,8 +83,10 @@ constexpr std::uint32_t kGlCubeUnitBase = 8;
 // The linked fixed-function program and where its uniforms are.
 class GlShader {
 public:
-    // Null with `error` holding the compiler's or linker's log.
-    static std::unique_ptr<GlShader> Create(std::string& error);
+    // Null with `error` holding the compiler's or linker's log. `constants`
+    // ("name=GLSL value" lines) turns those uniforms into constants: a
+    // variant for one state combination, which the compiler can fold.
+    static std::unique_ptr<GlShader> Create(std::string& error, const std::string& constants = {});
     ~GlShader();
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;

@@ -54,6 +54,7 @@ constexpr std::array<std::string_view, std::variant_size_v<CallArgs>> kCallNames
     "SetCursorProperties",
     "SetCursorPosition",
     "ShowCursor",
+    "Effect",
 };
 
 }  // namespace
@@ -61,6 +62,9 @@ constexpr std::array<std::string_view, std::variant_size_v<CallArgs>> kCallNames
 std::string_view CallName(const CallArgs& args) {
     if (const auto* query = std::get_if<QueryCall>(&args)) {
         return query->name;
+    }
+    if (const auto* effect = std::get_if<EffectCall>(&args)) {
+        return effect->name;
     }
     return kCallNames[args.index()];
 }

@@ -306,6 +306,14 @@ struct ShowCursorCall {
     bool show = false;
 };
 
+// Effect calls (D3DXCreateEffect, Begin, BeginPass, CommitChanges, ...): a and b
+// are the call's leading numbers (pass count and flags, pass number, ...).
+struct EffectCall {
+    std::string_view name;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+};
+
 // ---------------------------------------------------------------------------
 
 using CallArgs =
@@ -319,7 +327,7 @@ using CallArgs =
                  DrawPrimitiveCall, DrawIndexedPrimitiveCall, DrawPrimitiveUPCall, DrawIndexedPrimitiveUPCall,
                  CreateVertexBufferCall, CreateIndexBufferCall, CreateTextureCall, CreateCubeTextureCall,
                  CreateOffscreenPlainSurfaceCall, LockCall, UnlockCall, SetPriorityCall, ResourceReleasedCall,
-                 SetCursorPropertiesCall, SetCursorPositionCall, ShowCursorCall>;
+                 SetCursorPropertiesCall, SetCursorPositionCall, ShowCursorCall, EffectCall>;
 
 // The variant index of a call type: the "kind" that faults and filters use.
 template <class Call, std::size_t I = 0>

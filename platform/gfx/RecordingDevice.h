@@ -44,6 +44,9 @@ public:
     void SetCursorPosition(std::int32_t x, std::int32_t y, std::uint32_t flags) override;
     bool ShowCursor(bool show) override;
 
+    // Effects (RecordingEffect.cpp / GlEffect.cpp)
+    std::unique_ptr<EffectBackend> CreateEffectBackend() override;
+
     // States (RecordingDeviceStates.cpp)
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, std::uint32_t& value) override;

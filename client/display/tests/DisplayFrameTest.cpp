@@ -122,8 +122,6 @@ TEST_F(DisplayFrameTest, ALostDeviceSkipsFramesUntilItCanBeReset) {
     // Both batchers, the blitter and the overlay are made again.
     EXPECT_EQ(backend.log().Count<CreateVertexBufferCall>(), buffersBefore + 2);
     EXPECT_EQ(scripted.record.overlaysCreated, overlaysBefore + 1);
-    EXPECT_EQ(scripted.record.lostDevice, 1);
-    EXPECT_EQ(scripted.record.resetDevice, 2);
     EXPECT_NE(client::TheQuadBlitter(), nullptr);
     EXPECT_TRUE(client::IsStateCacheInvalid());
     EXPECT_TRUE(display->EndScene());

@@ -251,7 +251,6 @@ TEST_F(DisplayStartupTest, EveryLaterStepHasItsFailureCode) {
         const char* text;
     };
     const Case cases[] = {
-        {SeamFault::EffectsNotCreated, 17, ""},
         {SeamFault::ParticlesNotConstructed, 16, ""},
         {SeamFault::ParticlesNotLoaded, 16, ""},
         {SeamFault::AtmosphereNotConstructed, 5, "AtmosphereManager failed to start"},
@@ -325,6 +324,17 @@ TEST_F(DisplayStartupTest, ASecondTextureManagerIsRefused) {
     client::TextureManager::Destroy();
 }
 
+TEST_F(DisplayStartupTest, ASecondEffectMaterialManagerIsRefused) {
+    displaytest::StandaloneDevice device(backend);
+    ASSERT_TRUE(client::EffectMaterialManager::Create(*device.device));
+    auto display = Make();
+    EXPECT_EQ(display->FailureCode(), 17);
+    EXPECT_EQ(log.TakeCodes(), (std::vector<std::uint32_t>{client::kLogEffectManagerExists, kStepFailed}));
+    display.reset();
+    EXPECT_NE(client::TheEffectMaterialManager(), nullptr);
+    client::EffectMaterialManager::Destroy();
+}
+
 TEST_F(DisplayStartupTest, SettingsShapeTheStartUp) {
     struct Case {
         std::int32_t shaderMode;
@@ -335,8 +345,9 @@ TEST_F(DisplayStartupTest, SettingsShapeTheStartUp) {
                          Case{1, 1, "TAbsoluteBasicNoShader"}}) {
         settings.Set("ru4ShaderMode", c.shaderMode);
         auto display = Make();
-        EXPECT_EQ(scripted.record.techniqueMode, c.expectedMode);
-        EXPECT_EQ(scripted.record.techniqueName, c.technique);
+        ASSERT_NE(client::TheEffectMaterialManager(), nullptr);
+        EXPECT_EQ(client::TheEffectMaterialManager()->TechniqueTier(), c.expectedMode);
+        EXPECT_EQ(client::TheEffectMaterialManager()->TechniqueName(), c.technique);
         EXPECT_TRUE(ReportHas("Material attempted technique overload mode: " +
                               std::to_string(c.expectedMode) + " (0 == automatic)\n"))
             << c.shaderMode;

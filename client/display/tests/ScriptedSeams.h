@@ -14,7 +14,6 @@ namespace displaytest {
 // Which stand-in fails, and how.
 enum class SeamFault {
     None,
-    EffectsNotCreated,
     ParticlesNotConstructed,
     ParticlesNotLoaded,
     AtmosphereNotConstructed,
@@ -32,16 +31,12 @@ enum class SeamFault {
 class ScriptedSeams final : public client::DisplaySeams {
 public:
     struct Record {
-        std::int32_t techniqueMode = -1;
-        std::string techniqueName;
         std::int32_t meshEffectLevel = -1;
         bool autoSpecularDisabled = false;
         bool autoBumpDisabled = false;
         bool autoBumpAltDisabled = false;
         std::int32_t misses = 0;
         std::int32_t overlaysCreated = 0;
-        std::int32_t lostDevice = 0;
-        std::int32_t resetDevice = 0;
         std::vector<std::string> order;
         // A loaded mesh for picking: id, bounding sphere, and the last ray asked.
         std::int32_t loadedMesh = -1;
@@ -51,6 +46,14 @@ public:
         platform::D3DXVECTOR3 rayDirection;
         std::int32_t intersectCalls = 0;
         std::int32_t particleCount = 0;
+        // What the loader and the console asked of the scene managers.
+        std::vector<std::string> calls;
+        std::vector<std::int32_t> staticMeshes;
+        std::vector<std::int32_t> animatedMeshes;
+        std::int32_t reloadFailures = 0;  // sky reloads that fail before one works
+        bool shapesFail = false;
+        float timeOfDay = 0.5f;
+        std::int32_t nextParticleInstance = 1;
     };
 
     SeamFault fault = SeamFault::None;
@@ -65,31 +68,6 @@ public:
         return DisplaySeams::MakeThreeDee();
     }
 
-    std::unique_ptr<client::EffectMaterialSeam> CreateEffectMaterialManager(
-        platform::Direct3DDevice9&) override {
-        class Effects final : public client::EffectMaterialSeam {
-        public:
-            explicit Effects(Record& record) : record_(record) {}
-            void SetTechniqueOverride(std::int32_t mode, std::string_view name) override {
-                record_.techniqueMode = mode;
-                record_.techniqueName = name;
-            }
-            bool Release(client::ResourceHandle) override { return false; }
-            void OnLostDevice() override { ++record_.lostDevice; }
-            void OnResetDevice() override { ++record_.resetDevice; }
-            void ResetEffectDefaults() override {}
-            void LogContents() override {}
-            void Destroy() override { record_.order.push_back("Effects::Destroy"); }
-
-        private:
-            Record& record_;
-        };
-        if (fault == SeamFault::EffectsNotCreated) {
-            return nullptr;
-        }
-        return std::make_unique<Effects>(record);
-    }
-
     std::unique_ptr<client::ParticleSystemSeam> MakeParticleSystemManager() override {
         class Particles final : public client::ParticleSystemSeam {
         public:
@@ -97,6 +75,18 @@ public:
             bool LoadAll(platform::Direct3DDevice9&) override { return loads_; }
             void Teardown() override {}
             std::int32_t TakeParticleCount() override { return std::exchange(record_.particleCount, 0); }
+            bool Reload(platform::Direct3DDevice9&) override {
+                record_.calls.push_back("Particles::Reload");
+                return true;
+            }
+            void ResetProfile() override { record_.calls.push_back("Particles::ResetProfile"); }
+            void LogContents() override { record_.calls.push_back("Particles::LogContents"); }
+            bool CreateSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner) override {
+                record_.calls.push_back("Particles::CreateSystem " + std::to_string(systemId) + " " +
+                                        std::to_string(owner));
+                instanceId = record_.nextParticleInstance++;
+                return systemId < 100;
+            }
 
         private:
             Record& record_;
@@ -111,17 +101,32 @@ public:
     std::unique_ptr<client::AtmosphereSeam> MakeAtmosphereManager() override {
         class Atmosphere final : public client::AtmosphereSeam {
         public:
-            explicit Atmosphere(bool creates) : creates_(creates) {}
+            Atmosphere(Record& record, bool creates) : record_(record), creates_(creates) {}
             bool Create(std::string_view, platform::Direct3DDevice9&) override { return creates_; }
             void Release() override {}
+            bool Reload(platform::Direct3DDevice9&) override {
+                record_.calls.push_back("Atmosphere::Reload");
+                if (record_.reloadFailures > 0) {
+                    --record_.reloadFailures;
+                    return false;
+                }
+                return true;
+            }
+            float TimeOfDay() const override { return record_.timeOfDay; }
+            void SetTimeOfDay(float timeOfDay) override { record_.timeOfDay = timeOfDay; }
+            float FogDensity() const override { return 0.0125f; }
+            platform::D3DXVECTOR4 FogColourAt(const platform::D3DXVECTOR3& position) const override {
+                return platform::D3DXVECTOR4(0.25f, 0.5f, position.x > 0 ? 1.0f : 0.75f, 1.0f);
+            }
 
         private:
+            Record& record_;
             bool creates_;
         };
         if (fault == SeamFault::AtmosphereNotConstructed) {
             return nullptr;
         }
-        return std::make_unique<Atmosphere>(fault != SeamFault::AtmosphereNotCreated);
+        return std::make_unique<Atmosphere>(record, fault != SeamFault::AtmosphereNotCreated);
     }
 
     std::unique_ptr<client::MeshManagerSeam> MakeMeshManager(platform::Direct3DDevice9&, bool, bool,
@@ -151,6 +156,21 @@ public:
                 meshes = 0;
                 triangles = 0;
             }
+            // A definition is the lines up to "endmesh"; "fail" among them fails it.
+            bool LoadConfig(client::AssetLineSource& source, std::int32_t id) override {
+                record_.staticMeshes.push_back(id);
+                return ReadBlock(source);
+            }
+            bool LoadShapeConfig(std::int32_t shape, std::int32_t id) override {
+                record_.calls.push_back("Meshes::LoadShapeConfig " + std::to_string(shape) + " " +
+                                        std::to_string(id));
+                return !record_.shapesFail;
+            }
+            std::int32_t GetLodCount(std::int32_t) const override { return 1; }
+            std::int32_t GetTriangleCount(std::int32_t id) const override { return id * 10; }
+            std::int32_t PeakSubsets() const override { return 7; }
+            void Snapshot() override { record_.calls.push_back("Meshes::Snapshot"); }
+            void LogContents() override { record_.calls.push_back("Meshes::LogContents"); }
 
         private:
             Record& record_;
@@ -161,12 +181,38 @@ public:
         return std::make_unique<Meshes>(record);
     }
 
-    std::unique_ptr<client::AnimMeshManagerSeam> MakeAnimMeshManager(
-        platform::Direct3DDevice9& device) override {
+    std::unique_ptr<client::AnimMeshManagerSeam> MakeAnimMeshManager(platform::Direct3DDevice9&) override {
+        class AnimMeshes final : public client::AnimMeshManagerSeam {
+        public:
+            explicit AnimMeshes(Record& record) : record_(record) {}
+            void Destroy() override {}
+            bool LoadConfig(client::AssetLineSource& source, std::int32_t slot) override {
+                record_.animatedMeshes.push_back(slot);
+                return ReadBlock(source);
+            }
+            void LogContents() override { record_.calls.push_back("AnimMeshes::LogContents"); }
+
+        private:
+            Record& record_;
+        };
         if (fault == SeamFault::AnimMeshesNotConstructed) {
             return nullptr;
         }
-        return DisplaySeams::MakeAnimMeshManager(device);
+        return std::make_unique<AnimMeshes>(record);
+    }
+
+    static bool ReadBlock(client::AssetLineSource& source) {
+        std::string line;
+        bool ok = true;
+        while (source.NextLine(line)) {
+            if (line.find("fail") != std::string::npos) {
+                ok = false;
+            }
+            if (line.find("endmesh") != std::string::npos) {
+                return ok;
+            }
+        }
+        return false;
     }
 
     std::unique_ptr<client::TwoDee> MakeTwoDee(client::ScreenBatcher& batcher) override {
