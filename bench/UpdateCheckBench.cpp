@@ -4,9 +4,7 @@
 // after the first pass, so these are warm-cache figures.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "tests/peers/update_server/UpdateServerPeer.h"
 #include "updater/updateclient/FileLayer.h"
 #include "updater/updateclient/SessionSink.h"
@@ -26,8 +25,6 @@
 #include "updater/updateclient/TreeFileCrc32.h"
 #include "updater/updateclient/UpdateLog.h"
 #include "updater/updateclient/UpdateSession.h"
-
-extern char** environ;
 
 namespace {
 
@@ -200,20 +197,8 @@ void RunTool(benchmark::State& state, const char* tool) {
     for (const InstalledFile& file : installation.files()) {
         args.push_back(file.path);
     }
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int rc = posix_spawnp(&pid, tool, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!benchsupport::RunQuiet(args)) {
             state.SkipWithError("the tool failed");
             break;
         }

@@ -14,8 +14,10 @@ namespace {
 inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     return z ^ (x & (y ^ z));
 }
+// The two terms never share a bit, so adding them lets the step start on the
+// half that does not wait for x.
 inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    return y ^ (z & (x ^ y));
+    return (x & z) + (y & ~z);
 }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     return x ^ y ^ z;
@@ -29,7 +31,7 @@ inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
 template <std::uint32_t (*Round)(std::uint32_t, std::uint32_t, std::uint32_t), int Shift>
 inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
                  std::uint32_t sine) {
-    a = b + std::rotl(a + Round(b, c, d) + x + sine, Shift);
+    a = b + std::rotl(a + x + sine + Round(b, c, d), Shift);
 }
 
 std::uint32_t LoadLe32(const std::uint8_t* p) {
