@@ -98,9 +98,11 @@ private:
     std::vector<InstalledFile> files_;
 };
 
-// Every file opened, sized and run through the file CRC over a read-only mapping.
+// Every file opened, sized and run through the file CRC over a read-only
+// mapping, through one mapping window as the session does.
 void BM_FileCrcOfInstallation(benchmark::State& state) {
     const Installation& installation = Installation::Get();
+    updater::FileMappingWindow window;
     for (auto _ : state) {
         int matching = 0;
         for (const InstalledFile& file : installation.files()) {
@@ -108,11 +110,12 @@ void BM_FileCrcOfInstallation(benchmark::State& state) {
             struct stat info {};
             std::uint32_t crc = 0;
             if (fd >= 0 && ::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == file.size &&
-                updater::TreeFileCrc32(fd, file.size, crc) && crc == file.crc) {
+                updater::TreeFileCrc32(window, fd, file.size, crc) && crc == file.crc) {
                 ++matching;
             }
             ::close(fd);
         }
+        window.Clear();
         if (matching != kFileCount) {
             state.SkipWithError("a file did not match");
         }
