@@ -18,13 +18,32 @@ extern char** environ;
 
 namespace benchsupport {
 
-// A new private folder under $TMPDIR (or /tmp); empty on failure.
-inline std::string MakeScratchFolder(const char* stem) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/" + stem + ".XXXXXX";
-    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
+// A new private folder under $TMPDIR (or /tmp), removed with everything in
+// it when this object goes; path() is empty when it could not be made.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const char* stem) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/" + stem + ".XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~ScratchFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // Bytes of a 64-bit xorshift generator with a fixed seed.
 inline std::vector<std::uint8_t> XorShiftBytes(std::size_t size,

@@ -36,20 +36,16 @@ public:
         static DigestFile file;
         return file;
     }
-    ~DigestFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; }
 
 private:
-    DigestFile() : folder_(benchsupport::MakeScratchFolder("digest_bench")) {
-        if (folder_.empty()) {
+    DigestFile() {
+        if (folder_.path().empty()) {
             error_ = "no scratch folder";
             return;
         }
-        path_ = folder_ + "/digest.bin";
+        path_ = folder_.path() + "/digest.bin";
         const auto& bytes = Buffer();
         std::ofstream(path_, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -60,7 +56,7 @@ private:
         }
     }
 
-    std::string folder_;
+    benchsupport::ScratchFolder folder_{"digest_bench"};
     std::string path_;
     std::string error_;
 };

@@ -45,23 +45,14 @@ public:
         static Installation installation;
         return installation;
     }
-    ~Installation() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return root_.path(); }
     const std::vector<InstalledFile>& files() const { return files_; }
 
 private:
     Installation() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/update_check_bench.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        if (root().empty()) {
             std::abort();
         }
-        root_ = pattern;
         // Sizes vary from about a tenth to twice the mean; the last file takes the rest.
         std::uint64_t state = 0x9E3779B97F4A7C15ull;
         auto next = [&state] {
@@ -80,8 +71,9 @@ private:
             InstalledFile file;
             std::string folder = "Assets\\Set" + std::to_string(i % 20);
             file.relative = folder + "\\file" + std::to_string(i) + ".dat";
-            std::filesystem::create_directories(root_ + "/Assets/Set" + std::to_string(i % 20));
-            file.path = root_ + "/Assets/Set" + std::to_string(i % 20) + "/file" + std::to_string(i) + ".dat";
+            std::filesystem::create_directories(root() + "/Assets/Set" + std::to_string(i % 20));
+            file.path =
+                root() + "/Assets/Set" + std::to_string(i % 20) + "/file" + std::to_string(i) + ".dat";
             data.resize(size);
             for (std::size_t at = 0; at < size; at += 8) {
                 std::uint64_t word = next();
@@ -94,7 +86,7 @@ private:
         }
     }
 
-    std::string root_;
+    benchsupport::ScratchFolder root_{"update_check_bench"};
     std::vector<InstalledFile> files_;
 };
 
