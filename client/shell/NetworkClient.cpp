@@ -303,12 +303,10 @@ void NetworkClient::OnReceive(std::span<const std::uint8_t> data) {
     if (!IsValidMessage(data)) {
         return;
     }
-    if (header->length != data.size()) {
-        ClientMessageLog::Log(core::TheLog(), kLogBadMessage, 0, "got id %08x len %ld (rcvd %ld)",
-                              static_cast<unsigned>(header->type), static_cast<long>(header->length),
-                              static_cast<long>(data.size()));
-        return;
-    }
+    // A valid header whose length is not the size that arrived.
+    ClientMessageLog::Log(core::TheLog(), kLogBadMessage, 0, "got id %08x len %ld (rcvd %ld)",
+                          static_cast<unsigned>(header->type), static_cast<long>(header->length),
+                          static_cast<long>(data.size()));
 }
 
 void NetworkClient::StageCopy(std::span<const std::uint8_t> message) {
