@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,12 +55,17 @@ bool FileCrc32(const std::string& fileName, std::uint32_t& crc) {
     // Streamed in blocks, but exactly the size the directory reported, as a
     // one-piece read of that size would take; a short file fails.
     const auto expected = static_cast<std::uint64_t>(info.st_size);
-    std::vector<std::uint8_t> block(1 << 20);
+    // Not zeroed: every byte the CRC reads was just read from the file.
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[kBlockBytes]);
+    if (!block) {
+        return false;
+    }
     std::uint64_t total = 0;
     std::uint32_t value = kFileCrcSeed;
     while (total < expected) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), expected - total));
-        ssize_t got = ::read(file.get(), block.data(), want);
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, expected - total));
+        ssize_t got = ::read(file.get(), block.get(), want);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -67,7 +73,7 @@ bool FileCrc32(const std::string& fileName, std::uint32_t& crc) {
             return false;
         }
         total += static_cast<std::uint64_t>(got);
-        value = Crc32Update(value, block.data(), static_cast<std::size_t>(got));
+        value = Crc32Update(value, block.get(), static_cast<std::size_t>(got));
     }
     crc = value;
     return true;
