@@ -44,34 +44,34 @@ constexpr std::size_t kMaxValue = 2047;
 
 constexpr ControlRow kAccountRows[] = {
     {1103, ControlKind::GroupBox, {10, 6, 520, 88}, ControlStyle::None, 560, 0},
-    {1102, ControlKind::StaticText, {22, 26, 160, 18}, ControlStyle::None, 561, 0},
-    {id::kCid, ControlKind::StaticText, {190, 26, 330, 18}, ControlStyle::None, 0, 0},
-    {1062, ControlKind::StaticText, {22, 46, 160, 18}, ControlStyle::None, 562, 0},
-    {id::kEmpire, ControlKind::StaticText, {190, 46, 330, 18}, ControlStyle::None, 0, 0},
-    {1101, ControlKind::StaticText, {22, 66, 160, 18}, ControlStyle::None, 563, 0},
-    {id::kSku, ControlKind::StaticText, {190, 66, 330, 18}, ControlStyle::None, 0, 0},
+    {1102, ControlKind::StaticText, {22, 26, 176, 18}, ControlStyle::None, 561, 0},
+    {id::kCid, ControlKind::StaticText, {204, 26, 316, 18}, ControlStyle::None, 0, 0},
+    {1062, ControlKind::StaticText, {22, 46, 176, 18}, ControlStyle::None, 562, 0},
+    {id::kEmpire, ControlKind::StaticText, {204, 46, 316, 18}, ControlStyle::None, 0, 0},
+    {1101, ControlKind::StaticText, {22, 66, 176, 18}, ControlStyle::None, 563, 0},
+    {id::kSku, ControlKind::StaticText, {204, 66, 316, 18}, ControlStyle::None, 0, 0},
     {1104, ControlKind::GroupBox, {10, 100, 520, 242}, ControlStyle::None, 564, 0},
-    {1052, ControlKind::StaticText, {22, 122, 160, 18}, ControlStyle::None, 565, 0},
-    {id::kName, ControlKind::Edit, {190, 118, 160, 22}, ControlStyle::None, 0, 578},
-    {1054, ControlKind::StaticText, {22, 146, 160, 18}, ControlStyle::None, 566, 0},
-    {id::kAddress1, ControlKind::Edit, {190, 142, 160, 22}, ControlStyle::None, 0, 579},
-    {1068, ControlKind::StaticText, {22, 170, 160, 18}, ControlStyle::None, 567, 0},
-    {id::kAddress2, ControlKind::Edit, {190, 166, 160, 22}, ControlStyle::None, 0, 580},
-    {1069, ControlKind::StaticText, {22, 194, 160, 18}, ControlStyle::None, 568, 0},
+    {1052, ControlKind::StaticText, {22, 122, 176, 18}, ControlStyle::None, 565, 0},
+    {id::kName, ControlKind::Edit, {204, 118, 150, 22}, ControlStyle::None, 0, 578},
+    {1054, ControlKind::StaticText, {22, 146, 176, 18}, ControlStyle::None, 566, 0},
+    {id::kAddress1, ControlKind::Edit, {204, 142, 150, 22}, ControlStyle::None, 0, 579},
+    {1068, ControlKind::StaticText, {22, 170, 176, 18}, ControlStyle::None, 567, 0},
+    {id::kAddress2, ControlKind::Edit, {204, 166, 150, 22}, ControlStyle::None, 0, 580},
+    {1069, ControlKind::StaticText, {22, 194, 176, 18}, ControlStyle::None, 568, 0},
     {id::kCountry,
      ControlKind::ComboBox,
-     {190, 190, 160, 22},
+     {204, 190, 150, 22},
      ControlStyle::Editable | ControlStyle::Sorted,
      0,
      581},
-    {1058, ControlKind::StaticText, {22, 218, 160, 18}, ControlStyle::None, 569, 0},
-    {id::kPostcode, ControlKind::Edit, {190, 214, 160, 22}, ControlStyle::None, 0, 582},
-    {1005, ControlKind::StaticText, {22, 242, 160, 18}, ControlStyle::None, 570, 0},
-    {id::kEmail, ControlKind::Edit, {190, 238, 160, 22}, ControlStyle::None, 0, 583},
-    {1064, ControlKind::StaticText, {22, 266, 160, 18}, ControlStyle::None, 571, 0},
-    {id::kNickname, ControlKind::Edit, {190, 262, 160, 22}, ControlStyle::None, 0, 584},
-    {1105, ControlKind::StaticText, {360, 118, 160, 18}, ControlStyle::Centre, 572, 0},
-    {id::kProfile, ControlKind::Edit, {360, 138, 160, 194}, ControlStyle::MultiLine, 0, 585},
+    {1058, ControlKind::StaticText, {22, 218, 176, 18}, ControlStyle::None, 569, 0},
+    {id::kPostcode, ControlKind::Edit, {204, 214, 150, 22}, ControlStyle::None, 0, 582},
+    {1005, ControlKind::StaticText, {22, 242, 176, 18}, ControlStyle::None, 570, 0},
+    {id::kEmail, ControlKind::Edit, {204, 238, 150, 22}, ControlStyle::None, 0, 583},
+    {1064, ControlKind::StaticText, {22, 266, 176, 18}, ControlStyle::None, 571, 0},
+    {id::kNickname, ControlKind::Edit, {204, 262, 150, 22}, ControlStyle::None, 0, 584},
+    {1105, ControlKind::StaticText, {364, 118, 156, 18}, ControlStyle::Centre, 572, 0},
+    {id::kProfile, ControlKind::Edit, {364, 138, 156, 194}, ControlStyle::MultiLine, 0, 585},
     {id::kUpdate, ControlKind::Button, {150, 352, 110, 28}, ControlStyle::None, 573, 586},
     {id::kChangePassword, ControlKind::Button, {280, 352, 110, 28}, ControlStyle::None, 574, 587},
 };
@@ -266,6 +266,14 @@ void AccountPage::UpdateAccount(platform::Dialog& dialog) {
 std::int32_t RunChangePasswordDialog(LauncherApp& app) {
     ChangePasswordDialog dialog(app);
     return dialog.Run(nullptr);
+}
+
+const DialogTemplate& AccountPageTemplate() {
+    return kAccountTemplate;
+}
+
+const DialogTemplate& ChangePasswordTemplate() {
+    return kPasswordTemplate;
 }
 
 }  // namespace launcher

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "launcher/DialogTemplate.h"
 #include "launcher/LauncherDialog.h"
 #include "platform/dialog/DialogDescription.h"
 
@@ -33,5 +34,9 @@ private:
 // The Change Password dialog (no owner): checks the old password against the
 // log-on's digest, sends the new one, and keeps the new digest.
 std::int32_t RunChangePasswordDialog(LauncherApp& app);
+
+// The layouts, for checks of how their texts fit.
+const DialogTemplate& AccountPageTemplate();
+const DialogTemplate& ChangePasswordTemplate();
 
 }  // namespace launcher

@@ -1,12 +1,14 @@
 #include "launcher/ClientStart.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "launcher/FileTransfer.h"
 #include "launcher/FtpSettingsDialog.h"
 #include "launcher/GameList.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/UpdateCheck.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/ProcessLauncher.h"
 
@@ -104,6 +106,8 @@ bool ClientStart::Transfer(Direction direction, platform::Dialog& owner, const A
     }
     FileTransfer transfer([this](std::int32_t id) { return app_.Text(id); }, options);
     const std::string local = app_.InFolder(kDatabaseFolder);
+    std::error_code ignored;  // a folder that cannot be made fails the transfer, which says so
+    std::filesystem::create_directories(local, ignored);
     return direction == Direction::Download
                ? transfer.FtpDownloadFiles(&owner, host, account.user, account.password, local,
                                            account.folder, files, message)
@@ -181,7 +185,13 @@ bool ClientStart::RunClient(platform::Dialog& owner, std::vector<std::string> ar
     platform::SpawnResult started = app_.processes().Spawn(request);
     if (!started || !started.process) {
         owner.ShowDialog(true);
-        app_.Box(&owner, app_.Text(text::kClientStartFailed), platform::MessageBoxIcon::Warning);
+        // Which program, and why: a player can act on that.
+        app_.Box(
+            &owner,
+            app_.Text(text::kClientStartFailed) +
+                platform::Utf8ToCp1252(std::filesystem::path(request.program).lexically_normal().string()) +
+                " (" + started.error.message() + ")",
+            platform::MessageBoxIcon::Warning);
         return false;
     }
     if (started.process->Wait(platform::kInfinite) != platform::WaitResult::Exited) {

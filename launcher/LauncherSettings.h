@@ -84,8 +84,10 @@ public:
     // A stored value (text with its terminator) larger than this reads as missing.
     static constexpr std::size_t kMaxDataBytes = 2047;
     static constexpr std::string_view kKeySuffix = " (CLIENT)";
-    // The maker's account service until the installation names another.
-    static constexpr std::string_view kDefaultAccountServiceAddress = "https://accounts.hollowmere.com";
+    // Where the installation named no account service (Setup writes the
+    // source's): a reserved name that never resolves, so a customer number
+    // goes nowhere it was not sent on purpose.
+    static constexpr std::string_view kDefaultAccountServiceAddress = "https://accounts.hollowmere.invalid";
 
     // On the real registry.
     LauncherSettings();

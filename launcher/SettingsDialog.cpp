@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "core/LanguageDatabase.h"
 #include "launcher/FtpSettingsDialog.h"
 #include "launcher/HelpWindow.h"
 #include "launcher/LauncherApp.h"
@@ -49,7 +51,7 @@ constexpr std::int32_t kFtp = 1007;
 constexpr std::int32_t kPostFailedText = 216;
 }  // namespace settings_id
 
-// The languages the launcher offers, whatever the current one; position + 1 is the language number.
+// The languages the launcher knows; position + 1 is the language number.
 constexpr std::array<std::string_view, 4> kLanguages = {"English (UK)", "Deutsch",
                                                         "Fran\xe7"
                                                         "ais",
@@ -75,12 +77,18 @@ public:
 
     void OnInit(platform::Dialog& dialog) override {
         SetTexts(dialog);
-        for (std::string_view language : kLanguages) {
-            dialog.AddComboItem(settings_id::kLanguage, language);
+        // Only languages with texts: any other would show "BadString" on every
+        // control, the way back included.
+        const core::LanguageDatabase* database = core::TheLanguageDatabase();
+        for (std::size_t i = 0; i < kLanguages.size(); ++i) {
+            const auto language = static_cast<std::int32_t>(i + 1);
+            if (database != nullptr && database->SlotHasStrings(language)) {
+                offered_.push_back(language);
+                dialog.AddComboItem(settings_id::kLanguage, kLanguages[i]);
+            }
         }
         const LauncherSettings& settings = app_.settings();
-        const std::int32_t language = settings.mc5LanguageCode();
-        dialog.SetComboSelection(settings_id::kLanguage, language >= 1 && language <= 4 ? language - 1 : -1);
+        dialog.SetComboSelection(settings_id::kLanguage, PositionOf(settings.mc5LanguageCode()));
         dialog.SetCheck(settings_id::kLogChat, Ticked(settings.LogChatToFile() != 0));
         const std::int32_t chat = settings.LauncherConnectToChatServer();
         if (chat == -1) {
@@ -131,12 +139,27 @@ private:
         }
     }
 
+    // The offered language at a position of the list; 0 for none.
+    std::int32_t LanguageAt(std::int32_t position) const {
+        return position >= 0 && static_cast<std::size_t>(position) < offered_.size()
+                   ? offered_[static_cast<std::size_t>(position)]
+                   : 0;
+    }
+    std::int32_t PositionOf(std::int32_t language) const {
+        for (std::size_t i = 0; i < offered_.size(); ++i) {
+            if (offered_[i] == language) {
+                return static_cast<std::int32_t>(i);
+            }
+        }
+        return -1;
+    }
+
     void ChangeLanguage(platform::Dialog& dialog) {
-        const std::int32_t position = dialog.ComboSelection(settings_id::kLanguage);
-        if (position < 0) {
+        const std::int32_t language = LanguageAt(dialog.ComboSelection(settings_id::kLanguage));
+        if (language == 0) {
             return;
         }
-        app_.SetLanguage(position + 1);
+        app_.SetLanguage(language);
         SetTexts(dialog);
         platform::Dialog* owner = dialog.Owner();
         if (owner == nullptr || !owner->Post(WM_APP)) {
@@ -147,14 +170,17 @@ private:
     void Store(const platform::Dialog& dialog) {
         const LauncherSettings& settings = app_.settings();
         // Nothing chosen keeps what is stored: -1 is no language.
-        if (const std::int32_t position = dialog.ComboSelection(settings_id::kLanguage); position >= 0) {
-            settings.Setmc5LanguageCode(position + 1);
+        if (const std::int32_t language = LanguageAt(dialog.ComboSelection(settings_id::kLanguage));
+            language != 0) {
+            settings.Setmc5LanguageCode(language);
         }
         settings.SetLogChatToFile(IsTicked(dialog, settings_id::kLogChat) ? 1 : 0);
         const std::int32_t chat = settings.LauncherConnectToChatServer();
         settings.SetLauncherConnectToChatServer(
             IsTicked(dialog, settings_id::kChatServer) ? 1 : (chat == -1 ? -1 : 0));
     }
+
+    std::vector<std::int32_t> offered_;  // language numbers, in list order
 };
 
 // ---------------------------------------------------------------- Audio

@@ -65,6 +65,7 @@ std::string DesktopEntryWriter::ExecArgument(std::string_view argument) {
 
 std::string DesktopEntryWriter::Text(const DesktopEntry& entry) {
     if (entry.command.empty() || entry.command.front().empty() || HasControl(entry.workingFolder) ||
+        HasControl(entry.icon) || HasControl(entry.categories) ||
         std::any_of(entry.command.begin(), entry.command.end(),
                     [](const std::string& a) { return HasControl(a); })) {
         return {};
@@ -84,6 +85,12 @@ std::string DesktopEntryWriter::Text(const DesktopEntry& entry) {
     text += "Exec=" + exec + "\n";
     if (!entry.workingFolder.empty()) {
         text += "Path=" + StringValue(entry.workingFolder) + "\n";
+    }
+    if (!entry.icon.empty()) {
+        text += "Icon=" + StringValue(entry.icon) + "\n";
+    }
+    if (!entry.categories.empty()) {
+        text += "Categories=" + StringValue(entry.categories) + "\n";
     }
     text += "Terminal=false\n";
     return text;

@@ -16,6 +16,10 @@ struct DesktopEntry {
     // The program and its arguments, each passed as one argument whatever it holds.
     std::vector<std::string> command;
     std::string workingFolder;
+    // The picture file shown for the entry (empty: none).
+    std::string icon;
+    // Where menus file the entry.
+    std::string categories = "Game;StrategyGame;";
 };
 
 class DesktopEntryWriter {

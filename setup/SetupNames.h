@@ -20,6 +20,8 @@ inline constexpr std::string_view kSequenceFile = "Assets\\_uninstall.sequence";
 inline constexpr std::string_view kUninstallerFolder = "Assets";
 inline constexpr std::string_view kUninstallerName = "Uninstall";
 inline constexpr std::string_view kDiscTagFile = "Assets\\Extras\\_disc_tag";
+// The suite's picture for menus and the desktop.
+inline constexpr std::string_view kSuiteIconFile = "Assets\\Icons\\Orvandel.png";
 
 // Values of the product's settings key that Setup writes or reads, and
 // Uninstall's one, named as the launcher's store names them.
@@ -41,6 +43,7 @@ inline constexpr std::string_view kLauncherRegistrationLink = "LauncherRegistrat
 inline constexpr std::string_view kLauncherHideAutoSpecular = "LauncherHideAutoSpecular";
 inline constexpr std::string_view kUpdateServerAddress = "UpdateServerAddress";
 inline constexpr std::string_view kGameServerAddress = "GameServerAddress";
+inline constexpr std::string_view kAccountServiceAddress = "AccountServiceAddress";
 inline constexpr std::string_view kPublisherWebLink = "PublisherWebLink";
 inline constexpr std::string_view kFeedbackWebAddress = "FeedbackWebAddress";
 inline constexpr std::string_view kMc5LanguageCode = "mc5LanguageCode";

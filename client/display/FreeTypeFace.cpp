@@ -8,8 +8,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace client {
+
+struct CharSetDeleter {
+    void operator()(FcCharSet* characters) const { FcCharSetDestroy(characters); }
+};
 
 namespace {
 
@@ -22,6 +27,9 @@ struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
 
 // Scanning the installed fonts is costly: one configuration serves every face.
 FcConfig* FontConfiguration() {
@@ -29,21 +37,31 @@ FcConfig* FontConfiguration() {
     return config.get();
 }
 
-// The file and face index fontconfig matches for the family and weight.
-bool FindFaceFile(const std::string& family, std::int32_t weight, std::string& file, int& index) {
-    FcConfig* config = FontConfiguration();
+// What the fonts are asked for: the family at the weight, upright, scalable;
+// null when fontconfig cannot make it.
+PatternPtr FacePattern(FcConfig* config, const std::string& family, std::int32_t weight) {
     PatternPtr pattern(FcPatternCreate());
     if (config == nullptr || !pattern) {
-        return false;
+        return nullptr;
     }
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight >= kBoldWeight ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) {
-        return false;
+        return nullptr;
     }
     FcDefaultSubstitute(pattern.get());
+    return pattern;
+}
+
+// The file and face index fontconfig matches for the family and weight.
+bool FindFaceFile(const std::string& family, std::int32_t weight, std::string& file, int& index) {
+    FcConfig* config = FontConfiguration();
+    PatternPtr pattern = FacePattern(config, family, weight);
+    if (!pattern) {
+        return false;
+    }
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(config, pattern.get(), &result));
     if (!match || result != FcResultMatch) {
@@ -72,6 +90,10 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::Open(const std::string& family, std:
     if (!FindFaceFile(family, weight, file, index)) {
         return nullptr;
     }
+    return OpenFile(file, index);
+}
+
+std::unique_ptr<FreeTypeFace> FreeTypeFace::OpenFile(const std::string& file, int index) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         return nullptr;
@@ -169,6 +191,73 @@ bool FreeTypeFace::Render(char32_t character, GlyphBitmap& glyph) {
         }
     }
     return true;
+}
+
+struct FallbackFaces::Candidates {
+    struct Candidate {
+        std::string file;
+        int index = 0;
+        std::unique_ptr<FcCharSet, CharSetDeleter> characters;
+        std::unique_ptr<FreeTypeFace> face;
+        bool failed = false;
+    };
+    std::vector<Candidate> ranked;
+};
+
+FallbackFaces::FallbackFaces(const std::string& family, std::int32_t weight, std::int32_t lineHeight)
+    : candidates_(std::make_unique<Candidates>()), lineHeight_(lineHeight) {
+    FcConfig* config = FontConfiguration();
+    PatternPtr pattern = FacePattern(config, family, weight);
+    if (!pattern) {
+        return;
+    }
+    FcResult result = FcResultNoMatch;
+    // Trimmed: a font that adds no character to those ranked before it is left out.
+    std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+        FcFontSort(config, pattern.get(), FcTrue, nullptr, &result));
+    if (!sorted) {
+        return;
+    }
+    for (int i = 0; i < sorted->nfont; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcChar8* path = nullptr;
+        FcCharSet* characters = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch || path == nullptr ||
+            FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch || characters == nullptr ||
+            (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)) {
+            continue;
+        }
+        Candidates::Candidate candidate;
+        candidate.file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(font, FC_INDEX, 0, &candidate.index) != FcResultMatch) {
+            candidate.index = 0;
+        }
+        candidate.characters.reset(FcCharSetCopy(characters));
+        candidates_->ranked.push_back(std::move(candidate));
+    }
+}
+
+FallbackFaces::~FallbackFaces() = default;
+
+FreeTypeFace* FallbackFaces::FaceFor(char32_t character) {
+    for (Candidates::Candidate& candidate : candidates_->ranked) {
+        if (candidate.failed || !FcCharSetHasChar(candidate.characters.get(), character)) {
+            continue;
+        }
+        if (!candidate.face) {
+            candidate.face = FreeTypeFace::OpenFile(candidate.file, candidate.index);
+            if (!candidate.face || !candidate.face->SetLineHeight(lineHeight_)) {
+                candidate.face.reset();
+                candidate.failed = true;  // never tried again
+                continue;
+            }
+        }
+        if (candidate.face->HasGlyph(character)) {
+            return candidate.face.get();
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace client

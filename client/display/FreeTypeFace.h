@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/display/GlyphSource.h"
 
@@ -39,6 +40,9 @@ public:
     // True when the face has a glyph of its own for the character.
     bool HasGlyph(char32_t character) const;
 
+    // Opens one face of a font file (index: the face within the file).
+    static std::unique_ptr<FreeTypeFace> OpenFile(const std::string& file, int index);
+
 private:
     FreeTypeFace(FT_LibraryRec_* library, FT_FaceRec_* face, std::string familyName);
     void ReadSizeMetrics();
@@ -48,6 +52,25 @@ private:
     std::string familyName_;
     std::int32_t ascent_ = 0;
     std::int32_t descent_ = 0;
+};
+
+// The faces fontconfig ranks for a family and weight (its sorted list, best
+// first), for the characters the family's own face lacks. A face is opened,
+// at the line height given, only when a character first needs it.
+class FallbackFaces {
+public:
+    FallbackFaces(const std::string& family, std::int32_t weight, std::int32_t lineHeight);
+    ~FallbackFaces();
+    FallbackFaces(const FallbackFaces&) = delete;
+    FallbackFaces& operator=(const FallbackFaces&) = delete;
+
+    // The first ranked face with a glyph of its own for the character; null when none has one.
+    FreeTypeFace* FaceFor(char32_t character);
+
+private:
+    struct Candidates;
+    std::unique_ptr<Candidates> candidates_;
+    std::int32_t lineHeight_;
 };
 
 }  // namespace client

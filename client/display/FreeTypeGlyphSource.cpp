@@ -27,18 +27,28 @@ bool SameName(const std::string& a, const char* b) {
     return i == a.size() && b[i] == '\0';
 }
 
+// The family's face, and per character the next face of fontconfig's
+// ranking that has it; only a character no face has gets the replacement box.
 class FreeTypeGlyphSource final : public GlyphSource {
 public:
-    FreeTypeGlyphSource(std::unique_ptr<FreeTypeFace> face, std::int32_t height)
-        : face_(std::move(face)), height_(height) {}
+    FreeTypeGlyphSource(std::unique_ptr<FreeTypeFace> face, std::int32_t height, std::int32_t weight)
+        : face_(std::move(face)), fallbacks_(face_->FamilyName(), weight, height), height_(height) {}
 
     const std::string& FaceName() const override { return face_->FamilyName(); }
     std::int32_t LineHeight() const override { return height_; }
     std::int32_t Ascent() const override { return face_->Ascent(); }
-    bool Render(char32_t character, GlyphBitmap& glyph) override { return face_->Render(character, glyph); }
+    bool Render(char32_t character, GlyphBitmap& glyph) override {
+        if (!face_->HasGlyph(character)) {
+            if (FreeTypeFace* other = fallbacks_.FaceFor(character)) {
+                return other->Render(character, glyph);
+            }
+        }
+        return face_->Render(character, glyph);
+    }
 
 private:
     std::unique_ptr<FreeTypeFace> face_;
+    FallbackFaces fallbacks_;
     std::int32_t height_;
 };
 
@@ -59,7 +69,7 @@ std::unique_ptr<GlyphSource> MakeFreeTypeGlyphSource(const std::string& face, st
     if (!opened || !opened->SetLineHeight(height)) {
         return nullptr;
     }
-    return std::make_unique<FreeTypeGlyphSource>(std::move(opened), height);
+    return std::make_unique<FreeTypeGlyphSource>(std::move(opened), height, weight);
 }
 
 }  // namespace client

@@ -185,7 +185,7 @@ TEST_F(ClientStartPeerTest, AClientThatWillNotStartIsReportedAndWindowedKept) {
     fs::remove(install_ / "MirelClient");
     // The default game failed to start: the sheet opens instead.
     dialogs_.AnswerBox(IDYES, English(text::kSkipUpdateQuestion));
-    dialogs_.AnswerBox(IDOK, English(text::kClientStartFailed));
+    dialogs_.AnswerBox(IDOK, English(text::kClientStartFailed) + (install_ / "mirelclient").string() + " (");
     QueueLogOn(player_, kPassword);
     dialogs_.QueueCall([](Dialog& page) { EXPECT_EQ(page.TemplateId(), 109); })
         .QueueEscape()

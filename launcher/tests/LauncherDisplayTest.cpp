@@ -21,6 +21,7 @@
 #include <FL/Fl_Window.H>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#include "platform/dialog/tests/FltkPhoto.h"
 #ifdef None
 #undef None
 #endif
@@ -29,41 +30,8 @@
 namespace launcher::flowtest {
 namespace {
 
-struct Photo {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
-
-    platform::Colour At(int x, int y) const {
-        const unsigned char* p = pixels.data() + (y * width + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-    bool Save(const std::string& name) const {
-        const std::string path = std::string(HM_SCREENSHOT_DIR) + "/" + name;
-        return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3) != 0;
-    }
-};
-
-// Off screen, so other windows on the shared display cannot cover it; the
-// window's subwindows (a sheet's page) are drawn at their places.
-Photo Photograph(Fl_Window& window) {
-    Photo photo;
-    photo.width = window.w();
-    photo.height = window.h();
-    Fl_Image_Surface surface(photo.width, photo.height);
-    surface.set_current();
-    surface.draw(&window);
-    for (int i = 0; i < window.children(); ++i) {
-        if (Fl_Window* sub = window.child(i)->as_window(); sub != nullptr && sub->visible()) {
-            surface.draw(sub, sub->x(), sub->y());
-        }
-    }
-    std::unique_ptr<Fl_RGB_Image> image(surface.image());
-    Fl_Display_Device::display_device()->set_current();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(image->data()[0]);
-    photo.pixels.assign(bytes, bytes + photo.width * photo.height * 3);
-    return photo;
-}
+using platform::testing::Photo;
+using platform::testing::Photograph;
 
 Fl_Window* WindowLabelled(const std::string& label) {
     for (Fl_Window* window = Fl::first_window(); window != nullptr; window = Fl::next_window(window)) {
@@ -144,9 +112,8 @@ struct Driver {
 class LauncherDisplayTest : public LauncherFixture {};
 
 TEST_F(LauncherDisplayTest, TheLogOnDialogAndTheEmpireSheetAreDrawn) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "no display";
-    }
+    // ./test always gives display tests an X display: without one they fail.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
     std::unique_ptr<platform::FltkDialogSystem> system = platform::FltkDialogSystem::Open();
     ASSERT_NE(system, nullptr) << "the display would not open";
     platform::RecordingProcessLauncher processes;

@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(SettingsDialogsTest, TheSettingsDialogStoresLanguageAndChatOptions) {
+    testsupport::WriteFile(launcher_ / "Languages" / "_MirelLang_003.ALANG", "s200:R\xe9glages\r\n");
     Settings().Setmc5LanguageCode(3);
     Settings().SetLogChatToFile(1);
     Settings().SetLauncherConnectToChatServer(0);
@@ -56,12 +57,11 @@ TEST_F(SettingsDialogsTest, TheSettingsDialogStoresLanguageAndChatOptions) {
         dialogs_
             .QueueCall([](Dialog& dialog) {
                 EXPECT_EQ(dialog.TemplateId(), 112);
-                EXPECT_EQ(dialog.ComboSelection(settings_ids::kLanguage), 2);
+                EXPECT_EQ(dialog.ComboSelection(settings_ids::kLanguage), 1);
                 EXPECT_EQ(dialog.ComboOf(settings_ids::kLanguage)->items,
-                          (std::vector<std::string>{"English (UK)", "Deutsch",
+                          (std::vector<std::string>{"English (UK)",
                                                     "Fran\xe7"
-                                                    "ais",
-                                                    "Italiano"}));
+                                                    "ais"}));
                 EXPECT_EQ(dialog.Check(settings_ids::kLogChat), CheckState::Checked);
                 EXPECT_TRUE(dialog.IsVisible(settings_ids::kChat));
                 EXPECT_EQ(dialog.Check(settings_ids::kChat), CheckState::Unchecked);
@@ -73,6 +73,25 @@ TEST_F(SettingsDialogsTest, TheSettingsDialogStoresLanguageAndChatOptions) {
     EXPECT_EQ(NumberText(setting::kLogChatToFile), 0);
     EXPECT_EQ(Dword(setting::kLauncherConnectToChatServer), 1);
     EXPECT_EQ(Dword(setting::kMc5LanguageCode), 3);
+}
+
+TEST_F(SettingsDialogsTest, OnlyLanguagesWithTextsAreOffered) {
+    // A slot file without a single text is no language either.
+    testsupport::WriteFile(launcher_ / "Languages" / "_MirelLang_004.ALANG", "// nothing yet\r\n");
+    std::string caption;
+    InSettings([&] {
+        dialogs_
+            .QueueCall([](Dialog& dialog) {
+                EXPECT_EQ(dialog.ComboOf(settings_ids::kLanguage)->items,
+                          std::vector<std::string>{"English (UK)"});
+                EXPECT_EQ(dialog.ComboSelection(settings_ids::kLanguage), 0);
+            })
+            .QueueSelect(settings_ids::kLanguage, 0)
+            .QueueCall([&caption](Dialog& dialog) { caption = dialog.Caption(); })
+            .QueueClick(IDOK);
+    });
+    EXPECT_EQ(caption, English(200));
+    EXPECT_EQ(Dword(setting::kMc5LanguageCode), 1);
 }
 
 TEST_F(SettingsDialogsTest, AnOptionNotOfferedStaysSoAndNoChoiceKeepsTheLanguage) {

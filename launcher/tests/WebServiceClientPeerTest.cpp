@@ -115,6 +115,28 @@ TEST_F(WebServiceClientPeerTest, RegisterSendsEncodedValuesAndReturnsTheCustomer
     EXPECT_EQ(error, "That empire name is taken");
 }
 
+TEST_F(WebServiceClientPeerTest, ARegisteredAccountNeverTakesTheNumberOfAGivenPlayer) {
+    // As the local realm starts it: a demo player with a number of its own.
+    peers::AccountPlayer demo;
+    demo.cid = "1000002";
+    demo.password = "demo";
+    demo.empirename = "Demoland";
+    peer_.AddPlayer(demo);
+    std::vector<std::string> lines;
+    peer_.SetLog([&lines](const std::string& line) { lines.push_back(line); });
+
+    WebServiceClient client = Client();
+    PlayerRecord record;
+    record.empirename = "Newland";
+    record.password = "fresh1";
+    std::string cid;
+    std::string error;
+    ASSERT_TRUE(client.WebRegisterPlayer(record, cid, error)) << error;
+    EXPECT_EQ(cid, "1000003");
+    EXPECT_EQ(peer_.Player("1000002")->empirename, "Demoland");
+    EXPECT_EQ(lines, std::vector<std::string>{"registered customer number 1000003 (Newland)"});
+}
+
 TEST_F(WebServiceClientPeerTest, TheServiceAddressAndAffiliateCodeComeFromTheSettings) {
     testsupport::TempDir dir;
     const platform::Registry registry = platform::Registry::InFolder(dir.path());
@@ -128,7 +150,8 @@ TEST_F(WebServiceClientPeerTest, TheServiceAddressAndAffiliateCodeComeFromTheSet
         ASSERT_EQ(key.SetString(name, "x"), 0);
     }
     ASSERT_TRUE(settings.Open("P"));
-    EXPECT_EQ(WebServiceConfig::FromSettings(settings).serviceAddress, "https://accounts.hollowmere.com");
+    // Without a value from the installation: a name that cannot resolve.
+    EXPECT_TRUE(WebServiceConfig::FromSettings(settings).serviceAddress.ends_with(".invalid"));
 
     ASSERT_TRUE(settings.SetString(setting::kAccountServiceAddress, peer_.BaseAddress()));
     ASSERT_TRUE(settings.SetString(setting::kSkuAffiliateCode, "shop&x=1"));

@@ -1,7 +1,6 @@
 #include "platform/dialog/FltkDialogSystem.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
@@ -21,6 +20,7 @@
 #include "platform/dialog/FltkLabels.h"
 #include "platform/dialog/FltkMessageBox.h"
 #include "platform/dialog/FltkX11.h"
+#include "platform/dialog/FolderBrowser.h"
 
 namespace platform {
 namespace {
@@ -153,25 +153,13 @@ std::int32_t FltkDialogSystem::MessageBox(const Dialog* owner, std::string_view 
 
 std::optional<std::string> FltkDialogSystem::BrowseForFolder(const Dialog* owner, std::string_view title,
                                                              std::string_view initialFolder) {
-    const std::string start = initialFolder.empty() ? std::string(".") : std::string(initialFolder);
-    const std::string label = Cp1252ToUtf8(title);
-    // FLTK's own chooser: the same on every desktop, and new folders can be made in it.
-    auto chooser = std::make_unique<Fl_File_Chooser>(
-        start.c_str(), nullptr, Fl_File_Chooser::DIRECTORY | Fl_File_Chooser::CREATE, label.c_str());
-    // FLTK's chooser is modal and places itself.
-    (void)owner;
-    folderChooser_ = chooser.get();
-    chooser->show();
-    while (chooser->shown()) {
-        Fl::wait(kLoopSliceSeconds);
-        DispatchAllPosted();
-    }
-    folderChooser_ = nullptr;
-    const char* chosen = chooser->value();
-    if (chosen == nullptr || chosen[0] == '\0') {
+    // Our own browser, not FLTK's file chooser, which mangled a typed path
+    // and opened at folders that do not exist.
+    FolderBrowser browser{std::string(title), initialFolder};
+    if (RunModal(browser.Description(), browser, const_cast<Dialog*>(owner)) != IDOK) {
         return std::nullopt;
     }
-    return std::string(chosen);
+    return browser.Chosen();
 }
 
 void FltkDialogSystem::Beep(MessageBoxIcon kind) {

@@ -8,7 +8,6 @@
 
 #include "platform/dialog/DialogSystem.h"
 
-class Fl_File_Chooser;
 class Fl_Widget;
 class Fl_Window;
 
@@ -38,8 +37,6 @@ public:
     // Display tests look at the real widgets.
     Fl_Widget* WidgetOf(const Dialog& dialog, std::int32_t id) const;
     Fl_Window* WindowOf(const Dialog& dialog) const;
-    // The folder browser while one is open, else null.
-    Fl_File_Chooser* ActiveFolderChooser() const { return folderChooser_; }
 
 private:
     FltkDialogSystem();
@@ -49,7 +46,6 @@ private:
     // Tells the dialog that had the input focus when another window (ours or not) took it.
     void TrackActivation();
 
-    Fl_File_Chooser* folderChooser_ = nullptr;
     const Dialog* activeDialog_ = nullptr;
 };
 

@@ -126,7 +126,8 @@ private:
 };
 
 Fl_Align LabelAlign(const ControlState& control) {
-    Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP;
+    // Clipped to the box: a long text from outside never paints over its neighbours.
+    Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_CLIP;
     if (control.Has(ControlStyle::Centre)) {
         return align;
     }
@@ -383,6 +384,9 @@ void FltkDialogView::DialogChanged(DialogChange change) {
                 }
             } else {
                 window_->hide();
+                // The caller may block next (waiting for another program):
+                // the window must leave the screen now, not at the next loop turn.
+                SyncDisplay();
             }
             break;
         case DialogChange::Enabled:

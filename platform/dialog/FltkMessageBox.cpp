@@ -43,6 +43,7 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kMaxTextWidth = 480;
+constexpr int kLabelInset = 3;
 
 class IconBox final : public Fl_Box {
 public:
@@ -114,10 +115,10 @@ FltkMessageBox::FltkMessageBox(std::string_view text, std::string_view caption, 
     fl_font(FL_HELVETICA, kFltkFontSize);
     int textW = 0;
     int textH = 0;
-    fl_measure(label.c_str(), textW, textH, 0);
+    fl_measure(label.c_str(), textW, textH, 1);
     if (textW > kMaxTextWidth) {
         textW = kMaxTextWidth;
-        fl_measure(label.c_str(), textW, textH, 0);
+        fl_measure(label.c_str(), textW, textH, 1);  // wrapped: as many lines as drawn
     }
     const ButtonSet set = ButtonsOf(buttons);
     const int textX = icon == MessageBoxIcon::None ? kMargin : kMargin + kIconSize + kMargin;
@@ -133,7 +134,9 @@ FltkMessageBox::FltkMessageBox(std::string_view text, std::string_view caption, 
     if (icon != MessageBoxIcon::None) {
         new IconBox(kMargin, kMargin, icon);
     }
-    auto* body = new Fl_Box(textX, kMargin, textW, bodyH);
+    // The box is wider by the inset FLTK keeps either side of a left-aligned
+    // label, so the text wraps at exactly the measured width.
+    auto* body = new Fl_Box(textX - kLabelInset, kMargin, textW + 2 * kLabelInset, bodyH);
     body->box(FL_NO_BOX);
     body->labelsize(kFltkFontSize);
     body->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
@@ -183,11 +186,13 @@ std::int32_t FltkMessageBox::Run(Fl_Window* owner, const std::function<void()>& 
     int sy = 0;
     int sw = 0;
     int sh = 0;
-    if (owner && owner->shown()) {
-        sx = owner->x();
-        sy = owner->y();
-        sw = owner->w();
-        sh = owner->h();
+    // Over the owner's top-level window: a page's own place is inside its sheet.
+    Fl_Window* const top = owner != nullptr ? owner->top_window() : nullptr;
+    if (top != nullptr && top->shown()) {
+        sx = top->x();
+        sy = top->y();
+        sw = top->w();
+        sh = top->h();
     } else {
         Fl::screen_xywh(sx, sy, sw, sh, 0);
     }

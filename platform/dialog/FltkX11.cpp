@@ -49,4 +49,10 @@ unsigned long WindowId(const Fl_Window& window) {
     return shown.shown() ? fl_xid(&shown) : 0;
 }
 
+void SyncDisplay() {
+    if (fl_display != nullptr) {
+        XSync(fl_display, False);
+    }
+}
+
 }  // namespace platform

@@ -15,5 +15,8 @@ void SetKeepAbove(Fl_Window& window, bool above);
 // The X window that has the input focus (0 for none), and a shown window's own id.
 unsigned long InputFocusWindow();
 unsigned long WindowId(const Fl_Window& window);
+// Sends every request waiting in Xlib's buffer and waits until the server has
+// done them: a window hidden before a blocking wait is really gone meanwhile.
+void SyncDisplay();
 
 }  // namespace platform

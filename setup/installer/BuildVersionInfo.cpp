@@ -31,6 +31,7 @@ enum class Key {
     LauncherHideAutoSpecular,
     SkuSubscribeLink,
     FeedbackWebAddress,
+    AccountServiceAddress,
 };
 
 struct KeyName {
@@ -38,7 +39,7 @@ struct KeyName {
     Key key;
 };
 
-constexpr std::array<KeyName, 18> kKeys = {{
+constexpr std::array<KeyName, 19> kKeys = {{
     {"$Version", Key::Version},
     {"$Beta", Key::Beta},
     {"$SkuProductName", Key::SkuProductName},
@@ -57,6 +58,7 @@ constexpr std::array<KeyName, 18> kKeys = {{
     {"$LauncherHideAutoSpecular", Key::LauncherHideAutoSpecular},
     {"$SkuSubscribeLink", Key::SkuSubscribeLink},
     {"$FeedbackWebAddress", Key::FeedbackWebAddress},
+    {"$AccountServiceAddress", Key::AccountServiceAddress},
 }};
 
 const KeyName* FindKey(std::string_view name) {
@@ -232,6 +234,9 @@ void BuildVersionInfo::ReadLine(std::string_view line) {
             break;
         case Key::GameServerAddress:
             text = &gameServerAddress_;
+            break;
+        case Key::AccountServiceAddress:
+            text = &accountServiceAddress_;
             break;
         case Key::PublisherWebLink:
             text = &publisherWebLink_;

@@ -48,6 +48,8 @@ public:
     const std::string& launcherRegistrationLink() const { return registrationLink_; }
     const std::string& updateServerAddress() const { return updateServerAddress_; }
     const std::string& gameServerAddress() const { return gameServerAddress_; }
+    // The account web service; empty when the source names none.
+    const std::string& accountServiceAddress() const { return accountServiceAddress_; }
     const std::string& publisherWebLink() const { return publisherWebLink_; }
     const std::string& feedbackWebAddress() const { return feedbackWebAddress_; }
     bool connectToChatServer() const { return connectToChatServer_; }
@@ -80,6 +82,7 @@ private:
     std::string registrationLink_;
     std::string updateServerAddress_;
     std::string gameServerAddress_;
+    std::string accountServiceAddress_;
     std::string publisherWebLink_;
     std::string feedbackWebAddress_;
     bool connectToChatServer_ = false;

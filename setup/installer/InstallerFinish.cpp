@@ -65,6 +65,10 @@ void InstallerWizard::WriteSettingsValues() {
     store.WriteLong(value::kLauncherHideAutoSpecular, build.hideAutoSpecular() ? 1 : 0);
     store.WriteString(value::kUpdateServerAddress, build.updateServerAddress());
     store.WriteString(value::kGameServerAddress, build.gameServerAddress());
+    // Only a source that names the service points the launcher at it.
+    if (!build.accountServiceAddress().empty()) {
+        store.WriteString(value::kAccountServiceAddress, build.accountServiceAddress());
+    }
     store.WriteString(value::kPublisherWebLink, build.publisherWebLink());
     store.WriteString(value::kFeedbackWebAddress, build.feedbackWebAddress());
 }

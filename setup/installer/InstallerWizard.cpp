@@ -237,6 +237,16 @@ bool InstallerWizard::FolderAccepted(Dialog& dialog, std::int32_t id) {
         dialog.MessageBox(Text(23), Text(24), MessageBoxButtons::Ok, MessageBoxIcon::Warning);
         accepted = false;
     }
+    // Made now, so a folder the system refuses (under /proc, say) is one
+    // clear message here instead of one copy failure per file.
+    std::error_code error;
+    if (accepted && !std::filesystem::create_directories(folder, error) && error) {
+        dialog.MessageBox("The installation folder\n\n" + platform::Utf8ToCp1252(folder) +
+                              "\n\ncannot be created: " + error.message() +
+                              ".\nPlease choose another folder.",
+                          "Folder cannot be created", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+        accepted = false;
+    }
     return accepted;
 }
 

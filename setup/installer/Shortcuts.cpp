@@ -1,5 +1,7 @@
 #include "setup/installer/Shortcuts.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/base/PathResolver.h"
@@ -13,11 +15,12 @@ bool IsDocument(std::string_view extension) {
     return !platform::PathResolver::EqualsIgnoreCase(extension, "exe");
 }
 
-Shortcuts::Result Write(const std::string& folder, const std::string& fileName, const DesktopEntry& entry,
+Shortcuts::Result Write(const std::string& folder, const std::string& fileName, DesktopEntry entry,
                         unsigned mode) {
     if (folder.empty()) {
         return {};
     }
+    entry.icon = JoinInstallPath(entry.workingFolder, kSuiteIconFile);
     const std::string path = folder + "/" + fileName + ".desktop";
     if (path.size() > Shortcuts::kMaxLinkPath) {
         return {};
@@ -59,6 +62,10 @@ Shortcuts::Result Shortcuts::CreateStartMenuShortcut(std::string_view applicatio
     entry.comment = item.description;
     entry.workingFolder = installFolder;
     const std::string target = TargetPath(installFolder, item);
+    // An entry that would open nothing is left out.
+    if (::access(target.c_str(), F_OK) != 0) {
+        return {};
+    }
     if (IsDocument(item.extension)) {
         // Documents and web links open in the user's programs.
         entry.command = {"xdg-open", target};

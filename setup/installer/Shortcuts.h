@@ -34,7 +34,8 @@ public:
     static std::string TargetPath(std::string_view installFolder, const StartMenuItem& item);
 
     // CreateStartMenuShortcut: Skipped when the applications folder is
-    // unknown, the path too long or the product's folder cannot be made.
+    // unknown, the target is not installed, the path too long or the
+    // product's folder cannot be made. Every entry shows the suite's icon.
     static Result CreateStartMenuShortcut(std::string_view applicationsFolder, std::string_view productName,
                                           std::string_view installFolder, const StartMenuItem& item);
     // CreateDesktopShortcut: "<product>.desktop" starting the product's program.

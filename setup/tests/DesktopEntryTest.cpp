@@ -42,7 +42,10 @@ TEST(DesktopEntryTest, TheEntryNamesItsProgramFolderAndTexts) {
               "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Uninstall Orvandel\n"
               "Comment=Caf\xC3\xA9 notes\\nline two\n"
               "Exec=\"/games/Orvandel/Assets/Uninstall\" \"/games/Orvandel\" \"-p\" \"Orvandel\"\n"
-              "Path=/games/Orvandel\nTerminal=false\n");
+              "Path=/games/Orvandel\nCategories=Game;StrategyGame;\nTerminal=false\n");
+    entry.icon = "/games/Orvandel/Assets/Icons/Orvandel.png";
+    EXPECT_NE(DesktopEntryWriter::Text(entry).find("\nIcon=/games/Orvandel/Assets/Icons/Orvandel.png\n"),
+              std::string::npos);
 }
 
 TEST(DesktopEntryTest, ControlCharactersInTheCommandOrFolderRefuseTheEntry) {

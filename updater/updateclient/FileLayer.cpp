@@ -82,7 +82,10 @@ std::uint32_t CopyThroughTemporary(const std::string& source, const std::string&
     if (!S_ISREG(info.st_mode)) {
         return winerror::kAccessDenied;
     }
-    platform::AtomicFileWriter writer(target, info.st_mode & 07777);
+    // A replaced file keeps its mode, as a moved one does.
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    platform::AtomicFileWriter writer(target, (replacing ? existing.st_mode : info.st_mode) & 07777);
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(in.get(), buffer, sizeof buffer);

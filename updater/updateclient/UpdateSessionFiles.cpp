@@ -87,6 +87,13 @@ std::string Fraction(std::uint64_t done, std::uint64_t total, const char* unit, 
            std::to_string(percent) + "%)";
 }
 
+// A listed path that names one of the suite's programs ("Launcher\KeskLauncher.exe").
+bool IsSuiteProgram(std::string_view listed) {
+    const std::string path = platform::PathResolver::StripProgramExe(listed);
+    const std::size_t slash = path.find_last_of("\\/");
+    return platform::PathResolver::IsProgramName(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 }  // namespace
 
 bool UpdateSession::DownloadChangedFiles() {
@@ -156,6 +163,9 @@ bool UpdateSession::ReceiveFileData(const ServerFileEntry& entry) {
     if (file.get() < 0) {
         return Fail("FAILURE: Unable to open '" + target + "'");
     }
+    // The mode a new installed file gets (a replaced one keeps its own); the
+    // temporary folder stays private meanwhile.
+    ::fchmod(file.get(), IsSuiteProgram(entry.path) ? 0755 : 0644);
     TreeCrc32 crc;
     std::vector<char> block;
     block.reserve(kWriteBlock);

@@ -188,13 +188,25 @@ TEST_F(DrawingDisplayTest, UnicodeTextDrawsCharactersBeyondLatinOne) {
     const client::UnicodeFont* font = display_->Fonts()->Unicode(0);
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->Description().find("-> DejaVu Sans"), std::string::npos);
-    const Picture picture = Frame([](DisplaySystem& display) {
-        ASSERT_TRUE(display.TextW(u"Жук — 北", 4, 30, 100, -1, kWhite, 0, false));
+    // The last one is not in DejaVu Sans: it comes from the next face that has it.
+    const std::u16string sample = u"Жук — \U0001D400";
+    const Picture picture = Frame([&sample](DisplaySystem& display) {
+        ASSERT_TRUE(display.TextW(sample.c_str(), 4, 30, 100, -1, kWhite, 0, false));
     });
-    const std::int32_t width = display_->TextWidthW(u"Жук — 北", 4, 0);
+    const std::int32_t width = display_->TextWidthW(sample.c_str(), 4, 0);
     EXPECT_GT(width, 40);
-    // 'Ж' alone: a glyph of its own, not an empty box.
     auto source = client::MakeFreeTypeGlyphSource(client::UnicodeFont::kFace, 18, 400);
+    // No sampled character may come out as the box of a character no face has.
+    client::GlyphBitmap missing;
+    ASSERT_TRUE(source->Render(U'\U0010FFFD', missing));
+    for (const char32_t character : {U'Ж', U'у', U'к', U'—', U'\U0001D400'}) {
+        client::GlyphBitmap glyph;
+        ASSERT_TRUE(source->Render(character, glyph));
+        EXPECT_FALSE(glyph.width == missing.width && glyph.height == missing.height &&
+                     glyph.coverage == missing.coverage)
+            << "U+" << std::hex << static_cast<std::uint32_t>(character) << " draws as the missing-glyph box";
+    }
+    // 'Ж' alone: a glyph of its own, not an empty box.
     client::GlyphBitmap zhe;
     ASSERT_TRUE(source->Render(U'Ж', zhe));
     const RECT zheBox{30 + zhe.left, 100 + source->Ascent() - zhe.top,

@@ -238,6 +238,15 @@ TEST(FreeTypeGlyphSourceTest, TheNamedFaceIsDrawnWithItsStandIn) {
     }
     auto bold = client::MakeFreeTypeGlyphSource(UnicodeFont::kFace, 22, 700);
     auto regular = client::MakeFreeTypeGlyphSource(UnicodeFont::kFace, 22, 400);
+    // A character the stand-in lacks comes from the next face that has it,
+    // not as the replacement box that a character no face has gets.
+    client::GlyphBitmap missing;
+    client::GlyphBitmap fromAnother;
+    ASSERT_TRUE(regular->Render(U'\U0010FFFD', missing));
+    ASSERT_TRUE(regular->Render(U'\U0001D400', fromAnother));  // MATHEMATICAL BOLD CAPITAL A
+    EXPECT_GT(fromAnother.width, 3u);
+    EXPECT_FALSE(fromAnother.width == missing.width && fromAnother.height == missing.height &&
+                 fromAnother.coverage == missing.coverage);
     client::GlyphBitmap boldM;
     client::GlyphBitmap regularM;
     ASSERT_TRUE(bold->Render(U'M', boldM) && regular->Render(U'M', regularM));

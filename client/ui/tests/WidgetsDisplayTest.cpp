@@ -90,7 +90,7 @@ protected:
         display = std::make_unique<client::DisplaySystem>(nullptr, true, kScreenWidth, kScreenHeight, 2, 2,
                                                           false, false, "sky.def", std::move(environment));
         if (display->NotInitialised()) {
-            GTEST_SKIP() << "no GL display: " << display->FailureText();
+            FAIL() << "no GL display: " << display->FailureText();
         }
         renderer = std::make_unique<client::DisplayUiRenderer>(*display);
         client::SetTheUiRenderer(renderer.get());

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dialog/FltkLabels.h"
+#include "platform/dialog/FltkX11.h"
 #include "platform/dialog/tests/DialogFixtures.h"
 
 // Last: FLTK brings in Xlib, whose None macro would break the headers above.
@@ -24,8 +27,10 @@
 #include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
+#include <X11/Xlib.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#include "platform/dialog/tests/FltkPhoto.h"
 #ifdef None
 #undef None
 #endif
@@ -46,9 +51,6 @@ FltkDialogSystem* Fltk() {
 class FltkDialogDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no display";
-        }
         system = Fltk();
         ASSERT_NE(system, nullptr) << "the display would not open";
     }
@@ -148,23 +150,10 @@ TEST_F(FltkDialogDisplayTest, AWorkerFillsTheProgressBarThroughPostedMessages) {
     EXPECT_STREQ(system->WidgetOf(*dialog, 1021)->label(), "Caf\xC3\xA9 @@home");
     Settle(window);
 
-    // Drawn off screen: other test programs' windows may cover ours on the
-    // shared display, and a read-back of the screen would see them.
-    const int w = window->w();
-    const int h = window->h();
-    std::unique_ptr<Fl_RGB_Image> shot;
-    {
-        Fl_Image_Surface surface(w, h);
-        surface.set_current();
-        surface.draw(window);
-        shot.reset(surface.image());
-        Fl_Display_Device::display_device()->set_current();
-    }
-    ASSERT_NE(shot, nullptr);
-    ASSERT_EQ(shot->d(), 3);
-    const auto* pixels = reinterpret_cast<const unsigned char*>(shot->data()[0]);
-    const std::string path = std::string(HM_SCREENSHOT_DIR) + "/FltkDialogDisplayTest.png";
-    EXPECT_NE(stbi_write_png(path.c_str(), w, h, 3, pixels, w * 3), 0) << path;
+    const Photo shot = Photograph(*window);
+    EXPECT_TRUE(shot.Save("FltkDialogDisplayTest.png"));
+    const int w = shot.width;
+    const unsigned char* pixels = shot.pixels.data();
 
     auto at = [&](int x, int y) { return pixels + (y * w + x) * 3; };
     // Half the range: filled at a quarter of the bar's width, empty at three quarters.
@@ -297,6 +286,192 @@ TEST_F(FltkDialogDisplayTest, MessageBoxesAnswerWithTheirButtonsAndKeepPostsFlow
     EXPECT_EQ(system->MessageBox(nullptr, "Error copying file", "Setup", MessageBoxButtons::AbortRetryIgnore,
                                  MessageBoxIcon::Error),
               IDIGNORE);
+}
+
+using testing::Photo;
+using testing::Photograph;
+
+// Whether the X server shows a window, asked over a connection of our own:
+// what another program (a window manager, a player) sees.
+bool ViewableFromOutside(unsigned long window) {
+    Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr) {
+        ADD_FAILURE() << "a second connection to the display would not open";
+        return false;
+    }
+    static bool failed = false;
+    failed = false;
+    auto* const previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+        failed = true;  // a destroyed window is not shown
+        return 0;
+    });
+    XWindowAttributes attributes{};
+    const bool got = XGetWindowAttributes(other, window, &attributes) != 0;
+    XSync(other, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(other);
+    return got && !failed && attributes.map_state == IsViewable;
+}
+
+TEST_F(FltkDialogDisplayTest, AHiddenDialogLeavesTheScreenBeforeTheCallerBlocks) {
+    auto dialog = system->Create(StatusDescription(), controller);
+    dialog->ShowDialog(true);
+    Fl_Window* window = system->WindowOf(*dialog);
+    Settle(window);
+    const unsigned long id = WindowId(*window);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(ViewableFromOutside(id));
+    dialog->ShowDialog(false);
+    // No loop turn in between: the launcher goes straight into a wait for another program.
+    EXPECT_FALSE(ViewableFromOutside(id));
+}
+
+// Answers the box with its first button once it is shown, keeping its geometry and a picture.
+struct BoxWatcher {
+    explicit BoxWatcher(const char* boxCaption) : caption(boxCaption) {}
+
+    const char* caption;
+    bool seen = false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    Photo shot;
+    int bodyBottom = 0;
+    std::vector<std::array<int, 4>> buttonBoxes;
+    int ticks = 0;
+
+    static void Tick(void* data) {
+        auto* self = static_cast<BoxWatcher*>(data);
+        for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+            if (w->label() == nullptr || std::strcmp(w->label(), self->caption) != 0 || !w->visible()) {
+                continue;
+            }
+            // A few turns for the window to be placed and drawn.
+            if (++self->ticks < 5) {
+                break;
+            }
+            self->seen = true;
+            self->x = w->x();
+            self->y = w->y();
+            self->width = w->w();
+            self->height = w->h();
+            self->shot = Photograph(*w);
+            Fl_Widget* first = nullptr;
+            for (int i = 0; i < w->children(); ++i) {
+                Fl_Widget* child = w->child(i);
+                if (dynamic_cast<Fl_Button*>(child) != nullptr) {
+                    self->buttonBoxes.push_back({child->x(), child->y(), child->w(), child->h()});
+                    first = first ? first : child;
+                } else if (child->label() != nullptr && child->w() > 40) {
+                    self->bodyBottom = child->y() + child->h();
+                }
+            }
+            if (first != nullptr) {
+                first->do_callback();
+                return;
+            }
+        }
+        Fl::repeat_timeout(0.02, &BoxWatcher::Tick, data);
+    }
+};
+
+TEST_F(FltkDialogDisplayTest, ABoxOwnedByAPageCentresOnThePagesWindow) {
+    DialogDescription sheet = OkCancelDescription();
+    sheet.caption = "Sheet";
+    sheet.x = 300;
+    sheet.y = 200;
+    sheet.width = 500;
+    sheet.height = 400;
+    auto owner = system->Create(sheet, controller);
+    owner->ShowDialog(true);
+    Settle(system->WindowOf(*owner));
+    TestController pageController;
+    DialogDescription pageDescription = OkCancelDescription();
+    pageDescription.style = DialogStyle::Child;
+    pageDescription.x = 10;
+    pageDescription.y = 30;
+    pageDescription.width = 480;
+    pageDescription.height = 300;
+    auto page = system->Create(pageDescription, pageController, owner.get());
+    page->ShowDialog(true);
+    Settle(system->WindowOf(*page));
+
+    Fl_Window* top = system->WindowOf(*owner);
+    BoxWatcher watcher("Page box");
+    Fl::add_timeout(0.05, &BoxWatcher::Tick, &watcher);
+    page->MessageBox("From the page", "Page box", MessageBoxButtons::Ok, MessageBoxIcon::Information);
+    Fl::remove_timeout(&BoxWatcher::Tick, &watcher);
+    ASSERT_TRUE(watcher.seen);
+    // Centred on the sheet's window, in screen co-ordinates (a pixel of rounding either way).
+    EXPECT_NEAR(watcher.x + watcher.width / 2, top->x() + top->w() / 2, 1);
+    EXPECT_NEAR(watcher.y + watcher.height / 2, top->y() + top->h() / 2, 1);
+}
+
+TEST_F(FltkDialogDisplayTest, AWrappedBoxTextStaysAboveTheButtons) {
+    std::string text;
+    for (int i = 0; i < 14; ++i) {
+        text += "The installation folder you have chosen does not exist yet. ";
+    }
+    text += "\n\nDo you want it made?";
+    BoxWatcher watcher("Folder confirmation");
+    Fl::add_timeout(0.05, &BoxWatcher::Tick, &watcher);
+    system->MessageBox(nullptr, text, "Folder confirmation", MessageBoxButtons::YesNo,
+                       MessageBoxIcon::Warning);
+    Fl::remove_timeout(&BoxWatcher::Tick, &watcher);
+    ASSERT_TRUE(watcher.seen);
+    watcher.shot.Save("FltkMessageBoxDisplayTest.png");
+    // Below the text's box, nothing but the buttons: no line ran past it.
+    ASSERT_GT(watcher.bodyBottom, 0);
+    int strayInk = 0;
+    for (int y = watcher.bodyBottom; y < watcher.shot.height; ++y) {
+        for (int x = 0; x < watcher.shot.width; ++x) {
+            bool onButton = false;
+            for (const auto& b : watcher.buttonBoxes) {
+                onButton =
+                    onButton || (x >= b[0] - 1 && x <= b[0] + b[2] && y >= b[1] - 1 && y <= b[1] + b[3]);
+            }
+            strayInk += !onButton && watcher.shot.Ink(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(strayInk, 0);
+    // And the last line is inside the box, not cut off by the window's edge.
+    int lastInk = 0;
+    for (int y = 0; y < watcher.bodyBottom; ++y) {
+        for (int x = 60; x < watcher.shot.width; ++x) {
+            lastInk = watcher.shot.Ink(x, y) ? y : lastInk;
+        }
+    }
+    EXPECT_GT(lastInk, 0);
+}
+
+TEST_F(FltkDialogDisplayTest, AStaticTextIsClippedToItsBox) {
+    DialogDescription d = OkCancelDescription();
+    d.width = 400;
+    d.height = 200;
+    d.controls = {{1021, ControlKind::StaticText, {10, 10, 150, 16}, "", ControlStyle::None}};
+    auto dialog = system->Create(d, controller);
+    // A name from the service may be long: 580 characters were seen.
+    std::string name;
+    while (name.size() < 580) {
+        name += "Empire of many words ";
+    }
+    dialog->SetText(1021, name);
+    dialog->ShowDialog(true);
+    Fl_Window* window = system->WindowOf(*dialog);
+    Settle(window);
+    const Photo shot = Photograph(*window);
+    shot.Save("FltkStaticClipDisplayTest.png");
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inBox = x >= 10 && x < 160 && y >= 10 && y < 26;
+            (inBox ? inside : outside) += shot.Ink(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/dialog/tests/DialogFixtures.h"
 #include "tests/support/TempDir.h"
@@ -18,7 +19,6 @@
 // clang-format off
 #include <FL/Fl.H>
 #include <FL/Fl_Device.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Input.H>
@@ -66,9 +66,8 @@ Picture Solid(std::int32_t width, std::int32_t height, std::uint8_t r, std::uint
 class FltkPicturesDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no display";
-        }
+        // ./test always gives display tests an X display: without one they fail.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         system = Fltk();
         ASSERT_NE(system, nullptr) << "the display would not open";
     }
@@ -148,30 +147,39 @@ Fl_Widget* FindButton(Fl_Group* group, const char* label) {
     return nullptr;
 }
 
-// Types a folder into the open chooser and presses OK, or closes its window.
+// Types a folder into the open browser's path field and presses OK, or
+// closes its window; keeps what the field showed when it opened.
 struct ChooserDriver {
-    FltkDialogSystem* system;
+    explicit ChooserDriver(std::string typed, bool cancelIt = false)
+        : folder(std::move(typed)), cancel(cancelIt) {}
+
     std::string folder;
     bool cancel = false;
     bool done = false;
+    std::string shownFirst;
 
     static void Tick(void* data) {
         auto* self = static_cast<ChooserDriver*>(data);
-        Fl_File_Chooser* chooser = self->system->ActiveFolderChooser();
         Fl_Window* window = nullptr;
         for (Fl_Window* w = Fl::first_window(); w != nullptr; w = Fl::next_window(w)) {
-            if (w->label() != nullptr && std::strcmp(w->label(), "Select a folder") == 0) {
+            if (w->label() != nullptr && std::strcmp(w->label(), "Browse for Folder") == 0 && w->visible()) {
                 window = w;
             }
         }
-        if (chooser != nullptr && chooser->shown() && window != nullptr) {
+        Fl_Input* path = nullptr;
+        for (int i = 0; window != nullptr && i < window->children() && path == nullptr; ++i) {
+            path = dynamic_cast<Fl_Input*>(window->child(i));
+        }
+        if (path != nullptr) {
+            self->shownFirst = path->value();
             if (self->cancel) {
                 Fl::handle(FL_CLOSE, window);
                 self->done = true;
                 return;
             }
-            chooser->value(self->folder.c_str());
-            if (Fl_Widget* ok = FindButton(window, fl_ok)) {
+            path->value(self->folder.c_str());
+            path->do_callback();
+            if (Fl_Widget* ok = FindButton(window, "OK")) {
                 ok->do_callback();
                 self->done = true;
                 return;
@@ -184,18 +192,19 @@ struct ChooserDriver {
 TEST_F(FltkPicturesDisplayTest, TheFolderBrowserGivesTheChosenFolderOrNothing) {
     testsupport::TempDir temp;
     std::filesystem::create_directories(temp.path() / "Games");
-    const std::string games = (temp.path() / "Games").string();
+    // A folder to be made by the installer: typed whole, it comes back as typed.
+    const std::string typed = (temp.path() / "Games" / "Not yet" / "Orvandel").string();
 
-    ChooserDriver choose{system, games};
+    ChooserDriver choose(typed);
     Fl::add_timeout(0.05, &ChooserDriver::Tick, &choose);
-    const std::optional<std::string> chosen = system->BrowseForFolder(nullptr, "Select a folder", temp.str());
+    const std::optional<std::string> chosen = system->BrowseForFolder(
+        nullptr, "Select a folder", (temp.path() / "Games" / "Missing" / "Orvandel").string());
     EXPECT_TRUE(choose.done);
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(std::filesystem::path(*chosen).lexically_normal(),
-              std::filesystem::path(games).lexically_normal());
-    EXPECT_EQ(system->ActiveFolderChooser(), nullptr);
+    // It opened at the nearest folder that exists.
+    EXPECT_EQ(choose.shownFirst, (temp.path() / "Games").string());
+    EXPECT_EQ(chosen, std::optional<std::string>(typed));
 
-    ChooserDriver cancel{system, {}, true};
+    ChooserDriver cancel({}, true);
     Fl::add_timeout(0.05, &ChooserDriver::Tick, &cancel);
     EXPECT_EQ(system->BrowseForFolder(nullptr, "Select a folder", temp.str()), std::nullopt);
     EXPECT_TRUE(cancel.done);

@@ -139,9 +139,8 @@ struct Shot {
 };
 
 TEST(FltkRichControlsDisplayTest, ASheetWithAListAndComboBoxesIsDrawnAndDriven) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "no display";
-    }
+    // ./test always gives display tests an X display: without one they fail.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
     std::unique_ptr<FltkDialogSystem> system = FltkDialogSystem::Open();
     ASSERT_NE(system, nullptr) << "the display would not open";
 

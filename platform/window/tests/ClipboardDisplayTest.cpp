@@ -9,9 +9,8 @@ namespace platform {
 namespace {
 
 TEST(SdlClipboardDisplayTest, RoundTripsBothForms) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    }
+    // ./test always gives display tests an X display: without one they fail.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
     auto board = SdlClipboard::Create();
     ASSERT_TRUE(board);
 
@@ -27,9 +26,8 @@ TEST(SdlClipboardDisplayTest, RoundTripsBothForms) {
 }
 
 TEST(SdlClipboardDisplayTest, InstallSystemClipboardSwitchesTheProcess) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    }
+    // ./test always gives display tests an X display: without one they fail.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
     ASSERT_TRUE(InstallSystemClipboard());
     ASSERT_TRUE(clipboard().SetText("shared"));
     auto other = SdlClipboard::Create();

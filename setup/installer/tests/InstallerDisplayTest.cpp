@@ -40,9 +40,8 @@ platform::FltkDialogSystem* Fltk() {
 class InstallerDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no display";
-        }
+        // ./test always gives display tests an X display: without one they fail.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         system_ = Fltk();
         ASSERT_NE(system_, nullptr) << "the display would not open";
     }

@@ -38,6 +38,7 @@ inline constexpr const char* kBuildVersion =
     "$LauncherRegistrationLink = \"http://reg.example/\"\r\n"
     "$UpdateServerAddress = \"127.0.0.1\"\r\n"
     "$GameServerAddress = \"127.0.0.2\"\r\n"
+    "$AccountServiceAddress = \"http://127.0.0.1:8080\"\r\n"
     "$PublisherWebLink = \"http://www.example/\"\r\n"
     "$SkuAffiliateCode = \"AFF\"\r\n"
     "$LauncherHideAutoSpecular = 1\r\n"

@@ -2,6 +2,7 @@
 // private user folders, with the settings key, the uninstall entry, the menu
 // entries, the sequence file and the finish's launch checked exactly.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -98,6 +99,10 @@ class InstallerLanguageTest : public InstallerWizardTest,
 
 TEST_P(InstallerLanguageTest, AFreshInstallationCopiesEverythingAndWritesWhatItMade) {
     const LanguageCase& c = GetParam();
+    // Two of the documents the menu entries open, and the icon they show.
+    AddSourceFile("Start Guide.rtf", "guide", true);
+    AddSourceFile("Release Notes.rtf", "notes", true);
+    AddSourceFile("Assets\\Icons\\Orvandel.png", "icon", true);
     ScriptFreshInstall(c.button);
     dialogs_.QueueClick(control::kDesktop);
     ClickFinish();
@@ -129,6 +134,7 @@ TEST_P(InstallerLanguageTest, AFreshInstallationCopiesEverythingAndWritesWhatItM
         {"LauncherHideAutoSpecular", Number(1)},
         {"UpdateServerAddress", Text("127.0.0.1")},
         {"GameServerAddress", Text("127.0.0.2")},
+        {"AccountServiceAddress", Text("http://127.0.0.1:8080")},
         {"PublisherWebLink", Text("http://www.example/")},
         {"FeedbackWebAddress", Text("http://feedback.example/form")},
     };
@@ -149,10 +155,14 @@ TEST_P(InstallerLanguageTest, AFreshInstallationCopiesEverythingAndWritesWhatItM
         entries.push_back(entry.path().filename().string());
     }
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries,
-              (std::vector<std::string>{"Run Orvandel.desktop", "Show Frequently Asked Questions.desktop",
-                                        "Show Release Notes.desktop", "Show Start Guide.desktop",
-                                        "Uninstall Orvandel.desktop", "Visit Home Page on the Web.desktop"}));
+    // The source holds no questions page and no home-page link: no entries that would open nothing.
+    EXPECT_EQ(entries, (std::vector<std::string>{"Run Orvandel.desktop", "Show Release Notes.desktop",
+                                                 "Show Start Guide.desktop", "Uninstall Orvandel.desktop"}));
+    for (const std::string& entry : entries) {
+        EXPECT_EQ(EntryLine(MenuFolder() / entry, "Icon"), folder + "/Assets/Icons/Orvandel.png") << entry;
+        EXPECT_EQ(EntryLine(MenuFolder() / entry, "Categories"), "Game;StrategyGame;") << entry;
+    }
+    EXPECT_EQ(EntryLine(DesktopEntry(), "Icon"), folder + "/Assets/Icons/Orvandel.png");
     EXPECT_EQ(EntryLine(MenuFolder() / "Run Orvandel.desktop", "Exec"), "\"" + folder + "/Orvandel\"");
     EXPECT_EQ(EntryLine(MenuFolder() / "Run Orvandel.desktop", "Path"), folder);
     EXPECT_EQ(EntryLine(MenuFolder() / "Uninstall Orvandel.desktop", "Exec"),
@@ -160,8 +170,6 @@ TEST_P(InstallerLanguageTest, AFreshInstallationCopiesEverythingAndWritesWhatItM
     EXPECT_EQ(EntryLine(MenuFolder() / "Show Start Guide.desktop", "Exec"),
               "\"xdg-open\" \"" + folder + "/Start Guide.rtf\"");
     EXPECT_EQ(EntryLine(MenuFolder() / "Show Start Guide.desktop", "Comment"), "Getting started");
-    EXPECT_EQ(EntryLine(MenuFolder() / "Visit Home Page on the Web.desktop", "Exec"),
-              "\"xdg-open\" \"" + folder + "/Help/Internet/HomePage.url\"");
     EXPECT_EQ(EntryLine(DesktopEntry(), "Exec"), "\"" + folder + "/Orvandel\"");
 
     const auto requests = launcher_->requests();
@@ -444,6 +452,10 @@ TEST_F(InstallerWizardTest, RefusedFoldersLeadBackToTheFolderStep) {
         {"C:",
          {{platform::IDYES, "does not exist"}, {platform::IDOK, "The installation folder you specified"}}},
         {"games/Orvandel", {{platform::IDYES, "does not exist"}, {platform::IDOK, "is invalid"}}},
+        // Only root may write there at all; anyone else is told it is invalid.
+        {"/proc/Orvandel",
+         {{platform::IDYES, "does not exist"},
+          {platform::IDOK, ::geteuid() == 0 ? "/proc/Orvandel\n\ncannot be created: " : "is invalid"}}},
     };
     for (const Case& c : cases) {
         std::int32_t indexAfter = -2;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include "core/Md5.h"
 #include "tests/peers/account_service/AccountServiceWire.h"
@@ -129,11 +131,36 @@ std::string AccountServicePeer::BaseAddress() const {
 std::string AccountServicePeer::AddPlayer(AccountPlayer player) {
     std::lock_guard guard(mutex_);
     if (player.cid.empty()) {
-        player.cid = std::to_string(nextCid_++);
+        player.cid = NewCid();
+    } else {
+        // Numbers handed out later stay above every one given.
+        const std::int64_t given = std::strtoll(player.cid.c_str(), nullptr, 10);
+        if (given >= nextCid_ && given < std::numeric_limits<std::int64_t>::max()) {
+            nextCid_ = given + 1;
+        }
+    }
+    // Players joining later get numbers of their own in these games.
+    for (const auto& [gid, pid] : player.pids) {
+        const std::int64_t given = std::strtoll(pid.c_str(), nullptr, 10);
+        if (given > 0 && given < std::numeric_limits<std::int32_t>::max() && given > nextPid_[gid]) {
+            nextPid_[gid] = static_cast<std::int32_t>(given);
+        }
     }
     std::string cid = player.cid;
     players_[cid] = std::move(player);
     return cid;
+}
+
+std::string AccountServicePeer::NewCid() {
+    while (players_.count(std::to_string(nextCid_)) != 0) {
+        ++nextCid_;
+    }
+    return std::to_string(nextCid_++);
+}
+
+void AccountServicePeer::SetLog(std::function<void(const std::string&)> log) {
+    std::lock_guard guard(mutex_);
+    log_ = std::move(log);
 }
 
 void AccountServicePeer::AddGame(AccountGame game) {
@@ -330,7 +357,7 @@ std::string AccountServicePeer::Act(const Query& query) {
                   return FailureBody("The password is too short");
               }
               AccountPlayer player;
-              player.cid = std::to_string(nextCid_++);
+              player.cid = NewCid();
               player.password = field(q, "password");
               player.name = field(q, "name");
               player.email = field(q, "email");
@@ -342,6 +369,9 @@ std::string AccountServicePeer::Act(const Query& query) {
               player.nickname = field(q, "nickname");
               player.aid = field(q, "aid");
               const std::string cid = player.cid;
+              if (log_) {
+                  log_("registered customer number " + cid + " (" + empire + ")");
+              }
               players_[cid] = std::move(player);
               return SuccessBody({ReplyItem("cid", cid)});
           }}},

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -95,7 +96,11 @@ public:
     std::string BaseAddress() const;
 
     // Returns the customer number (the given one, or the next free one).
+    // Numbers given out later, here or to registrations, lie above every
+    // number given to it.
     std::string AddPlayer(AccountPlayer player);
+    // Hears one line for every account the service registers.
+    void SetLog(std::function<void(const std::string&)> log);
     void AddGame(AccountGame game);
     std::optional<AccountPlayer> Player(const std::string& cid) const;
 
@@ -120,6 +125,7 @@ private:
     void Serve();
     void HandleConnection(int fd);
     Reply Answer(const std::string& target);
+    std::string NewCid();                                              // mutex_ held
     std::string Act(const std::map<std::string, std::string>& query);  // mutex_ held
     std::string Authenticated(const std::map<std::string, std::string>& query, AccountPlayer*& player);
     bool SendAll(int fd, const std::string& bytes);
@@ -135,6 +141,7 @@ private:
     std::vector<AccountGame> games_;
     std::map<std::string, std::int32_t> nextPid_;
     std::int64_t nextCid_ = 1000001;
+    std::function<void(const std::string&)> log_;
     std::deque<AccountFaultSpec> faults_;
     AccountFaultSpec standingFault_;
     std::vector<std::string> targets_;

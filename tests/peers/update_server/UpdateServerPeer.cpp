@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -84,32 +85,58 @@ std::uint32_t PeerFileCrc(const std::string& bytes) {
 }
 
 std::vector<ListedFile> ListServedFolder(const std::filesystem::path& root) {
+    return ServedFolderList(root).Current();
+}
+
+std::vector<ListedFile> ServedFolderList::Current() {
     std::vector<ListedFile> files;
+    std::map<std::string, Known> seen;
     std::error_code ec;
-    if (root.empty() || !std::filesystem::is_directory(root, ec)) {
+    if (root_.empty() || !std::filesystem::is_directory(root_, ec)) {
+        known_.clear();
         return files;
     }
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError)) {
             continue;
         }
-        std::string relative = std::filesystem::relative(it->path(), root, ec).generic_string();
+        std::string relative = std::filesystem::relative(it->path(), root_, fileError).generic_string();
         std::replace(relative.begin(), relative.end(), '/', '\\');
-        std::string bytes = ReadWhole(it->path());
-        files.push_back({relative, it->path(), static_cast<std::uint32_t>(bytes.size()), PeerFileCrc(bytes)});
+        const auto size = it->file_size(fileError);
+        const auto changed = it->last_write_time(fileError);
+        const auto before = known_.find(relative);
+        if (before != known_.end() && before->second.listed.size == size &&
+            before->second.changed == changed) {
+            seen.emplace(relative, before->second);
+        } else {
+            const std::string bytes = ReadWhole(it->path());
+            ++checksums_;
+            seen.emplace(relative, Known{{relative, it->path(), static_cast<std::uint32_t>(bytes.size()),
+                                          PeerFileCrc(bytes)},
+                                         changed});
+        }
+    }
+    known_ = std::move(seen);
+    files.reserve(known_.size());
+    for (const auto& [path, known] : known_) {
+        files.push_back(known.listed);
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;
 }
 
-UpdateServerPeer::UpdateServerPeer(UpdateServerConfig config) : config_(std::move(config)) {}
+UpdateServerPeer::UpdateServerPeer(UpdateServerConfig config)
+    : config_(std::move(config)), served_(config_.root) {}
 
 UpdateServerPeer::~UpdateServerPeer() {
     Stop();
 }
 
 bool UpdateServerPeer::Start(std::uint16_t port) {
+    // Listed before anyone can connect, so no log-on waits for the checksums.
+    (void)served_.Current();
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listen_ < 0) {
         return false;
@@ -244,7 +271,7 @@ void UpdateServerPeer::HandleConnection(int fd) {
     if (!SendAll(fd, greeting)) {
         return;
     }
-    std::vector<ListedFile> files = ListServedFolder(config_.root);
+    std::vector<ListedFile> files = served_.Current();
     for (int commands = 0; commands < kMaxCommands && ReadLine(fd, pending, line); ++commands) {
         if (!HandleCommand(fd, line, files)) {
             return;

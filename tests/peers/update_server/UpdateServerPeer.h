@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,6 +56,26 @@ struct ListedFile {
 
 // The list the peer serves for a folder, sorted by path.
 std::vector<ListedFile> ListServedFolder(const std::filesystem::path& root);
+
+// The served list, kept between connections: a file is read and checksummed
+// again only when its size or time of change differs from the last listing,
+// so a large served folder answers at once once it has been listed.
+class ServedFolderList {
+public:
+    explicit ServedFolderList(std::filesystem::path root) : root_(std::move(root)) {}
+    std::vector<ListedFile> Current();
+    // How many times a file was checksummed so far.
+    std::size_t checksums() const { return checksums_; }
+
+private:
+    struct Known {
+        ListedFile listed;
+        std::filesystem::file_time_type changed;
+    };
+    std::filesystem::path root_;
+    std::map<std::string, Known> known_;
+    std::size_t checksums_ = 0;
+};
 // The list's file CRC: reflected CRC-32 (0xEDB88320), start 0xFFFFFFFF, no final complement.
 std::uint32_t PeerFileCrc(const std::string& bytes);
 
@@ -84,6 +105,7 @@ private:
     bool ReadLine(int fd, std::string& pending, std::string& line);
 
     UpdateServerConfig config_;
+    ServedFolderList served_;  // the server thread's only
     int listen_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};

@@ -44,9 +44,8 @@ using testsupport::WriteFile;
 class UpdateClientDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no display";
-        }
+        // ./test always gives display tests an X display: without one they fail.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         WriteFile(install_ / "Assets/_build_version", "$installProductName = \"Orvandel Display Test\"\r\n");
         WriteFile(launcher_ / "Languages/_MirelLang_001.ALANG", "s1050:Update server\r\ns1051:Progress\r\n");
         WriteFile(served_ / "a.dat", std::string(1000, 'a'));

@@ -2,11 +2,13 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "platform/base/PathResolver.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/PathResolver.h"
 #include "tests/peers/update_server/UpdateServerPeer.h"
 #include "tests/support/TempDir.h"
 #include "updater/updateclient/FileLayer.h"
@@ -278,6 +281,43 @@ TEST_F(UpdateSessionPeer, ReplacedProgramKeepsItsPermissions) {
     struct stat info {};
     ASSERT_EQ(::stat((install_ / "Launcher/KeskUpdateDemon").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
+}
+
+TEST_F(UpdateSessionPeer, AddedFilesAreReadableByAllAndAddedProgramsRunnable) {
+    const struct {
+        const char* path;
+        unsigned mode;
+    } cases[] = {
+        {"Launcher/KeskLauncher", 0755},
+        {"Lunetra.exe", 0755},  // a program named the Windows way
+        {"Assets/new.bin", 0644},
+        {"Assets/Replaced.txt", 0640},  // a replaced file keeps what it had
+    };
+    WriteFile(install_ / "Assets/Replaced.txt", "old");
+    ::chmod((install_ / "Assets/Replaced.txt").c_str(), 0640);
+    for (const auto& c : cases) {
+        WriteFile(served_ / c.path, "new bytes");
+    }
+    const mode_t saved = ::umask(022);
+    for (const bool move : {true, false}) {
+        options_.windowsNtFamily = move;
+        Run();
+        EXPECT_EQ(Status(), "1\r\n");
+        for (const auto& c : cases) {
+            struct stat info {};
+            const std::string path = platform::PathResolver::ResolveProgram(c.path, install_.string());
+            ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+            EXPECT_EQ(info.st_mode & 0777, c.mode) << c.path << (move ? " moved" : " copied");
+        }
+        for (const auto& c : cases) {
+            if (std::string_view(c.path) != "Assets/Replaced.txt") {
+                std::filesystem::remove(platform::PathResolver::ResolveProgram(c.path, install_.string()));
+            }
+        }
+        WriteFile(install_ / "Assets/Replaced.txt", "old");
+        ::chmod((install_ / "Assets/Replaced.txt").c_str(), 0640);
+    }
+    ::umask(saved);
 }
 
 TEST_F(UpdateSessionPeer, CancelWhileAFileArrivesCompletesItThenStopsWithStatusMinus2) {

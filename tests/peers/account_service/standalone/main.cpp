@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: account_service_peer [--port N] [--player CID:PASSWORD:EMPIRE]...\n"
-                 "                            [--game GID:SERVERID:DIFFICULTY]... [--fault NAME]\n");
+                 "                            [--joined CID:GID:PID]... [--game GID:SERVERID:DIFFICULTY]...\n"
+                 "                            [--fault NAME]\n");
     return 2;
 }
 
@@ -45,6 +47,10 @@ bool SplitThree(std::string_view text, std::string& a, std::string& b, std::stri
 
 int main(int argc, char** argv) {
     peers::AccountServicePeer peer;
+    peer.SetLog([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     std::uint16_t port = 0;
     bool anyGame = false;
     for (int i = 1; i < argc; ++i) {
@@ -62,6 +68,17 @@ int main(int argc, char** argv) {
             player.name = player.empirename;
             player.nickname = player.empirename;
             peer.AddPlayer(player);
+        } else if (arg == "--joined" && hasValue) {
+            // A player of an earlier --player already in a game, with their number there.
+            std::string cid;
+            std::string gid;
+            std::string pid;
+            std::optional<peers::AccountPlayer> player;
+            if (!SplitThree(argv[++i], cid, gid, pid) || !(player = peer.Player(cid))) {
+                return Usage();
+            }
+            player->pids[gid] = pid;
+            peer.AddPlayer(*player);
         } else if (arg == "--game" && hasValue) {
             peers::AccountGame game;
             if (!SplitThree(argv[++i], game.gid, game.serverId, game.difficulty)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,26 @@ TEST(UpdateServerPeerList, ListsEveryFileWithBackslashPathsInOrder) {
     EXPECT_EQ(files[0].crc, 0xCADBBE3Du);
     EXPECT_EQ(files[1].path, "a.txt");
     EXPECT_EQ(files[2].path, "b.txt");
+}
+
+TEST(UpdateServerPeerList, AFileIsChecksummedAgainOnlyWhenItChanged) {
+    testsupport::TempDir root;
+    testsupport::WriteFile(root / "big.bin", std::string(4096, 'x'));
+    testsupport::WriteFile(root / "Assets/a.txt", "abc");
+    peers::ServedFolderList served(root.path());
+    EXPECT_EQ(served.Current().size(), 2u);
+    EXPECT_EQ(served.Current().size(), 2u);
+    EXPECT_EQ(served.checksums(), 2u);  // the second listing read nothing
+
+    testsupport::WriteFile(root / "Assets/a.txt", "abcd");  // another size
+    testsupport::WriteFile(root / "new.txt", "n");
+    std::filesystem::remove(root / "big.bin");
+    const auto files = served.Current();
+    EXPECT_EQ(served.checksums(), 4u);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].path, "Assets\\a.txt");
+    EXPECT_EQ(files[0].crc, peers::PeerFileCrc("abcd"));
+    EXPECT_EQ(files[1].path, "new.txt");
 }
 
 class UpdateServerPeerSession : public ::testing::Test {
