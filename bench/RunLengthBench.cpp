@@ -1,9 +1,13 @@
 // Run-length compression and expansion of a 64 MiB file, through the file
-// functions (read, records, atomic write with fsync).
+// functions (read, records, atomic write with fsync). Expansion runs beside a
+// plain copy with the same whole-file read and atomic write, and the record
+// walk alone (in memory) beside memcpy of the same output, so that a
+// regression in either the file handling or the walk shows.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include "core/RunLength.h"
+#include "platform/base/AtomicFile.h"
 
 namespace {
 
@@ -141,5 +146,83 @@ void BM_RleDecompressFile(benchmark::State& state) {
                             static_cast<std::int64_t>(kFileSize));
 }
 BENCHMARK(BM_RleDecompressFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file handling of an expansion without the records: the whole 64 MiB
+// file read into memory, written through the same atomic writer (temporary
+// file, sync, rename) in the same 256 KiB pieces.
+void BM_PlainCopyFile(benchmark::State& state) {
+    auto& files = Files();
+    if (!files.ok()) {
+        state.SkipWithError("no workspace");
+        return;
+    }
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    for (auto _ : state) {
+        std::ifstream in(files.Raw(), std::ios::binary);
+        std::vector<std::uint8_t> bytes(kFileSize);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        platform::AtomicFileWriter out(files.Out());
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+            out.Write(std::span<const std::uint8_t>(bytes.data() + at, std::min(kPiece, bytes.size() - at)));
+        }
+        if (!in || out.Commit()) {
+            state.SkipWithError("copy failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_PlainCopyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The packed file and a buffer for its expansion, both in memory.
+struct InMemory {
+    std::vector<std::uint8_t> packed;
+    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> out = std::vector<std::uint8_t>(kFileSize);
+};
+
+const InMemory& Memory() {
+    static const InMemory memory = [] {
+        InMemory m;
+        auto read = [](const std::string& name) {
+            std::ifstream in(name, std::ios::binary);
+            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        };
+        m.packed = read(Files().Packed());
+        m.raw = read(Files().Raw());
+        return m;
+    }();
+    return memory;
+}
+
+void BM_RleWalkInMemory(benchmark::State& state) {
+    auto& memory = const_cast<InMemory&>(Memory());
+    for (auto _ : state) {
+        std::size_t produced = 0;
+        if (!core::RleExpandBuffer(memory.packed, memory.out, produced) || produced != kFileSize) {
+            state.SkipWithError("expansion failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    if (memory.out != memory.raw) {
+        state.SkipWithError("expansion differs from the original");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_RleWalkInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MemcpyInMemory(benchmark::State& state) {
+    auto& memory = const_cast<InMemory&>(Memory());
+    for (auto _ : state) {
+        std::memcpy(memory.out.data(), memory.raw.data(), kFileSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_MemcpyInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Messages per second from the game-server peer through the game transport
 // into the drained inbound queue, beside a plain socket read loop of the same
-// bytes. docs/transport.md reports the ratio.
+// bytes; the queue drained as fast as the main thread can, and every 20 ms as
+// the game drains it (with the queue's memory at its peak).
+// docs/benchmarks.md reports the ratios.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -48,6 +50,8 @@ bool Count(const client::GameMessage& record, void* argument) {
 
 void BM_TransportIntoDrainedQueue(benchmark::State& state) {
     const std::int64_t messages = state.range(0);
+    // 0: drain again at once; else the drain period in milliseconds.
+    const auto drainPeriod = std::chrono::milliseconds(state.range(1));
     peers::GameServerPeer peer;
     if (!peer.Start()) {
         state.SkipWithError("peer did not start");
@@ -83,9 +87,14 @@ void BM_TransportIntoDrainedQueue(benchmark::State& state) {
             }
         });
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        auto nextDrain = std::chrono::steady_clock::now() + drainPeriod;
         while (counter.messages < messages && std::chrono::steady_clock::now() < end) {
+            if (drainPeriod.count() > 0) {
+                std::this_thread::sleep_until(nextDrain);
+                nextDrain += drainPeriod;
+            }
             networkClient.queue().Drain(handled, &counter, &Count);
-            if (handled == 0) {
+            if (handled == 0 && drainPeriod.count() == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
@@ -99,6 +108,8 @@ void BM_TransportIntoDrainedQueue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * messages);
     state.counters["msgs/s"] =
         benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["queue_peak_MiB"] =
+        static_cast<double>(networkClient.queue().peakSlabBytes()) / static_cast<double>(1 << 20);
     networkClient.Close();
 }
 
@@ -178,7 +189,12 @@ void BM_PlainSocketReadLoop(benchmark::State& state) {
     ::close(writer);
 }
 
-BENCHMARK(BM_TransportIntoDrainedQueue)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransportIntoDrainedQueue)
+    ->ArgNames({"messages", "drain_ms"})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlainSocketReadLoop)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,9 +4,7 @@
 // after the first pass, so these are warm-cache figures.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "tests/peers/update_server/UpdateServerPeer.h"
 #include "updater/updateclient/FileLayer.h"
 #include "updater/updateclient/SessionSink.h"
@@ -26,8 +25,6 @@
 #include "updater/updateclient/TreeFileCrc32.h"
 #include "updater/updateclient/UpdateLog.h"
 #include "updater/updateclient/UpdateSession.h"
-
-extern char** environ;
 
 namespace {
 
@@ -48,23 +45,14 @@ public:
         static Installation installation;
         return installation;
     }
-    ~Installation() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return root_.path(); }
     const std::vector<InstalledFile>& files() const { return files_; }
 
 private:
     Installation() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/update_check_bench.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        if (root().empty()) {
             std::abort();
         }
-        root_ = pattern;
         // Sizes vary from about a tenth to twice the mean; the last file takes the rest.
         std::uint64_t state = 0x9E3779B97F4A7C15ull;
         auto next = [&state] {
@@ -83,8 +71,9 @@ private:
             InstalledFile file;
             std::string folder = "Assets\\Set" + std::to_string(i % 20);
             file.relative = folder + "\\file" + std::to_string(i) + ".dat";
-            std::filesystem::create_directories(root_ + "/Assets/Set" + std::to_string(i % 20));
-            file.path = root_ + "/Assets/Set" + std::to_string(i % 20) + "/file" + std::to_string(i) + ".dat";
+            std::filesystem::create_directories(root() + "/Assets/Set" + std::to_string(i % 20));
+            file.path =
+                root() + "/Assets/Set" + std::to_string(i % 20) + "/file" + std::to_string(i) + ".dat";
             data.resize(size);
             for (std::size_t at = 0; at < size; at += 8) {
                 std::uint64_t word = next();
@@ -97,13 +86,15 @@ private:
         }
     }
 
-    std::string root_;
+    benchsupport::ScratchFolder root_{"update_check_bench"};
     std::vector<InstalledFile> files_;
 };
 
-// Every file opened, sized and run through the file CRC over a read-only mapping.
+// Every file opened, sized and run through the file CRC over a read-only
+// mapping, through one mapping window as the session does.
 void BM_FileCrcOfInstallation(benchmark::State& state) {
     const Installation& installation = Installation::Get();
+    updater::FileMappingWindow window;
     for (auto _ : state) {
         int matching = 0;
         for (const InstalledFile& file : installation.files()) {
@@ -111,11 +102,12 @@ void BM_FileCrcOfInstallation(benchmark::State& state) {
             struct stat info {};
             std::uint32_t crc = 0;
             if (fd >= 0 && ::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == file.size &&
-                updater::TreeFileCrc32(fd, file.size, crc) && crc == file.crc) {
+                updater::TreeFileCrc32(window, fd, file.size, crc) && crc == file.crc) {
                 ++matching;
             }
             ::close(fd);
         }
+        window.Clear();
         if (matching != kFileCount) {
             state.SkipWithError("a file did not match");
         }
@@ -200,20 +192,8 @@ void RunTool(benchmark::State& state, const char* tool) {
     for (const InstalledFile& file : installation.files()) {
         args.push_back(file.path);
     }
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int rc = posix_spawnp(&pid, tool, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!benchsupport::RunQuiet(args)) {
             state.SkipWithError("the tool failed");
             break;
         }

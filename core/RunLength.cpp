@@ -147,8 +147,39 @@ private:
     std::uint64_t written_ = 0;
 };
 
+// Output into a caller's buffer, failing once it is full.
+class BufferOutput {
+public:
+    explicit BufferOutput(std::span<std::uint8_t> out) : out_(out) {}
+
+    void Put(const std::uint8_t* data, std::size_t size) {
+        if (Take(size)) {
+            std::memcpy(out_.data() + used_ - size, data, size);
+        }
+    }
+    void Fill(std::uint8_t value, std::size_t count) {
+        if (Take(count)) {
+            std::memset(out_.data() + used_ - count, value, count);
+        }
+    }
+    bool ok() const { return ok_; }
+    std::size_t used() const { return used_; }
+
+private:
+    bool Take(std::size_t count) {
+        ok_ = ok_ && count <= out_.size() - used_;
+        used_ += ok_ ? count : 0;
+        return ok_ && count != 0;
+    }
+
+    std::span<std::uint8_t> out_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
 // Walks the records after the magic; false when one runs past the end.
-bool ExpandRecords(const std::uint8_t* data, std::size_t size, AtomicOutput& out) {
+template <typename Output>
+bool ExpandRecords(const std::uint8_t* data, std::size_t size, Output& out) {
     std::size_t pos = kMagicSize;
     while (pos < size && out.ok()) {
         std::uint8_t record = data[pos];
@@ -237,6 +268,19 @@ bool RleDecompressFile(const std::string& compressedName, const std::string& out
         return false;
     }
     return out.Commit();
+}
+
+bool RleExpandBuffer(std::span<const std::uint8_t> file, std::span<std::uint8_t> out, std::size_t& produced) {
+    produced = 0;
+    if (file.size() < kMinCompressedSize || std::memcmp(file.data(), kRleMagic, kMagicSize) != 0) {
+        return false;
+    }
+    BufferOutput output(out);
+    if (!ExpandRecords(file.data(), file.size(), output)) {
+        return false;
+    }
+    produced = output.used();
+    return true;
 }
 
 bool RleCompressFile(const std::string& inputName, const std::string& outputName) {

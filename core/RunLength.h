@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace core {
@@ -16,6 +18,12 @@ inline constexpr char kRleMagic[8] = {'M', 'R', 'L', 'E', '1', '7', 'A', 'A'};
 // Expands a run-length file. The output is replaced only when the whole file
 // expanded; a bad or truncated input leaves an existing output untouched.
 [[nodiscard]] bool RleDecompressFile(const std::string& compressedName, const std::string& outputName);
+
+// The same expansion over a file held in memory (magic included) into out,
+// which must have room for all of it; `produced` gets the bytes written. False
+// for a file the expander refuses or an expansion larger than out.
+[[nodiscard]] bool RleExpandBuffer(std::span<const std::uint8_t> file, std::span<std::uint8_t> out,
+                                   std::size_t& produced);
 
 // Compresses a non-empty file, replacing the output only on success. Writes
 // the summary line (RleSummaryLine) to stderr once the records are written.

@@ -32,6 +32,17 @@ GameMessage GameMessage::CopyOf(std::span<const std::uint8_t> bytes) {
     return record;
 }
 
+GameMessage GameMessage::Lent(LendKey, std::span<std::uint8_t> bytes) {
+    GameMessage record;
+    if (bytes.size() < GameMessageHeader::kSize || bytes.size() > std::numeric_limits<std::uint16_t>::max()) {
+        return record;
+    }
+    record.data_ =
+        std::unique_ptr<std::uint8_t[], detail::RecordRelease>(bytes.data(), detail::RecordRelease{false});
+    record.size_ = static_cast<std::uint16_t>(bytes.size());
+    return record;
+}
+
 GameMessageHeader GameMessage::header() const {
     return GameMessageHeader::Read(bytes()).value_or(GameMessageHeader{});
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/base/ByteReader.h"
+
 namespace client {
 
 // The 8 bytes at the start of every game message: u16 type, u16 total length
@@ -21,7 +23,18 @@ struct GameMessageHeader {
     std::uint32_t parameter = 0;
 
     // The header at the start of bytes; nothing when fewer than 8 bytes are there.
-    static std::optional<GameMessageHeader> Read(std::span<const std::uint8_t> bytes);
+    // Inline: the receive path reads one header per message.
+    static std::optional<GameMessageHeader> Read(std::span<const std::uint8_t> bytes) {
+        platform::ByteReader reader(bytes);
+        GameMessageHeader header;
+        header.type = reader.u16();
+        header.length = reader.u16();
+        header.parameter = reader.u32();
+        if (!reader.ok()) {
+            return std::nullopt;
+        }
+        return header;
+    }
     // Writes the 8 bytes at the start of out; false when out is shorter.
     bool WriteTo(std::span<std::uint8_t> out) const;
 };

@@ -146,6 +146,8 @@ bool NetworkClient::Close() {
     }
     connected_ = false;
     initialised_ = false;
+    // The worker is joined: what it staged and never published belongs to the old session.
+    queue_.DiscardStaged();
     queue_.Clear();
     return closed == TransportResult::Success;
 }
@@ -211,7 +213,17 @@ bool NetworkClient::QueueCopy(std::span<const std::uint8_t> message) {
 // --- the transport's worker thread ------------------------------------------
 
 void NetworkClient::OnTransportEvent(const platform::TransportEvent& event) {
+    if (event.kind == TransportEventKind::Receive) {
+        if (!closing_) {
+            OnReceive(event.data);
+        }
+        return;
+    }
+    // Whatever this event queues comes after the messages received before it.
+    queue_.Publish();
     switch (event.kind) {
+        case TransportEventKind::ReceiveEnd:
+            return;
         case TransportEventKind::AsyncOpComplete:
             if (event.handle == connectHandle_) {
                 connecting_ = false;
@@ -222,10 +234,7 @@ void NetworkClient::OnTransportEvent(const platform::TransportEvent& event) {
             OnConnectComplete(event);
             return;
         case TransportEventKind::Receive:
-            if (!closing_) {
-                OnReceive(event.data);
-            }
-            return;
+            return;  // handled above
         case TransportEventKind::SendComplete:
             if (event.result != TransportResult::Success) {
                 queue_.PostInternal(SendFailedMsg::kType,
@@ -272,22 +281,38 @@ bool NetworkClient::QueueConnected(std::span<const std::uint8_t> replyData) {
     return connected.WriteTo(record) && queue_.Push(std::move(record));
 }
 
+// The usual case in one header read: a valid message of exactly the size that
+// arrived, staged for the publish at the end of the socket read.
+bool NetworkClient::IsWholeServerMessage(const GameMessageHeader& header, std::size_t size) {
+    return header.type >= GameMessageHeader::kFirstServerType &&
+           header.type <= GameMessageHeader::kLastServerType && header.length >= GameMessageHeader::kSize &&
+           header.length <= GameMessageHeader::kMaxLength && header.length == size;
+}
+
 void NetworkClient::OnReceive(std::span<const std::uint8_t> data) {
+    const auto header = GameMessageHeader::Read(data);
+    if (header && IsWholeServerMessage(*header, data.size())) {
+        if (header->type == MessageBundle::kType) {
+            QueueBundle(data);
+        } else {
+            StageCopy(data);
+        }
+        return;
+    }
+    // Something is wrong with it: the full checks say what, in the log.
     if (!IsValidMessage(data)) {
         return;
     }
-    const auto header = GameMessageHeader::Read(data);
-    if (header->length != data.size()) {
-        ClientMessageLog::Log(core::TheLog(), kLogBadMessage, 0, "got id %08x len %ld (rcvd %ld)",
-                              static_cast<unsigned>(header->type), static_cast<long>(header->length),
-                              static_cast<long>(data.size()));
-        return;
+    // A valid header whose length is not the size that arrived.
+    ClientMessageLog::Log(core::TheLog(), kLogBadMessage, 0, "got id %08x len %ld (rcvd %ld)",
+                          static_cast<unsigned>(header->type), static_cast<long>(header->length),
+                          static_cast<long>(data.size()));
+}
+
+void NetworkClient::StageCopy(std::span<const std::uint8_t> message) {
+    if (!queue_.Stage(message)) {
+        ClientMessageLog::Log(core::TheLog(), kLogBadMessage, 0, "no copy of message");
     }
-    if (header->type == MessageBundle::kType) {
-        QueueBundle(data);
-        return;
-    }
-    QueueCopy(data);
 }
 
 void NetworkClient::QueueBundle(std::span<const std::uint8_t> data) {
@@ -310,7 +335,7 @@ void NetworkClient::QueueBundle(std::span<const std::uint8_t> data) {
                                   static_cast<long>(part), static_cast<long>(bundle.count()));
             return;
         }
-        QueueCopy(rest.first(length));
+        StageCopy(rest.first(length));
         bundle.Skip(length);
     }
 }

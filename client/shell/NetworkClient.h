@@ -62,7 +62,10 @@ private:
     void OnTransportEvent(const platform::TransportEvent& event);
     void OnConnectComplete(const platform::TransportEvent& event);
     bool QueueConnected(std::span<const std::uint8_t> replyData);
+    static bool IsWholeServerMessage(const GameMessageHeader& header, std::size_t size);
     void OnReceive(std::span<const std::uint8_t> data);
+    // Stages a checked message for the next publish of the queue.
+    void StageCopy(std::span<const std::uint8_t> message);
     void QueueBundle(std::span<const std::uint8_t> bundle);
     void OnTerminateSession(const platform::TransportEvent& event);
     static std::int32_t ReasonFor(platform::TransportResult result);

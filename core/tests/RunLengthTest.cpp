@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -201,6 +202,43 @@ TEST_F(RunLengthFiles, FileSizeKeepsLow32Bits) {
     std::uint32_t size = 0;
     ASSERT_TRUE(core::GetFileSizeByName(name, size));
     EXPECT_EQ(size, 5u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunLengthBuffer, ExpandsLikeTheFileFunctionAndRefusesWhatItRefuses) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::size_t room;
+        bool ok;
+        std::string expanded;
+    };
+    const Case cases[] = {
+        {"mixed records", kMagic + Bytes({0x01, 'x', 0x83, 'y', 0x02, 'p', 'q'}), 16, true, "xyyypq"},
+        {"exactly the room", kMagic + Bytes({0x85, 0x2A}), 5, true, std::string(5, '\x2A')},
+        {"one byte short of room", kMagic + Bytes({0x85, 0x2A}), 4, false, ""},
+        {"record past the end", kMagic + Bytes({0x03, 'a', 'b'}), 16, false, ""},
+        {"run without its value", kMagic + Bytes({0x02, 'a', 'b', 0x85}), 16, false, ""},
+        {"magic and one byte", kMagic + Bytes({0x00}), 16, false, ""},
+        {"wrong magic", "MRLE17AB" + Bytes({0x02, 'A', 'B'}), 16, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> out(c.room, 0);
+        std::size_t produced = 99;
+        const bool ok = core::RleExpandBuffer(
+            {reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()}, out, produced);
+        EXPECT_EQ(ok, c.ok);
+        if (ok) {
+            EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(produced)),
+                      c.expanded);
+        } else {
+            EXPECT_EQ(produced, 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -501,6 +501,7 @@ private:
             if (n > 0) {
                 in_.Commit(static_cast<std::size_t>(n));
                 ProcessFrames();
+                EndOfRead();
                 if (static_cast<std::size_t>(n) < space.size()) {
                     return;
                 }
@@ -535,6 +536,15 @@ private:
         }
     }
 
+    // One counter update and one ReceiveEnd for all the messages of a read.
+    void EndOfRead() {
+        if (receivedInRead_ == 0) {
+            return;
+        }
+        shared_.messagesReceived.fetch_add(std::exchange(receivedInRead_, 0), std::memory_order_relaxed);
+        Deliver(TransportEventKind::ReceiveEnd, TransportResult::Success, 0, 0, {});
+    }
+
     void HandleFrame(const Frame& frame) {
         switch (static_cast<FrameKind>(frame.kind)) {
             case FrameKind::Reply:
@@ -549,7 +559,7 @@ private:
                     DropFrame();
                     return;
                 }
-                ++shared_.messagesReceived;
+                ++receivedInRead_;
                 Deliver(TransportEventKind::Receive, TransportResult::Success, 0, 0, frame.body);
                 return;
             case FrameKind::Terminate:
@@ -745,6 +755,7 @@ private:
     std::optional<End> end_;
 
     FrameAssembler in_;
+    std::uint64_t receivedInRead_ = 0;  // Receive events since the last ReceiveEnd
     std::vector<std::uint8_t> out_;
     std::size_t outPos_ = 0;
     std::deque<Written> written_;  // messages in out_ not yet wholly written

@@ -56,6 +56,9 @@ enum class TransportEventKind {
     SendComplete,      // result, send handle and the caller's context
     TerminateSession,  // result and the terminate data
     AsyncOpComplete,   // the connect handle, after ConnectComplete
+    // No data: the Receive events since the last ReceiveEnd all came from one
+    // socket read, so a receiver may stage them and publish them together.
+    ReceiveEnd,
 };
 
 // What the handler receives; data is valid only during the call.

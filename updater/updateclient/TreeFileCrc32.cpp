@@ -1,66 +1,16 @@
 #include "updater/updateclient/TreeFileCrc32.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
-#include <array>
-#include <bit>
-#include <cstring>
+#include "core/Crc32.h"
 
 namespace updater {
 
-namespace {
-
-// Slicing-by-8 tables: table[k][b] is the CRC of byte b followed by k zero bytes.
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-
-constexpr CrcTables MakeTables() {
-    CrcTables tables{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t value = i;
-        for (int bit = 0; bit < 8; ++bit) {
-            value = (value & 1u) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-        }
-        tables[0][i] = value;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        for (std::size_t k = 1; k < 8; ++k) {
-            std::uint32_t previous = tables[k - 1][i];
-            tables[k][i] = (previous >> 8) ^ tables[0][previous & 0xFFu];
-        }
-    }
-    return tables;
-}
-
-constexpr CrcTables kTables = MakeTables();
-
-std::uint32_t UpdateCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-    while (size >= 8) {
-        std::uint32_t low;
-        std::uint32_t high;
-        std::memcpy(&low, data, 4);
-        std::memcpy(&high, data + 4, 4);
-        if constexpr (std::endian::native == std::endian::big) {
-            low = __builtin_bswap32(low);
-            high = __builtin_bswap32(high);
-        }
-        low ^= crc;
-        crc = kTables[7][low & 0xFFu] ^ kTables[6][(low >> 8) & 0xFFu] ^ kTables[5][(low >> 16) & 0xFFu] ^
-              kTables[4][low >> 24] ^ kTables[3][high & 0xFFu] ^ kTables[2][(high >> 8) & 0xFFu] ^
-              kTables[1][(high >> 16) & 0xFFu] ^ kTables[0][high >> 24];
-        data += 8;
-        size -= 8;
-    }
-    while (size-- > 0) {
-        crc = (crc >> 8) ^ kTables[0][(crc ^ *data++) & 0xFFu];
-    }
-    return crc;
-}
-
-}  // namespace
-
 void TreeCrc32::Update(const void* data, std::size_t size) {
+    // The tree CRC is the common CRC's register without the final complement.
     if (size != 0) {
-        crc_ = UpdateCrc(crc_, static_cast<const std::uint8_t*>(data), size);
+        crc_ = ~core::Crc32Update(~crc_, data, size);
     }
 }
 
@@ -70,7 +20,105 @@ std::uint32_t TreeCrc32::Of(const void* data, std::size_t size) {
     return crc.value();
 }
 
+namespace {
+
+std::size_t PageRounded(std::size_t size) {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (size + page - 1) / page * page;
+}
+
+// Populated in one call when mapped: faulting page by page costs more than the CRC.
+#ifdef MAP_POPULATE
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+
+void* MapFile(void* at, int fd, std::size_t size, int flags) {
+    void* view = ::mmap(at, size, PROT_READ, MAP_PRIVATE | kPopulate | flags, fd, 0);
+    if (kPopulate == 0 && view != MAP_FAILED) {
+        ::madvise(view, size, MADV_WILLNEED);
+    }
+    return view;
+}
+
+// An inaccessible stretch that keeps the address range ours.
+void* Reservation(void* at, std::size_t size, int flags) {
+    return ::mmap(at, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | flags, -1, 0);
+}
+
+}  // namespace
+
+FileMappingWindow::~FileMappingWindow() {
+    Abandon();
+}
+
+bool FileMappingWindow::Reserve() {
+    if (base_ == nullptr) {
+        void* at = Reservation(nullptr, kWindowBytes, 0);
+        base_ = at == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(at);
+        used_ = 0;
+    }
+    return base_ != nullptr;
+}
+
+void FileMappingWindow::Abandon() {
+    if (base_ != nullptr) {
+        ::munmap(base_, kWindowBytes);
+        base_ = nullptr;
+        used_ = 0;
+    }
+}
+
+void FileMappingWindow::Clear() {
+    if (base_ != nullptr && used_ != 0) {
+        // Replaced in one call, so the range stays ours; failing that, let it go.
+        if (Reservation(base_, used_, MAP_FIXED) == MAP_FAILED) {
+            Abandon();
+        }
+        used_ = 0;
+    }
+}
+
+const std::uint8_t* FileMappingWindow::Map(int fd, std::size_t size) {
+    if (fd < 0 || size == 0) {
+        return nullptr;
+    }
+    const std::size_t rounded = PageRounded(size);
+    if (rounded > kWindowBytes || !Reserve()) {
+        void* view = MapFile(nullptr, fd, size, 0);
+        return view == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(view);
+    }
+    if (kWindowBytes - used_ < rounded) {
+        Clear();
+        if (!Reserve()) {
+            return Map(fd, size);
+        }
+    }
+    // Over our own reservation only: MAP_FIXED cannot hit anyone else's mapping.
+    void* view = MapFile(base_ + used_, fd, size, MAP_FIXED);
+    if (view == MAP_FAILED) {
+        // The failed call may have left a hole in the reservation.
+        Abandon();
+        return nullptr;
+    }
+    used_ += rounded;
+    return static_cast<const std::uint8_t*>(view);
+}
+
+void FileMappingWindow::Done(const std::uint8_t* view, std::size_t size) {
+    const bool inWindow = base_ != nullptr && view >= base_ && view < base_ + kWindowBytes;
+    if (view != nullptr && !inWindow) {
+        ::munmap(const_cast<std::uint8_t*>(view), size);
+    }
+}
+
 bool TreeFileCrc32(int fd, std::uint64_t length, std::uint32_t& crc) {
+    FileMappingWindow window;
+    return TreeFileCrc32(window, fd, length, crc);
+}
+
+bool TreeFileCrc32(FileMappingWindow& window, int fd, std::uint64_t length, std::uint32_t& crc) {
     if (length == 0) {
         crc = TreeCrc32::kStart;
         return true;
@@ -78,14 +126,13 @@ bool TreeFileCrc32(int fd, std::uint64_t length, std::uint32_t& crc) {
     if (fd < 0 || length > SIZE_MAX) {
         return false;
     }
-    void* view =
-        ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (view == MAP_FAILED) {
+    const auto size = static_cast<std::size_t>(length);
+    const std::uint8_t* view = window.Map(fd, size);
+    if (view == nullptr) {
         return false;
     }
-    ::madvise(view, static_cast<std::size_t>(length), MADV_SEQUENTIAL);
-    crc = TreeCrc32::Of(view, static_cast<std::size_t>(length));
-    ::munmap(view, static_cast<std::size_t>(length));
+    crc = TreeCrc32::Of(view, size);
+    window.Done(view, size);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/net/TcpClient.h"
 #include "updater/updateclient/CommandLine.h"
 #include "updater/updateclient/ServerFileEntry.h"
+#include "updater/updateclient/TreeFileCrc32.h"
 #include "updater/updateclient/UpdateProtocol.h"
 
 namespace updater {
@@ -119,6 +120,8 @@ private:
     std::uint64_t downloadedBytes_ = 0;
     std::uint32_t inUseFiles_ = 0;
     std::uint64_t bytesDone_ = 0;
+    // The installed files' mappings during the comparison.
+    FileMappingWindow checkMappings_;
 
     std::string failureText_;
     std::atomic<std::int32_t> status_;

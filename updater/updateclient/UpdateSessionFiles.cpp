@@ -126,6 +126,7 @@ bool UpdateSession::DownloadChangedFiles() {
         }
         ShowDownloadProgress();
     }
+    checkMappings_.Clear();
     Log("Downloaded Files: " + std::to_string(downloadedFiles_));
     Log("Downloaded Bytes: " + std::to_string(downloadedBytes_));
     phase_ = kRunning;
@@ -145,7 +146,7 @@ bool UpdateSession::CheckInstalledFile(ServerFileEntry& entry) {
         return true;
     }
     std::uint32_t crc = 0;
-    if (!TreeFileCrc32(file.get(), entry.size, crc)) {
+    if (!TreeFileCrc32(checkMappings_, file.get(), entry.size, crc)) {
         return Fail("FAILURE: Unable to calculate CRC");
     }
     entry.upToDate = crc == entry.crc;

@@ -412,6 +412,43 @@ TEST_F(NetworkClientPeerTest, BundlesAreSplitUntilTheFirstBadPart) {
     }
 }
 
+TEST_F(NetworkClientPeerTest, ALongStreamArrivesWholeAndInOrderAheadOfTheTerminate) {
+    auto client = MakeClient();
+    ASSERT_EQ(ConnectAndWait(*client).type, ConnectedMsg::kType);
+    records_.clear();
+    // Many socket reads and many slabs; every few messages a bundle.
+    std::vector<Bytes> expected;
+    Bytes stream;
+    for (std::uint32_t i = 0; expected.size() < 20'000; ++i) {
+        const auto length = static_cast<std::uint16_t>(8 + (i * 37) % 700);
+        Bytes message = peers::FilledMessage(0x3001 + i % 16, length, i, static_cast<std::uint8_t>(i));
+        if (i % 50 == 0) {
+            const Bytes part = peers::FilledMessage(0x3020, 24, i, 0x55);
+            message = peers::Bundle({part, message});
+            expected.push_back(part);
+            expected.push_back(
+                peers::FilledMessage(0x3001 + i % 16, length, i, static_cast<std::uint8_t>(i)));
+        } else {
+            expected.push_back(message);
+        }
+        const Bytes frame = peers::Frame(peers::kind::kMessage, message);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    const Bytes terminate = peers::Frame(peers::kind::kTerminate, peers::WireBytes().i32(-20).bytes());
+    stream.insert(stream.end(), terminate.begin(), terminate.end());
+    ASSERT_TRUE(peer_->SendRaw(stream));
+    ASSERT_TRUE(WaitForRecords(*client, expected.size() + 1));
+    ASSERT_EQ(records_.size(), expected.size() + 1);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        differing += records_[i].bytes == expected[i] ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(records_.back().type, SessionTerminatedMsg::kType);
+    EXPECT_EQ(records_.back().parameter, -20);
+    EXPECT_EQ(log_.CountOf(kLogBadMessage), 0u);
+}
+
 TEST_F(NetworkClientPeerTest, FailedSendQueuesSendFailedMsgWithTheMessageType) {
     // Small buffers and a server that stops reading keep the sends queued when the link drops.
     StartPeer({.receiveBufferBytes = 4096});

@@ -41,6 +41,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::OkCancelDescription;
+using testing::Photo;
+using testing::Photograph;
 using testing::TestController;
 
 FltkDialogSystem* Fltk() {
@@ -287,9 +289,6 @@ TEST_F(FltkDialogDisplayTest, MessageBoxesAnswerWithTheirButtonsAndKeepPostsFlow
                                  MessageBoxIcon::Error),
               IDIGNORE);
 }
-
-using testing::Photo;
-using testing::Photograph;
 
 // Whether the X server shows a window, asked over a connection of our own:
 // what another program (a window manager, a player) sees.

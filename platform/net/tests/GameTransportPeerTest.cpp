@@ -279,6 +279,37 @@ TEST_F(GameTransportPeerTest, MessagesFlowBothWaysInOrderWithSendCompletions) {
     EXPECT_EQ(messages[1].bytes, second);
 }
 
+TEST_F(GameTransportPeerTest, EveryReadsMessagesEndWithOneReceiveEndAndOneCountUpdate) {
+    Connect();
+    events_.Clear();
+    Bytes stream;
+    constexpr std::uint32_t kCount = 3000;  // more than one read of the receive buffer
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        const Bytes frame = peers::Frame(peers::kind::kMessage, peers::FilledMessage(0x3001, 40, i));
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(peer_->SendRaw(stream));
+    ASSERT_TRUE(events_.WaitFor([&](const auto& events) {
+        return EventLog::Count(events, TransportEventKind::Receive) == kCount &&
+               events.back().kind == TransportEventKind::ReceiveEnd;
+    }));
+    const auto all = events_.All();
+    std::size_t ends = 0;
+    bool receivedSinceEnd = false;
+    for (const Recorded& event : all) {
+        if (event.kind == TransportEventKind::ReceiveEnd) {
+            EXPECT_TRUE(receivedSinceEnd) << "a ReceiveEnd without messages";
+            EXPECT_TRUE(event.data.empty());
+            receivedSinceEnd = false;
+            ++ends;
+        } else if (event.kind == TransportEventKind::Receive) {
+            receivedSinceEnd = true;
+        }
+    }
+    EXPECT_GE(ends, 2u);
+    EXPECT_TRUE(WaitForInfo([&](const ConnectionInfo& info) { return info.messagesReceived == kCount; }));
+}
+
 TEST_F(GameTransportPeerTest, UrgentMessagesOvertakeQueuedNormalOnesAndKeepTheirOrder) {
     // Small buffers on both sides keep most normal messages queued in the transport.
     StartPeer({.receiveBufferBytes = 4096});
