@@ -98,8 +98,10 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
                 skyOff_ = false;
                 break;
             }
-            if (environment_.prompter == nullptr ||
-                !environment_.prompter->AskYesNo("Impending Doom", kImpendingDoomText)) {
+            if (environment_.dialogs == nullptr ||
+                environment_.dialogs->MessageBox(nullptr, kImpendingDoomText, "Impending Doom",
+                                                 platform::MessageBoxButtons::YesNo,
+                                                 platform::MessageBoxIcon::Warning) != platform::IDYES) {
                 skyOff_ = true;
                 break;
             }

@@ -434,7 +434,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     }
     Line(core::getANSIString(values.languageNumber, 1070), 50);
     std::unique_ptr<AssetConfigSeam> assets =
-        env_.makeAssetConfig ? env_.makeAssetConfig() : MakeFileCheckingAssetConfig({});
+        env_.makeAssetConfig ? env_.makeAssetConfig() : MakeDisplayAssetConfig();
     platform::Dialog* loadingDialog = loading_.get();
     const auto progress = [this, loadingDialog](float percent) {
         const bool drawn = DrawLoadingProgress(percent, loadingDialog, productName_);

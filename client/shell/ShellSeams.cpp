@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/display/DisplaySystem.h"
 #include "platform/base/PathResolver.h"
 #include "platform/window/WindowMessages.h"
 
@@ -92,25 +93,26 @@ public:
     bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
 };
 
-class FileCheckingAssetConfig final : public AssetConfigSeam {
+// Reads the file through the display's asset configuration loader; a bad
+// line is counted and never stops the reading.
+class DisplayAssetConfig final : public AssetConfigSeam {
 public:
-    explicit FileCheckingAssetConfig(std::string folder) : folder_(std::move(folder)) {}
     bool Load(const std::string& fileName, const std::function<bool(float)>& progress,
               std::int32_t& failedCommands) override {
         failedCommands = 0;
-        if (!FileOpens(fileName, folder_)) {
+        DisplaySystem* display = TheDisplay();
+        if (display == nullptr) {
             return false;
         }
-        if (progress) {
-            for (const float percent : {0.0f, 50.0f, 100.0f}) {
-                progress(percent);
+        const auto report = [](float percent, void* data) {
+            const auto* callback = static_cast<const std::function<bool(float)>*>(data);
+            if (*callback) {
+                (*callback)(percent);
             }
-        }
-        return true;
+        };
+        return display->LoadAssetConfig(fileName.c_str(), failedCommands, false, report,
+                                        const_cast<std::function<bool(float)>*>(&progress));
     }
-
-private:
-    std::string folder_;
 };
 
 }  // namespace
@@ -170,8 +172,8 @@ std::unique_ptr<ConsoleSeam> MakeDroppedConsole() {
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps() {
     return std::make_unique<NoExternalApps>();
 }
-std::unique_ptr<AssetConfigSeam> MakeFileCheckingAssetConfig(std::string workingFolder) {
-    return std::make_unique<FileCheckingAssetConfig>(std::move(workingFolder));
+std::unique_ptr<AssetConfigSeam> MakeDisplayAssetConfig() {
+    return std::make_unique<DisplayAssetConfig>();
 }
 
 }  // namespace client

@@ -139,7 +139,7 @@ public:
     virtual std::int32_t PlayerTableSize() const = 0;
 };
 
-// The asset configuration loader: one call per file at start-up. The
+// The asset configuration files: one call per file at start-up. The
 // progress runs from 0 to 100; `failedCommands` counts the lines it could not do.
 class AssetConfigSeam {
 public:
@@ -158,7 +158,7 @@ std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<CameraControllerSeam> MakeIdleCamera();
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();
-// Checks that the file exists and reports it done; it loads nothing.
-std::unique_ptr<AssetConfigSeam> MakeFileCheckingAssetConfig(std::string workingFolder);
+// The display's asset configuration loader.
+std::unique_ptr<AssetConfigSeam> MakeDisplayAssetConfig();
 
 }  // namespace client

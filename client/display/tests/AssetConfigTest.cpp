@@ -212,14 +212,16 @@ TEST_F(AssetConfigTest, ConsoleCommandsAnswerAsTheTableSays) {
 
 TEST_F(AssetConfigTest, SkyReloadsAskUntilTheyWorkOrThePlayerGivesUp) {
     scripted.record.reloadFailures = 2;
-    prompter.answerYes = true;
+    prompter.Clear();
+    prompter.dialogs.AnswerBox(platform::IDYES).AnswerBox(platform::IDYES);
     EXPECT_TRUE(display->HandleConsoleCommand("/dd rlds"));
-    EXPECT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[0].substr(0, 15), "Impending Doom|");
+    const std::vector<std::string> shown = prompter.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].substr(0, 15), "Impending Doom|");
     EXPECT_FALSE(display->SkyOff());
     // No: the released sky is left off until a reload works.
     scripted.record.reloadFailures = 1;
-    prompter.answerYes = false;
+    prompter.dialogs.AnswerBox(platform::IDNO);
     EXPECT_TRUE(display->HandleConsoleCommand("/dd rlds"));
     EXPECT_TRUE(display->SkyOff());
     EXPECT_TRUE(display->HandleConsoleCommand("/dd rlds"));
