@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -115,7 +116,15 @@ TEST_F(ClientProgramTest, ARunStartsInOrderAndLeavesItsEchoValues) {
               0);
     EXPECT_EQ(passes_, 5);
     EXPECT_EQ(taken_, std::vector<std::string>{"HOLLOWMERE_HPW"});
-    EXPECT_EQ(LoadingSteps(), (std::vector<std::int32_t>{2, 15, 20, 50, 62, 75, 85, 95, 100}));
+    // The asset configuration moves the bar from 50 to 75 as its lines are read.
+    const std::vector<std::int32_t> steps = LoadingSteps();
+    ASSERT_GE(steps.size(), 9u);
+    EXPECT_EQ(std::vector<std::int32_t>(steps.begin(), steps.begin() + 4),
+              (std::vector<std::int32_t>{2, 15, 20, 50}));
+    EXPECT_EQ(std::vector<std::int32_t>(steps.end() - 4, steps.end()),
+              (std::vector<std::int32_t>{75, 85, 95, 100}));
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_GT(steps.size(), 9u) << "the loader reports its progress line by line";
     EXPECT_EQ(client::ProcessValues().productName, "Orvandel");
 
     const core::SettingsStore settings = Settings();
