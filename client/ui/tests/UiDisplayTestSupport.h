@@ -2,12 +2,17 @@
 
 // What the display tests of the toolkit and of the windows built on it share:
 // the display's stand-ins with the real toolkit as its interface root, and the
-// colour channels of a read-back pixel.
+// colour channels of a read-back pixel, and one drawn frame.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "client/display/DisplaySeams.h"
+#include "client/display/DisplaySystem.h"
+#include "client/ui/ComponentManager.h"
 #include "client/ui/UiToolkit.h"
+#include "tests/support/display/DisplayTestHarness.h"
 
 namespace uidisplaytest {
 
@@ -28,6 +33,18 @@ struct Rgb {
 inline Rgb Channels(std::uint32_t argb) {
     return {static_cast<std::int32_t>((argb >> 16) & 0xFF), static_cast<std::int32_t>((argb >> 8) & 0xFF),
             static_cast<std::int32_t>(argb & 0xFF)};
+}
+
+// Lays out and draws one frame of the interface and returns its pixels.
+inline testsupport::Picture DrawUiFrame(client::DisplaySystem& display, client::ComponentManager& manager,
+                                        std::int32_t width, std::int32_t height) {
+    EXPECT_TRUE(display.BeginScene(0.5));
+    manager.Layout(0, 0, width, height);
+    manager.Draw(client::ClipRect{0, 0, width, height});
+    display.Flush2D();
+    testsupport::Picture picture = testsupport::DisplayTestHarness::Capture(*display.Device());
+    EXPECT_TRUE(display.EndScene());
+    return picture;
 }
 
 }  // namespace uidisplaytest

@@ -147,13 +147,7 @@ protected:
 
     // Draws one frame of the interface and returns its pixels.
     Picture DrawFrame() {
-        EXPECT_TRUE(display->BeginScene(0.5));
-        manager->Layout(0, 0, kScreenWidth, kScreenHeight);
-        manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
-        display->Flush2D();
-        Picture picture = DisplayTestHarness::Capture(*display->Device());
-        EXPECT_TRUE(display->EndScene());
-        return picture;
+        return uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
     }
 
     ToolkitSeams toolkitSeams;
