@@ -28,8 +28,9 @@ class D3DXMeshLoadTest : public RecordingFixture {
 protected:
     Loaded Load(std::string_view text) {
         Loaded out;
-        out.result = D3DXLoadMeshFromXInMemory(text, D3DXMESH_SYSTEMMEM, *device, &out.adjacency, &out.materials,
-                                               nullptr, &out.materialCount, out.mesh, &out.error);
+        out.result =
+            D3DXLoadMeshFromXInMemory(text, D3DXMESH_SYSTEMMEM, *device, &out.adjacency, &out.materials,
+                                      nullptr, &out.materialCount, out.mesh, &out.error);
         return out;
     }
 
@@ -65,7 +66,8 @@ TEST_F(D3DXMeshLoadTest, FramesAreAppliedPolygonsFannedAndShortMaterialListsRepe
     EXPECT_EQ(quad.materials[1].pTextureFilename, "wall.jpg");
     EXPECT_FLOAT_EQ(quad.materials[1].MatD3D.Power, 20.0f);
     EXPECT_FLOAT_EQ(quad.materials[0].MatD3D.Diffuse.r, 0.5f);
-    EXPECT_EQ(quad.adjacency, (std::vector<std::uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu, 1, 0, 0xFFFFFFFFu, 0xFFFFFFFFu}))
+    EXPECT_EQ(quad.adjacency,
+              (std::vector<std::uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu, 1, 0, 0xFFFFFFFFu, 0xFFFFFFFFu}))
         << "the two halves of the quad share their diagonal";
 }
 
@@ -119,27 +121,39 @@ TEST_F(D3DXMeshLoadTest, BadCountsAndIndicesFailWithTheLine) {
         {"negative count", "-3; 0;0;0;; 0;;", "vertex count -3"},
         {"fractional index", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1.5,2;;", "vertex index 1.5"},
         {"two corners", "3; 0;0;0;, 1;0;0;, 0;1;0;; 2; 2; 0,1;, 4; 0,1,2,0;;", "a face of 2 corners"},
-        {"normal faces", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; }",
+        {"normal faces",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; }",
          "2 normal faces for 1 faces"},
-        {"normal corners", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; }",
+        {"normal corners",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; }",
          "normal face 0 has 4 corners"},
         {"normal index", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshNormals { 1; 0;0;1;; 1; 3;0,1,0;; }",
          "vertex index 1 out of range 0..0"},
-        {"texture coordinates", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshTextureCoords { 2; 0;0;, 1;1;; }",
+        {"texture coordinates",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshTextureCoords { 2; 0;0;, 1;1;; }",
          "2 texture coordinates for 3 vertices"},
-        {"material index", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } }",
+        {"material index",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; "
+         "0;0;0;; 0;0;0;; } }",
          "material index 1 out of range 0..0"},
-        {"too many face materials", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 2; 0,0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } }",
+        {"too many face materials",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 2; 0,0;; Material { 1;1;1;1;; 0; "
+         "0;0;0;; 0;0;0;; } }",
          "2 face materials for 1 faces"},
         {"missing materials", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 3; 1; 2;; }",
          "lists 3 materials but has 0"},
-        {"short material", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; } }",
+        {"short material",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; } }",
          "missing specular colour"},
-        {"skinned vertex", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; SkinWeights { \"Bone\"; 1; 5; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }",
+        {"skinned vertex",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; SkinWeights { \"Bone\"; 1; 5; 1.0; "
+         "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }",
          "skinned vertex 5 out of range 0..2"},
-        {"skin weight count", "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; SkinWeights { \"Bone\"; 50; 0; 1.0; }",
+        {"skin weight count",
+         "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; SkinWeights { \"Bone\"; 50; 0; 1.0; }",
          "weight count 50 larger than the data"},
-        {"string for a number", "3; \"x\";0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;", "expected a number for vertex"},
+        {"string for a number", "3; \"x\";0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;",
+         "expected a number for vertex"},
     };
     for (const BadMesh& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,8 +173,8 @@ TEST_F(D3DXMeshLoadTest, FilesWithoutFacesAndReferenceLoopsFail) {
     // Each frame names the next one twice: the work would double with every level.
     std::string text = "xof 0302txt 0032\n";
     for (int i = 0; i < 40; ++i) {
-        text += "Frame F" + std::to_string(i) + " { {F" + std::to_string(i + 1) + "} {F" + std::to_string(i + 1) +
-                "} }\n";
+        text += "Frame F" + std::to_string(i) + " { {F" + std::to_string(i + 1) + "} {F" +
+                std::to_string(i + 1) + "} }\n";
     }
     text += "Frame F40 { Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; } }\n";
     Loaded loop = Load(text);
@@ -171,9 +185,10 @@ TEST_F(D3DXMeshLoadTest, FilesWithoutFacesAndReferenceLoopsFail) {
 }
 
 TEST_F(D3DXMeshLoadTest, AttributeSortBuildsTheTableAndSubsetsDrawTheirRanges) {
-    const char* text = "xof 0302txt 0032\nMesh { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;; 3; 3;0,1,2;, 3;0,2,3;, 3;1,2,3;;"
-                       " MeshMaterialList { 2; 3; 1,0,1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }"
-                       " Material { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; } } }";
+    const char* text =
+        "xof 0302txt 0032\nMesh { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;; 3; 3;0,1,2;, 3;0,2,3;, 3;1,2,3;;"
+        " MeshMaterialList { 2; 3; 1,0,1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }"
+        " Material { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; } } }";
     Loaded loaded = Load(text);
     ASSERT_EQ(loaded.result, S_OK) << loaded.error.text;
     D3DXMesh& mesh = *loaded.mesh;
@@ -207,8 +222,10 @@ TEST_F(D3DXMeshLoadTest, ClonesConvertLayoutsAndSemanticsCanBeRetyped) {
     Loaded quad = Load(kQuadInFrame);
     ASSERT_EQ(quad.result, S_OK);
     const D3DVERTEXELEMENT9 tangentLayout[] = {
-        {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},  {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
-        {0, 28, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},  {0, 40, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+        {0, 28, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
+        {0, 40, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END(),
     };
     std::shared_ptr<D3DXMesh> clone;
