@@ -235,6 +235,8 @@ HRESULT D3DXAnimationController::UnregisterAnimationSet(const D3DXAnimationSet* 
     for (Track& track : tracks_) {
         if (track.set.get() == set) {
             track.set.reset();
+            track.mappedSet = nullptr;
+            track.animationOf.clear();
         }
     }
     sets_.erase(it);
@@ -267,6 +269,8 @@ HRESULT D3DXAnimationController::SetTrackAnimationSet(std::uint32_t track,
         return D3DERR_INVALIDCALL;
     }
     tracks_[track].set = std::move(set);
+    tracks_[track].mappedSet = nullptr;
+    tracks_[track].animationOf.clear();
     return D3D_OK;
 }
 
@@ -428,8 +432,26 @@ void D3DXAnimationController::ApplyEvents() {
 // Tracks blend as scale, rotation (slerp) and translation, with the weights
 // taken relative to their sum; animations with matrix keys blend their
 // matrices element by element.
+void D3DXAnimationController::MapOutputs(Track& track) const {
+    if (track.mappedSet == track.set.get() && track.animationOf.size() == outputs_.size()) {
+        return;
+    }
+    track.mappedSet = track.set.get();
+    track.animationOf.assign(outputs_.size(), -1);
+    for (std::size_t o = 0; o < outputs_.size() && track.set; ++o) {
+        std::uint32_t index = 0;
+        if (SUCCEEDED(track.set->GetAnimationIndexByName(outputs_[o].name, &index))) {
+            track.animationOf[o] = static_cast<std::int32_t>(index);
+        }
+    }
+}
+
 void D3DXAnimationController::WriteOutputs() {
-    for (const Output& output : outputs_) {
+    for (Track& track : tracks_) {
+        MapOutputs(track);
+    }
+    for (std::size_t o = 0; o < outputs_.size(); ++o) {
+        const Output& output = outputs_[o];
         float total = 0.0f;
         D3DXVECTOR3 scale;
         D3DXVECTOR3 translation;
@@ -437,11 +459,10 @@ void D3DXAnimationController::WriteOutputs() {
         D3DXMATRIX matrixSum;
         bool anyMatrix = false;
         for (const Track& track : tracks_) {
-            std::uint32_t index = 0;
-            if (!track.desc.Enable || !track.set || !(track.desc.Weight > 0.0f) ||
-                FAILED(track.set->GetAnimationIndexByName(output.name, &index))) {
+            if (!track.desc.Enable || !track.set || !(track.desc.Weight > 0.0f) || track.animationOf[o] < 0) {
                 continue;
             }
+            const auto index = static_cast<std::uint32_t>(track.animationOf[o]);
             const float w = track.desc.Weight;
             const double at = track.set->GetPeriodicPosition(track.desc.Position);
             if (track.set->HasMatrixKeys(index)) {

@@ -179,6 +179,9 @@ private:
     struct Track {
         D3DXTRACK_DESC desc;
         std::shared_ptr<D3DXAnimationSet> set;
+        // Per output, the set's animation of it (-1 none); rebuilt when the set or the outputs change.
+        const D3DXAnimationSet* mappedSet = nullptr;
+        std::vector<std::int32_t> animationOf;
     };
     enum class EventKind : std::uint8_t { Speed, Weight, Position, Enable };
     struct Event {
@@ -200,6 +203,7 @@ private:
     D3DXEVENTHANDLE AddEvent(Event event);
     void ApplyEvents();
     void WriteOutputs();
+    void MapOutputs(Track& track) const;
 
     std::uint32_t maxOutputs_ = 0;
     std::uint32_t maxSets_ = 0;
