@@ -320,26 +320,27 @@ HRESULT XFileParser::SkipTemplate(const Token& keyword) {
     if (open.kind != Tok::OpenBrace) {
         return ParseError(open, "expected '{' after template " + std::string(name.text));
     }
-    const Token first = Peek();
-    if (first.kind == Tok::Guid) {
+    // The body is skipped as raw text: restrictions ("[...]", "[Material <...>]")
+    // and member declarations are not tokens of data objects.
+    SkipSpaceAndComments();
+    if (pos_ < text_.size() && text_[pos_] == '<') {
+        const std::size_t close = text_.find('>', pos_);
         GUID id;
-        if (ParseGuid(first.text, id)) {
+        if (close != std::string_view::npos && ParseGuid(text_.substr(pos_ + 1, close - pos_ - 1), id)) {
             declaredIds_[std::string(name.text)] = id;
         }
     }
     doc_.declaredTemplates_.emplace_back(name.text);
     int depth = 1;
     while (depth > 0) {
-        const Token t = Take();
-        if (failed_ != S_OK) {
-            return failed_;
-        }
-        if (t.kind == Tok::End) {
+        SkipSpaceAndComments();
+        if (pos_ >= text_.size()) {
             return ParseError(keyword, "template " + std::string(name.text) + " is not closed");
         }
-        if (t.kind == Tok::OpenBrace) {
+        const char c = text_[pos_++];
+        if (c == '{') {
             ++depth;
-        } else if (t.kind == Tok::CloseBrace) {
+        } else if (c == '}') {
             --depth;
         }
     }

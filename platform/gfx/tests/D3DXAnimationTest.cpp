@@ -75,8 +75,8 @@ TEST_F(D3DXAnimationTest, SpeedAndWeightEventsRampFromTheirValueAtTheStart) {
         bool enabled;
     };
     const Step steps[] = {
-        {0.5, 1.0f, 0.6f, true},  {0.5, 1.0f, 1.0f, true},  {0.25, 0.5f, 1.0f, true},
-        {0.25, 0.0f, 1.0f, true}, {1.0, 0.0f, 1.0f, true},  {1.0, 0.0f, 1.0f, false},
+        {0.5, 1.0f, 0.6f, true},  {0.5, 1.0f, 1.0f, true}, {0.25, 0.5f, 1.0f, true},
+        {0.25, 0.0f, 1.0f, true}, {1.0, 0.0f, 1.0f, true}, {1.0, 0.0f, 1.0f, false},
     };
     for (const Step& s : steps) {
         ASSERT_EQ(controller->AdvanceTime(s.by, nullptr), D3D_OK);

@@ -90,6 +90,18 @@ TEST_F(D3DXMeshLoadTest, OtherExportersFilesLoad) {
         EXPECT_NEAR(D3DXVec3Length(&n), 1.0f, 1e-5f) << "normals stay unit length under the scaling frame";
     }
 
+    std::string crlf;
+    for (char c : kExporterC) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    Loaded roof = Load(crlf);
+    ASSERT_EQ(roof.result, S_OK) << roof.error.text;
+    EXPECT_EQ(roof.mesh->GetFVF(), D3DFVF_XYZ | D3DFVF_TEX1);
+    EXPECT_EQ(Element(*roof.mesh, D3DDECLUSAGE_POSITION)[0], D3DXVECTOR3(0, 0, 0.5f));
+    ASSERT_EQ(roof.materialCount, 1u);
+    EXPECT_EQ(roof.materials[0].pTextureFilename, "maps\\\\roof tiles.jpg")
+        << "the name as the file writes it";
+
     Loaded wedge = Load(kTriangleExporterB);
     ASSERT_EQ(wedge.result, S_OK) << wedge.error.text;
     EXPECT_EQ(wedge.mesh->GetFVF(), D3DFVF_XYZ) << "no normals, no texture coordinates in the file";

@@ -303,4 +303,97 @@ AnimationSet Bend {
 }
 )";
 
+// A third exporter's habits: the full template declarations with member
+// arrays and restrictions, a Header object, names with dashes and dots, a
+// texture path with folders, vertex duplication indices and a declaration
+// blob it adds for its own use, numbers written as ".5" and "1e0". The tests
+// also read it with CRLF line ends.
+inline constexpr std::string_view kExporterC = R"(xof 0303txt 0032
+template Header {
+ <3D82AB43-62DA-11cf-AB39-0020AF71E433>
+ WORD major;
+ WORD minor;
+ DWORD flags;
+}
+template Mesh {
+ <3D82AB44-62DA-11cf-AB39-0020AF71E433>
+ DWORD nVertices;
+ array Vector vertices[nVertices];
+ DWORD nFaces;
+ array MeshFace faces[nFaces];
+ [...]
+}
+template MeshMaterialList {
+ <F6F23F42-7686-11CF-8F52-0040333594A3>
+ DWORD nMaterials;
+ DWORD nFaceIndexes;
+ array DWORD faceIndexes[nFaceIndexes];
+ [Material <3D82AB4D-62DA-11CF-AB39-0020AF71E433>]
+}
+template VertexDuplicationIndices {
+ <B8D65549-D7C9-4995-89CF-53A9A8B031E3>
+ DWORD nIndices;
+ DWORD nOriginalVertices;
+ array DWORD indices[nIndices];
+}
+
+Header {
+ 1;
+ 0;
+ 1;
+}
+
+Frame Scene.Root {
+ FrameTransformMatrix {
+  1e0,0,0,0,0,1e0,0,0,0,0,1e0,0,0,0,0,1e0;;
+ }
+ Frame Roof-Part.001 {
+  FrameTransformMatrix {
+   1,0,0,0,0,1,0,0,0,0,1,0,0,0,.5,1;;
+  }
+  Mesh Roof-Part.001_mesh {
+   3;
+   0;0;0;,
+   1;0;0;,
+   0;1;0;;
+   1;
+   3;0,2,1;;
+   MeshTextureCoords Roof-Part.001_uv {
+    3;
+    0;0;,
+    1;0;,
+    0;1;;
+   }
+   VertexDuplicationIndices {
+    3;
+    3;
+    0,
+    1,
+    2;
+   }
+   DeclData {
+    1;
+    2;0;5;0;;
+    3;
+    0,1,2;
+   }
+   MeshMaterialList {
+    1;
+    1;
+    0;;
+    Material Material_1-Default {
+     0.800000;0.800000;0.800000;1.000000;;
+     12.800000;
+     0.500000;0.500000;0.500000;;
+     0.000000;0.000000;0.000000;;
+     TextureFilename {
+      "maps\\roof tiles.jpg";
+     }
+    }
+   }
+  }
+ }
+}
+)";
+
 }  // namespace platform::testing
