@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <numeric>
 #include <unordered_map>
 
@@ -340,23 +339,34 @@ HRESULT D3DXMesh::GenerateAdjacency(float epsilon, std::vector<std::uint32_t>& a
         }
     }
     adjacency.assign(std::size_t{faces_} * 3, 0xFFFFFFFFu);
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> edges;
+    // Edges as (lower point, higher point, face corner), sorted so that the
+    // uses of one edge sit together; pairs of uses become neighbours.
+    struct Edge {
+        std::uint32_t a;
+        std::uint32_t b;
+        std::uint32_t corner;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(std::size_t{faces_} * 3);
     for (std::uint32_t f = 0; f < faces_; ++f) {
         for (std::uint32_t e = 0; e < 3; ++e) {
             const std::uint32_t a = canonical[std::min(indices[f * 3 + e], vertices_ - 1)];
             const std::uint32_t b = canonical[std::min(indices[f * 3 + (e + 1) % 3], vertices_ - 1)];
             if (a != b) {
-                edges[{std::min(a, b), std::max(a, b)}].push_back(f * 3 + e);
+                edges.push_back({std::min(a, b), std::max(a, b), f * 3 + e});
             }
         }
     }
-    for (const auto& [edge, uses] : edges) {
-        if (uses.size() < 2) {
-            continue;
-        }
-        for (std::size_t i = 0; i + 1 < uses.size(); i += 2) {
-            adjacency[uses[i]] = uses[i + 1] / 3;
-            adjacency[uses[i + 1]] = uses[i] / 3;
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
+        return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.corner < y.corner;
+    });
+    for (std::size_t i = 0; i + 1 < edges.size();) {
+        if (edges[i].a == edges[i + 1].a && edges[i].b == edges[i + 1].b) {
+            adjacency[edges[i].corner] = edges[i + 1].corner / 3;
+            adjacency[edges[i + 1].corner] = edges[i].corner / 3;
+            i += 2;
+        } else {
+            ++i;
         }
     }
     return D3D_OK;

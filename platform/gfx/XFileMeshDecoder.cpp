@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "platform/gfx/D3DXMeshAccess.h"
 #include "platform/gfx/Math.h"
@@ -102,6 +102,7 @@ private:
 };
 
 constexpr std::uint32_t kMaxCount = 0x7FFFFFFFu;
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 D3DXMATERIAL DefaultMaterial() {
     D3DXMATERIAL m;
@@ -344,21 +345,33 @@ HRESULT DecodeMesh(const XFileData& mesh, DecodedMesh& out, XFileError* error) {
 
     // Corners become vertices; a corner whose normal differs from an earlier
     // use of the same position gets a vertex of its own.
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> made;
+    // Without normals a position keeps one vertex; with them, one per normal it is used with.
+    std::vector<std::uint32_t> firstMade(vertexCount, kNone);
+    std::unordered_map<std::uint64_t, std::uint32_t> made;
+    auto add = [&](std::uint32_t v, std::uint32_t n) {
+        const auto index = static_cast<std::uint32_t>(out.positions.size());
+        out.positions.push_back(points[v]);
+        out.sourceVertex.push_back(v);
+        if (!normals.empty()) {
+            out.normals.push_back(normals[n]);
+        }
+        if (!uvs.empty()) {
+            out.texcoords.push_back(uvs[v]);
+        }
+        return index;
+    };
     auto vertexOf = [&](std::uint32_t corner) {
         const std::uint32_t v = corners[corner];
-        const std::uint32_t n = normals.empty() ? 0 : normalCorners[corner];
-        auto [it, inserted] =
-            made.emplace(std::make_pair(v, n), static_cast<std::uint32_t>(out.positions.size()));
+        if (normals.empty()) {
+            if (firstMade[v] == kNone) {
+                firstMade[v] = add(v, 0);
+            }
+            return firstMade[v];
+        }
+        const std::uint32_t n = normalCorners[corner];
+        auto [it, inserted] = made.emplace((std::uint64_t{v} << 32) | n, 0u);
         if (inserted) {
-            out.positions.push_back(points[v]);
-            out.sourceVertex.push_back(v);
-            if (!normals.empty()) {
-                out.normals.push_back(normals[n]);
-            }
-            if (!uvs.empty()) {
-                out.texcoords.push_back(uvs[v]);
-            }
+            it->second = add(v, n);
         }
         return it->second;
     };

@@ -144,6 +144,9 @@ private:
     std::unordered_map<std::string, GUID> declaredIds_;
     std::unordered_map<std::string, const XFileData*> byName_;
     std::vector<std::pair<GUID, const XFileData*>> byId_;
+    // Values of the objects being read, innermost last: each object takes its
+    // own once it is closed, in one allocation of the right size.
+    std::vector<XFileValue> pending_;
 };
 
 HRESULT XFileParser::ReadHeader() {
@@ -406,6 +409,7 @@ HRESULT XFileParser::ReadObject(const Token& templateName, std::unique_ptr<XFile
         }
         object->hasId_ = true;
     }
+    const std::size_t firstValue = pending_.size();
     for (;;) {
         t = Take();
         if (failed_ != S_OK) {
@@ -415,15 +419,18 @@ HRESULT XFileParser::ReadObject(const Token& templateName, std::unique_ptr<XFile
             case Tok::End:
                 return ParseError(templateName, object->templateName_ + " is not closed");
             case Tok::CloseBrace:
+                object->values_.assign(pending_.begin() + static_cast<std::ptrdiff_t>(firstValue),
+                                       pending_.end());
+                pending_.resize(firstValue);
                 out = std::move(object);
                 return S_OK;
             case Tok::Separator:
                 break;
             case Tok::Number:
-                object->values_.push_back({XFileValue::Kind::Number, t.number, 0});
+                pending_.push_back({XFileValue::Kind::Number, t.number, 0});
                 break;
             case Tok::String:
-                object->values_.push_back(
+                pending_.push_back(
                     {XFileValue::Kind::String, 0.0, static_cast<std::uint32_t>(object->strings_.size())});
                 object->strings_.emplace_back(t.text);
                 break;
