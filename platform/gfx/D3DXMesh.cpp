@@ -1,9 +1,11 @@
 #include "platform/gfx/D3DXMesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/gfx/D3DXMeshAccess.h"
@@ -157,6 +159,78 @@ std::uint32_t UsageOf(std::uint32_t options, bool indices) {
         usage |= D3DUSAGE_SOFTWAREPROCESSING;
     }
     return usage;
+}
+
+}  // namespace
+
+namespace {
+
+// For each point, the lowest-numbered point at the same place (within
+// epsilon on every axis). Exact matches come from one sort; near ones from a
+// grid of epsilon-sized cells, so a large flat mesh stays fast.
+std::vector<std::uint32_t> WeldPoints(const std::vector<D3DXVECTOR3>& points, float epsilon) {
+    const auto count = static_cast<std::uint32_t>(points.size());
+    std::vector<std::uint32_t> canonical(count);
+    std::iota(canonical.begin(), canonical.end(), 0u);
+    if (epsilon == 0.0f) {
+        std::vector<std::uint32_t> order = canonical;
+        // Bit patterns give a total order even for NaN; adding 0 turns -0 into +0.
+        auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f + 0.0f); };
+        auto key = [&](std::uint32_t v) {
+            return std::make_tuple(bits(points[v].x), bits(points[v].y), bits(points[v].z), v);
+        };
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const D3DXVECTOR3& a = points[order[i]];
+            const D3DXVECTOR3& b = points[order[i - 1]];
+            if (bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z)) {
+                canonical[order[i]] = canonical[order[i - 1]];
+            }
+        }
+        return canonical;
+    }
+    auto cell = [&](float value) { return static_cast<std::int64_t>(std::floor(value / epsilon)); };
+    auto hash = [](std::int64_t x, std::int64_t y, std::int64_t z) {
+        return static_cast<std::uint64_t>(x * 73856093LL) ^ static_cast<std::uint64_t>(y * 19349663LL) ^
+               static_cast<std::uint64_t>(z * 83492791LL);
+    };
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
+    for (std::uint32_t v = 0; v < count; ++v) {
+        const D3DXVECTOR3& p = points[v];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+            std::fabs(p.x / epsilon) > 1e15f || std::fabs(p.y / epsilon) > 1e15f ||
+            std::fabs(p.z / epsilon) > 1e15f) {
+            continue;
+        }
+        const std::int64_t cx = cell(p.x);
+        const std::int64_t cy = cell(p.y);
+        const std::int64_t cz = cell(p.z);
+        bool found = false;
+        for (std::int64_t dx = -1; dx <= 1 && !found; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1 && !found; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1 && !found; ++dz) {
+                    auto it = cells.find(hash(cx + dx, cy + dy, cz + dz));
+                    if (it == cells.end()) {
+                        continue;
+                    }
+                    for (std::uint32_t w : it->second) {
+                        const D3DXVECTOR3& q = points[w];
+                        if (std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon &&
+                            std::fabs(p.z - q.z) <= epsilon) {
+                            canonical[v] = canonical[w];
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (!found) {
+            cells[hash(cx, cy, cz)].push_back(v);
+        }
+    }
+    return canonical;
 }
 
 }  // namespace
@@ -317,27 +391,7 @@ HRESULT D3DXMesh::GenerateAdjacency(float epsilon, std::vector<std::uint32_t>& a
         return D3DERR_INVALIDCALL;
     }
     const std::vector<D3DXVECTOR3> points = Positions(bytes, stride_, position->Offset);
-    // Each vertex stands for the first vertex at (nearly) the same place.
-    std::vector<std::uint32_t> canonical(vertices_);
-    std::vector<std::uint32_t> order(vertices_);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return points[a].x < points[b].x || (points[a].x == points[b].x && a < b);
-    });
-    const float eps = std::max(epsilon, 0.0f);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::uint32_t v = order[i];
-        canonical[v] = v;
-        for (std::size_t j = i; j-- > 0;) {
-            const std::uint32_t w = order[j];
-            if (points[v].x - points[w].x > eps) {
-                break;
-            }
-            if (std::fabs(points[v].y - points[w].y) <= eps && std::fabs(points[v].z - points[w].z) <= eps) {
-                canonical[v] = std::min(canonical[v], canonical[w]);
-            }
-        }
-    }
+    const std::vector<std::uint32_t> canonical = WeldPoints(points, std::max(epsilon, 0.0f));
     adjacency.assign(std::size_t{faces_} * 3, 0xFFFFFFFFu);
     // Edges as (lower point, higher point, face corner), sorted so that the
     // uses of one edge sit together; pairs of uses become neighbours.

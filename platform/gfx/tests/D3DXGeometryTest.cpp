@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/gfx/D3DXMesh.h"
@@ -195,6 +197,28 @@ TEST_F(D3DXGeometryTest, ComputedNormalsAverageTheFacesAroundEachVertex) {
     std::shared_ptr<D3DXMesh> bare;
     ASSERT_EQ(sphere->CloneMeshFVF(D3DXMESH_MANAGED, D3DFVF_XYZ, *device, bare), D3D_OK);
     EXPECT_EQ(D3DXComputeNormals(*bare, nullptr), D3DERR_INVALIDCALL) << "no normal to write";
+}
+
+TEST_F(D3DXGeometryTest, AdjacencyJoinsEdgesWhosePointsLieWithinEpsilon) {
+    // Two triangles whose shared edge is split into separate vertices, one pair 0.0001 apart.
+    std::shared_ptr<D3DXMesh> mesh;
+    ASSERT_EQ(D3DXCreateMeshFVF(2, 6, D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, *device, mesh), D3D_OK);
+    const D3DXVECTOR3 points[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1.0001f, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    std::vector<std::uint8_t> bytes(sizeof points);
+    std::memcpy(bytes.data(), points, sizeof points);
+    ASSERT_TRUE(meshdetail::WriteVertices(*mesh, bytes));
+    ASSERT_TRUE(meshdetail::WriteIndices(*mesh, {0, 1, 2, 3, 4, 5}));
+    struct Case {
+        float epsilon;
+        bool joined;
+    };
+    for (const Case c : {Case{0.0f, false}, Case{0.00001f, false}, Case{0.001f, true}}) {
+        std::vector<std::uint32_t> adjacency;
+        ASSERT_EQ(mesh->GenerateAdjacency(c.epsilon, adjacency), D3D_OK);
+        const bool joined = std::count(adjacency.begin(), adjacency.end(), 1u) == 1 &&
+                            std::count(adjacency.begin(), adjacency.end(), 0u) == 1;
+        EXPECT_EQ(joined, c.joined) << c.epsilon;
+    }
 }
 
 }  // namespace
