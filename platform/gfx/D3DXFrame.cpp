@@ -52,6 +52,7 @@ struct HierarchyBuilder {
     std::uint32_t options = 0;
     ID3DXAllocateHierarchy* allocator = nullptr;
     XFileError* error = nullptr;
+    std::size_t decodedValues = 0;
 
     HRESULT Fail(HRESULT hr, const XFileData& at, const std::string& what) {
         if (error != nullptr && error->result == S_OK) {
@@ -62,6 +63,9 @@ struct HierarchyBuilder {
 
     HRESULT MakeContainer(const XFileData& source, D3DXMESHCONTAINER*& out) {
         out = nullptr;
+        if (!xfiledetail::WithinDecodeBudget(source, decodedValues, error)) {
+            return D3DXERR_INVALIDDATA;
+        }
         xfiledetail::DecodedMesh decoded;
         if (HRESULT hr = xfiledetail::DecodeMesh(source, decoded, error); FAILED(hr)) {
             return hr;

@@ -15,6 +15,7 @@ struct Flattener {
     bool any = false;
     std::int32_t depth = 0;
     std::uint32_t visits = 0;
+    std::size_t decodedValues = 0;
 
     // References may name one object many times; this bounds the work.
     static constexpr std::uint32_t kMaxVisits = 65536;
@@ -24,6 +25,9 @@ struct Flattener {
             return xfiledetail::DecodeError(object, "too many objects reached through references", error);
         }
         if (object.TemplateId() == TID_D3DRMMesh) {
+            if (!xfiledetail::WithinDecodeBudget(object, decodedValues, error)) {
+                return D3DXERR_INVALIDDATA;
+            }
             DecodedMesh mesh;
             if (HRESULT hr = xfiledetail::DecodeMesh(object, mesh, error); FAILED(hr)) {
                 return hr;

@@ -215,6 +215,20 @@ HRESULT DecodeError(const XFileData& at, const std::string& what, XFileError* er
     return D3DXERR_INVALIDDATA;
 }
 
+bool WithinDecodeBudget(const XFileData& mesh, std::size_t& decoded, XFileError* error) {
+    decoded += mesh.Values().size();
+    for (const XFileChild& child : mesh.Children()) {
+        if (child.target != nullptr) {
+            decoded += child.target->Values().size();
+        }
+    }
+    if (decoded > kMaxDecodedValues) {
+        DecodeError(mesh, "the meshes reached through references hold too much data", error);
+        return false;
+    }
+    return true;
+}
+
 HRESULT DecodeMesh(const XFileData& mesh, DecodedMesh& out, XFileError* error) {
     out = DecodedMesh{};
     out.name = mesh.GetName();

@@ -36,6 +36,13 @@ struct DecodedMesh {
     std::vector<DecodedBone> bones;
 };
 
+// Most mesh values one load decodes: references can name one large mesh
+// many times, and this bounds the work such a file causes.
+constexpr std::size_t kMaxDecodedValues = std::size_t{16} << 20;
+
+// Counts the values decoded so far; false (with the error filled) past the bound.
+bool WithinDecodeBudget(const XFileData& mesh, std::size_t& decoded, XFileError* error);
+
 // A failure of a decoder: D3DXERR_INVALIDDATA with the object's line.
 HRESULT DecodeError(const XFileData& at, const std::string& what, XFileError* error);
 
