@@ -512,28 +512,17 @@ std::shared_ptr<D3DXSkinInfo> BuildSkinInfo(const DecodedMesh& decoded, std::uin
     if (decoded.bones.empty()) {
         return nullptr;
     }
-    // Each file vertex may have become several vertices.
-    std::vector<std::vector<std::uint32_t>> madeFrom(decoded.sourceVertexCount);
-    for (std::uint32_t v = 0; v < decoded.sourceVertex.size(); ++v) {
-        madeFrom[decoded.sourceVertex[v]].push_back(v);
-    }
-    auto skin = std::make_shared<D3DXSkinInfo>(static_cast<std::uint32_t>(decoded.positions.size()), fvf,
+    // Weights on the file's vertices, then moved to the vertices they became.
+    auto skin = std::make_shared<D3DXSkinInfo>(decoded.sourceVertexCount, fvf,
                                                static_cast<std::uint32_t>(decoded.bones.size()));
     for (std::uint32_t b = 0; b < decoded.bones.size(); ++b) {
         const DecodedBone& bone = decoded.bones[b];
-        std::vector<std::uint32_t> vertices;
-        std::vector<float> weights;
-        for (std::size_t i = 0; i < bone.vertices.size(); ++i) {
-            for (std::uint32_t v : madeFrom[bone.vertices[i]]) {
-                vertices.push_back(v);
-                weights.push_back(bone.weights[i]);
-            }
-        }
         (void)skin->SetBoneName(b, bone.name);
         (void)skin->SetBoneOffsetMatrix(b, bone.offset);
-        (void)skin->SetBoneInfluence(b, static_cast<std::uint32_t>(vertices.size()), vertices.data(),
-                                     weights.data());
+        (void)skin->SetBoneInfluence(b, static_cast<std::uint32_t>(bone.vertices.size()),
+                                     bone.vertices.data(), bone.weights.data());
     }
+    (void)skin->Remap(decoded.sourceVertex);
     return skin;
 }
 

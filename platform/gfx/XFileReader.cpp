@@ -41,19 +41,6 @@ bool IsIdentChar(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "8-4-4-4-12" hex digits (without the angle brackets).
 bool ParseGuid(std::string_view text, GUID& out) {
     static constexpr int kGroups[] = {8, 4, 4, 4, 12};
@@ -71,12 +58,12 @@ bool ParseGuid(std::string_view text, GUID& out) {
             if (pos + 1 >= text.size()) {
                 return false;
             }
-            const int hi = HexValue(text[pos]);
-            const int lo = HexValue(text[pos + 1]);
-            if (hi < 0 || lo < 0) {
+            unsigned value = 0;
+            const auto parsed = std::from_chars(text.data() + pos, text.data() + pos + 2, value, 16);
+            if (parsed.ec != std::errc() || parsed.ptr != text.data() + pos + 2) {
                 return false;
             }
-            bytes[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
+            bytes[byte++] = static_cast<std::uint8_t>(value);
             pos += 2;
         }
     }
