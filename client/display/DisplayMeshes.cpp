@@ -196,6 +196,12 @@ void DisplaySystem::DrawSelectionMarker(std::int32_t objectType, const D3DXVECTO
     AddWorldQuad(corners[0], corners[1], corners[2], corners[3]);
 }
 
+std::uint32_t DisplaySystem::MarkerColour(float distance) {
+    const float fade = std::max(0.0f, (kMarkerFadeDistance - distance) / kMarkerFadeDistance);
+    const auto level = static_cast<std::uint32_t>(fade * kMarkerBrightest);
+    return 0xFF000000u | (level << 16) | (level << 8) | level;
+}
+
 bool DisplaySystem::IsMeshAvailable(std::int32_t id) {
     if (id == boundingSphereMeshId_ || id == teapotMeshId_ || id == -1) {
         return false;

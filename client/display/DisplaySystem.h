@@ -272,6 +272,8 @@ public:
     bool RenderMarkerMesh(const platform::D3DXVECTOR3& position, const platform::D3DXVECTOR3& axis,
                           float angle, float scale);
     void DrawSelectionMarker(std::int32_t objectType, const platform::D3DXVECTOR3& position, float spinRate);
+    // The marker's grey at a distance from the eye: 48 near, black from 1520 on.
+    static std::uint32_t MarkerColour(float distance);
     bool IsMeshAvailable(std::int32_t id);
     platform::D3DXVECTOR3& GetMeshCentre(platform::D3DXVECTOR3& centre, std::int32_t id);
     float GetMeshRadius(std::int32_t id);
