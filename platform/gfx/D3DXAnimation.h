@@ -107,6 +107,8 @@ public:
     // (interpolated element-wise).
     HRESULT GetTransform(double periodicPosition, std::uint32_t animation, D3DXMATRIX& out) const;
 
+    bool HasMatrixKeys(std::uint32_t animation) const;
+
     // Keys must be in time order; D3DERR_INVALIDCALL otherwise.
     HRESULT AddAnimation(D3DXKeyframedAnimation animation);
 

@@ -115,6 +115,21 @@ std::vector<D3DXVECTOR3> Positions(const std::vector<std::uint8_t>& bytes, std::
     return out;
 }
 
+// Converts one element's value; floats are widened with 0 (and 1 for a
+// position's w), other types of equal size are copied as they are.
+void ConvertElement(const std::uint8_t* from, const D3DVERTEXELEMENT9& src, std::uint8_t* to,
+                    const D3DVERTEXELEMENT9& dst) {
+    const bool srcFloat = src.Type <= D3DDECLTYPE_FLOAT4;
+    const bool dstFloat = dst.Type <= D3DDECLTYPE_FLOAT4;
+    if (srcFloat && dstFloat) {
+        float values[4] = {0.0f, 0.0f, 0.0f, dst.Usage == D3DDECLUSAGE_POSITION ? 1.0f : 0.0f};
+        std::memcpy(values, from, std::min(D3DDeclTypeSize(src.Type), D3DDeclTypeSize(dst.Type)));
+        std::memcpy(to, values, D3DDeclTypeSize(dst.Type));
+        return;
+    }
+    std::memcpy(to, from, std::min(D3DDeclTypeSize(src.Type), D3DDeclTypeSize(dst.Type)));
+}
+
 }  // namespace meshdetail
 
 using namespace meshdetail;
@@ -143,21 +158,6 @@ std::uint32_t UsageOf(std::uint32_t options, bool indices) {
         usage |= D3DUSAGE_SOFTWAREPROCESSING;
     }
     return usage;
-}
-
-// Converts one element's value; floats are widened with 0 (and 1 for a
-// position's w), other types of equal size are copied as they are.
-void ConvertElement(const std::uint8_t* from, const D3DVERTEXELEMENT9& src, std::uint8_t* to,
-                    const D3DVERTEXELEMENT9& dst) {
-    const bool srcFloat = src.Type <= D3DDECLTYPE_FLOAT4;
-    const bool dstFloat = dst.Type <= D3DDECLTYPE_FLOAT4;
-    if (srcFloat && dstFloat) {
-        float values[4] = {0.0f, 0.0f, 0.0f, dst.Usage == D3DDECLUSAGE_POSITION ? 1.0f : 0.0f};
-        std::memcpy(values, from, std::min(D3DDeclTypeSize(src.Type), D3DDeclTypeSize(dst.Type)));
-        std::memcpy(to, values, D3DDeclTypeSize(dst.Type));
-        return;
-    }
-    std::memcpy(to, from, std::min(D3DDeclTypeSize(src.Type), D3DDeclTypeSize(dst.Type)));
 }
 
 }  // namespace

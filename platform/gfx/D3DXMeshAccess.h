@@ -38,4 +38,9 @@ inline void StoreVec3(std::uint8_t* at, const D3DXVECTOR3& v) {
 std::vector<D3DXVECTOR3> Positions(const std::vector<std::uint8_t>& bytes, std::uint32_t stride,
                                    std::uint32_t offset);
 
+// Converts one element's value; floats are widened with 0 (and 1 for a
+// position's w), other types of equal size are copied as they are.
+void ConvertElement(const std::uint8_t* from, const D3DVERTEXELEMENT9& src, std::uint8_t* to,
+                    const D3DVERTEXELEMENT9& dst);
+
 }  // namespace platform::meshdetail

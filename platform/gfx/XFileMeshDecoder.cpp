@@ -295,6 +295,7 @@ HRESULT DecodeMesh(const XFileData& mesh, DecodedMesh& out, XFileError* error) {
     // Materials: a shorter face list repeats its last index.
     std::vector<std::uint32_t> faceMaterial(faces.size(), 0);
     if (const XFileData* list = FirstChild(mesh, TID_D3DRMMeshMaterialList)) {
+        out.hasMaterialList = true;
         ValueCursor m(*list, error);
         std::uint32_t materialCount = 0;
         std::uint32_t indexCount = 0;

@@ -31,6 +31,7 @@ struct DecodedMesh {
     std::vector<std::uint32_t> indices;       // three per triangle
     std::vector<std::uint32_t> attributes;    // one per triangle
     std::vector<D3DXMATERIAL> materials;      // at least one
+    bool hasMaterialList = false;             // the file gave the materials
     std::uint32_t sourceVertexCount = 0;
     std::vector<DecodedBone> bones;
 };
