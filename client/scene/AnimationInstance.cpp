@@ -232,8 +232,11 @@ HRESULT AnimationInstance::ConvertSkin() {
     }
     paletteSize_ = std::min<std::int32_t>(paletteSize, static_cast<std::int32_t>(bones));
     std::uint32_t combinationCount = 0;
+    // An effect without a palette still gets its groups made; such a figure
+    // is refused when it is drawn.
+    const std::uint32_t convertPalette = paletteSize_ > 0 ? static_cast<std::uint32_t>(paletteSize_) : bones;
     const HRESULT converted = pSkinInfo->ConvertToIndexedBlendedMesh(
-        *MeshData.pMesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE, static_cast<std::uint32_t>(paletteSize_),
+        *MeshData.pMesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE, convertPalette,
         pAdjacency.empty() ? nullptr : pAdjacency.data(), nullptr, nullptr, nullptr, &maxFaceInfluences_,
         &combinationCount, boneCombinations_, skinnedMesh_);
     if (FAILED(converted) || !skinnedMesh_) {
@@ -562,8 +565,11 @@ HRESULT AnimationInstance::DrawCombination(const D3DXBONECOMBINATION& combinatio
         }
         software = true;
     }
+    // Only a change is sent: a device without mixed processing refuses every
+    // call, and a figure would log that each frame.
     const bool savedSoftware = device_->GetSoftwareVertexProcessing();
-    if (FAILED(device_->SetSoftwareVertexProcessing(software))) {
+    const bool switchProcessing = savedSoftware != software;
+    if (switchProcessing && FAILED(device_->SetSoftwareVertexProcessing(software))) {
         log(scenelog::kAnimVertexProcessing, E_FAIL, "vertex processing");
     }
     if (!material->BindTextures()) {
@@ -572,7 +578,9 @@ HRESULT AnimationInstance::DrawCombination(const D3DXBONECOMBINATION& combinatio
     std::uint32_t passes = 0;
     HRESULT result = effect.Begin(passes, 0);
     if (FAILED(result)) {
-        (void)device_->SetSoftwareVertexProcessing(savedSoftware);
+        if (switchProcessing) {
+            (void)device_->SetSoftwareVertexProcessing(savedSoftware);
+        }
         return log(scenelog::kAnimBegin, result, "begin");
     }
     for (std::uint32_t pass = 0; pass < passes && SUCCEEDED(result); ++pass) {
@@ -587,7 +595,7 @@ HRESULT AnimationInstance::DrawCombination(const D3DXBONECOMBINATION& combinatio
         }
         effect.EndPass();
     }
-    if (FAILED(device_->SetSoftwareVertexProcessing(savedSoftware))) {
+    if (switchProcessing && FAILED(device_->SetSoftwareVertexProcessing(savedSoftware))) {
         log(scenelog::kAnimVertexProcessing, E_FAIL, "vertex processing");
     }
     const HRESULT ended = effect.End();
