@@ -221,6 +221,13 @@ class Part:
             self.vertices.append((p, normal, uv))
         self.faces += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
 
+    def two_sided(self):
+        """Every face also the other way round, for thin parts seen from both sides."""
+        count = len(self.vertices)
+        self.vertices += [(p, tuple(-v for v in n), uv) for p, n, uv in self.vertices]
+        self.faces += [(a + count, c + count, b + count) for a, b, c in self.faces]
+        return self
+
     def triangle(self, a, b, c, normal, uvs=((0, 1), (1, 1), (0.5, 0))):
         base = len(self.vertices)
         for p, uv in zip((a, b, c), uvs):
@@ -253,7 +260,7 @@ def roof(material, x0, y0, x1, y1, eaves, ridge):
         part.quad((x0, ya, eaves), (x1, ya, eaves), (x1, ym, ridge), (x0, ym, ridge), n)
     part.triangle((x0, y0, eaves), (x0, y1, eaves), (x0, ym, ridge), (-1, 0, 0))
     part.triangle((x1, y1, eaves), (x1, y0, eaves), (x1, ym, ridge), (1, 0, 0))
-    return part
+    return part.two_sided()
 
 
 def cylinder(material, radius, z0, z1, sides, top_radius=None):
@@ -296,7 +303,7 @@ def billboard(material, width, height):
     w = width / 2
     part.quad((0, -w, 0), (0, w, 0), (0, w, -height), (0, -w, -height), (1, 0, 0),
               ((0, 1), (1, 1), (1, 0), (0, 0)))
-    return part
+    return part.two_sided()
 
 
 # ---------------------------------------------------------------- .x writing
