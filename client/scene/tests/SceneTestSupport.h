@@ -43,15 +43,15 @@ public:
         for (const char* name :
              {"AtmosphereSphere.fx", "AtmosphereSphereInner.fx", "AtmosphereSphereSuperSimple.fx", "stars.fx",
               "particles.fx", "particles_additive.fx"}) {
-            CopyAsset(std::string("Effects/") + name, std::string("Assets/Effects/") + name);
+            CopyAsset(std::string("Effects/") + name, std::string("assets/Effects/") + name);
         }
         for (const char* name : {"glow.png", "smoke.png", "spark.png", "ring.png"}) {
             CopyAsset(std::string("ParticleSystems/Textures/") + name,
-                      std::string("Assets/ParticleSystems/Textures/") + name);
+                      std::string("assets/ParticleSystems/Textures/") + name);
         }
-        CopyAsset("Textures/Sky/sun.png", "Assets/Textures/Sky/sun.png");
+        CopyAsset("Textures/Sky/sun.png", "assets/textures/sky/sun.png");
         Write("sky.def", skyText);
-        Write("Assets/ParticleSystems/.keep", "");
+        Write("assets/ParticleSystems/.keep", "");
     }
 
     void CopyAsset(const std::string& from, const std::string& to) {
