@@ -49,8 +49,11 @@ def glow(size=64, power=2.0):
 def sun(size=64):
     def pixel(x, y):
         r = radius(x, y, size)
-        core = 1.0 if r < 0.22 else max(0.0, 1.0 - (r - 0.22) / 0.78) ** 2.2
-        return (255, 255, 255, 255 * core)
+        if r < 0.14:
+            return (255, 255, 255, 255)
+        edge = max(0.0, 1.0 - (r - 0.14) / 0.86)
+        # A small bright disc in a soft halo that fades out well before the quad's edge.
+        return (255, 255, 255, 255 * (0.9 * edge ** 6 if r < 0.18 else 0.55 * edge ** 5))
     return png(size, pixel)
 
 
@@ -216,11 +219,11 @@ LOOKS = {
                   colours=((0.6, 0.8, 1, 0.9), (0.4, 0.6, 1, 0.5), (0.2, 0.3, 0.8, 0)),
                   range=((-0.1, -0.1, -0.1), (0.1, 0.1, 0.1)), scale=(0.5, 0.5, 1.2, 1.2, 0.1)),
     "smoke": dict(texture="smoke.png", additive=False, emitter="point", duration="continuous", count=30, life=3.0,
-                  lifevar=0.8, velocity=(0, 0, -0.02), velvar=(0.01, 0.01, 0.01), accel=0.99, mass=-0.01,
+                  lifevar=0.8, velocity=(0, 0, -0.05), velvar=(0.015, 0.015, 0.01), accel=0.995, mass=-0.004,
                   colours=((0.5, 0.5, 0.5, 0.6), (0.45, 0.45, 0.45, 0.4), (0.4, 0.4, 0.4, 0)),
                   range=((-0.3, -0.3, 0), (0.3, 0.3, 0)), scale=(0.8, 0.8, 3.0, 3.0, 0.3)),
     "flame": dict(texture="smoke.png", additive=True, emitter="point", duration="continuous", count=40, life=0.8,
-                  lifevar=0.3, velocity=(0, 0, -0.04), velvar=(0.015, 0.015, 0.01), accel=0.98, mass=-0.02,
+                  lifevar=0.3, velocity=(0, 0, -0.07), velvar=(0.02, 0.02, 0.015), accel=0.98, mass=-0.01,
                   colours=((1, 0.9, 0.4, 0.9), (1, 0.5, 0.1, 0.6), (0.6, 0.1, 0.0, 0)),
                   range=((-0.3, -0.3, 0), (0.3, 0.3, 0)), scale=(1.0, 1.0, 0.3, 0.3, 0.2)),
     "sparks": dict(texture="spark.png", additive=True, emitter="point", duration="continuous", count=30, life=0.7,
