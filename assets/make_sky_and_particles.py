@@ -106,105 +106,55 @@ float FromMidnight : FromMidnight = 0.5;
 float FogDensity : FogDensity = 0;
 """
 
-SPHERE = HEADER + """
-technique TSkySphere {{
-    pass P0 {{
-        WorldTransform[0] = <World>;
-        ViewTransform = <View>;
-        ProjectionTransform = <Projection>;
-        Lighting = FALSE;
-        ZEnable = FALSE;
-        ZWriteEnable = FALSE;
-        CullMode = NONE;
-        AlphaBlendEnable = {blend};
-        SrcBlend = SrcAlpha;
-        DestBlend = InvSrcAlpha;
-        TextureFactor = {factor};
-        ColorOp[0] = SelectArg1;
-        ColorArg1[0] = Diffuse;
-        AlphaOp[0] = Modulate;
-        AlphaArg1[0] = Diffuse;
-        AlphaArg2[0] = TFactor;
-        ColorOp[1] = Disable;
-        AlphaOp[1] = Disable;
-        VertexShader = NULL;
-        PixelShader = NULL;
-    }}
-}}
-"""
+def technique(name, states):
+    """One technique of one fixed-function pass: the transforms, no lighting,
+    the pass's own states, and stage 1 switched off."""
+    lines = ["WorldTransform[0] = <World>;", "ViewTransform = <View>;", "ProjectionTransform = <Projection>;",
+             "Lighting = FALSE;"] + states + ["ColorOp[1] = Disable;", "AlphaOp[1] = Disable;",
+                                              "VertexShader = NULL;", "PixelShader = NULL;"]
+    body = "".join("        %s\n" % line for line in lines)
+    return "\ntechnique %s {\n    pass P0 {\n%s    }\n}\n" % (name, body)
 
-STARS_BODY = """float4 MaterialDiffuse : MaterialDiffuse = {1, 1, 1, 1};
 
-technique TStars {
-    pass P0 {
-        WorldTransform[0] = <World>;
-        ViewTransform = <View>;
-        ProjectionTransform = <Projection>;
-        Lighting = FALSE;
-        ZEnable = FALSE;
-        ZWriteEnable = FALSE;
-        AlphaBlendEnable = TRUE;
-        SrcBlend = SrcAlpha;
-        DestBlend = One;
-        PointSize = 2.0;
-        ColorOp[0] = SelectArg1;
-        ColorArg1[0] = Diffuse;
-        AlphaOp[0] = SelectArg1;
-        AlphaArg1[0] = Diffuse;
-        ColorOp[1] = Disable;
-        AlphaOp[1] = Disable;
-        VertexShader = NULL;
-        PixelShader = NULL;
-    }
-}
-"""
+def sphere(note, blend, factor):
+    return HEADER.format(note=note) + technique("TSkySphere", [
+        "ZEnable = FALSE;", "ZWriteEnable = FALSE;", "CullMode = NONE;", "AlphaBlendEnable = %s;" % blend,
+        "SrcBlend = SrcAlpha;", "DestBlend = InvSrcAlpha;", "TextureFactor = %s;" % factor,
+        "ColorOp[0] = SelectArg1;", "ColorArg1[0] = Diffuse;", "AlphaOp[0] = Modulate;", "AlphaArg1[0] = Diffuse;",
+        "AlphaArg2[0] = TFactor;"])
 
-PARTICLES = HEADER + """texture Texture0 : LoadTexture0;
-sampler2D Sampler0 = sampler_state {{ Texture = <Texture0>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Clamp; AddressV = Clamp; }};
 
-technique TParticles {{
-    pass P0 {{
-        WorldTransform[0] = <World>;
-        ViewTransform = <View>;
-        ProjectionTransform = <Projection>;
-        Lighting = FALSE;
-        ZEnable = TRUE;
-        ZWriteEnable = FALSE;
-        CullMode = NONE;
-        AlphaBlendEnable = TRUE;
-        SrcBlend = SrcAlpha;
-        DestBlend = {dest};
-        Sampler[0] = <Sampler0>;
-        ColorOp[0] = Modulate;
-        ColorArg1[0] = Texture;
-        ColorArg2[0] = Diffuse;
-        AlphaOp[0] = Modulate;
-        AlphaArg1[0] = Texture;
-        AlphaArg2[0] = Diffuse;
-        ColorOp[1] = Disable;
-        AlphaOp[1] = Disable;
-        VertexShader = NULL;
-        PixelShader = NULL;
-    }}
-}}
-"""
+def stars(note):
+    return HEADER.format(note=note) + "float4 MaterialDiffuse : MaterialDiffuse = {1, 1, 1, 1};\n" + technique(
+        "TStars", ["ZEnable = FALSE;", "ZWriteEnable = FALSE;", "AlphaBlendEnable = TRUE;", "SrcBlend = SrcAlpha;",
+                   "DestBlend = One;", "PointSize = 2.0;", "ColorOp[0] = SelectArg1;", "ColorArg1[0] = Diffuse;",
+                   "AlphaOp[0] = SelectArg1;", "AlphaArg1[0] = Diffuse;"])
+
+
+def particles(note, dest):
+    return HEADER.format(note=note) + (
+        "texture Texture0 : LoadTexture0;\n"
+        "sampler2D Sampler0 = sampler_state { Texture = <Texture0>; MinFilter = Linear; MagFilter = Linear; "
+        "MipFilter = Linear; AddressU = Clamp; AddressV = Clamp; };\n") + technique(
+        "TParticles", ["ZEnable = TRUE;", "ZWriteEnable = FALSE;", "CullMode = NONE;", "AlphaBlendEnable = TRUE;",
+                       "SrcBlend = SrcAlpha;", "DestBlend = %s;" % dest, "Sampler[0] = <Sampler0>;",
+                       "ColorOp[0] = Modulate;", "ColorArg1[0] = Texture;", "ColorArg2[0] = Diffuse;",
+                       "AlphaOp[0] = Modulate;", "AlphaArg1[0] = Texture;", "AlphaArg2[0] = Diffuse;"])
 
 
 def effects():
     write(os.path.join(EFFECTS, "AtmosphereSphere.fx"),
-          SPHERE.format(note="The outer sky sphere: its vertex colours, opaque.", blend="FALSE", factor="0xFFFFFFFF"))
+          sphere("The outer sky sphere: its vertex colours, opaque.", "FALSE", "0xFFFFFFFF"))
     write(os.path.join(EFFECTS, "AtmosphereSphereInner.fx"),
-          SPHERE.format(note="The inner sky sphere: a thin haze over the sun, planet and moon.", blend="TRUE",
-                        factor="0x30FFFFFF"))
+          sphere("The inner sky sphere: a thin haze over the sun, planet and moon.", "TRUE", "0x30FFFFFF"))
     write(os.path.join(EFFECTS, "AtmosphereSphereSuperSimple.fx"),
-          SPHERE.format(note="Both sky spheres when the others cannot be made: a faint wash of the vertex colours.",
-                        blend="TRUE", factor="0x60FFFFFF"))
-    write(os.path.join(EFFECTS, "stars.fx"), HEADER.format(note="The star field: points in the star colour.") + STARS_BODY)
+          sphere("Both sky spheres when the others cannot be made: a faint wash of the vertex colours.", "TRUE",
+                 "0x60FFFFFF"))
+    write(os.path.join(EFFECTS, "stars.fx"), stars("The star field: points in the star colour."))
     write(os.path.join(EFFECTS, "particles.fx"),
-          PARTICLES.format(note="Particles: textured quads in their vertex colours, blended over the scene.",
-                           dest="InvSrcAlpha"))
+          particles("Particles: textured quads in their vertex colours, blended over the scene.", "InvSrcAlpha"))
     write(os.path.join(EFFECTS, "particles_additive.fx"),
-          PARTICLES.format(note="Glowing particles: textured quads added to the scene.", dest="One"))
+          particles("Glowing particles: textured quads added to the scene.", "One"))
 
 
 # Looks: (texture, effect, emitter, duration, count, lifespan, lifespan variance, velocity, velocity variance,

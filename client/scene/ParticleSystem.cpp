@@ -8,6 +8,7 @@
 #include "client/display/EffectMaterialManager.h"
 #include "client/display/TextureManager.h"
 #include "client/scene/ParticleLogCodes.h"
+#include "client/scene/SkyDefinition.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/RandomGenerator.h"
 #include "platform/gfx/Math.h"
@@ -37,16 +38,6 @@ D3DXVECTOR4 DrawColour(const D3DXVECTOR4& base, const D3DXVECTOR4& variance) {
     colour.z = ColourChannel(base.z, variance.z);
     colour.w = ColourChannel(base.w, variance.w);
     return colour;
-}
-
-std::uint32_t PackColour(const D3DXVECTOR4& colour) {
-    auto byte = [](float channel) -> std::uint32_t {
-        if (!(channel > 0.0f)) {
-            return 0;
-        }
-        return channel >= 1.0f ? 255u : static_cast<std::uint32_t>(std::lround(channel * 255.0f));
-    };
-    return byte(colour.w) << 24 | byte(colour.x) << 16 | byte(colour.y) << 8 | byte(colour.z);
 }
 
 // The rotation whose forward axis (0, 0, 1) is `direction` (a unit vector).
@@ -419,7 +410,7 @@ std::int32_t ParticleSystem::BuildQuads(const D3DXVECTOR3& up, const D3DXVECTOR3
             colour = particle.initialColour + particle.firstDelta +
                      particle.secondDelta * std::min(2.0f * t - 1.0f, 1.0f);
         }
-        const std::uint32_t packed = PackColour(colour);
+        const std::uint32_t packed = PackClampedColour(colour);
         const D3DXVECTOR3 p = particle.origin + particle.offset;
         D3DXVECTOR3 r = right;
         D3DXVECTOR3 u = up;
