@@ -56,8 +56,8 @@ void ParticleFrame(benchmark::State& state) {
     for (auto _ : state) {
         frame();
     }
-    state.counters["particles"] = static_cast<double>(manager.TakeParticleCount()) /
-                                  static_cast<double>(state.iterations() + 1);
+    state.counters["particles"] =
+        static_cast<double>(manager.TakeParticleCount()) / static_cast<double>(state.iterations() + 1);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(ParticleFrame)->Unit(benchmark::kMicrosecond);

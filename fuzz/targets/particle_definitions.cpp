@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     client::ParticleSystemManager manager;
     manager.ParseZpsText(text.substr(0, split), "Assets\\ParticleSystems\\a.zps");
     manager.ParseZpsText(text.substr(split), "Assets\\ParticleSystems\\b.zps");
-    fuzz::Check(manager.LoadedTemplates() >= 0 && manager.LoadedTemplates() <= client::ParticleSystemManager::kTemplateCount,
+    fuzz::Check(manager.LoadedTemplates() >= 0 &&
+                    manager.LoadedTemplates() <= client::ParticleSystemManager::kTemplateCount,
                 "at most 128 templates");
     for (std::int32_t i = 0; i < manager.LoadedTemplates(); ++i) {
         const client::ParticleSystem& s = manager.Template(i);
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(s.author.size() < client::ParticleSystem::kNameSize, "author fits its field");
         fuzz::Check(s.effectFile.size() < client::ParticleSystem::kNameSize, "effect file fits its field");
         fuzz::Check(s.textureFile.find_first_of("/\\:") == std::string::npos, "texture is a plain name");
-        fuzz::Check(s.particles.size() == static_cast<std::size_t>(s.particleCount), "particle array as declared");
+        fuzz::Check(s.particles.size() == static_cast<std::size_t>(s.particleCount),
+                    "particle array as declared");
     }
     return 0;
 }

@@ -31,8 +31,9 @@ TEST_P(SkyLineTest, ReadsOneLine) {
     const client::SkyReadResult result = client::ReadSkyDefinition(c.text, "sky.ru4", settings);
     EXPECT_EQ(result.errors, c.errors);
     EXPECT_EQ(log.CountOf(client::kLogSkyValue), c.valueFailures);
-    EXPECT_EQ(log.CountOf(client::kLogSkyFile),
-              static_cast<std::size_t>(c.errors > 0 && c.name != std::string("EmptyValue") ? c.errors : 0));
+    // Unknown keys are errors with a message; an empty value is one without.
+    const bool silent = std::string(c.name) == "EmptyValue";
+    EXPECT_EQ(log.CountOf(client::kLogSkyFile), static_cast<std::size_t>(silent ? 0 : c.errors));
     EXPECT_TRUE(c.check(settings)) << c.text;
 }
 
