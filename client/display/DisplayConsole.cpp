@@ -34,11 +34,6 @@ constexpr const char* kImpendingDoomText =
 
 }  // namespace
 
-bool DisplaySystem::CreateParticleSystem(std::int32_t systemId, std::int32_t& instanceId,
-                                         std::int32_t owner) {
-    return particles_ && particles_->CreateSystem(systemId, instanceId, owner);
-}
-
 bool DisplaySystem::HandleConsoleCommand(const char* line) {
     if (line == nullptr) {
         return false;
@@ -87,7 +82,7 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
             effects->LogContents();
         }
         if (particles_) {
-            particles_->LogContents();
+            particles_->DumpLog();
         }
         return true;
     }

@@ -9,39 +9,51 @@ using namespace platform;
 
 namespace {
 
-class MinimalParticles final : public ParticleSystemSeam {
+// A display without scene content (tools and toolkit tests): no templates.
+class NoParticles final : public ParticleSystemInterface {
 public:
     bool LoadAll(Direct3DDevice9&) override { return true; }
     void Teardown() override {}
     std::int32_t TakeParticleCount() override { return 0; }
     bool Reload(Direct3DDevice9&) override { return true; }
     void ResetProfile() override {}
-    void LogContents() override {}
-    // No templates: nothing can be created.
-    bool CreateSystem(std::int32_t, std::int32_t& instanceId, std::int32_t) override {
-        instanceId = -1;
-        return false;
-    }
+    void DumpLog() override {}
+    bool CreateSystem(std::int32_t, std::int32_t&, std::int32_t) override { return false; }
+    bool DestroySystem(std::int32_t) override { return false; }
+    bool DestroyAllSystems() override { return true; }
+    bool SetEmitterPosition(std::int32_t, const D3DXVECTOR3&) override { return false; }
+    bool SetEmitterDirection(std::int32_t, const D3DXVECTOR3&) override { return false; }
+    bool SetDestination(std::int32_t, const D3DXVECTOR3&) override { return false; }
+    bool SetOneShot(std::int32_t, bool) override { return false; }
+    void Render(DisplaySystem&, std::int32_t) override {}
 };
 
-class MinimalAtmosphere final : public AtmosphereSeam {
+// A display without scene content: no sky is drawn, the light stays at the frame's defaults.
+class NoSky final : public AtmosphereInterface {
 public:
-    bool Create(std::string_view skyFile, Direct3DDevice9&) override {
-        skyFile_ = skyFile;
-        return true;
-    }
+    bool Create(std::string_view, Direct3DDevice9&) override { return true; }
     void Release() override {}
     bool Reload(Direct3DDevice9&) override { return true; }
+    bool Render(DisplaySystem&, float timeOfDay, const D3DXVECTOR3&) override {
+        timeOfDay_ = timeOfDay;
+        return true;
+    }
     float TimeOfDay() const override { return timeOfDay_; }
     void SetTimeOfDay(float timeOfDay) override { timeOfDay_ = timeOfDay; }
     float FogDensity() const override { return 0.0f; }
     D3DXVECTOR4 FogColourAt(const D3DXVECTOR3&) const override {
         return D3DXVECTOR4(0.6f, 0.65f, 0.75f, 1.0f);
     }
+    D3DXVECTOR4 LightColour() const override { return D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f); }
+    std::int32_t CloudDetail() const override { return cloudDetail_; }
+    void SetCloudDetail(std::int32_t detail) override { cloudDetail_ = detail; }
+    bool CloudsEnabled() const override { return cloudsEnabled_; }
+    void SetCloudsEnabled(bool enabled) override { cloudsEnabled_ = enabled; }
 
 private:
-    std::string skyFile_;
     float timeOfDay_ = 0.5f;
+    std::int32_t cloudDetail_ = 2;
+    bool cloudsEnabled_ = true;
 };
 
 // No mouse record: the hardware cursor is left alone.
@@ -74,12 +86,12 @@ std::unique_ptr<ThreeDee> DisplaySeams::MakeThreeDee() {
     return std::make_unique<ThreeDee>();
 }
 
-std::unique_ptr<ParticleSystemSeam> DisplaySeams::MakeParticleSystemManager() {
-    return std::make_unique<MinimalParticles>();
+std::unique_ptr<ParticleSystemInterface> DisplaySeams::MakeParticleSystemManager() {
+    return std::make_unique<NoParticles>();
 }
 
-std::unique_ptr<AtmosphereSeam> DisplaySeams::MakeAtmosphereManager() {
-    return std::make_unique<MinimalAtmosphere>();
+std::unique_ptr<AtmosphereInterface> DisplaySeams::MakeAtmosphereManager() {
+    return std::make_unique<NoSky>();
 }
 
 std::unique_ptr<MeshLibrary> DisplaySeams::MakeMeshManager(Direct3DDevice9&, bool, bool, bool) {

@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "client/display/AssetLineSource.h"
+#include "client/display/AtmosphereInterface.h"
 #include "client/display/MeshLibrary.h"
+#include "client/display/ParticleSystemInterface.h"
 #include "client/display/PrimitiveBatcher.h"
 #include "client/display/ResourceHandle.h"
 #include "client/display/TargetOverlay.h"
@@ -26,36 +28,6 @@
 #include "platform/gfx/MathTypes.h"
 
 namespace client {
-
-// The sky.
-class AtmosphereSeam {
-public:
-    virtual ~AtmosphereSeam() = default;
-    [[nodiscard]] virtual bool Create(std::string_view skyFile, platform::Direct3DDevice9& device) = 0;
-    virtual void Release() = 0;
-    // Builds the sky again from its file; false leaves it released.
-    virtual bool Reload(platform::Direct3DDevice9& device) = 0;
-    virtual float TimeOfDay() const = 0;
-    virtual void SetTimeOfDay(float timeOfDay) = 0;
-    virtual float FogDensity() const = 0;
-    // The fog colour (r, g, b, a) seen at a world position.
-    virtual platform::D3DXVECTOR4 FogColourAt(const platform::D3DXVECTOR3& position) const = 0;
-};
-
-// The particle systems.
-class ParticleSystemSeam {
-public:
-    virtual ~ParticleSystemSeam() = default;
-    [[nodiscard]] virtual bool LoadAll(platform::Direct3DDevice9& device) = 0;
-    virtual void Teardown() = 0;
-    // Particles emitted since the last call (the once-a-second statistics).
-    virtual std::int32_t TakeParticleCount() = 0;
-    virtual bool Reload(platform::Direct3DDevice9& device) = 0;
-    virtual void ResetProfile() = 0;
-    virtual void LogContents() = 0;
-    // A new system of template `systemId`; its instance id comes back.
-    virtual bool CreateSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner) = 0;
-};
 
 // The widget toolkit's root, skin factory and mouse record.
 class UiToolkitSeam {
@@ -82,10 +54,10 @@ public:
     virtual ~DisplaySeams() = default;
 
     virtual std::unique_ptr<ThreeDee> MakeThreeDee();
-    virtual std::unique_ptr<ParticleSystemSeam> MakeParticleSystemManager();
-    virtual std::unique_ptr<AtmosphereSeam> MakeAtmosphereManager();
-    // The mesh libraries live in the scene (client/scene's SceneSeams makes
-    // them); the display has none of its own, so these answer null.
+    // The scene library's managers come from the program's seams; these
+    // defaults draw no sky, hold no particle templates and no meshes.
+    virtual std::unique_ptr<ParticleSystemInterface> MakeParticleSystemManager();
+    virtual std::unique_ptr<AtmosphereInterface> MakeAtmosphereManager();
     virtual std::unique_ptr<MeshLibrary> MakeMeshManager(platform::Direct3DDevice9& device, bool meshFlag,
                                                          bool bumpEnvMaps, bool bumpEnvMapsLuminance);
     virtual std::unique_ptr<AnimMeshLibrary> MakeAnimMeshManager(platform::Direct3DDevice9& device);

@@ -146,10 +146,28 @@ public:
     // True after a failed sky reload the player gave up on: the sky is not drawn.
     bool SkyOff() const { return skyOff_; }
     std::int32_t DebugFont() const { return debugFont_; }
-    AtmosphereSeam* Atmosphere() { return atmosphere_.get(); }
-    ParticleSystemSeam* Particles() { return particles_.get(); }
+    AtmosphereInterface* Atmosphere() { return atmosphere_.get(); }
+    ParticleSystemInterface* Particles() { return particles_.get(); }
     AnimMeshLibrary* AnimatedMeshes() { return animatedMeshes_.get(); }
+
+    // --- Sky and particle entry points (DisplaySky.cpp)
+    bool RenderZiredSphere(const platform::D3DXVECTOR3& position);
+    // The sky's light colour with red, green and blue times its alpha.
+    void GetSkyLightColour(platform::D3DXVECTOR4& colour, const platform::D3DXVECTOR3& position) const;
+    std::int32_t GetCloudDetail() const;
+    void SetCloudDetail(std::int32_t detail);
+    bool GetCloudsEnabled() const;
+    void SetCloudsEnabled(bool enabled);
+    void NoOp() {}
+    bool RenderParticleSystems(std::int32_t ownerFilter);
     bool CreateParticleSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner);
+    bool DestroyParticleSystem(std::int32_t instanceId);
+    bool SetParticleSystemPosition(std::int32_t instanceId, const platform::D3DXVECTOR3& position);
+    bool SetParticleSystemOrientation(std::int32_t instanceId, const platform::D3DXVECTOR3& direction);
+    // `oneShot` true: the particles live once.
+    bool SetParticleSystemContinuous(std::int32_t instanceId, bool oneShot);
+    bool SetParticleSystemDestination(std::int32_t instanceId, const platform::D3DXVECTOR3& point);
+    bool DestroyAllParticleSystems();
 
     // --- Drawing entry points: the named calls refuse (and log) outside a frame
     bool RenderTT(const OverlayTarget* targets, std::int32_t count, std::int32_t pointerX,
@@ -475,10 +493,10 @@ private:
     float zoomStep_ = 1.0f;
     float fieldOfView_ = kBaseFieldOfView;
     float nearPlane_ = 0.3f;
-    std::unique_ptr<AtmosphereSeam> atmosphere_;
+    std::unique_ptr<AtmosphereInterface> atmosphere_;
     std::unique_ptr<MeshLibrary> meshes_;
     std::unique_ptr<AnimMeshLibrary> animatedMeshes_;
-    std::unique_ptr<ParticleSystemSeam> particles_;
+    std::unique_ptr<ParticleSystemInterface> particles_;
     bool effectManagerCreated_ = false;
     std::array<std::unique_ptr<TextureHolder>, kEnvironmentMapCount> environmentMaps_;
     std::int32_t landscapeMaterialCount_ = 0;

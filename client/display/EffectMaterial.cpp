@@ -390,6 +390,13 @@ void EffectMaterial::SetColourParameters(const MaterialColours& colours) {
     SetFloat(kSemMaterialPower, colours.Power);
 }
 
+void EffectMaterial::SetDiffuseColour(const D3DXVECTOR4& colour) {
+    colours_.Diffuse = {colour.x, colour.y, colour.z, colour.w};
+    if (effect_) {
+        SetVector(kSemMaterialDiffuse, colour);
+    }
+}
+
 bool EffectMaterial::ResolveTextures() {
     SetColourParameters(colours_);
     std::int32_t resolved = 0;

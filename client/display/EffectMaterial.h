@@ -160,6 +160,8 @@ public:
     const std::string& TechniqueName() const { return techniqueName_; }
     const std::array<ResourceHandle, NamedFileRecord::kTextureCount>& Textures() const { return textures_; }
     const MaterialColours& Colours() const { return colours_; }
+    // The diffuse material colour; the sky keeps its star colour here.
+    void SetDiffuseColour(const platform::D3DXVECTOR4& colour);
     platform::D3DXEffect* Effect() { return effect_.get(); }
     platform::D3DXHANDLE Parameter(std::size_t semantic) const { return parameters_[semantic]; }
     bool Used(std::size_t semantic) const { return used_[semantic]; }

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "client/display/DisplaySystem.h"
-#include "client/scene/SceneSeams.h"
 #include "client/display/TextureManager.h"
+#include "client/scene/AtmosphereManager.h"
+#include "client/scene/ParticleSystemManager.h"
+#include "client/scene/SceneSeams.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientServices.h"
 #include "client/shell/ClientVersion.h"
@@ -45,10 +47,17 @@ extern "C" void OnQuitSignal(int) {
     gForcedQuitSignal = 1;
 }
 
-// The display's stand-ins, with the widget toolkit's real root and mouse record.
+// The display's stand-ins, with the widget toolkit's real root and mouse
+// record and the scene library's meshes, sky and particle systems.
 class ClientDisplaySeams final : public SceneSeams {
 public:
     UiToolkitSeam& UiToolkit() override { return toolkit_; }
+    std::unique_ptr<ParticleSystemInterface> MakeParticleSystemManager() override {
+        return std::make_unique<ParticleSystemManager>();
+    }
+    std::unique_ptr<AtmosphereInterface> MakeAtmosphereManager() override {
+        return std::make_unique<AtmosphereManager>();
+    }
 
 private:
     client::UiToolkit toolkit_;

@@ -68,8 +68,8 @@ public:
         return DisplaySeams::MakeThreeDee();
     }
 
-    std::unique_ptr<client::ParticleSystemSeam> MakeParticleSystemManager() override {
-        class Particles final : public client::ParticleSystemSeam {
+    std::unique_ptr<client::ParticleSystemInterface> MakeParticleSystemManager() override {
+        class Particles final : public client::ParticleSystemInterface {
         public:
             Particles(Record& record, bool loads) : record_(record), loads_(loads) {}
             bool LoadAll(platform::Direct3DDevice9&) override { return loads_; }
@@ -80,13 +80,20 @@ public:
                 return true;
             }
             void ResetProfile() override { record_.calls.push_back("Particles::ResetProfile"); }
-            void LogContents() override { record_.calls.push_back("Particles::LogContents"); }
+            void DumpLog() override { record_.calls.push_back("Particles::LogContents"); }
             bool CreateSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner) override {
                 record_.calls.push_back("Particles::CreateSystem " + std::to_string(systemId) + " " +
                                         std::to_string(owner));
                 instanceId = record_.nextParticleInstance++;
                 return systemId < 100;
             }
+            bool DestroySystem(std::int32_t) override { return false; }
+            bool DestroyAllSystems() override { return true; }
+            bool SetEmitterPosition(std::int32_t, const platform::D3DXVECTOR3&) override { return false; }
+            bool SetEmitterDirection(std::int32_t, const platform::D3DXVECTOR3&) override { return false; }
+            bool SetDestination(std::int32_t, const platform::D3DXVECTOR3&) override { return false; }
+            bool SetOneShot(std::int32_t, bool) override { return false; }
+            void Render(client::DisplaySystem&, std::int32_t) override {}
 
         private:
             Record& record_;
@@ -98,8 +105,8 @@ public:
         return std::make_unique<Particles>(record, fault != SeamFault::ParticlesNotLoaded);
     }
 
-    std::unique_ptr<client::AtmosphereSeam> MakeAtmosphereManager() override {
-        class Atmosphere final : public client::AtmosphereSeam {
+    std::unique_ptr<client::AtmosphereInterface> MakeAtmosphereManager() override {
+        class Atmosphere final : public client::AtmosphereInterface {
         public:
             Atmosphere(Record& record, bool creates) : record_(record), creates_(creates) {}
             bool Create(std::string_view, platform::Direct3DDevice9&) override { return creates_; }
@@ -118,6 +125,12 @@ public:
             platform::D3DXVECTOR4 FogColourAt(const platform::D3DXVECTOR3& position) const override {
                 return platform::D3DXVECTOR4(0.25f, 0.5f, position.x > 0 ? 1.0f : 0.75f, 1.0f);
             }
+            bool Render(client::DisplaySystem&, float, const platform::D3DXVECTOR3&) override { return true; }
+            platform::D3DXVECTOR4 LightColour() const override { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+            std::int32_t CloudDetail() const override { return 2; }
+            void SetCloudDetail(std::int32_t) override {}
+            bool CloudsEnabled() const override { return true; }
+            void SetCloudsEnabled(bool) override {}
 
         private:
             Record& record_;

@@ -138,6 +138,28 @@ TEST_F(ClientProgramTest, ARunStartsInOrderAndLeavesItsEchoValues) {
     EXPECT_TRUE(std::filesystem::exists(install_.path() / "HardwareCaps.log"));
 }
 
+// Every code the run's log files hold, as their "MC:%08x" texts.
+std::string LoggedCodes(const std::filesystem::path& folder) {
+    std::string codes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".log") {
+            const std::string text = testsupport::ReadFile(entry.path());
+            for (std::size_t at = text.find("MC:"); at != std::string::npos; at = text.find("MC:", at + 1)) {
+                codes += text.substr(at, 11) + " ";
+            }
+        }
+    }
+    return codes;
+}
+
+TEST_F(ClientProgramTest, TheSkyAndTheParticleTemplatesLoadWithoutACode) {
+    EXPECT_EQ(Run({"-cid", "1000001"}), 0);
+    const std::string codes = LoggedCodes(install_.path());
+    for (const char* prefix : {"MC:000151", "MC:00010010", "MC:000154"}) {
+        EXPECT_EQ(codes.find(prefix), std::string::npos) << prefix << " in " << codes;
+    }
+}
+
 TEST_F(ClientProgramTest, ASignalIsAForcedQuit) {
     closeBySignal_ = true;
     EXPECT_EQ(Run({"-cid", "1000001"}), 0);

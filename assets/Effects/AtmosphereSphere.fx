@@ -1,0 +1,33 @@
+// The outer sky sphere: its vertex colours, opaque.
+// Written by assets/make_sky_and_particles.py.
+
+float4x4 World : World;
+float4x4 View : View;
+float4x4 Projection : Projection;
+float FromMidnight : FromMidnight = 0.5;
+float FogDensity : FogDensity = 0;
+
+technique TSkySphere {
+    pass P0 {
+        WorldTransform[0] = <World>;
+        ViewTransform = <View>;
+        ProjectionTransform = <Projection>;
+        Lighting = FALSE;
+        ZEnable = FALSE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaBlendEnable = FALSE;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        TextureFactor = 0xFFFFFFFF;
+        ColorOp[0] = SelectArg1;
+        ColorArg1[0] = Diffuse;
+        AlphaOp[0] = Modulate;
+        AlphaArg1[0] = Diffuse;
+        AlphaArg2[0] = TFactor;
+        ColorOp[1] = Disable;
+        AlphaOp[1] = Disable;
+        VertexShader = NULL;
+        PixelShader = NULL;
+    }
+}
