@@ -16,7 +16,6 @@ namespace client {
 
 namespace {
 
-constexpr std::uint32_t kDefaultBatchCapacity = DisplaySystem::kSharedTriangleCapacity;
 constexpr const char* kRemovedText = ">>>> RemoveLandscape()\n\r";
 
 bool Log(std::uint32_t code) {
@@ -104,7 +103,10 @@ bool LandscapeCollision::Load(std::string_view fileName) {
     if (path.empty() || !mesh_->Load(path)) {
         return FailLoad();
     }
-    mesh_->AllocateBatches(display != nullptr ? display->GetSharedTriangleCapacity() : kDefaultBatchCapacity);
+    // Without a display nothing is drawn, so no batch storage is needed.
+    if (display != nullptr) {
+        mesh_->AllocateBatches(display->GetSharedTriangleCapacity());
+    }
     if (!ResolveMaterials()) {
         return FailLoad();
     }
