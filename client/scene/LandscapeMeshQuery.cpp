@@ -41,6 +41,10 @@ constexpr std::uint32_t AxisBit(std::size_t axis) {
     return 4u >> axis;
 }
 
+bool Finite(const DoubleVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 struct Frame {
     std::int32_t cell = 0;
     std::array<double, 3> t0{};
@@ -177,7 +181,8 @@ int LandscapeMesh::SegmentCellHits(const LandscapeCell& cell, const DoubleVector
 int LandscapeMesh::Query(const DoubleVector& start, const DoubleVector& end, DoubleVector& hit,
                          DoubleVector& offset, double& distanceSquared, LandscapeTriangle& triangle,
                          std::uint32_t& triangleIndex) const {
-    if (cells_.empty()) {
+    // A segment that is not finite would never leave the walk.
+    if (cells_.empty() || !Finite(start) || !Finite(end)) {
         return 0;
     }
     const DoubleVector direction = end - start;
@@ -254,7 +259,8 @@ int LandscapeMesh::Query(const DoubleVector& start, const DoubleVector& end, Dou
             }
         } else {
             const double exit = *std::min_element(frame.childT1.begin(), frame.childT1.end());
-            bool finished = false;
+            // No axis matching the exit would be a parameter that is not a number: stop.
+            bool finished = !(exit == exit);
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 if (frame.childT1[axis] == exit) {
                     if ((static_cast<std::uint32_t>(child) & AxisBit(axis)) != 0) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "client/scene/LandscapeMesh.h"
 #include "client/scene/tests/LandscapeTestSupport.h"
@@ -271,6 +273,15 @@ TEST(LandscapeQueryTest, ASegmentEndingBeforeTheFirstLeafWithTrianglesMisses) {
     EXPECT_EQ(Ask(mesh, {35, 35, -1}, {22, 22, 0.1}).result, 1);
     EXPECT_EQ(Ask(mesh, {-10, -10, -1}, {-23, -23, 0.1}).result, 1);
     EXPECT_EQ(Ask(LandscapeMesh(nullptr, nullptr, nullptr), {0, 0, -1}, {0, 0, 1}).result, 0);
+    // Segments that are not finite end at once.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(Ask(mesh, {nan, 22, -1}, {22, 22, 1}).result, 0);
+    EXPECT_EQ(Ask(mesh, {22, 22, -1}, {22, inf, 1}).result, 0);
+    EXPECT_EQ(Ask(mesh, {-inf, 22, -1}, {inf, 22, 1}).result, 0);
+    // A direction so small its parameters overflow still ends.
+    EXPECT_LE(Ask(mesh, {22, 22, -1}, {22 + 1e-320, 22, 0.1}).result, 1);
+    EXPECT_EQ(Ask(mesh, {-2, -2, -1}, {-2 + 1e-320, -2 + 1e-320, -0.5}).result, 0);
 }
 
 }  // namespace
