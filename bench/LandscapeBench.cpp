@@ -78,10 +78,10 @@ std::vector<std::pair<DoubleVector, DoubleVector>> Segments(double length, doubl
     return segments;
 }
 
-// A body's step: a short segment through the ground.
-void BM_QueryShortStep(benchmark::State& state) {
+// Queries the segments in turn; the share that hit goes into the counters.
+void RunQueries(benchmark::State& state, double length, double slant) {
     const LandscapeMesh& mesh = TheScene().mesh;
-    const auto segments = Segments(0.5, 0.3);
+    const auto segments = Segments(length, slant);
     std::size_t i = 0;
     std::int64_t hits = 0;
     for (auto _ : state) {
@@ -96,22 +96,16 @@ void BM_QueryShortStep(benchmark::State& state) {
     }
     state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
+
+// A body's step: a short segment through the ground.
+void BM_QueryShortStep(benchmark::State& state) {
+    RunQueries(state, 0.5, 0.3);
+}
 BENCHMARK(BM_QueryShortStep);
 
 // A long slanted ray from high above (a pick or a fall from the sky).
 void BM_QueryLongRay(benchmark::State& state) {
-    const LandscapeMesh& mesh = TheScene().mesh;
-    const auto segments = Segments(120.0, 150.0);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& [start, end] = segments[i++ % segments.size()];
-        DoubleVector hit;
-        DoubleVector offset;
-        double distance = 0.0;
-        client::LandscapeTriangle triangle;
-        std::uint32_t index = 0;
-        benchmark::DoNotOptimize(mesh.Query(start, end, hit, offset, distance, triangle, index));
-    }
+    RunQueries(state, 120.0, 150.0);
 }
 BENCHMARK(BM_QueryLongRay);
 
