@@ -439,3 +439,26 @@ TEST_F(HelpManagerTest, PicturePathsOnlyForFilesThatOpen) {
 
 }  // namespace
 }  // namespace client
+
+namespace client {
+namespace {
+
+TEST(ShippedHelpTest, TheEnglishIndexLoadsWithoutErrorsAndItsPagesParse) {
+    testsupport::LogCapture log;
+    HelpManager manager(testsupport::SourceDir().string());
+    EXPECT_TRUE(manager.Reload());
+    for (const std::int32_t page :
+         {-15, -6, -17, -18, -50, -51, -52, -53, -54, -55, -56, -57, -58, -200, -201, -202, -203, -204}) {
+        ASSERT_TRUE(manager.HasEntry(page)) << page;
+        EXPECT_TRUE(
+            ParseMarkup<char>(manager.GetHelpText(page), MarkupDialect::kHelp, kMarkupDefaultColour).ok)
+            << page;
+    }
+    for (const std::int32_t classId : {20, 21, 23, 24, 27, 50, 51, 54, 55, 56, 60, 80}) {
+        EXPECT_TRUE(manager.HasEntry(classId)) << classId;
+    }
+    EXPECT_EQ(log.CountOf(kLogHelpBadLine), 0u);
+}
+
+}  // namespace
+}  // namespace client

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,23 @@ TEST_F(TutorialFileTest, PictureNamesMustBePlainFileNamesInThePictureFolder) {
         }
         TutorialFileReader::ReleaseTextures(pages, popups);
         EXPECT_EQ(renderer.LoadedCount(), 0);
+    }
+}
+
+TEST_F(TutorialFileTest, TheShippedEnglishTutorialReadsCleanly) {
+    const std::string bytes =
+        testsupport::ReadFile(testsupport::SourceDir() / "assets/Languages/_InteractiveTutorial_001.wtxt");
+    const ReadResult r = Read(bytes);
+    EXPECT_GE(r.pages, 3);
+    EXPECT_TRUE(r.codes.empty());
+    std::set<TutorialPopup::Kind> kinds;
+    for (const TutorialPopup& popup : r.popups) {
+        kinds.insert(popup.kind);
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+    for (const TutorialPage& page : r.pageList) {
+        MarkupTokens tokens;
+        EXPECT_TRUE(ParseTutorialText(page.text, 0, page.textColour, tokens)) << NarrowWide(page.title, '?');
     }
 }
 
