@@ -43,7 +43,8 @@ TutorialHelperSprite::TutorialHelperSprite(const std::string& pictureFolder) {
         cells_[i]->SetSize(kCellSize, kCellSize);
         cells_[i]->SetSource(sheet, static_cast<std::int32_t>(i % 2) * kCellSize,
                              static_cast<std::int32_t>(i / 2) * kCellSize, 0xFFFFFFFFu);
-        cells_[i]->SetVisible(false);
+        // The helper shows its resting face until the first run changes it.
+        cells_[i]->SetVisible(i == 0);
         AddChild(cells_[i].get());
     }
     TheUiRenderer().ReleaseIfLoaded(sheet);

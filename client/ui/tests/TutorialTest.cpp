@@ -379,7 +379,7 @@ TEST_F(TutorialWindowTest, HelperBlinksInSeededRunsFromItsFirstDraw) {
     TutorialHelperSprite helper(kPictures);
     EXPECT_EQ(log.CountOf(kLogHelperSheetMissing), 0u);
     manager->AddChild(&helper);
-    EXPECT_EQ(helper.VisibleCell(), -1);
+    EXPECT_EQ(helper.VisibleCell(), 0);
     Draw();
     EXPECT_TRUE(helper.IsBlinking());  // the first run starts at the first draw
     for (int run = 0; run < 5; ++run) {
