@@ -14,6 +14,7 @@
 #include "client/shell/ClientWindowProc.h"
 #include "client/shell/MainLoop.h"
 #include "client/shell/RunningCopy.h"
+#include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/MouseState.h"
 #include "client/ui/UiToolkit.h"
 #include "core/ClientConfig.h"
@@ -174,6 +175,8 @@ private:
     std::unique_ptr<platform::Dialog> loading_;
     std::unique_ptr<ClientDisplaySeams> displaySeams_;
     std::unique_ptr<DisplaySystem> display_;
+    // What the interface's widgets draw through, on the display.
+    std::unique_ptr<DisplayUiRenderer> uiRenderer_;
     std::unique_ptr<MirelUI> application_;
     std::unique_ptr<RunningCopyEndpoint> endpoint_;
     std::unique_ptr<platform::Dialog> about_;
@@ -239,6 +242,10 @@ void ClientRun::Teardown() {
     about_.reset();
     endpoint_.reset();
     application_.reset();
+    if (uiRenderer_) {
+        SetTheUiRenderer(nullptr);
+        uiRenderer_.reset();
+    }
     display_.reset();
     displaySeams_.reset();
     if (log_) {
@@ -418,6 +425,8 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         ClientMessageLog::Log(TheLog(), kLogNoDisplay, 1, "display failed");
         return Stop(1);
     }
+    uiRenderer_ = std::make_unique<DisplayUiRenderer>(*display_);
+    SetTheUiRenderer(uiRenderer_.get());
     if (!screen.windowed) {
         loading_.reset();
     }
