@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/ui/AnsiText.h"
+#include "client/ui/BubbleHelp.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DragBar.h"
@@ -45,23 +46,8 @@ constexpr std::int32_t kTextAreaX = 8;
 constexpr std::int32_t kTextAreaY = 28;
 constexpr const char* kHelpChatTexture = "Assets\\Textures\\ChatWindow.png";
 
-std::int32_t DesktopWidth() {
-    const ComponentManager* desktop = GetComponentManager();
-    return desktop != nullptr ? desktop->GetWidth() : TheUiRenderer().ScreenWidth();
-}
-
-std::int32_t DesktopHeight() {
-    const ComponentManager* desktop = GetComponentManager();
-    return desktop != nullptr ? desktop->GetHeight() : TheUiRenderer().ScreenHeight();
-}
-
 std::unique_ptr<Button> MakeCloseButton() {
-    const SkinTexture skin(kTitleUiTexture);
-    auto button = std::make_unique<Button>();
-    button->SetNormalImage(MakePicture(skin.Handle(), 45, 82, 16, 16, 0xFFFFFFFFu));
-    button->SetPressedImage(MakePicture(skin.Handle(), 7, 82, 16, 16, 0xFFFFFFFFu));
-    button->SetHoverImage(MakePicture(skin.Handle(), 24, 82, 16, 16, 0xFFFFFFFFu));
-    button->SetSize(16, 16);
+    std::unique_ptr<Button> button = MakeTitleCloseButton();
     button->SetOffset(4, 3);
     button->SetHorizontalAnchor(2);
     return button;
@@ -215,9 +201,7 @@ void BaseHelpWindow::Draw(ClipRect clip) {
     }
     const std::int32_t areaX = textArea_->GetAbsoluteX();
     const std::int32_t areaY = textArea_->GetAbsoluteY();
-    const ClipRect area{std::max(clip.x0, areaX), std::max(clip.y0, areaY),
-                        std::min(clip.x1, areaX + textArea_->GetWidth()),
-                        std::min(clip.y1, areaY + textArea_->GetHeight())};
+    const ClipRect area = ClipToWidget(*textArea_, clip);
     UiRenderer& renderer = TheUiRenderer();
     renderer.SetClipRect(area.x0, area.y0, area.x1, area.y1);
     const std::int32_t w = area.x1 - area.x0;

@@ -58,6 +58,8 @@ constexpr std::int32_t kNarrowWidth = 260;
 constexpr std::int32_t kWideWidth = 320;
 constexpr std::size_t kWideFrom = 513;
 
+}  // namespace
+
 std::int32_t DesktopWidth() {
     const ComponentManager* desktop = GetComponentManager();
     return desktop != nullptr ? desktop->GetWidth() : TheUiRenderer().ScreenWidth();
@@ -67,8 +69,6 @@ std::int32_t DesktopHeight() {
     const ComponentManager* desktop = GetComponentManager();
     return desktop != nullptr ? desktop->GetHeight() : TheUiRenderer().ScreenHeight();
 }
-
-}  // namespace
 
 BubbleHelpWindow::BubbleHelpWindow() {
     const SkinTexture skin(kTexture);

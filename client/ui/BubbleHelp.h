@@ -15,6 +15,11 @@ class Image;
 class NinePieceFrame;
 class WideText;
 
+// The desktop's size: the component manager's, or the renderer's screen
+// before there is one.
+std::int32_t DesktopWidth();
+std::int32_t DesktopHeight();
+
 // A picture shown in a bubble: a region of a texture.
 struct BubbleContent {
     ResourceHandle texture;

@@ -1,10 +1,12 @@
 #include "client/ui/HelpMarkup.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
 #include "client/ui/BaseHelpWindow.h"
 #include "client/ui/UiRenderer.h"
+#include "client/ui/Widget.h"
 #include "core/ClientMessageLog.h"
 
 namespace client {
@@ -253,9 +255,20 @@ private:
     MarkupParse<Char> result_;
 };
 
-// The digits of a number in a base; nothing when there are none or it exceeds 32 bits.
 template <typename Char>
-std::optional<std::uint64_t> ReadDigits(std::basic_string_view<Char> text, std::size_t& at, unsigned base) {
+std::size_t SkipBlanks(std::basic_string_view<Char> text) {
+    std::size_t at = 0;
+    while (at < text.size() && IsBlank(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
+template <typename Char>
+std::optional<std::uint64_t> ReadMarkupDigits(std::basic_string_view<Char> text, std::size_t& at,
+                                              unsigned base) {
     std::uint64_t value = 0;
     bool any = false;
     while (at < text.size()) {
@@ -287,17 +300,6 @@ std::optional<std::uint64_t> ReadDigits(std::basic_string_view<Char> text, std::
 }
 
 template <typename Char>
-std::size_t SkipBlanks(std::basic_string_view<Char> text) {
-    std::size_t at = 0;
-    while (at < text.size() && IsBlank(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
-}  // namespace
-
-template <typename Char>
 MarkupParse<Char> ParseMarkup(std::basic_string_view<Char> text, MarkupDialect dialect,
                               std::uint32_t defaultColour) {
     return MarkupParser<Char>(text, dialect, defaultColour).Run();
@@ -311,7 +313,7 @@ std::int32_t ReadMarkupInt(std::basic_string_view<Char> text) {
         negative = text[at] == Char('-');
         ++at;
     }
-    const auto value = ReadDigits(text, at, 10);
+    const auto value = ReadMarkupDigits(text, at, 10);
     if (!value) {
         return 0;
     }
@@ -336,14 +338,14 @@ std::uint32_t ReadMarkupColour(std::basic_string_view<Char> text) {
     if (at < text.size() && text[at] == Char('0')) {
         if (at + 1 < text.size() && (text[at + 1] == Char('x') || text[at + 1] == Char('X'))) {
             std::size_t hexAt = at + 2;
-            if (const auto hex = ReadDigits(text, hexAt, 16)) {
+            if (const auto hex = ReadMarkupDigits(text, hexAt, 16)) {
                 return negative ? 0u - static_cast<std::uint32_t>(*hex) : static_cast<std::uint32_t>(*hex);
             }
             return 0;  // "0x" without digits reads as the 0 before it
         }
         base = 8;
     }
-    const auto value = ReadDigits(text, at, base);
+    const auto value = ReadMarkupDigits(text, at, base);
     if (!value) {
         return 0;
     }
@@ -353,12 +355,21 @@ std::uint32_t ReadMarkupColour(std::basic_string_view<Char> text) {
 
 template MarkupParse<char> ParseMarkup<char>(std::string_view, MarkupDialect, std::uint32_t);
 template MarkupParse<char16_t> ParseMarkup<char16_t>(std::u16string_view, MarkupDialect, std::uint32_t);
+template std::optional<std::uint64_t> ReadMarkupDigits<char>(std::string_view, std::size_t&, unsigned);
+template std::optional<std::uint64_t> ReadMarkupDigits<char16_t>(std::u16string_view, std::size_t&, unsigned);
 template std::int32_t ReadMarkupInt<char>(std::string_view);
 template std::int32_t ReadMarkupInt<char16_t>(std::u16string_view);
 template std::uint32_t ReadMarkupColour<char>(std::string_view);
 template std::uint32_t ReadMarkupColour<char16_t>(std::u16string_view);
 
 // --- Layout ---------------------------------------------------------------
+
+ClipRect ClipToWidget(const Widget& widget, const ClipRect& clip) {
+    const std::int32_t x = widget.GetAbsoluteX();
+    const std::int32_t y = widget.GetAbsoluteY();
+    return ClipRect{std::max(clip.x0, x), std::max(clip.y0, y), std::min(clip.x1, x + widget.GetWidth()),
+                    std::min(clip.y1, y + widget.GetHeight())};
+}
 
 namespace {
 

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "client/ui/UiTypes.h"
 
 namespace client {
 
@@ -49,10 +52,19 @@ MarkupParse<Char> ParseMarkup(std::basic_string_view<Char> text, MarkupDialect d
 // not fit 32 bits.
 template <typename Char>
 std::int32_t ReadMarkupInt(std::basic_string_view<Char> text);
+// The digits of a number in a base from `at` (moved past them); nothing when
+// there are none or the value exceeds 32 bits.
+template <typename Char>
+std::optional<std::uint64_t> ReadMarkupDigits(std::basic_string_view<Char> text, std::size_t& at,
+                                              unsigned base);
 // Unsigned 32 bits; "0x" hexadecimal, a leading 0 octal, else decimal; 0 when
 // unreadable or too large.
 template <typename Char>
 std::uint32_t ReadMarkupColour(std::basic_string_view<Char> text);
+
+// The part of a clip rectangle a widget covers.
+class Widget;
+ClipRect ClipToWidget(const Widget& widget, const ClipRect& clip);
 
 // Where a token leaves the pen, and whether it is a link under the pointer.
 struct MarkupPen {

@@ -1,5 +1,6 @@
 #include "client/ui/AnsiText.h"
 #include "client/ui/BaseHelpWindow.h"
+#include "client/ui/BubbleHelp.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
@@ -152,10 +153,7 @@ void TipOfTheDayWindow::ShowHelp(std::int32_t id) {
 
 void TipOfTheDayWindow::ShowNextTip() {
     SetSize(280, 190);
-    const ComponentManager* desktop = GetComponentManager();
-    const std::int32_t screenWidth = desktop ? desktop->GetWidth() : TheUiRenderer().ScreenWidth();
-    const std::int32_t screenHeight = desktop ? desktop->GetHeight() : TheUiRenderer().ScreenHeight();
-    SetOffset((screenWidth - GetWidth()) / 2, (screenHeight - GetHeight()) / 2);
+    SetOffset((DesktopWidth() - GetWidth()) / 2, (DesktopHeight() - GetHeight()) / 2);
     std::int32_t tip = Settings()
                            ? Settings()->ReadLong("LastTipDisplayed", kLastTipLimit, kFirstTip, kFirstTip)
                            : kFirstTip;

@@ -382,9 +382,8 @@ void InteractiveTutorial::OnWindowCloseRequested(Window*) {
     if (!quitDialog_) {
         return;
     }
-    const ComponentManager* desktop = GetComponentManager();
-    const std::int32_t screenWidth = desktop ? desktop->GetWidth() : TheUiRenderer().ScreenWidth();
-    const std::int32_t screenHeight = desktop ? desktop->GetHeight() : TheUiRenderer().ScreenHeight();
+    const std::int32_t screenWidth = DesktopWidth();
+    const std::int32_t screenHeight = DesktopHeight();
     std::int32_t x = GetOffsetX() + GetWidth() - 14;
     std::int32_t y = GetOffsetY() + TitleBarHeight() / 2 + 4;
     x = std::max(0, std::min(x, screenWidth - quitDialog_->GetWidth()));
@@ -423,9 +422,7 @@ void InteractiveTutorial::Draw(ClipRect clip) {
     }
     const std::int32_t areaX = textArea_->GetAbsoluteX();
     const std::int32_t areaY = textArea_->GetAbsoluteY();
-    const ClipRect area{std::max(clip.x0, areaX), std::max(clip.y0, areaY),
-                        std::min(clip.x1, areaX + textArea_->GetWidth()),
-                        std::min(clip.y1, areaY + textArea_->GetHeight())};
+    const ClipRect area = ClipToWidget(*textArea_, clip);
     UiRenderer& renderer = TheUiRenderer();
     renderer.SetClipRect(area.x0, area.y0, area.x1, area.y1);
     renderer.SetUnicodeTextClipRect(area.x0, area.y0, area.x1, area.y1);

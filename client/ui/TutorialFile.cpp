@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include "client/ui/HelpMarkup.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/Widget.h"
@@ -55,30 +56,7 @@ std::optional<std::size_t> ValueStart(std::u16string_view rest, std::u16string_v
 }
 
 std::optional<std::uint64_t> Digits(std::u16string_view text, std::size_t at, unsigned base) {
-    std::uint64_t value = 0;
-    bool any = false;
-    for (; at < text.size(); ++at) {
-        const char16_t c = text[at];
-        unsigned digit = 0;
-        if (c >= u'0' && c <= u'9') {
-            digit = c - u'0';
-        } else if (c >= u'a' && c <= u'f') {
-            digit = c - u'a' + 10u;
-        } else if (c >= u'A' && c <= u'F') {
-            digit = c - u'A' + 10u;
-        } else {
-            break;
-        }
-        if (digit >= base) {
-            break;
-        }
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFull) {
-            return std::nullopt;
-        }
-        any = true;
-    }
-    return any ? std::optional<std::uint64_t>(value) : std::nullopt;
+    return ReadMarkupDigits<char16_t>(text, at, base);
 }
 
 // A bubble picture's side from the file, kept to a size a bubble can show.
