@@ -292,7 +292,7 @@ def eighth_house():
 
 
 def ui_factory():
-    """The confirmation dialog's yes and no buttons: normal, hover, pressed."""
+    """The confirmation dialog's yes and no buttons and the tutorial's page buttons."""
     c = Canvas(256, 128)
     looks = {
         0: ((170, 228, 190, 255), (215, 250, 225, 255), (120, 190, 145, 255)),
@@ -302,6 +302,16 @@ def ui_factory():
         for y, fill in ((0, normal), (25, hover), (50, pressed)):
             highlight = tuple(min(255, v + 30) for v in fill[:3]) + (255,)
             c.rounded(x + 1, y + 1, x + 89, y + 24, fill, (11, 63, 96, 255), 5, top=highlight)
+    # The tutorial's page buttons, 90 x 25: previous at x 0, next at x 90;
+    # normal (y 75), hover (y 100), pressed (y 125), each with its arrow.
+    for x, left in ((0, True), (90, False)):
+        for y, fill in ((75, (196, 226, 244, 255)), (100, (228, 244, 255, 255)), (125, (150, 196, 224, 255))):
+            highlight = tuple(min(255, v + 25) for v in fill[:3]) + (255,)
+            c.rounded(x + 1, y + 1, x + 89, y + 24, fill, (11, 63, 96, 255), 5, top=highlight)
+            ax = x + 8 if left else x + 77
+            for r in range(5):
+                column = ax + r if left else ax + 4 - r
+                c.fill(column, y + 12 - r, column + 1, y + 13 + r, (11, 63, 96, 255))
     return c
 
 

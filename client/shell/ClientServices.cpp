@@ -1,6 +1,7 @@
 #include "client/shell/ClientServices.h"
 
 #include "client/audio/AudioManager.h"
+#include "client/shell/SessionHelp.h"
 #include "client/shell/ShellAudio.h"
 
 namespace client {
@@ -13,6 +14,8 @@ ApplicationServices MakeClientServices() {
     auto manager = std::make_unique<AudioManager>(CreateAudioDevice());
     services.session.speech = MakeManagedSpeech(manager.get());
     services.audio = MakeManagedAudio(std::move(manager));
+    // No static mesh library is connected yet: the help window shows no models.
+    services.session.help = std::make_unique<SessionHelp>();
     return services;
 }
 

@@ -74,6 +74,9 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
         return;
     }
     chatHistory_ = std::make_unique<core::LogFile>(16384, services_.chatHistoryFile.c_str(), false);
+    if (services_.help) {
+        services_.help->AttachSession(this);
+    }
     if (!services_.help || !services_.help->CreateHelpManager()) {
         ClientMessageLog::Log(TheLog(), kLogNoHelpManager, 0, "no help manager");
         return;
@@ -322,6 +325,26 @@ void GameSession::UpdateAmbientSound() {
 
 // --- Keys, queries and input
 
+std::optional<std::int32_t> GameSession::ContextHelpPage() const {
+    if (currentState_ == kStateLogon) {
+        return -6;
+    }
+    if (currentState_ != kStateRun) {
+        return std::nullopt;
+    }
+    // The in-game windows are not built yet: the page of the view.
+    switch (viewType) {
+        case 2:
+            return -2;
+        case 3:
+            return -3;
+        case 4:
+            return firstSessionWindow ? -9 : -1;
+        default:
+            return 0;
+    }
+}
+
 bool GameSession::HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {
     const bool run = currentState_ == kStateRun;
     if (run && (viewType == 2 || viewType == 3) && services_.camera &&
@@ -330,7 +353,7 @@ bool GameSession::HandleCommandKey(std::int32_t code, bool control, bool shift, 
     }
     if (code == 6) {
         if (services_.help) {
-            services_.help->ShowContextHelp();
+            services_.help->ShowContextHelp(ContextHelpPage());
         }
         return true;
     }

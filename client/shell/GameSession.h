@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/shell/FrontEnd.h"
@@ -89,6 +90,8 @@ public:
 
     // --- Keys, queries and input forwarding
     bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
+    // The page F1 opens in the current state and view; none outside log-on and run.
+    std::optional<std::int32_t> ContextHelpPage() const;
     bool QueryValue(std::int32_t id, std::int32_t& value) const;
     bool PointerInput(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons);
     bool EdgeScroll(std::int32_t edges, float seconds);
@@ -153,6 +156,8 @@ public:
     // The world while a game runs (null: none).
     std::unique_ptr<WorldSeam> world;
     bool firstSessionWindow = false;
+    // From the session set-up: 1, 2 and 3 run the game 2, 4 and 8 times as fast.
+    std::int32_t gameSpeed = 0;
 
 private:
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }

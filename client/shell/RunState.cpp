@@ -21,6 +21,9 @@ public:
             title->SetLine(0, session.empireName + " - " + session.sessionName, frontend::kStatusColour);
             title->SetIndicator(TitleWindow::Indicator::Negotiating);
         }
+        if (session.Services().help) {
+            session.Services().help->EnterRun();
+        }
         return true;
     }
 
@@ -29,12 +32,18 @@ public:
         if (title != nullptr && title->TakeActionPressed()) {
             session.RequestState(kStateQuit);
         }
+        if (session.Services().help) {
+            session.Services().help->RunTick();
+        }
         return true;
     }
 
     bool Leave(GameSession& session) override {
         if (TitleWindow* title = frontend::Title(session)) {
             title->SetShown(false);
+        }
+        if (session.Services().help) {
+            session.Services().help->LeaveRun();
         }
         return true;
     }

@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace client {
+
+class GameSession;
 
 // Music, 2D and 3D sound effects and the 3D voices: the client's audio
 // manager in the program (ShellAudio.h), a recording double in tests.
@@ -59,15 +62,31 @@ public:
 class HelpSeam {
 public:
     virtual ~HelpSeam() = default;
+    // The session the help belongs to, before anything is created.
+    virtual void AttachSession(GameSession*) {}
     virtual bool CreateHelpManager() = 0;
     virtual bool CreateHelpWindow() = 0;
     virtual bool CreateTipOfTheDay(std::int32_t screenWidth, std::int32_t screenHeight) = 0;
     virtual void CreateBubbleHelp() = 0;
     // Saves the help window's placement and deletes everything.
     virtual void Destroy() = 0;
-    virtual void ShowContextHelp() = 0;
+    // F1: brings the help window forward and, with a page, shows it there.
+    virtual void ShowContextHelp(std::optional<std::int32_t> page) = 0;
     // Opens the help window on a page (negative: a fixed page).
     virtual void ShowHelpPage(std::int32_t) {}
+    // The run state's interface: the tutorial is made, and the tip of the day
+    // shown when the player wants it.
+    virtual void EnterRun() {}
+    // Once per run-state tick: the tutorial's bubbles.
+    virtual void RunTick() {}
+    // The run state ends: the bubble goes.
+    virtual void LeaveRun() {}
+    // A help window or the tutorial has the pointer: game input keeps out.
+    virtual bool PointerInside() const { return false; }
+    // "/reloadhelp", "/tipoftheday", "/resetui".
+    virtual bool Reload() { return false; }
+    virtual void ShowTipOfTheDay() {}
+    virtual void ResetPlacement() {}
 };
 
 // The in-game chat window.

@@ -27,7 +27,7 @@ public:
     bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
     void CreateBubbleHelp() override {}
     void Destroy() override {}
-    void ShowContextHelp() override {}
+    void ShowContextHelp(std::optional<std::int32_t>) override {}
     void ShowHelpPage(std::int32_t page) override { pages_.push_back(page); }
 
 private:

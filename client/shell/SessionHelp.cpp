@@ -1,0 +1,194 @@
+#include "client/shell/SessionHelp.h"
+
+#include "client/shell/GameSession.h"
+#include "client/ui/BubbleHelp.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/InteractiveTutorial.h"
+#include "core/ClientConfig.h"
+#include "core/SettingsStore.h"
+
+namespace client {
+namespace {
+
+std::string Joined(const std::string& folder, const char* path) {
+    return folder.empty() ? std::string(path) : folder + "\\" + path;
+}
+
+void AddToDesktop(Widget& widget) {
+    if (ComponentManager* desktop = GetComponentManager()) {
+        desktop->AddChild(&widget);
+    }
+}
+
+void RemoveFromDesktop(Widget* widget) {
+    ComponentManager* desktop = GetComponentManager();
+    if (desktop != nullptr && widget != nullptr) {
+        desktop->RemoveChild(widget);
+    }
+}
+
+}  // namespace
+
+SessionHelp::SessionHelp(std::string folder, MeshLibraryLink* meshes)
+    : folder_(std::move(folder)), meshHost_(meshes) {}
+
+SessionHelp::~SessionHelp() {
+    Destroy();
+}
+
+bool SessionHelp::CreateHelpManager() {
+    help_ = std::make_unique<HelpManager>(folder_, this);
+    return true;
+}
+
+bool SessionHelp::CreateHelpWindow() {
+    helpWindow_ = std::make_unique<HelpWindow>(help_.get(), this, &meshHost_);
+    helpWindow_->LoadPlacement();
+    AddToDesktop(*helpWindow_);
+    return true;
+}
+
+bool SessionHelp::CreateTipOfTheDay(std::int32_t screenWidth, std::int32_t screenHeight) {
+    tipWindow_ = std::make_unique<TipOfTheDayWindow>(help_.get(), this, &meshHost_);
+    tipWindow_->SetSize(240, 300);
+    tipWindow_->SetOffset((screenWidth - 240) / 2, (screenHeight - 300) / 2);
+    tipWindow_->SetVisible(false);
+    AddToDesktop(*tipWindow_);
+    return true;
+}
+
+void SessionHelp::CreateBubbleHelp() {
+    bubble_ = std::make_unique<BubbleHelp>();
+}
+
+void SessionHelp::DestroyTutorial() {
+    RemoveFromDesktop(tutorial_.get());
+    tutorial_.reset();
+}
+
+void SessionHelp::Destroy() {
+    if (helpWindow_) {
+        helpWindow_->SavePlacement();
+        RemoveFromDesktop(helpWindow_.get());
+        helpWindow_.reset();
+    }
+    RemoveFromDesktop(tipWindow_.get());
+    tipWindow_.reset();
+    DestroyTutorial();
+    if (bubble_) {
+        bubble_->Destroy();
+        bubble_.reset();
+    }
+    help_.reset();
+}
+
+void SessionHelp::ShowContextHelp(std::optional<std::int32_t> page) {
+    if (!helpWindow_) {
+        return;
+    }
+    if (ComponentManager* desktop = GetComponentManager()) {
+        desktop->BringToFront(helpWindow_.get());
+    }
+    if (!help_ || !page) {
+        return;
+    }
+    helpWindow_->Show(true);
+    helpWindow_->ShowHelp(*page);
+}
+
+void SessionHelp::ShowHelpPage(std::int32_t id) {
+    if (!helpWindow_) {
+        return;
+    }
+    if (ComponentManager* desktop = GetComponentManager()) {
+        desktop->BringToFront(helpWindow_.get());
+    }
+    if (help_) {
+        helpWindow_->Show(true);
+        helpWindow_->ShowHelp(id);
+    }
+}
+
+void SessionHelp::EnterRun() {
+    if (!tutorial_) {
+        tutorial_ = std::make_unique<InteractiveTutorial>(
+            Joined(folder_, InteractiveTutorial::kFileFolder),
+            Joined(folder_, InteractiveTutorial::kPictureFolder), bubble_.get(), help_.get());
+        if (tutorial_->IsReady()) {
+            AddToDesktop(*tutorial_);
+        } else {
+            tutorial_.reset();  // without pages the help window offers no tutorial
+        }
+    }
+    const core::SettingsStore* settings = core::TheSettings();
+    const bool wanted = settings == nullptr || settings->ReadLong("ShowTipOfTheDay", 0, 1, 1) == 1;
+    const core::ClientConfig* config = core::TheClientConfig();
+    const bool inhibited = config != nullptr && config->GetBool(core::ClientConfig::kInhibitTipOfTheDay);
+    if (wanted && !inhibited) {
+        ShowTipOfTheDay();
+    }
+}
+
+void SessionHelp::RunTick() {
+    if (tutorial_ && tutorial_->IsVisible()) {
+        tutorial_->UpdateHoverHelp();
+    }
+}
+
+void SessionHelp::LeaveRun() {
+    if (bubble_) {
+        bubble_->Hide();
+    }
+    DestroyTutorial();
+}
+
+bool SessionHelp::PointerInside() const {
+    return (helpWindow_ && helpWindow_->IsVisible() && helpWindow_->IsPointerInside()) ||
+           (tutorial_ && tutorial_->IsVisible() && tutorial_->IsPointerInside());
+}
+
+bool SessionHelp::Reload() {
+    return help_ && help_->Reload();
+}
+
+void SessionHelp::ShowTipOfTheDay() {
+    if (tipWindow_) {
+        tipWindow_->ShowNextTip();
+        tipWindow_->SetVisible(true);
+    }
+}
+
+void SessionHelp::ResetPlacement() {
+    if (helpWindow_) {
+        helpWindow_->ResetPlacement();
+    }
+}
+
+void SessionHelp::ResetTutorialWindow() {
+    if (!tutorial_) {
+        return;
+    }
+    const ComponentManager* desktop = GetComponentManager();
+    const std::int32_t width = desktop != nullptr ? desktop->GetWidth() : 0;
+    tutorial_->SetSize(400, 320);
+    tutorial_->SetOffset(width - 400 - 64, 64);
+    tutorial_->Start();
+}
+
+std::string SessionHelp::SizeText(float value) const {
+    return GameSession::SizeText(value);
+}
+
+std::string SessionHelp::RangeText(float value) const {
+    return GameSession::RangeText(value);
+}
+
+std::string SessionHelp::LevelText(std::int32_t level) const {
+    return GameSession::LevelText(level);
+}
+
+std::int32_t SessionHelp::GameSpeed() const {
+    return session_ != nullptr ? session_->gameSpeed : 0;
+}
+
+}  // namespace client

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/shell/ShellSeams.h"
+#include "client/ui/BaseHelpWindow.h"
+#include "client/ui/DisplayMeshViewHost.h"
+#include "client/ui/HelpManager.h"
+
+namespace client {
+
+class BubbleHelp;
+class InteractiveTutorial;
+
+// The session's help: the help manager, the help window, the tip of the day,
+// the bubble help and, while the game runs, the interactive tutorial. It
+// answers the help windows' questions about the session.
+class SessionHelp final : public HelpSeam, public HelpSessionLink, public HelpSessionValues {
+public:
+    // folder: where "Assets" and "Help" are (empty: the working folder).
+    // meshes: the static mesh library, or null until it is connected.
+    explicit SessionHelp(std::string folder = {}, MeshLibraryLink* meshes = nullptr);
+    ~SessionHelp() override;
+
+    void AttachSession(GameSession* session) override { session_ = session; }
+    bool CreateHelpManager() override;
+    bool CreateHelpWindow() override;
+    bool CreateTipOfTheDay(std::int32_t screenWidth, std::int32_t screenHeight) override;
+    void CreateBubbleHelp() override;
+    void Destroy() override;
+    void ShowContextHelp(std::optional<std::int32_t> page) override;
+    void ShowHelpPage(std::int32_t id) override;
+    void EnterRun() override;
+    void RunTick() override;
+    void LeaveRun() override;
+    bool PointerInside() const override;
+    bool Reload() override;
+    void ShowTipOfTheDay() override;
+    void ResetPlacement() override;
+
+    void ResetTutorialWindow() override;
+    bool HasTutorial() const override { return tutorial_ != nullptr; }
+
+    std::string SizeText(float value) const override;
+    std::string RangeText(float value) const override;
+    std::string LevelText(std::int32_t level) const override;
+    std::int32_t GameSpeed() const override;
+
+    HelpManager* GetHelpManager() const { return help_.get(); }
+    HelpWindow* GetHelpWindow() const { return helpWindow_.get(); }
+    TipOfTheDayWindow* GetTipWindow() const { return tipWindow_.get(); }
+    BubbleHelp* GetBubbleHelp() const { return bubble_.get(); }
+    InteractiveTutorial* GetTutorial() const { return tutorial_.get(); }
+
+private:
+    void DestroyTutorial();
+
+    std::string folder_;
+    DisplayMeshViewHost meshHost_;
+    GameSession* session_ = nullptr;
+    std::unique_ptr<HelpManager> help_;
+    std::unique_ptr<HelpWindow> helpWindow_;
+    std::unique_ptr<TipOfTheDayWindow> tipWindow_;
+    std::unique_ptr<BubbleHelp> bubble_;
+    std::unique_ptr<InteractiveTutorial> tutorial_;
+};
+
+}  // namespace client

@@ -1,0 +1,123 @@
+// The session's real help against a game server that has stopped: the failed
+// connection opens the help window on the page of its reason, and the page's
+// links, the back button and the start-page button work on the widget tree.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "client/shell/FrontEndStates.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/SessionHelp.h"
+#include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/ui/BubbleHelp.h"
+#include "client/ui/Button.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/RecordingUiRenderer.h"
+#include "client/ui/UiTexts.h"
+#include "tests/peers/game_server/GameServerPeer.h"
+
+namespace {
+
+class SessionHelpPeerTest : public testing::Test, public frontendtest::FrontEndFixture {
+protected:
+    SessionHelpPeerTest() : rendererGuard_(renderer_) {
+        testsupport::WriteFile(
+            folder() / "Assets/Languages/_ContextHelp_001.hindex",
+            testsupport::ReadFile(testsupport::SourceDir() / "assets/Languages/_ContextHelp_001.hindex"));
+    }
+    void TearDown() override { application.reset(); }
+
+    // The front-end application with the session's real help.
+    void MakeApplicationWithHelp() {
+        client::ApplicationServices services;
+        services.audio = std::make_unique<shelltest::RecordingAudio>();
+        services.session = shelltest::WatchedServices(watch);
+        services.session.frontEnd = std::make_unique<client::FrontEnd>();
+        auto help = std::make_unique<client::SessionHelp>(folder().str());
+        help_ = help.get();
+        services.session.help = std::move(help);
+        services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
+        application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
+        client::FrontEndSettings settings;
+        settings.logonRecord = &record;
+        settings.workingFolder = folder().str();
+        Front().Configure(std::move(settings));
+        ASSERT_TRUE(application->Start());
+    }
+
+    // Draws the interface and gives the screen place of a drawn text.
+    client::RecordingUiRenderer::Call Drawn(const std::u16string& text) {
+        renderer_.Clear();
+        client::ComponentManager& desktop = *client::GetComponentManager();
+        desktop.Layout(0, 0, desktop.GetWidth(), desktop.GetHeight());
+        desktop.Draw(client::ClipRect{0, 0, desktop.GetWidth(), desktop.GetHeight()});
+        for (const auto& call : renderer_.Texts()) {
+            if (call.text == text) {
+                return call;
+            }
+        }
+        ADD_FAILURE() << "not drawn: " << client::NarrowWide(text, '?');
+        return {};
+    }
+    // Points at a drawn text for a frame, then clicks it.
+    void ClickOn(const std::u16string& text) {
+        const auto call = Drawn(text);
+        client::ComponentManager& desktop = *client::GetComponentManager();
+        desktop.UpdateInput(call.x0 + 3, call.y0 + 4, false, false, false, 0);
+        Drawn(text);
+        desktop.UpdateInput(call.x0 + 3, call.y0 + 4, true, false, false, 0);
+        desktop.UpdateInput(call.x0 + 3, call.y0 + 4, false, false, false, 0);
+    }
+
+    client::RecordingUiRenderer renderer_;
+    client::ScopedUiRenderer rendererGuard_;
+    client::SessionHelp* help_ = nullptr;
+};
+
+TEST_F(SessionHelpPeerTest, AFailedConnectionOpensTheHelpPageOfItsReasonAndItsLinksWork) {
+    // A game server that has stopped: nothing listens on its port any more.
+    std::unique_ptr<peers::GameServerPeer> peer = peers::StartOnGamePort(static_cast<int>(::getpid()) + 500);
+    ASSERT_NE(peer, nullptr);
+    const std::uint16_t port = peer->port();
+    peer->Stop();
+    peer.reset();
+    record.customerNumber = 1000001;
+    record.playerNumber = 3;
+    record.serverNumber = port - 1999;
+    record.serverAddress = "127.0.0.1";
+    record.passwordDigest = std::string(32, 'a');
+    record.autoLogon = true;
+    MakeApplicationWithHelp();
+
+    client::HelpWindow* window = help_->GetHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsVisible());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!window->IsVisible() && std::chrono::steady_clock::now() < end) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(window->IsVisible());
+    ASSERT_EQ(window->GetHistory().size(), 1u);
+    const std::int32_t page = window->GetHistory().back();
+    EXPECT_LE(page, -50);
+    EXPECT_GE(page, -58);
+    EXPECT_EQ(window->GetPageText(), help_->GetHelpManager()->GetHelpText(page));
+
+    // Follow a link of the page, come back, then go to the start page.
+    const std::u16string linkText = page == -55 ? u"The server did not answer" : u"Other connection problems";
+    const std::int32_t linked = page == -55 ? -51 : -55;
+    ClickOn(linkText);
+    EXPECT_EQ(window->GetHistory(), (std::vector<std::int32_t>{page, linked}));
+    ClickOn(client::WidenAnsi(client::UiText(838)));  // back
+    EXPECT_EQ(window->GetHistory(), (std::vector<std::int32_t>{page}));
+    ClickOn(client::WidenAnsi(client::UiText(837)));  // start page
+    EXPECT_EQ(window->GetHistory(), (std::vector<std::int32_t>{page, -15}));
+    EXPECT_EQ(window->GetPageText(), help_->GetHelpManager()->GetHelpText(-15));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "client/ui/MeshView.h"
+
+namespace client {
+
+// The static mesh library's part of the mesh view: which meshes are loaded,
+// their bounds and the render queue. Until the library is connected the
+// program passes none and the view draws no model.
+class MeshLibraryLink {
+public:
+    virtual ~MeshLibraryLink() = default;
+    virtual bool IsLoaded(std::int32_t mesh) = 0;
+    virtual float GetRadius(std::int32_t mesh) = 0;
+    virtual platform::D3DXVECTOR3 GetCentre(std::int32_t mesh) = 0;
+    virtual void RenderMesh(std::int32_t mesh, const platform::D3DXVECTOR3& position,
+                            const platform::D3DXVECTOR3& axis, float angle, float scale,
+                            std::int32_t flags) = 0;
+    virtual void FlushQueue() = 0;
+};
+
+// The mesh view's host on the display object: its device's viewport and
+// depth clear and its camera; the meshes through the library link.
+class DisplayMeshViewHost final : public MeshViewHost {
+public:
+    explicit DisplayMeshViewHost(MeshLibraryLink* meshes = nullptr) : meshes_(meshes) {}
+
+    bool GetViewport(Viewport& viewport) override;
+    void SetViewport(const Viewport& viewport) override;
+    void ClearDepth(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) override;
+    bool GetCameraPosition(platform::D3DXVECTOR3& position) override;
+    platform::D3DXVECTOR3 GetCameraDirection() override;
+    void SetCameraPosition(const platform::D3DXVECTOR3& position) override;
+    void FaceCameraTowards(const platform::D3DXVECTOR3& point) override;
+    void UpdateViewFrustum() override;
+    bool IsMeshAvailable(std::int32_t mesh) override;
+    float GetMeshRadius(std::int32_t mesh) override;
+    platform::D3DXVECTOR3 GetMeshCentre(std::int32_t mesh) override;
+    void RenderMesh(std::int32_t mesh, const platform::D3DXVECTOR3& position,
+                    const platform::D3DXVECTOR3& axis, float angle, float scale, std::int32_t flags) override;
+    void FlushMeshQueue() override;
+
+private:
+    MeshLibraryLink* meshes_;
+};
+
+}  // namespace client
