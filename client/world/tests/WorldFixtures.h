@@ -15,6 +15,7 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/LandscapeQuery.h"
 #include "platform/base/ByteWriter.h"
+#include "tests/support/TempDir.h"
 
 namespace worldtest {
 
@@ -25,9 +26,14 @@ struct ClassSpec {
     ClassSpec() = default;
     ClassSpec(std::int32_t classId, std::int32_t classCategory, std::string className,
               std::vector<std::pair<std::int32_t, float>> floatKeys = {},
-              std::vector<std::pair<std::int32_t, std::int32_t>> intKeys = {}, std::map<std::int32_t, float> slotValues = {})
-        : id(classId), category(classCategory), name(std::move(className)), floats(std::move(floatKeys)),
-          ints(std::move(intKeys)), slots(std::move(slotValues)) {}
+              std::vector<std::pair<std::int32_t, std::int32_t>> intKeys = {},
+              std::map<std::int32_t, float> slotValues = {})
+        : id(classId),
+          category(classCategory),
+          name(std::move(className)),
+          floats(std::move(floatKeys)),
+          ints(std::move(intKeys)),
+          slots(std::move(slotValues)) {}
 
     std::int32_t id = 0;
     std::int32_t category = 1;
@@ -146,9 +152,10 @@ public:
     explicit FlatLandscape(double height, client::PhysicalMaterial material = {})
         : height_(height), material_(std::move(material)) {}
 
-    std::int32_t Query(const client::DoubleVector& start, const client::DoubleVector& end, client::DoubleVector& hit,
-                       client::DoubleVector& offset, double& squaredDistance, client::LandscapeContact& triangle,
-                       std::uint32_t& index, client::PhysicalMaterial& material) const override {
+    std::int32_t Query(const client::DoubleVector& start, const client::DoubleVector& end,
+                       client::DoubleVector& hit, client::DoubleVector& offset, double& squaredDistance,
+                       client::LandscapeContact& triangle, std::uint32_t& index,
+                       client::PhysicalMaterial& material) const override {
         material = client::PhysicalMaterial::Missing();
         const bool startNear = std::fabs(start.z - height_) <= 0.001;
         const bool endNear = std::fabs(end.z - height_) <= 0.001;
@@ -239,5 +246,42 @@ inline std::vector<ClassSpec> StandardClasses() {
         {100, 1, "Paddler", {}, {}, {}},
     };
 }
+
+}  // namespace worldtest
+
+namespace worldtest {
+
+// A folder with the class and material files and an LDB folder, and a theatre over it.
+class WorldFolder {
+public:
+    explicit WorldFolder(const std::vector<ClassSpec>& classes = StandardClasses()) {
+        WriteBytes(folder_.path() / "Assets" / "client.MAL", ClassFile(classes, 128));
+        WriteBytes(folder_.path() / "Assets" / "Binaries" / "mattrans.m4bin",
+                   MaterialFile({{4, "metal", 0.5f, 0.4f}, {0, "rock", 0.9f, 0.9f}}, 2));
+        std::filesystem::create_directories(folder_.path() / "LDB");
+    }
+
+    client::WorldServices Services() {
+        client::WorldServices services;
+        services.link = &link;
+        services.presentation = &presentation;
+        services.base = folder_.str();
+        services.reportOthersObjects = &reportOthers;
+        return services;
+    }
+
+    std::unique_ptr<client::ClientTheatre> Make(const client::TheatreSetup& setup = SmallWorld()) {
+        return std::make_unique<client::ClientTheatre>(setup, Services());
+    }
+
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+    RecordingLink link;
+    AllLoaded presentation;
+    bool reportOthers = false;
+
+private:
+    testsupport::TempDir folder_;
+};
 
 }  // namespace worldtest
