@@ -1,9 +1,11 @@
 #include "client/world/Island.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "client/world/FurnitureTable.h"
 #include "core/BoundedString.h"
+#include "platform/base/ByteReader.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -15,6 +17,34 @@ std::array<std::uint8_t, 5> UnpackSixBitCodes(std::int32_t word) {
         codes[i] = static_cast<std::uint8_t>((bits >> (6 * i)) & 0x3f);
     }
     return codes;
+}
+
+std::optional<IslandListRecord> IslandListRecord::Read(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kSize) {
+        return std::nullopt;
+    }
+    platform::ByteReader in(bytes.first(kSize));
+    IslandListRecord r;
+    r.index = in.i32();
+    r.reserved = in.i32();
+    r.owner = in.i32();
+    r.name = in.fixedText(Island::kNameSize);
+    if (r.name.size() >= Island::kNameSize) {
+        r.name.resize(Island::kNameSize - 1);
+    }
+    r.sizeValue = in.i32();
+    r.islandType = in.i32();
+    r.furniture[0] = in.i32();
+    r.furniture[1] = in.i32();
+    r.x = in.f32();
+    r.y = in.f32();
+    r.z = in.f32();
+    r.squareX = in.i32();
+    r.squareY = in.i32();
+    if (!in.ok() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.z)) {
+        return std::nullopt;
+    }
+    return r;
 }
 
 Island::Island(const IslandListRecord& record, std::shared_ptr<FurnitureTable> furniture)

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "client/world/IntrusiveList.h"
@@ -12,8 +14,13 @@ namespace client {
 
 class FurnitureTable;
 
-// One island as the server's island list describes it.
+// One island as the server's island list describes it (112 bytes).
 struct IslandListRecord {
+    static constexpr std::size_t kSize = 112;
+
+    // Nothing when short or when a position is not finite; the name stays inside its field.
+    static std::optional<IslandListRecord> Read(std::span<const std::uint8_t> bytes);
+
     std::int32_t index = 0;
     std::int32_t reserved = 0;
     std::int32_t owner = -1;
