@@ -16,41 +16,45 @@ VEHICLE, BUILDING, WEAPON, RELIC, NATURE, COMPONENT = 1, 2, 3, 4, 5, 6
 
 # Physical materials: id, name, tag, permeable, friction along, across, restitution.
 MATERIALS = [
-    (0, "Bare rock", "rock", 0, 0.9, 0.9, 0.35),
-    (1, "Loose sand", "sand", 0, 0.7, 0.8, 0.1),
-    (2, "Turf", "grass", 0, 0.6, 0.7, 0.25),
-    (3, "Open water", "water", 1, 0.2, 0.3, 0.0),
-    (4, "Riveted metal", "metal", 0, 0.4, 0.5, 0.6),
-    (5, "Timber", "wood", 0, 0.5, 0.6, 0.45),
-    (6, "Sea ice", "ice", 0, 0.05, 0.1, 0.3),
-    (7, "Tidal mud", "mud", 0, 0.95, 0.95, 0.05),
-    (8, "Rubber pad", "rubber", 0, 1.0, 1.0, 0.9),
+    (0, "Turf", "grass", 0, 0.6, 0.7, 0.25),
+    (1, "Bare rock", "rock", 0, 0.9, 0.9, 0.35),
+    (2, "Loose sand", "sand", 0, 0.7, 0.8, 0.1),
+    (3, "Packed snow", "snow", 0, 0.3, 0.4, 0.15),
+    (4, "Open water", "water", 1, 0.2, 0.3, 0.0),
+    (5, "Riveted metal", "metal", 0, 0.4, 0.5, 0.6),
+    (6, "Timber", "wood", 0, 0.5, 0.6, 0.45),
+    (7, "Sea ice", "ice", 0, 0.05, 0.1, 0.3),
+    (8, "Tidal mud", "mud", 0, 0.95, 0.95, 0.05),
+    (9, "Rubber pad", "rubber", 0, 1.0, 1.0, 0.9),
 ]
+# The landscape files name grass, rock, sand and snow; their ids also pick the
+# landscape materials of client_dm.mlf, so those four keep ids 0 to 3.
+MID = {tag: mid for mid, _, tag, *_ in MATERIALS}
 
 # Mobile vehicles move 0.1 to 0.4 units a step; speeds are float key 5.
 # (id, name, description, category, float keys, int keys, capacities)
-def vehicle(speed, mesh, fuel=0, consumption=0.05, capacity=400.0, armour=100.0, sub_kind=None, material=4):
+def vehicle(speed, mesh, fuel=0, consumption=0.05, capacity=400.0, armour=100.0, sub_kind=None, material="metal"):
     floats = {5: speed, 6: 0.6, 7: 0.85, 8: speed / 4.0, 10: armour, 12: 1.0, 27: consumption, 35: 0.4,
               30: 12.0, 50: 1500.0, 41: 600.0}
-    ints = {11: mesh, 26: fuel, 28: 60, 29: 61, 31: material, 40: 62}
+    ints = {11: mesh, 26: fuel, 28: 60, 29: 61, 31: MID[material], 40: 62}
     if sub_kind is not None:
         ints[14] = sub_kind
     caps = {0: capacity / 4, fuel: capacity, 5: 50.0}
     return floats, ints, caps
 
 
-def building(mesh, armour=500.0, material=0, idle=64):
-    return {10: armour, 12: 1.0, 30: 20.0, 50: 2000.0}, {11: mesh, 29: idle, 31: material, 37: 2}, {}
+def building(mesh, armour=500.0, material="rock", idle=64):
+    return {10: armour, 12: 1.0, 30: 20.0, 50: 2000.0}, {11: mesh, 29: idle, 31: MID[material], 37: 2}, {}
 
 
-def body(mesh, mass=4.0, material=5):
+def body(mesh, mass=4.0, material="wood"):
     # Drag, mass, impact speed, keep orientation, push/brake/side/vertical limits, turn angle, spare.
     floats = {32: 0.0035, 33: mass, 34: 2.0, 42: 6.0, 43: 8.0, 51: 4.0, 52: 3.0, 35: 0.5, 56: 0.0, 10: 40.0}
-    return floats, {11: mesh, 31: material, 36: 0, 40: 63}, {}
+    return floats, {11: mesh, 31: MID[material], 36: 0, 40: 63}, {}
 
 
-def plain(mesh, material=0, armour=10.0):
-    return {10: armour, 12: 1.0}, {11: mesh, 31: material}, {}
+def plain(mesh, material="rock", armour=10.0):
+    return {10: armour, 12: 1.0}, {11: mesh, 31: MID[material]}, {}
 
 
 CLASSES = [
@@ -66,12 +70,12 @@ CLASSES = [
     (21, "Osprey Lancer", "A steered escort.", VEHICLE, vehicle(0.22, 21, sub_kind=1)),
     (22, "Albatross Hauler", "A steered heavy hauler.", VEHICLE, vehicle(0.18, 22, sub_kind=2)),
     (27, "Lantern Tug", "A harbour tug with signal lanterns fore and aft.", VEHICLE, vehicle(0.16, 27)),
-    (30, "Iron Shot", "A shot fired from an island battery.", WEAPON, plain(30, material=4)),
-    (31, "Drift Mine", "A moored mine that waits for a hull.", WEAPON, plain(31, material=4)),
+    (30, "Iron Shot", "A shot fired from an island battery.", WEAPON, plain(30, material="metal")),
+    (31, "Drift Mine", "A moored mine that waits for a hull.", WEAPON, plain(31, material="metal")),
     (38, "Dredger", "A dredger that lifts sand from the shallows.", VEHICLE, vehicle(0.09, 38)),
     (40, "Cargo Crate", "A loose crate that tumbles where it is dropped.", NATURE, body(40, mass=2.0)),
-    (41, "Buoy", "A floating marker buoy.", NATURE, body(41, mass=1.0, material=8)),
-    (42, "Boulder", "A boulder that rolls down a slope.", NATURE, body(42, mass=9.0, material=0)),
+    (41, "Buoy", "A floating marker buoy.", NATURE, body(41, mass=1.0, material="rubber")),
+    (42, "Boulder", "A boulder that rolls down a slope.", NATURE, body(42, mass=9.0, material="rock")),
     (50, "Windmill", "Grinds grain while the wind blows.", BUILDING, building(50)),
     (51, "Smelter", "Turns ore into metal.", BUILDING, building(51)),
     (52, "Lighthouse", "Lights the way for ships at night.", BUILDING, building(52)),
@@ -90,13 +94,13 @@ CLASSES = [
     (97, "Pump House", "Pumps water to the upper town.", BUILDING, building(97)),
     (98, "Storm Cutter", "A heavy cutter for rough water.", VEHICLE, vehicle(0.30, 98)),
     (100, "Twin Paddler", "A paddle steamer with two tall stacks.", VEHICLE, vehicle(0.20, 100)),
-    (110, "Old Pine", "A wind-bent pine tree.", NATURE, plain(110, material=5)),
+    (110, "Old Pine", "A wind-bent pine tree.", NATURE, plain(110, material="wood")),
     (111, "Glass Dome", "A glasshouse for tender plants.", COMPONENT, plain(111)),
     (118, "Forge", "A smith's forge.", COMPONENT, plain(118)),
     (119, "Dovecote", "Keeps message pigeons.", COMPONENT, plain(119)),
     (122, "Fountain", "A fountain in the market square.", BUILDING, building(122)),
     (126, "Water Wheel", "A wheel turned by a mill race.", COMPONENT, plain(126)),
-    (127, "Sunken Bell", "An ancient bronze bell raised from the deep.", RELIC, plain(127, material=4)),
+    (127, "Sunken Bell", "An ancient bronze bell raised from the deep.", RELIC, plain(127, material="metal")),
 ]
 CLASS_COUNT = 128
 
