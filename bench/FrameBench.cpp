@@ -155,6 +155,7 @@ BENCHMARK(BM_DisplayFrame)
     ->Args({0, 2000})
     ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // The triangles one frame of the scene sends, as a flat list of screen vertices.
@@ -336,6 +337,7 @@ BENCHMARK(BM_BareGlFrame)
     ->Args({0, 2000})
     ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

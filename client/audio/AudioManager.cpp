@@ -119,6 +119,11 @@ bool AudioManager::LoadDefinitionsText(std::string_view name, std::string_view t
 }
 
 bool AudioManager::LoadDefinitionLines(platform::LineReader& reader, const std::string& name) {
+    if (!ready_) {
+        // No sound card: there is nowhere to load the clips to.
+        return core::ClientMessageLog::Log(core::TheLog(), kAudioNotReady, 0, "LoadDefinitions [%s]",
+                                           name.c_str());
+    }
     const std::uint32_t performancesBefore = performanceCount_;
     const std::uint32_t threeDeesBefore = threeDeeCount_;
     std::int32_t errors = 0;

@@ -14,6 +14,9 @@ inline constexpr std::uint32_t kLogDeviceCreation = 0x10009;
 inline constexpr std::uint32_t kLogNotReady = 0x1000B;
 inline constexpr std::uint32_t kLogStartupStepFailed = 0x1000C;
 inline constexpr std::uint32_t kLogProjectViewport = 0x1000D;
+inline constexpr std::uint32_t kLogLandscapeNoSurfaces = 0x10040;
+inline constexpr std::uint32_t kLogLandscapeBuffer = 0x10041;
+inline constexpr std::uint32_t kLogLandscapeNoMaterial = 0x10042;
 
 inline constexpr std::uint32_t kLogTextureManagerExists = 0x14200;
 inline constexpr std::uint32_t kLogTextureManagerFailed = 0x14201;

@@ -503,6 +503,7 @@ DisplaySystem::~DisplaySystem() {
     endOfFrameCallbacks_.clear();
     screenBatcher_.reset();
     worldBatcher_.reset();
+    sharedTriangleBuffer_.reset();
     device_.reset();
     direct3D_.reset();
     threeDee_.reset();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "client/display/FontSet.h"
 #include "client/display/GlyphSource.h"
 #include "client/display/HardwareReport.h"
+#include "client/display/LandscapeTypes.h"
 #include "client/display/PrimitiveBatcher.h"
 #include "client/display/RenderStateBlock.h"
 #include "client/display/ResourceHandle.h"
@@ -135,6 +137,32 @@ public:
     ResourceHandle SimpleLandscapeMaterial() const { return simpleLandscapeMaterial_; }
     // The fog colour the sky gives at a world position.
     platform::D3DXVECTOR4 FogColourAt(const platform::D3DXVECTOR3& position) const;
+
+    // --- Landscape drawing (DisplayLandscape.cpp)
+    static constexpr std::uint32_t kSharedTriangleCapacity = 1000;
+    // Counts one prepared landscape; the first creates the shared triangle buffer.
+    [[nodiscard]] bool LSPrep(std::span<const LandscapeSurface> surfaces);
+    // Gives one back; the last releases the shared buffer.
+    void LSRelease();
+    std::uint32_t GetSharedTriangleCapacity() const { return kSharedTriangleCapacity; }
+    LandscapeDrawCallback GetTriangleBatchCallback() const;
+    bool IsLandscapeMaterialLoaded(std::int32_t id) const;
+    // Draws up to the shared buffer's capacity at a time with the landscape material `id`.
+    void DrawLandscapeBatch(std::uint32_t id, const LandscapeVertex* vertices, std::uint32_t triangleCount);
+    // What a landscape's visible walk needs of the view: the camera, the box
+    // around the view volume and its planes (near plane left out).
+    struct LandscapeView {
+        platform::D3DXVECTOR3 camera;
+        platform::D3DXVECTOR3 boxMin;
+        platform::D3DXVECTOR3 boxMax;
+        std::array<LandscapePlane, 5> planes{};
+    };
+    using LandscapeWalk = void (*)(const LandscapeView& view, void* landscape);
+    // Runs `walk` with the current view; the batches it draws read `surfaces`,
+    // those of the landscape being drawn. Nothing without a camera.
+    void CullLandscape(std::span<const LandscapeSurface> surfaces, LandscapeWalk walk, void* landscape);
+    std::int32_t LandscapeUses() const { return landscapeUses_; }
+    bool HasSharedTriangleBuffer() const { return sharedTriangleBuffer_ != nullptr; }
 
     // --- Console commands and statistics (DisplayConsole.cpp)
     bool HandleConsoleCommand(const char* line);
@@ -388,8 +416,9 @@ private:
     void DrawStatistics();
     bool RunAssetCommand(const std::string& command, const char* arguments, AssetLineSource& source,
                          bool& counted, bool& isError);
-    void ReleaseSharedTriangleBuffer() {}
-    void RecreateSharedTriangleBuffer() {}
+    bool CreateSharedTriangleBuffer();
+    void ReleaseSharedTriangleBuffer();
+    bool RecreateSharedTriangleBuffer();
     bool LoadFonts();
     void DrawHoverText();
 
@@ -506,6 +535,11 @@ private:
     ResourceHandle cursorTexture_;
     std::array<ResourceHandle, kLandscapeMaterialCount> landscapeMaterials_{};
     ResourceHandle simpleLandscapeMaterial_;
+    std::int32_t landscapeUses_ = 0;
+    // The surfaces of the landscape prepared last, and of the one being drawn.
+    std::span<const LandscapeSurface> landscapeSurfaces_;
+    std::span<const LandscapeSurface> drawingSurfaces_;
+    std::shared_ptr<platform::Direct3DVertexBuffer9> sharedTriangleBuffer_;
     bool textureManagerCreated_ = false;
     bool componentManagerCreated_ = false;
     bool uiFactoryCreated_ = false;

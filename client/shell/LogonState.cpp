@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "client/display/DisplaySeams.h"
@@ -16,6 +17,8 @@
 #include "client/windows/status/TitleWindow.h"
 #include "core/ClientConfig.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingsStore.h"
+#include "platform/base/PathResolver.h"
 
 namespace client {
 namespace {
@@ -23,6 +26,8 @@ namespace {
 constexpr std::size_t kDigestLength = 32;
 constexpr std::size_t kAddressChars = 64;
 constexpr std::int32_t kValidateFlags = 7;
+constexpr std::int32_t kLogonTune = 20;
+constexpr const char* kIntroTune = "Assets\\Audio\\Extras\\introTune.wav";
 
 // The checks of the typed values, in the order they are made.
 struct LogonCheck {
@@ -118,7 +123,7 @@ public:
         record.autoLogon = false;
         if (!loggedOn) {
             screen->SetVisible(true);
-            // The log-on music waits for the audio manager.
+            StartMusic(session);
         }
         return true;
     }
@@ -152,6 +157,10 @@ public:
         if (FrontEnd* front = frontend::Front(session)) {
             front->CloseLogonScreen();
         }
+        if (AudioSeam* audio = session.Audio()) {
+            audio->StopSound(kLogonTune);
+            audio->StopStream();
+        }
         return true;
     }
 
@@ -163,6 +172,27 @@ public:
     bool Input(GameSession&, std::int32_t) override { return false; }
 
 private:
+    // The streamed intro tune, or the numbered tune when streaming is off,
+    // the file is missing or the stream cannot start.
+    static void StartMusic(GameSession& session) {
+        AudioSeam* audio = session.Audio();
+        if (audio == nullptr || !audio->musicEnabled) {
+            return;
+        }
+        const core::SettingsStore* settings = core::TheSettings();
+        const bool streaming =
+            settings == nullptr || settings->ReadLong("DisableStreamingAudio", 0, 1, 0) == 0;
+        if (streaming) {
+            const FrontEnd* front = frontend::Front(session);
+            const std::string base = front != nullptr ? front->Settings().workingFolder : std::string();
+            const std::string path = platform::PathResolver::Resolve(kIntroTune, base);
+            if (std::ifstream(path, std::ios::binary).good() && audio->PlayStream(path)) {
+                return;
+            }
+        }
+        audio->PlayTune(kLogonTune, -1);
+    }
+
     static void ReadAttractValues(AttractScene& scene, DisplaySystem* display) {
         const core::ClientConfig* config = core::TheClientConfig();
         if (config != nullptr) {

@@ -180,8 +180,9 @@ TEST_F(AudioManagerTest, PlayCallsRefuseWithTheirCodes) {
     EXPECT_FALSE(silent.stopsfx(0));
     EXPECT_FALSE(silent.PlayAs3D(30, 0, 0, {0, 0, 0}));
     EXPECT_FALSE(silent.PlayStream(Wav("a.wav")));
-    EXPECT_EQ(log_.TakeCodes(),
-              (Codes{kAudioConstructionFailed, kAudioNotReady, kAudioNotReady, kAudioNotReady}));
+    EXPECT_FALSE(silent.LoadDefinitionsText("silent.maud", PathLine()));
+    EXPECT_EQ(log_.TakeCodes(), (Codes{kAudioConstructionFailed, kAudioNotReady, kAudioNotReady,
+                                       kAudioNotReady, kAudioNotReady}));
 
     device_->FailCall("Play", 1);
     EXPECT_FALSE(manager_->playsfx(0, 0, 0));

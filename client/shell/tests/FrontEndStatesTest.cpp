@@ -185,6 +185,47 @@ TEST_F(FrontEndStatesTest, AutomaticLogonWithAShortDigestShowsTheScreenAndUsesTh
     EXPECT_FALSE(record.autoLogon);
 }
 
+TEST_F(FrontEndStatesTest, LogonMusicStreamsTheIntroTuneOrFallsBackToTune20) {
+    struct Case {
+        const char* name;
+        bool tuneFile;
+        std::int32_t disableStreaming;
+        bool streamStarts;
+        bool music;
+        std::vector<std::string> played;  // "stream" stands for the intro tune's path
+    };
+    const std::vector<Case> cases = {
+        {"streamed", true, 0, true, true, {"stream"}},
+        {"streaming switched off", true, 1, true, true, {"tune 20 -1"}},
+        {"no tune file", false, 0, true, true, {"tune 20 -1"}},
+        {"stream cannot start", true, 0, false, true, {"stream", "tune 20 -1"}},
+        {"music off", true, 0, true, false, {}},
+    };
+    const std::string tunePath = (folder() / "assets" / "audio" / "extras" / "introTune.wav").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(tunePath);
+        if (c.tuneFile) {
+            testsupport::WriteFile(tunePath, "RIFF");
+        }
+        settings.Set("DisableStreamingAudio", c.disableStreaming);
+        settings.Set("MusicEnabled", c.music ? 1 : 0);
+        MakeFrontEndApplication();
+        audio->streamStarts = c.streamStarts;
+        ASSERT_GT(StepsUntil(kStateLogon, 20, 5), 0);
+        std::vector<std::string> expected;
+        for (const std::string& play : c.played) {
+            expected.push_back(play == "stream" ? "stream " + tunePath : play);
+        }
+        EXPECT_EQ(audio->music, expected);
+        audio->music.clear();
+        Session().RequestState(client::kStateQuit);
+        Step();
+        EXPECT_EQ(audio->music, (std::vector<std::string>{"stop 20", "stop stream"}));
+        application.reset();
+    }
+}
+
 TEST_F(FrontEndStatesTest, ServerRecordsInTheLogonStateAreLoggedAndRefused) {
     MakeFrontEndApplication();
     ASSERT_GT(StepsUntil(kStateLogon, 20, 5), 0);

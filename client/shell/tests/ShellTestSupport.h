@@ -44,6 +44,19 @@ public:
         live = handle;
     }
     void StopVoice(std::uint32_t handle) override { stopped.push_back(handle); }
+    bool PlayTune(std::int32_t id, std::int32_t repeats) override {
+        music.push_back("tune " + std::to_string(id) + " " + std::to_string(repeats));
+        return true;
+    }
+    bool StopSound(std::int32_t id) override {
+        music.push_back("stop " + std::to_string(id));
+        return true;
+    }
+    bool PlayStream(const std::string& fileName) override {
+        music.push_back("stream " + fileName);
+        return streamStarts;
+    }
+    void StopStream() override { music.push_back("stop stream"); }
 
     struct Play {
         std::int32_t id;
@@ -54,6 +67,8 @@ public:
     std::vector<Play> played;
     std::vector<std::int32_t> started;
     std::vector<std::uint32_t> stopped;
+    std::vector<std::string> music;
+    bool streamStarts = true;
     std::uint32_t nextHandle = 0;
     std::uint32_t live = 0;
     std::int32_t updates = 0;
