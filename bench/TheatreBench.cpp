@@ -1,8 +1,10 @@
 // The world's fixed step: ClientTheatre::Tick over 10,000 steered agents and
-// 1,000 physics bodies sliding over a level landscape, and FindAgent over
-// random ids of a full table.
+// 1,000 physics bodies driving over a rolling landscape (a landscape file of
+// 2,048 triangles in every square, queried through the scene's collision),
+// and FindAgent over random ids of a full table.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "platform/base/RandomGenerator.h"
+#include "tests/support/LandscapeWriter.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ std::unique_ptr<client::ClientTheatre> MakeWorld(const BenchFolder& folder) {
     services.base = folder.path();
     auto theatre = std::make_unique<client::ClientTheatre>(setup, services);
     for (std::int32_t s = 0; s < kGrid * kGrid; ++s) {
-        theatre->SetSquareLandscape(s, std::make_unique<worldtest::FlatLandscape>(0.0));
+        theatre->LoadSquareLandscape(s, "rolling.land");
     }
     platform::RandomGenerator random(7);
     const auto unit = [&random] { return static_cast<float>(random.Next()) / 32767.0f - 0.5f; };
@@ -62,7 +65,7 @@ std::unique_ptr<client::ClientTheatre> MakeWorld(const BenchFolder& folder) {
         agent->Motion()->SetTarget(client::Vector3(unit(), unit(), 0.0f), false);
     }
     for (std::int32_t i = 0; i < kBodies; ++i) {
-        const client::TheatrePosition at{unit() * 1000.0f, unit() * 1000.0f, 0.0f, i % kGrid,
+        const client::TheatrePosition at{unit() * 1000.0f, unit() * 1000.0f, -5.0f, i % kGrid,
                                          (i / kGrid) % kGrid};
         client::Agent* agent =
             theatre->CreateLocalAgent(2, client::Agent::kFlagMobile | client::Agent::kFlagPhysics,

@@ -32,6 +32,7 @@ std::unique_ptr<TheatreWorld> TheatreWorld::Create(const SessionSetupMsg& setup,
     values.versionMinor = setup.versionMinor;
     WorldServices services;
     services.base = inputs.base;
+    services.display = TheDisplay();
     std::unique_ptr<TheatreWorld> world(new TheatreWorld(std::move(inputs)));
     services.link = &world->link_;
     services.presentation = &world->presentation_;

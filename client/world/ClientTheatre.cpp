@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/world/SquareLandscape.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/BoundedString.h"
 #include "core/ClientMessageLog.h"
@@ -172,6 +173,24 @@ void ClientTheatre::SetSquareLandscape(std::int32_t index, std::unique_ptr<Lands
     if (GridSquare* square = Square(index)) {
         square->landscape = std::move(landscape);
     }
+}
+
+bool ClientTheatre::LoadSquareLandscape(std::int32_t index, std::string_view fileName) {
+    GridSquare* square = Square(index);
+    if (square == nullptr) {
+        return false;
+    }
+    LandscapeEnvironment environment;
+    environment.display = services_.display;
+    environment.materials = materials_.get();
+    environment.baseFolder = services_.base;
+    auto landscape = std::make_unique<SquareLandscape>(std::move(environment));
+    square->landscape.reset();
+    if (!landscape->Load(fileName)) {
+        return false;
+    }
+    square->landscape = std::move(landscape);
+    return true;
 }
 
 Agent* ClientTheatre::FindAgent(AgentId id) const {

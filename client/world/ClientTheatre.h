@@ -50,6 +50,8 @@ struct WorldServices {
     std::function<std::unique_ptr<ClientDatabaseSeam>(const TheatreSetup&)> makeDatabase;
     // Null: no map objects.
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
+    // Draws the squares' landscapes; null: collision only.
+    DisplaySystem* display = nullptr;
     // The session's option of reporting other players' objects.
     const bool* reportOthersObjects = nullptr;
     // The folder that holds "Assets" and "LDB"; empty: the current folder.
@@ -107,6 +109,9 @@ public:
     const std::array<float, 12>& MapDrawingValues() const { return mapValues_; }
     GridSquare* Square(std::int32_t index);
     void SetSquareLandscape(std::int32_t index, std::unique_ptr<LandscapeQuery> landscape);
+    // Loads a landscape file of Assets\Landscapes into a square, replacing the one it had; false
+    // (and no landscape there) when the index is bad or the file is refused.
+    bool LoadSquareLandscape(std::int32_t index, std::string_view fileName);
 
     // --- Look-ups
     Agent* FindAgent(AgentId id) const;

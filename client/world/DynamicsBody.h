@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "client/world/DoubleVector.h"
+#include "client/scene/DoubleVector.h"
 #include "client/world/LandscapeQuery.h"
 #include "client/world/PhysicalMaterial.h"
 #include "client/world/WorldTypes.h"

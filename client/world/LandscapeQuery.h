@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/world/DoubleVector.h"
+#include "client/scene/DoubleVector.h"
 #include "client/world/PhysicalMaterial.h"
 
 namespace client {

@@ -1,6 +1,7 @@
 #include "client/world/PhysicalMaterial.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/base/ByteReader.h"
 #include "platform/base/ByteWriter.h"
@@ -46,6 +47,32 @@ std::array<std::uint8_t, PhysicalMaterial::kSize> PhysicalMaterial::Write() cons
     out.f32(frictionAcross);
     out.f32(restitution);
     return bytes;
+}
+
+PhysicalMaterialRecord PhysicalMaterial::ToRecord() const {
+    PhysicalMaterialRecord record;
+    record.materialId = id;
+    name.copy(record.name.data(), record.name.size() - 1);
+    tag.copy(record.tag.data(), record.tag.size() - 1);
+    record.unused = value;
+    record.permeable = permeable;
+    record.frictionAlong = frictionAlong;
+    record.frictionAcross = frictionAcross;
+    record.restitution = restitution;
+    return record;
+}
+
+PhysicalMaterial PhysicalMaterial::FromRecord(const PhysicalMaterialRecord& record) {
+    PhysicalMaterial m;
+    m.id = record.materialId;
+    m.name.assign(record.name.data(), strnlen(record.name.data(), record.name.size()));
+    m.tag.assign(record.tag.data(), strnlen(record.tag.data(), record.tag.size()));
+    m.value = record.unused;
+    m.permeable = record.permeable;
+    m.frictionAlong = record.frictionAlong;
+    m.frictionAcross = record.frictionAcross;
+    m.restitution = record.restitution;
+    return m;
 }
 
 }  // namespace client

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "client/scene/PhysicalMaterialSource.h"
+
 namespace client {
 
 // One physical material: how a surface or an object rubs and bounces. 152
@@ -42,6 +44,10 @@ struct PhysicalMaterial {
     // Nothing when the bytes are short or a number is not finite.
     static std::optional<PhysicalMaterial> Read(std::span<const std::uint8_t> bytes);
     std::array<std::uint8_t, kSize> Write() const;
+
+    // The same material in the landscape's record form, and back.
+    PhysicalMaterialRecord ToRecord() const;
+    static PhysicalMaterial FromRecord(const PhysicalMaterialRecord& record);
 };
 
 }  // namespace client

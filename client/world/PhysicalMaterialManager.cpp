@@ -92,6 +92,15 @@ bool PhysicalMaterialManager::GetMaterial(std::int32_t id, PhysicalMaterial& out
     return false;
 }
 
+bool PhysicalMaterialManager::GetMaterial(std::int32_t id, PhysicalMaterialRecord& out) const {
+    PhysicalMaterial material;
+    if (!GetMaterial(id, material)) {
+        return false;
+    }
+    out = material.ToRecord();
+    return true;
+}
+
 bool PhysicalMaterialManager::FindMaterialByTag(std::string_view tag, std::int32_t& id) const {
     for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
         if (SameTextIgnoringCase(it->tag, tag)) {

@@ -14,7 +14,7 @@ namespace client {
 // The table of physical materials, loaded once per world from
 // "Assets\Binaries\mattrans.m4bin". A later record with the same id or tag
 // wins over an earlier one.
-class PhysicalMaterialManager {
+class PhysicalMaterialManager final : public PhysicalMaterialSource {
 public:
     static constexpr const char* kFileName = "Assets\\Binaries\\mattrans.m4bin";
     static constexpr std::size_t kHeaderSize = 84;
@@ -24,7 +24,7 @@ public:
 
     // Loads the file at once; `base` is the folder the asset path is taken against.
     explicit PhysicalMaterialManager(const std::string& base = {});
-    ~PhysicalMaterialManager();
+    ~PhysicalMaterialManager() override;
     PhysicalMaterialManager(const PhysicalMaterialManager&) = delete;
     PhysicalMaterialManager& operator=(const PhysicalMaterialManager&) = delete;
 
@@ -34,8 +34,10 @@ public:
     bool LoadBytes(std::span<const std::uint8_t> file);
 
     [[nodiscard]] bool GetMaterial(std::int32_t id, PhysicalMaterial& out) const;
+    // The landscape's look-ups.
+    bool GetMaterial(std::int32_t id, PhysicalMaterialRecord& out) const override;
     // Case-blind; -1 and false when no record has the tag.
-    [[nodiscard]] bool FindMaterialByTag(std::string_view tag, std::int32_t& id) const;
+    bool FindMaterialByTag(std::string_view tag, std::int32_t& id) const override;
     // Newest first; false when the callback stopped the walk.
     bool ForEach(const std::function<bool(const PhysicalMaterial&)>& callback) const;
     void Clear();

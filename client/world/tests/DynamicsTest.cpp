@@ -9,6 +9,7 @@
 #include "client/world/WorldLogCodes.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "platform/base/ByteWriter.h"
+#include "tests/support/LandscapeWriter.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -283,6 +284,36 @@ TEST(BodyMessages, TickStepsBodiesOverTheirSquaresLandscape) {
     EXPECT_NEAR(crate->GetPosition().z, 0.0f, 1e-4) << "it fell onto the ground and stayed there";
     EXPECT_EQ(crate->Body()->mode, DynamicsBody::kModeRest);
     EXPECT_GE(crate->Impacts(), 1);
+}
+
+TEST(BodyMessages, RestOnAFixtureLandscapeAfterTwoHundredContacts) {
+    worldtest::WorldFolder world;
+    testsupport::LandscapeWriter writer;
+    const std::uint16_t ground = writer.AddSurface("ground__mt_rock__");
+    writer.AddHeightField(
+        -500.0f, -500.0f, 500.0f, 500.0f, 4, [](float, float) { return 0.0f; },
+        [ground](std::uint32_t, std::uint32_t) { return ground; });
+    writer.BuildOctree();
+    writer.Write(world.path() / "Assets" / "Landscapes" / "flat.land");
+    auto theatre = world.Make();
+    const std::int32_t square = theatre->SquareIndex(1, 1);
+    ASSERT_TRUE(theatre->LoadSquareLandscape(square, "flat.land"));
+    EXPECT_FALSE(theatre->LoadSquareLandscape(square, "missing.land"));
+    ASSERT_TRUE(theatre->LoadSquareLandscape(square, "flat.land"));
+    constexpr std::uint32_t kPhysics = client::Agent::kFlagMobile | client::Agent::kFlagPhysics;
+    client::Agent* crate = theatre->CreateLocalAgent(
+        2, kPhysics, {3, 5}, 7, client::TheatrePosition{10, 20, 0, 1, 1}, client::kIdentityQuaternion, 0);
+    ASSERT_NE(crate, nullptr);
+    DynamicsBody* body = crate->Body();
+    int steps = 0;
+    while (body->mode != DynamicsBody::kModeRest && steps < 1000) {
+        theatre->Tick();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 200);
+    EXPECT_EQ(body->contactMaterial.tag, "rock");
+    EXPECT_NEAR(body->position.z, 0.0, 1e-6);
+    EXPECT_NEAR(body->contactNormal[2], -1.0f, 1e-6);
 }
 
 }  // namespace

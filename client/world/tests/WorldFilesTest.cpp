@@ -245,7 +245,7 @@ TEST(MaterialFile, HeadersAndCutFiles) {
 TEST(MaterialFile, ShippedTableHoldsTheLandscapeTags) {
     PhysicalMaterialManager table(testsupport::SourceDir().string());
     ASSERT_FALSE(table.NotLoaded());
-    for (const char* tag : {"rock", "sand", "grass", "water", "metal"}) {
+    for (const char* tag : {"grass", "rock", "sand", "snow", "water", "metal"}) {
         std::int32_t id = -1;
         EXPECT_TRUE(table.FindMaterialByTag(tag, id)) << tag;
     }
