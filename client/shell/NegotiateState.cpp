@@ -14,7 +14,7 @@
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/RecordRoute.h"
 #include "client/shell/SessionStates.h"
-#include "client/shell/SetupWorld.h"
+#include "client/shell/TheatreWorld.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/ClientMessageLog.h"
@@ -361,7 +361,16 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
 
     session.world.reset();
     session.firstSessionWindow = false;
-    std::unique_ptr<SetupWorld> world = SetupWorld::Create(setup);
+    TheatreWorld::Inputs inputs;
+    inputs.ownPlayer = session.ownPlayer;
+    inputs.customer = session.customerNumber;
+    inputs.server = session.serverNumber;
+    inputs.empireName = session.empireName;
+    inputs.base = front->Settings().workingFolder;
+    inputs.network = [&session]() -> NetworkClient* {
+        return session.Application() != nullptr ? session.Application()->Network() : nullptr;
+    };
+    std::unique_ptr<TheatreWorld> world = TheatreWorld::Create(setup, std::move(inputs));
     if (!world) {
         Notice("Failed to create our gaming theatre, out of memory/bad upgrade/missing data?");
         if (MirelUI* application = session.Application()) {
@@ -370,10 +379,10 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
         session.RequestState(kStateLogon);
         return true;
     }
-    if (world->CreateIslandFS(setup.homeIsland, setup.homeSquareX, setup.homeSquareY)) {
+    if (world->CreateHomeIsland(setup)) {
         negotiated.homeSquareX = setup.homeSquareX;
         negotiated.homeSquareY = setup.homeSquareY;
-        negotiated.homeSquareIndex = world->SquareIndex(setup.homeSquareX, setup.homeSquareY);
+        negotiated.homeSquareIndex = world->Theatre().SquareIndex(setup.homeSquareX, setup.homeSquareY);
         negotiated.noHomeIsland = false;
         negotiated.mapFocus = setup.homeIsland;
     } else {
@@ -384,7 +393,6 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
         negotiated.mapFocus = -1;
     }
     session.Services().pieMenu->Attach(true, session.ownPlayer);
-    world->SetGameClock(setup.gameSeconds, setup.ticksPerSecond);
     negotiated.conferenceOwner = session.ownPlayer;
     negotiated.firstSession = setup.sessionNumber == 1;
     session.firstSessionWindow =

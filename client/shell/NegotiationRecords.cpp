@@ -99,6 +99,9 @@ std::optional<SessionSetupMsg> SessionSetupMsg::Read(const GameMessage& record) 
     setup.ticksPerSecond = reader.i32();
     setup.playerTableSize = reader.i32();
     setup.homeIsland = reader.i32();
+    reader.seek(kHomeIslandOffset);
+    const auto home = reader.view(kHomeSquareOffset + 8 - kHomeIslandOffset);
+    setup.homeIslandRecord.assign(home.begin(), home.end());
     reader.seek(kHomeSquareOffset);
     setup.homeSquareX = reader.i32();
     setup.homeSquareY = reader.i32();

@@ -111,6 +111,8 @@ struct SessionSetupMsg {
     std::int32_t ticksPerSecond = 0;
     std::int32_t playerTableSize = 0;
     std::int32_t homeIsland = 0;
+    // The home island in the island-list form (112 bytes at offset 304).
+    std::vector<std::uint8_t> homeIslandRecord;
     std::int32_t homeSquareX = 0;
     std::int32_t homeSquareY = 0;
     std::int32_t sessionNumber = 0;

@@ -2,6 +2,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/InternalRecords.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/TheatreWorld.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 
@@ -28,6 +29,9 @@ public:
     }
 
     bool Tick(GameSession& session) override {
+        if (TheatreWorld* world = dynamic_cast<TheatreWorld*>(session.world.get())) {
+            world->Theatre().Tick();
+        }
         TitleWindow* title = frontend::Title(session);
         if (title != nullptr && title->TakeActionPressed()) {
             session.RequestState(kStateQuit);
@@ -52,6 +56,12 @@ public:
         if (record.type() == SessionTerminatedMsg::kType || record.type() == ConnectFailedMsg::kType) {
             session.RequestState(kStateQuit);
             return true;
+        }
+        // The body messages of free-moving objects go to the world as they come.
+        if (record.type() >= 0x30E0 && record.type() <= 0x30E4) {
+            if (TheatreWorld* world = dynamic_cast<TheatreWorld*>(session.world.get())) {
+                return world->Theatre().ProcessAgentEvent(record.bytes());
+            }
         }
         return session.IgnoreMessage(record);
     }

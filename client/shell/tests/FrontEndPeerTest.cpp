@@ -20,6 +20,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "core/Md5.h"
+#include "core/RunLength.h"
 #include "platform/base/PathResolver.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
@@ -33,13 +34,15 @@ using client::kStateQuit;
 using client::kStateRun;
 using peers::NegotiationFault;
 
-std::string PackedAAAbc() {
-    return std::string("MRLE17AA") + std::string(
-                                         "\x83"
-                                         "A"
-                                         "\x02"
-                                         "bc",
-                                         5);
+// The shipped class file, packed the way the server sends it.
+std::string PackedClassFile() {
+    testsupport::TempDir packing;
+    const auto packed = packing.path() / "client.mal.rle";
+    if (!core::RleCompressFile((testsupport::SourceDir() / "assets" / "client.MAL").string(),
+                               packed.string())) {
+        return {};
+    }
+    return testsupport::ReadFile(packed);
 }
 
 std::string LostText(std::int32_t reason) {
@@ -106,7 +109,7 @@ protected:
 TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycle) {
     Serve("mattrans.m4bin", "materials");
     Serve("client.mal", "plain class file");
-    Serve("client.mal.rle", PackedAAAbc());
+    Serve("client.mal.rle", PackedClassFile());
     Serve("readme.txt", "never fetched");
     StartPeer({});
     record.customerNumber = 1000001;
@@ -133,7 +136,8 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_EQ(Messages()[0].bytes[12], 1);  // the language number
     EXPECT_EQ(Requested(), (std::vector<std::string>{"mattrans.m4bin", "client.mal.rle"}));
     EXPECT_EQ(Local("Assets\\Binaries\\mattrans.m4bin"), "materials");
-    EXPECT_EQ(Local("Assets\\client.MAL"), "AAAbc");
+    EXPECT_EQ(Local("Assets\\client.MAL"),
+              testsupport::ReadFile(testsupport::SourceDir() / "assets" / "client.MAL"));
     EXPECT_EQ(savedRecords.size(), 1u);
     EXPECT_TRUE(savedRecords[0].passwordDigest.empty());  // not remembered
     ASSERT_NE(Session().world, nullptr);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/TextConvert.h"
+#include "platform/base/PathResolver.h"
+#include "tests/support/TempDir.h"
 
 namespace frontendtest {
 
@@ -38,6 +41,13 @@ class FrontEndFixture : public shelltest::ShellFixture {
 public:
     // The application with the real front end; the log-on record is the fixture's.
     client::MirelUI& MakeFrontEndApplication(bool start = true) {
+        // The world is built from the installation's class file.
+        const std::filesystem::path classFile =
+            platform::PathResolver::Resolve("assets\\client.MAL", folder().str());
+        if (!std::filesystem::exists(classFile)) {
+            std::filesystem::create_directories(classFile.parent_path());
+            std::filesystem::copy_file(testsupport::SourceDir() / "assets" / "client.MAL", classFile);
+        }
         client::ApplicationServices services;
         auto recording = std::make_unique<shelltest::RecordingAudio>();
         audio = recording.get();

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Writes the world model's data files: the class file client.MAL (every
+class of object the client knows, with its category, speeds, mesh, sounds and
+physical material), the furniture file furniture_loader.m3fnl (where the
+furniture of the ten island types stands) and the physical-material table
+Binaries/mattrans.m4bin. Run from anywhere; the files land in assets/.
+The game-server stand-in serves the same class file."""
+
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+VEHICLE, BUILDING, WEAPON, RELIC, NATURE, COMPONENT = 1, 2, 3, 4, 5, 6
+
+# Physical materials: id, name, tag, permeable, friction along, across, restitution.
+MATERIALS = [
+    (0, "Turf", "grass", 0, 0.6, 0.7, 0.25),
+    (1, "Bare rock", "rock", 0, 0.9, 0.9, 0.35),
+    (2, "Loose sand", "sand", 0, 0.7, 0.8, 0.1),
+    (3, "Packed snow", "snow", 0, 0.3, 0.4, 0.15),
+    (4, "Open water", "water", 1, 0.2, 0.3, 0.0),
+    (5, "Riveted metal", "metal", 0, 0.4, 0.5, 0.6),
+    (6, "Timber", "wood", 0, 0.5, 0.6, 0.45),
+    (7, "Sea ice", "ice", 0, 0.05, 0.1, 0.3),
+    (8, "Tidal mud", "mud", 0, 0.95, 0.95, 0.05),
+    (9, "Rubber pad", "rubber", 0, 1.0, 1.0, 0.9),
+]
+# The landscape files name grass, rock, sand and snow; their ids also pick the
+# landscape materials of client_dm.mlf, so those four keep ids 0 to 3.
+MID = {tag: mid for mid, _, tag, *_ in MATERIALS}
+
+# Mobile vehicles move 0.1 to 0.4 units a step; speeds are float key 5.
+# (id, name, description, category, float keys, int keys, capacities)
+def vehicle(speed, mesh, fuel=0, consumption=0.05, capacity=400.0, armour=100.0, sub_kind=None, material="metal"):
+    floats = {5: speed, 6: 0.6, 7: 0.85, 8: speed / 4.0, 10: armour, 12: 1.0, 27: consumption, 35: 0.4,
+              30: 12.0, 50: 1500.0, 41: 600.0}
+    ints = {11: mesh, 26: fuel, 28: 60, 29: 61, 31: MID[material], 40: 62}
+    if sub_kind is not None:
+        ints[14] = sub_kind
+    caps = {0: capacity / 4, fuel: capacity, 5: 50.0}
+    return floats, ints, caps
+
+
+def building(mesh, armour=500.0, material="rock", idle=64):
+    return {10: armour, 12: 1.0, 30: 20.0, 50: 2000.0}, {11: mesh, 29: idle, 31: MID[material], 37: 2}, {}
+
+
+def body(mesh, mass=4.0, material="wood"):
+    # Drag, mass, impact speed, keep orientation, push/brake/side/vertical limits, turn angle, spare.
+    floats = {32: 0.0035, 33: mass, 34: 2.0, 42: 6.0, 43: 8.0, 51: 4.0, 52: 3.0, 35: 0.5, 56: 0.0, 10: 40.0}
+    return floats, {11: mesh, 31: MID[material], 36: 0, 40: 63}, {}
+
+
+def plain(mesh, material="rock", armour=10.0):
+    return {10: armour, 12: 1.0}, {11: mesh, 31: MID[material]}, {}
+
+
+CLASSES = [
+    (5, "Dawn Skiff", "A light two-hull runabout with twin wake lamps.", VEHICLE, vehicle(0.30, 5)),
+    (6, "Reed Barge", "A flat barge that hauls timber between islands.", VEHICLE, vehicle(0.12, 6, capacity=900.0)),
+    (7, "Salt Barge", "A flat barge built for salt and stone.", VEHICLE, vehicle(0.12, 7, capacity=900.0)),
+    (8, "Coal Barge", "A soot-black barge for coal.", VEHICLE, vehicle(0.11, 8, capacity=900.0)),
+    (9, "Water Barge", "A tank barge that carries fresh water.", VEHICLE, vehicle(0.11, 9, capacity=900.0)),
+    (11, "Gull Cutter", "A fast patrol cutter.", VEHICLE, vehicle(0.36, 11)),
+    (12, "Heron Cutter", "A long-range patrol cutter.", VEHICLE, vehicle(0.33, 12)),
+    (15, "Settler Ark", "Carries a first crew to an unclaimed island.", VEHICLE, vehicle(0.10, 15)),
+    (20, "Tern Scout", "A small steered scout.", VEHICLE, vehicle(0.25, 20, sub_kind=0)),
+    (21, "Osprey Lancer", "A steered escort.", VEHICLE, vehicle(0.22, 21, sub_kind=1)),
+    (22, "Albatross Hauler", "A steered heavy hauler.", VEHICLE, vehicle(0.18, 22, sub_kind=2)),
+    (27, "Lantern Tug", "A harbour tug with signal lanterns fore and aft.", VEHICLE, vehicle(0.16, 27)),
+    (30, "Iron Shot", "A shot fired from an island battery.", WEAPON, plain(30, material="metal")),
+    (31, "Drift Mine", "A moored mine that waits for a hull.", WEAPON, plain(31, material="metal")),
+    (38, "Dredger", "A dredger that lifts sand from the shallows.", VEHICLE, vehicle(0.09, 38)),
+    (40, "Cargo Crate", "A loose crate that tumbles where it is dropped.", NATURE, body(40, mass=2.0)),
+    (41, "Buoy", "A floating marker buoy.", NATURE, body(41, mass=1.0, material="rubber")),
+    (42, "Boulder", "A boulder that rolls down a slope.", NATURE, body(42, mass=9.0, material="rock")),
+    (50, "Windmill", "Grinds grain while the wind blows.", BUILDING, building(50)),
+    (51, "Smelter", "Turns ore into metal.", BUILDING, building(51)),
+    (52, "Lighthouse", "Lights the way for ships at night.", BUILDING, building(52)),
+    (57, "Signal Mast", "Lets an island speak with far places.", BUILDING, building(57)),
+    (58, "Cistern", "Stores rain water.", BUILDING, building(58)),
+    (62, "Beacon Fire", "A watch fire that is lit on a signal.", BUILDING, building(62)),
+    (63, "Foundry", "Casts hulls and fittings.", BUILDING, building(63)),
+    (64, "Kiln", "Fires clay and lime.", BUILDING, building(64)),
+    (65, "Saltworks", "Boils sea water down to salt.", BUILDING, building(65)),
+    (66, "Sawmill", "Cuts logs into planks.", BUILDING, building(66)),
+    (74, "Steam Launch", "A small launch with a tall funnel.", VEHICLE, vehicle(0.28, 74)),
+    (80, "Tide Gate", "A stone gate that opens a path through the tides.", BUILDING, building(80, idle=65)),
+    (91, "Wandering Lantern", "A drifting light that nobody owns for long.", RELIC, plain(91)),
+    (95, "Chimney Stack", "A tall brick chimney.", COMPONENT, plain(95)),
+    (96, "Bell Tower", "A tower with a harbour bell.", COMPONENT, plain(96)),
+    (97, "Pump House", "Pumps water to the upper town.", BUILDING, building(97)),
+    (98, "Storm Cutter", "A heavy cutter for rough water.", VEHICLE, vehicle(0.30, 98)),
+    (100, "Twin Paddler", "A paddle steamer with two tall stacks.", VEHICLE, vehicle(0.20, 100)),
+    (110, "Old Pine", "A wind-bent pine tree.", NATURE, plain(110, material="wood")),
+    (111, "Glass Dome", "A glasshouse for tender plants.", COMPONENT, plain(111)),
+    (118, "Forge", "A smith's forge.", COMPONENT, plain(118)),
+    (119, "Dovecote", "Keeps message pigeons.", COMPONENT, plain(119)),
+    (122, "Fountain", "A fountain in the market square.", BUILDING, building(122)),
+    (126, "Water Wheel", "A wheel turned by a mill race.", COMPONENT, plain(126)),
+    (127, "Sunken Bell", "An ancient bronze bell raised from the deep.", RELIC, plain(127, material="metal")),
+]
+CLASS_COUNT = 128
+
+MAL_HEADER = 88
+MAL_RECORD = 948
+
+
+def text(value, size):
+    data = value.encode("cp1252")[: size - 1]
+    return data + b"\0" * (size - len(data))
+
+
+def class_record(entry):
+    class_id, name, description, category, (floats, ints, caps) = entry
+    record = bytearray(MAL_RECORD)
+    record[0] = 1
+    record[12:77] = text(name, 65)
+    record[77:142] = text(description, 65)
+    record[142:272] = text("Built by the island guilds.", 130)
+    struct.pack_into("<i", record, 272, category)
+    for i, (key, value) in enumerate(sorted(floats.items())[:30]):
+        struct.pack_into("<i", record, 280 + 4 * i, key)
+        struct.pack_into("<f", record, 404 + 4 * i, value)
+    for i, (key, value) in enumerate(sorted(ints.items())[:30]):
+        struct.pack_into("<i", record, 524 + 4 * i, key)
+        struct.pack_into("<i", record, 648 + 4 * i, value)
+    for slot, value in caps.items():
+        struct.pack_into("<B3xf", record, 768 + 8 * slot, 1, value)
+    return bytes(record)
+
+
+def write_classes(path):
+    header = bytearray(MAL_HEADER)
+    struct.pack_into("<4siii", header, 0, b"_MAL", 4, 0, 1)
+    struct.pack_into("<i", header, 40, CLASS_COUNT)
+    struct.pack_into("<4s", header, 84, b"_END")
+    records = [bytes(MAL_RECORD)] * CLASS_COUNT
+    for entry in CLASSES:
+        records[entry[0]] = class_record(entry)
+    with open(path, "wb") as out:
+        out.write(bytes(header))
+        for record in records:
+            out.write(record)
+
+
+def write_materials(path):
+    header = bytearray(84)
+    struct.pack_into("<i", header, 0, 1)
+    struct.pack_into("<i", header, 16, len(MATERIALS))
+    with open(path, "wb") as out:
+        out.write(bytes(header))
+        for mid, name, tag, permeable, along, across, restitution in MATERIALS:
+            out.write(struct.pack("<i", mid) + text(name, 64) + text(tag, 64))
+            out.write(struct.pack("<fB3xfff", -1.0, permeable, along, across, restitution))
+
+
+def write_furniture(path):
+    lines = ["// Furniture places of the ten island types: x, y, z from the island's centre.", ""]
+    for island_type in range(1, 11):
+        lines.append("I-%d" % island_type)
+        radius = 14.0 + 3.0 * island_type
+        for slot in range(10):
+            angle = 2.0 * math.pi * slot / 10.0 + island_type * 0.3
+            ring = radius if slot % 2 == 0 else radius * 0.55
+            x = round(ring * math.cos(angle), 2)
+            y = round(ring * math.sin(angle), 2)
+            z = round(-1.5 - 0.25 * (slot % 3), 2)
+            lines.append("Slot place:%d,%s,%s,%s" % (slot, x, y, z))
+        lines.append("")
+    with open(path, "w", newline="\r\n") as out:
+        out.write("\n".join(lines))
+
+
+def main():
+    os.makedirs(os.path.join(HERE, "Binaries"), exist_ok=True)
+    write_classes(os.path.join(HERE, "client.MAL"))
+    write_materials(os.path.join(HERE, "Binaries", "mattrans.m4bin"))
+    write_furniture(os.path.join(HERE, "furniture_loader.m3fnl"))
+
+
+if __name__ == "__main__":
+    main()

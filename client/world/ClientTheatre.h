@@ -1,0 +1,311 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/world/Agent.h"
+#include "client/world/FurnitureTable.h"
+#include "client/world/Island.h"
+#include "client/world/LandscapeQuery.h"
+#include "client/world/MalClassTable.h"
+#include "client/world/PhysicalMaterialManager.h"
+#include "client/world/PlayerListMsg.h"
+#include "client/world/WorldSeams.h"
+
+namespace client {
+
+// The session set-up's values a theatre is built from, in their order.
+struct TheatreSetup {
+    std::int32_t gridWidth = 0;
+    std::int32_t gridHeight = 0;
+    std::int32_t islandTableSize = 0;
+    std::int32_t agentTableSize = 0;
+    std::int32_t playerTableSize = 0;
+    float squareSize = 0.0f;
+    float scale = 0.0f;
+    std::int32_t ownPlayer = 0;
+    std::int32_t customer = 0;
+    std::int32_t server = 0;
+    bool firstSession = false;
+    std::int32_t gameNumber = 0;
+    std::string empireName;
+    std::int32_t versionMajor = 0;
+    std::int32_t versionMinor = 0;
+};
+
+// What the theatre reaches outside the world model. Every pointer may be null.
+struct WorldServices {
+    WorldLink* link = nullptr;
+    WorldPresentation* presentation = nullptr;
+    HelpClassTableSeam* help = nullptr;
+    PlayerFinderSeam* playerFinder = nullptr;
+    // Null: the name-only database.
+    std::function<std::unique_ptr<ClientDatabaseSeam>(const TheatreSetup&)> makeDatabase;
+    // Null: no map objects.
+    std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
+    // Draws the squares' landscapes; null: collision only.
+    DisplaySystem* display = nullptr;
+    // The session's option of reporting other players' objects.
+    const bool* reportOthersObjects = nullptr;
+    // The folder that holds "Assets" and "LDB"; empty: the current folder.
+    std::string base;
+    // The language slot of the texts the world shows.
+    std::int32_t languageSlot = 1;
+};
+
+// One cell of the world's grid.
+struct GridSquare {
+    std::uint8_t contentsRequested = 0;
+    std::uint8_t markerChecked = 0;
+    std::uint8_t islandsReceived = 0;
+    std::unique_ptr<LandscapeQuery> landscape;
+    IntrusiveList<Agent, &Agent::squareLinks> agents;
+    IntrusiveList<Island, &Island::squareLinks> islands;
+};
+
+// The client's copy of the game world for one session.
+class ClientTheatre {
+public:
+    static constexpr std::int32_t kListSize = 32;
+    static constexpr std::int32_t kPlayerLists = 5;
+    // Far beyond any world the server describes; products stay well inside 32 bits.
+    static constexpr std::int64_t kMaxSquares = 1 << 24;
+    static constexpr std::int32_t kMaxTable = 1 << 22;
+
+    enum PlayerList : std::int32_t { kFriends = 0, kAllies = 1, kIgnored = 2, kVisible = 3, kWatched = 4 };
+
+    ClientTheatre(const TheatreSetup& setup, WorldServices services);
+    ~ClientTheatre();
+    ClientTheatre(const ClientTheatre&) = delete;
+    ClientTheatre& operator=(const ClientTheatre&) = delete;
+
+    // False when ready; else logs the operation's name and answers true.
+    bool IsNotReady(const char* operation) const;
+    bool IsReady() const { return !notReady_; }
+    bool DatabaseReset() const { return databaseReset_; }
+
+    // --- Sizes and objects the theatre owns
+    std::int32_t GridWidth() const { return width_; }
+    std::int32_t GridHeight() const { return height_; }
+    std::int32_t SquareCount() const { return squareCount_; }
+    float SquareSize() const { return squareSize_; }
+    float Scale() const { return scale_; }
+    float CoordinateBound() const { return coordinateBound_; }
+    std::int32_t IslandTableSize() const { return islandTableSize_; }
+    std::int32_t AgentTableSize() const { return agentTableSize_; }
+    std::int32_t PlayerTableSize() const { return playerTableSize_; }
+    std::int32_t OwnPlayer() const { return ownPlayer_; }
+    const MalClassTable& ClassTable() const { return classes_; }
+    PhysicalMaterialManager* Materials() { return materials_.get(); }
+    WorldPresentation* Presentation() const { return services_.presentation; }
+    ClientDatabaseSeam* Database() { return database_.get(); }
+    const std::array<float, 12>& MapDrawingValues() const { return mapValues_; }
+    GridSquare* Square(std::int32_t index);
+    void SetSquareLandscape(std::int32_t index, std::unique_ptr<LandscapeQuery> landscape);
+    // Loads a landscape file of Assets\Landscapes into a square, replacing the one it had; false
+    // (and no landscape there) when the index is bad or the file is refused.
+    bool LoadSquareLandscape(std::int32_t index, std::string_view fileName);
+
+    // --- Look-ups
+    Agent* FindAgent(AgentId id) const;
+    Agent* AgentAtSlot(std::int32_t slot) const;
+    bool FindAgentByClass(AgentId& out, std::int32_t classId, bool ownOnly) const;
+    Island* GetIsland(std::int32_t index) const;
+    bool IsIslandSlotUsed(std::int32_t index) const { return GetIsland(index) != nullptr; }
+    bool IsBadIslandIndex(std::int32_t index, const char* operation) const;
+    std::int32_t SquareIndex(std::int32_t x, std::int32_t y) const;
+    bool SquareCoords(std::int32_t index, std::int32_t& x, std::int32_t& y) const;
+    std::uint8_t SquareFlag(std::int32_t x, std::int32_t y) const;
+    std::uint8_t SquareFlagByIndex(std::int32_t index) const;
+    void GetSquareCounts(std::int32_t index, std::int32_t& agents, std::int32_t& islands) const;
+    bool GetAgentCountByGroup(std::int32_t kind, bool own, std::int32_t& count) const;
+    void GetIslandCounts(std::int32_t& own, std::int32_t& foreign, std::int32_t& unowned) const;
+    bool CountSquareObjects(std::int32_t index, std::int32_t table[15]) const;
+    std::int32_t OwnerRelation(std::int32_t owner) const;
+
+    // --- Counters
+    std::int32_t AgentTotal() const { return agentTotal_; }
+    std::int32_t OwnListed() const { return ownListed_; }
+    std::int32_t OwnCounted() const { return ownBit2_; }
+    std::int32_t ForeignCounted() const { return foreignBit2_; }
+    std::int32_t OwnGatesAndCommunicators() const { return ownGates_; }
+    std::int32_t RemovedByTick() const { return removedByTick_; }
+    std::int32_t IslandTotal() const { return islandTotal_; }
+    std::int32_t SquaresRequested() const { return squaresRequested_; }
+    std::int32_t AgentListCount() const { return agents_.Count(); }
+    std::int32_t IslandListCount() const { return islands_.Count(); }
+    Agent* FirstAgent() const { return agents_.Front(); }
+
+    // --- Geometry
+    Vector3 SquareToWorld(const TheatrePosition& position, std::int32_t referenceSquare) const;
+    Vector3 RelativeVector(const TheatrePosition& from, const TheatrePosition& to) const;
+    bool DirectionTo(const TheatrePosition* from, const TheatrePosition* to, Vector3& unit,
+                     float& length) const;
+    bool Distance(const TheatrePosition* from, const TheatrePosition* to, float& length) const;
+
+    // --- Iteration; a callback answering false stops the walk
+    bool ForEachAgent(const std::function<bool(Agent&)>& callback) const;
+    bool ForEachAgentInSquare(std::int32_t index, const std::function<bool(Agent&)>& callback) const;
+    bool ForEachIsland(const std::function<bool(Island&)>& callback) const;
+
+    // --- Creation and removal
+    Agent* CreateLocalAgent(std::int32_t classId, std::uint32_t flags, AgentId id, std::int32_t owner,
+                            const TheatrePosition& position, const Quaternion& orientation,
+                            std::uint32_t motionBits);
+    bool RemoveAgent(const AgentId* id);
+    bool UnlinkAgent(Agent& agent);
+    void MoveAgentToSquare(Agent& agent, std::int32_t x, std::int32_t y);
+    void RegisterAgent(Agent& agent);
+    void UncountAgent(Agent& agent);
+    bool CreateIslandFS(const IslandListRecord& record);
+    bool DeleteIsland(std::int32_t index);
+    bool UnlinkIsland(Island& island);
+    void SetArrivalReports(bool enabled) { arrivalReports_ = enabled; }
+
+    // --- Step and clock
+    bool Tick();
+    void SetGameClock(std::int32_t seconds, std::uint32_t ticksPerSecond);
+    std::int32_t GameSeconds() const { return gameSeconds_; }
+    void FormatGameTime(char* buffer, std::int32_t size) const;
+
+    // --- Requests
+    bool SendAgentCMD(AgentId id, std::uint32_t command, std::uint32_t v1, std::uint32_t v2,
+                      std::uint32_t v3);
+    bool SendEAgentCMD(AgentId id, std::uint32_t command, const std::uint32_t values[5]);
+    bool RequestGridSquare(std::int32_t x, std::int32_t y);
+    bool RequestIsland(std::int32_t index);
+    bool SetIslandFlag(std::int32_t index, std::int32_t flag);
+    bool RenameAgent(AgentId id, const char* name);
+    // A whole message through the network client; false without a link.
+    bool SendMessage(std::span<const std::uint8_t> message) const;
+    void SetFirstSquareReportPending(bool pending) { firstSquareReport_ = pending; }
+
+    // --- Players
+    bool GetPlayerName(std::int32_t player, char* buffer, std::int32_t size) const;
+    bool GetPlayerNameW(std::int32_t player, char16_t* buffer, std::int32_t size) const;
+    const char* GetPlayerDisplayName(std::int32_t player, char* buffer, std::int32_t size);
+    const char16_t* GetPlayerDisplayNameW(std::int32_t player, char16_t* buffer, std::int32_t size);
+    std::int32_t FindPlayerByName(const char* text) const;
+    std::uint8_t IsPlayerNameRequested(std::int32_t player) const;
+    bool SetPlayerName(std::int32_t player, const char* name, bool online, bool keepOnline);
+    void RestorePlayerNames();
+    bool ForEachNamedPlayer(
+        const std::function<bool(std::int32_t player, std::int32_t value)>& callback) const;
+    bool SetAllyList(const PlayerListMsg& message) { return StoreList(kAllies, message); }
+    bool SetFriendList(const PlayerListMsg& message) { return StoreList(kFriends, message); }
+    bool SetIgnoreList(const PlayerListMsg& message) { return StoreList(kIgnored, message); }
+    bool SetVisiblePlayerList(const PlayerListMsg& message) { return StoreList(kVisible, message); }
+    bool SetWatchList(const PlayerListMsg& message) { return StoreList(kWatched, message); }
+    // The list a player-list message of this kind is stored in; false for a printed-only kind.
+    bool StorePlayerList(std::span<const std::uint8_t> message);
+    bool IsAlly(std::int32_t player) const { return InList(kAllies, player); }
+    bool IsFriend(std::int32_t player) const { return InList(kFriends, player); }
+    bool IsIgnored(std::int32_t player) const { return InList(kIgnored, player); }
+    bool IsWatched(std::int32_t player) const { return InList(kWatched, player); }
+    bool ForEachListedPlayer(std::int32_t list,
+                             const std::function<bool(std::int32_t player, bool online)>& callback) const;
+    std::int32_t ListCount(std::int32_t list) const { return listCounts_[static_cast<std::size_t>(list)]; }
+
+    // --- Island database
+    bool IslandDatabasePath(std::string* out) const;
+    bool SaveIslandDatabase();
+    bool LoadIslandDatabase();
+    void DeleteIslandDatabase();
+
+    // --- Body events 0x30E0 to 0x30E4
+    bool ProcessAgentEvent(std::span<const std::uint8_t> message);
+
+    // --- Recent events (recorded until the event list exists)
+    bool ReportEvent(std::int32_t type, const TheatrePosition* position, const Agent* agent,
+                     std::int32_t subject, std::int32_t value, std::int32_t player, std::int32_t classId);
+    const std::vector<RecentEvent>& ReportedEvents() const { return events_; }
+    void ClearReportedEvents() { events_.clear(); }
+
+private:
+    struct AgentSlot {
+        std::int32_t revision = 0;
+        std::unique_ptr<Agent> agent;
+    };
+    struct PlayerSlot {
+        std::uint8_t pending = 0;
+        std::uint8_t online = 0;
+        std::optional<std::string> name;
+    };
+    struct ListEntry {
+        std::int32_t player = -1;
+        std::uint8_t online = 0;
+    };
+
+    bool RefusesSizes(const TheatreSetup& setup) const;
+    void Construct(const TheatreSetup& setup);
+    void CountAgent(Agent& agent, std::int32_t step);
+    void ReportArrival(Agent& agent);
+    void ResolveMaterial(Agent& agent);
+    bool StoreList(std::int32_t list, const PlayerListMsg& message);
+    bool InList(std::int32_t list, std::int32_t player) const;
+    bool RequestPlayerName(std::int32_t player);
+
+    WorldServices services_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::int32_t squareCount_ = 0;
+    float squareSize_ = 0.0f;
+    float scale_ = 0.0f;
+    float coordinateBound_ = 0.0f;
+    std::int32_t islandTableSize_ = 0;
+    std::int32_t agentTableSize_ = 0;
+    std::int32_t playerTableSize_ = 0;
+    std::int32_t versionMajor_ = 0;
+    std::int32_t versionMinor_ = 0;
+    std::array<float, 12> mapValues_{};
+    std::int32_t ownPlayer_ = 0;
+    std::int32_t customer_ = 0;
+    std::int32_t server_ = 0;
+    std::int32_t gameNumber_ = 0;
+    bool arrivalReports_ = false;
+    MalClassTable classes_;
+    std::unique_ptr<ClientDatabaseSeam> database_;
+    std::unique_ptr<PhysicalMaterialManager> materials_;
+    std::unique_ptr<MapObjectsSeam> mapObjects_;
+    std::weak_ptr<FurnitureTable> furniture_;
+    std::int32_t gameSeconds_ = 0;
+    std::uint32_t ticksPerSecond_ = 0;
+    std::uint32_t tickCounter_ = 0;
+    bool notReady_ = true;
+    // Set once the island database was read or reset, so that a theatre that
+    // never got that far does not save an empty table over the player's file.
+    bool islandDatabaseOpened_ = false;
+    bool databaseReset_ = false;
+    std::int32_t ownCounts_[Agent::kKinds] = {};
+    std::int32_t foreignCounts_[Agent::kKinds] = {};
+    std::int32_t squaresRequested_ = 0;
+    bool firstSquareReport_ = false;
+    std::int32_t agentTotal_ = 0;
+    std::int32_t ownListed_ = 0;
+    std::int32_t ownBit2_ = 0;
+    std::int32_t foreignBit2_ = 0;
+    std::int32_t removedByTick_ = 0;
+    std::int32_t ownGates_ = 0;
+    std::vector<AgentSlot> agentTable_;
+    IntrusiveList<Agent, &Agent::theatreLinks> agents_;
+    std::int32_t islandTotal_ = 0;
+    std::int32_t ownIslands_ = 0;
+    std::int32_t unownedIslands_ = 0;
+    std::int32_t foreignIslands_ = 0;
+    std::vector<std::unique_ptr<Island>> islandTable_;
+    IntrusiveList<Island, &Island::theatreLinks> islands_;
+    std::vector<GridSquare> squares_;
+    std::vector<PlayerSlot> players_;
+    std::array<std::array<ListEntry, kListSize>, kPlayerLists> lists_{};
+    std::array<std::int32_t, kPlayerLists> listCounts_{};
+    std::vector<RecentEvent> events_;
+};
+
+}  // namespace client

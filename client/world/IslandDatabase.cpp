@@ -1,0 +1,153 @@
+#include <cstdio>
+#include <vector>
+
+#include "client/world/ClientTheatre.h"
+#include "client/world/IslandDatabaseRecord.h"
+#include "client/world/WorldFiles.h"
+#include "client/world/WorldLogCodes.h"
+#include "core/ClientMessageLog.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/ByteReader.h"
+#include "platform/base/PathResolver.h"
+
+namespace client {
+namespace {
+
+using core::ClientMessageLog;
+
+constexpr std::int32_t kVersion = 1;
+constexpr std::size_t kFileLimit = 64u * 1024u * 1024u;
+
+}  // namespace
+
+bool ClientTheatre::IslandDatabasePath(std::string* out) const {
+    if (out == nullptr) {
+        return false;
+    }
+    char name[96];
+    std::snprintf(name, sizeof name, "LDB\\_idb_%04ld_%07ld_%07ld.midb", static_cast<long>(server_),
+                  static_cast<long>(customer_), static_cast<long>(ownPlayer_));
+    *out = name;
+    return true;
+}
+
+bool ClientTheatre::SaveIslandDatabase() {
+    std::string name;
+    IslandDatabasePath(&name);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(4 + IslandDatabaseRecord::kSize *
+                          static_cast<std::size_t>(islandTotal_ > 0 ? islandTotal_ : 0));
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(kVersion >> shift));
+    }
+    for (const auto& held : islandTable_) {
+        if (held == nullptr) {
+            continue;
+        }
+        const Island& island = *held;
+        IslandDatabaseRecord record;
+        record.island.index = island.Index();
+        record.island.islandType = island.IslandType();
+        record.island.sizeValue = island.SizeValue();
+        record.island.furniture[0] = island.FurnitureWord(0);
+        record.island.furniture[1] = island.FurnitureWord(1);
+        record.island.name = island.Name();
+        record.notes = island.Notes();
+        record.island.owner = island.Owner();
+        TheatrePosition at;
+        island.GetTheatrePosition(&at);
+        record.island.x = at.x;
+        record.island.y = at.y;
+        record.island.z = at.z;
+        record.island.squareX = at.squareX;
+        record.island.squareY = at.squareY;
+        record.surveyTime = island.SurveyTime();
+        for (std::int32_t i = 0; i < Island::kResources; ++i) {
+            float amount = -1.0f;
+            record.amounts[i] = island.GetResource(i, amount) ? amount : -1.0f;
+        }
+        record.flag = island.Owner() == ownPlayer_ ? SquareFlag(at.squareX, at.squareY) : 0;
+        const auto written = record.Write();
+        bytes.insert(bytes.end(), written.begin(), written.end());
+    }
+    // The old file stays until the new one is complete.
+    const std::string path = platform::PathResolver::Resolve(name, services_.base);
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (path.empty() || platform::AtomicFileWriter::Replace(path, view)) {
+        return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[SAVE]");
+    }
+    return true;
+}
+
+bool ClientTheatre::LoadIslandDatabase() {
+    std::string name;
+    IslandDatabasePath(&name);
+    std::vector<std::uint8_t> file;
+    if (!ReadWholeFile(platform::PathResolver::Resolve(name, services_.base), kFileLimit, file)) {
+        return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD]");
+    }
+    platform::ByteReader in(file);
+    const std::int32_t version = in.i32();
+    if (!in.ok()) {
+        return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD] - header read");
+    }
+    if (version != kVersion) {
+        return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD] - COMPAT CODE");
+    }
+    std::int32_t errors = 0;
+    std::int32_t loaded = 0;
+    while (in.has(IslandDatabaseRecord::kSize)) {
+        const std::optional<IslandDatabaseRecord> record =
+            IslandDatabaseRecord::Read(in.view(IslandDatabaseRecord::kSize));
+        if (!record) {
+            ClientMessageLog::Log(core::TheLog(), kLogIslandRecordRefused, 0,
+                                  "record with numbers out of range");
+            ++errors;
+            continue;
+        }
+        if (record->island.index < 0 || record->island.index >= islandTableSize_) {
+            ++errors;
+            continue;
+        }
+        if (!CreateIslandFS(record->island)) {
+            ++errors;
+            continue;
+        }
+        ++loaded;
+        Island* island = GetIsland(record->island.index);
+        if (island == nullptr) {
+            ++errors;
+            continue;
+        }
+        island->SetNotes(record->notes);
+        if (record->surveyTime > 0) {
+            for (std::int32_t i = 0; i < Island::kResources; ++i) {
+                island->SetResource(i, record->amounts[i]);
+            }
+            island->SetSurveyTime(record->surveyTime);
+        }
+        if (record->flag != 0) {
+            island->SetFlagByte(1);
+        }
+    }
+    if (errors != 0) {
+        ClientMessageLog::Log(core::TheLog(), kLogIslandDatabaseRecords, 0,
+                              "%-ld error(s) on %-ld islands OK", static_cast<long>(errors),
+                              static_cast<long>(loaded));
+    } else {
+        ClientMessageLog::Log(core::TheLog(), 0, 0, "IDB: loaded %-ld island(s) OK",
+                              static_cast<long>(loaded));
+    }
+    return true;
+}
+
+void ClientTheatre::DeleteIslandDatabase() {
+    std::string name;
+    IslandDatabasePath(&name);
+    const std::string path = platform::PathResolver::Resolve(name, services_.base);
+    const bool removed = !path.empty() && std::remove(path.c_str()) == 0;
+    ClientMessageLog::Log(core::TheLog(), 0, 0, "IDB: delete [%s] - %s", name.c_str(),
+                          removed ? "OK" : "!FAIL!");
+}
+
+}  // namespace client

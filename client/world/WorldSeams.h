@@ -1,0 +1,154 @@
+#pragma once
+
+// Narrow stand-ins for what the world model calls but other work builds: the
+// network send, the client database, the recent-event list, the help
+// manager's class table, the map objects of the world views, the player
+// finder, and the meshes and voices behind the display and audio. Each
+// interface holds only what the world calls today; the minimal
+// implementations do the least those calls promise.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/world/WorldTypes.h"
+
+namespace client {
+
+class MalClassTable;
+class DisplaySystem;
+class ThreeDSoundManager;
+
+// Sends one whole game message (header included), guaranteed and not urgent.
+class WorldLink {
+public:
+    virtual ~WorldLink() = default;
+    virtual bool Send(std::span<const std::uint8_t> message) = 0;
+};
+
+// Meshes, particle systems and voices, reached through the display object and
+// the audio layer.
+class WorldPresentation {
+public:
+    virtual ~WorldPresentation() = default;
+    virtual bool IsMeshLoaded(std::int32_t meshId) const = 0;
+    // The 3D sound system runs and the player's option is on.
+    virtual bool ThreeDSoundRunning() const = 0;
+    virtual bool IsThreeDSoundLoaded(std::int32_t soundId) const = 0;
+    virtual void RemoveAnimatedInstance(std::int32_t meshId, std::int32_t instanceId) = 0;
+    virtual void DestroyParticleSystem(std::int32_t systemId) = 0;
+    virtual void StopVoice(std::int32_t handle) = 0;
+};
+
+// The display's static meshes and the 3D sound manager; either may be absent.
+class DisplayAudioPresentation final : public WorldPresentation {
+public:
+    DisplayAudioPresentation(DisplaySystem* display, ThreeDSoundManager* sounds, const bool* threeDEnabled);
+    bool IsMeshLoaded(std::int32_t meshId) const override;
+    bool ThreeDSoundRunning() const override;
+    bool IsThreeDSoundLoaded(std::int32_t soundId) const override;
+    void RemoveAnimatedInstance(std::int32_t, std::int32_t) override {}
+    void DestroyParticleSystem(std::int32_t) override {}
+    void StopVoice(std::int32_t handle) override;
+
+private:
+    DisplaySystem* display_;
+    ThreeDSoundManager* sounds_;
+    const bool* threeDEnabled_;
+};
+
+// What the client database answers the world for one island it surveyed.
+struct SurveyEntry {
+    std::int32_t surveyTime = 0;
+    float values[6] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+};
+
+// The client database file of the player.
+class ClientDatabaseSeam {
+public:
+    virtual ~ClientDatabaseSeam() = default;
+    virtual bool LoadFailed() const = 0;
+    // The game number the stored database belongs to; -1 none.
+    virtual std::int32_t StoredGameNumber() const = 0;
+    virtual void Reset() = 0;
+    virtual void SetPlayerName(std::int32_t player, std::string_view name) = 0;
+    virtual bool GetPlayerName(std::int32_t player, std::string& name) const = 0;
+    virtual bool FindMarkerAt(std::int32_t squareX, std::int32_t squareY, std::uint32_t mask) const = 0;
+    virtual bool AddMarker(const TheatrePosition& position, std::int32_t type, std::string_view text,
+                           std::uint32_t flags) = 0;
+    virtual std::int32_t GetAttitudeMarkerType(std::int32_t attitude) const = 0;
+    virtual bool GetSurveyEntry(std::int32_t island, SurveyEntry& entry) const = 0;
+};
+
+// The least database: no stored game, no surveys, no markers kept; it
+// remembers the names it is told.
+class NameOnlyClientDatabase final : public ClientDatabaseSeam {
+public:
+    bool LoadFailed() const override { return false; }
+    std::int32_t StoredGameNumber() const override { return -1; }
+    void Reset() override { names_.clear(); }
+    void SetPlayerName(std::int32_t player, std::string_view name) override {
+        names_[player] = std::string(name);
+    }
+    bool GetPlayerName(std::int32_t player, std::string& name) const override;
+    bool FindMarkerAt(std::int32_t, std::int32_t, std::uint32_t) const override { return false; }
+    bool AddMarker(const TheatrePosition&, std::int32_t, std::string_view, std::uint32_t) override {
+        return false;
+    }
+    std::int32_t GetAttitudeMarkerType(std::int32_t) const override { return 0; }
+    bool GetSurveyEntry(std::int32_t, SurveyEntry&) const override { return false; }
+
+private:
+    std::map<std::int32_t, std::string> names_;
+};
+
+// One entry of the recent-event list.
+struct RecentEvent {
+    std::int32_t type = 0;
+    TheatrePosition position;
+    AgentId agent;
+    std::int32_t subject = -1;
+    std::int32_t value = 0;
+    std::int32_t player = -1;
+    std::int32_t classId = 0;
+};
+
+// The help manager's pointer to the class table of its object texts.
+class HelpClassTableSeam {
+public:
+    virtual ~HelpClassTableSeam() = default;
+    virtual void SetClassTable(const MalClassTable* table) = 0;
+};
+
+// The empire compass, scanner and island pop-up controller of the world views.
+class MapObjectsSeam {
+public:
+    virtual ~MapObjectsSeam() = default;
+    virtual bool CreateCompass() = 0;
+    // False when the controller cannot be made (the theatre is then not ready).
+    virtual bool CreatePopupController() = 0;
+    virtual void Tick() = 0;
+    virtual void SaveAndClose() = 0;
+};
+
+// The least map objects: nothing to draw, a controller that exists.
+class NoMapObjects final : public MapObjectsSeam {
+public:
+    bool CreateCompass() override { return true; }
+    bool CreatePopupController() override { return true; }
+    void Tick() override {}
+    void SaveAndClose() override {}
+};
+
+// The game session's player finder, told about every newly named player.
+class PlayerFinderSeam {
+public:
+    virtual ~PlayerFinderSeam() = default;
+    virtual void UpdatePlayerFinderName(std::int32_t player, std::string_view name) = 0;
+};
+
+}  // namespace client
