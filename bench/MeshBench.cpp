@@ -30,6 +30,7 @@ constexpr int kFigures = 300;
 struct BenchInstallation {
     BenchInstallation() : previous(std::filesystem::current_path()) {
         folder = std::filesystem::temp_directory_path() / ("mesh-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
         std::filesystem::copy(std::filesystem::path(HM_SOURCE_DIR) / "assets", folder / "Assets",
                               std::filesystem::copy_options::recursive);
         std::filesystem::current_path(folder);
