@@ -15,6 +15,7 @@
 #include "client/shell/ClientWindowProc.h"
 #include "client/shell/MainLoop.h"
 #include "client/shell/RunningCopy.h"
+#include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/MouseState.h"
 #include "client/ui/UiToolkit.h"
 #include "core/ClientConfig.h"
@@ -175,6 +176,8 @@ private:
     std::unique_ptr<platform::Dialog> loading_;
     std::unique_ptr<ClientDisplaySeams> displaySeams_;
     std::unique_ptr<DisplaySystem> display_;
+    // The widgets draw through it for as long as the display lives.
+    std::unique_ptr<DisplayUiRenderer> uiRenderer_;
     std::unique_ptr<MirelUI> application_;
     std::unique_ptr<RunningCopyEndpoint> endpoint_;
     std::unique_ptr<platform::Dialog> about_;
@@ -240,6 +243,10 @@ void ClientRun::Teardown() {
     about_.reset();
     endpoint_.reset();
     application_.reset();
+    if (uiRenderer_) {
+        SetTheUiRenderer(nullptr);
+        uiRenderer_.reset();
+    }
     display_.reset();
     displaySeams_.reset();
     if (log_) {
@@ -419,6 +426,12 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         ClientMessageLog::Log(TheLog(), kLogNoDisplay, 1, "display failed");
         return Stop(1);
     }
+    // A window manager may stretch the window; the pointer still speaks back-buffer pixels.
+    if (MouseState* mouse = TheMouseState()) {
+        mouse->SetLogicalSize(display_->Width(), display_->Height());
+    }
+    uiRenderer_ = std::make_unique<DisplayUiRenderer>(*display_);
+    SetTheUiRenderer(uiRenderer_.get());
     if (!screen.windowed) {
         loading_.reset();
     }
@@ -463,7 +476,12 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     Line(core::getANSIString(values.languageNumber, 1071), 75);
 
     ApplicationServices services = env_.makeServices ? env_.makeServices() : MakeClientServices();
-    services.warpPointer = [this](std::int32_t x, std::int32_t y) { window_->WarpPointer(x, y); };
+    services.warpPointer = [this](std::int32_t x, std::int32_t y) {
+        if (const MouseState* mouse = TheMouseState()) {
+            mouse->ToWindow(x, y);
+        }
+        window_->WarpPointer(x, y);
+    };
     ExternalAppSeam* externalApps = services.session.externalApps.get();
     application_ = std::make_unique<MirelUI>(window_->NativeHandle(), screen.windowed, std::move(services));
     if (application_->InitFailed()) {

@@ -30,6 +30,23 @@ MouseState* TheMouseState() {
 
 MouseState::MouseState() = default;
 
+std::int32_t MouseState::ToLogical(std::int32_t windowCoordinate, std::int32_t windowSize,
+                                   std::int32_t logicalSize) {
+    if (logicalSize <= 0 || windowSize <= 0 || logicalSize == windowSize) {
+        return windowCoordinate;
+    }
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(windowCoordinate) * logicalSize / windowSize);
+}
+
+void MouseState::ToWindow(std::int32_t& x, std::int32_t& y) const {
+    platform::ClientArea area;
+    if (window_ == nullptr || !window_->GetClientArea(area)) {
+        return;
+    }
+    x = ToLogical(x, logicalWidth_, area.width);
+    y = ToLogical(y, logicalHeight_, area.height);
+}
+
 void MouseState::Update() {
     edgeFlags_ = 0;
     if (window_ == nullptr) {
@@ -48,16 +65,16 @@ void MouseState::Update() {
         lastY_ = 0;
         return;
     }
-    x_ = screenX - area.left;
-    y_ = screenY - area.top;
+    x_ = ToLogical(screenX - area.left, area.width, logicalWidth_);
+    y_ = ToLogical(screenY - area.top, area.height, logicalHeight_);
     movementX_ += x_ - lastX_;
     movementY_ += y_ - lastY_;
     lastX_ = x_;
     lastY_ = y_;
     windowActive_ = window_->IsActive();
 
-    const std::int32_t width = area.width;
-    const std::int32_t height = area.height;
+    const std::int32_t width = logicalWidth_ > 0 ? logicalWidth_ : area.width;
+    const std::int32_t height = logicalHeight_ > 0 ? logicalHeight_ : area.height;
     if (x_ >= 0 && x_ <= width && y_ >= 0 && y_ <= height) {
         if (windowActive_) {
             if (x_ == 0) {
@@ -99,9 +116,13 @@ void MouseState::ResetMotion() {
     wheelNotches_ = 0;
     lastX_ = x_;
     lastY_ = y_;
+    pressed_ = 0;
 }
 
 void MouseState::SetButton(Button button, bool down) {
+    if (down) {
+        pressed_ |= 1u << static_cast<unsigned>(button);
+    }
     switch (button) {
         case Button::Left:
             left_ = down;
@@ -119,6 +140,7 @@ void MouseState::SetButton(Button button, bool down) {
 }
 
 void MouseState::ClearButtons() {
+    pressed_ = 0;
     left_ = false;
     right_ = false;
     middle_ = false;

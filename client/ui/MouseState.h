@@ -25,6 +25,15 @@ public:
     // The main window; set by the client right after creating it.
     void SetWindow(platform::CursorWindow* window) { window_ = window; }
     platform::CursorWindow* GetWindow() const { return window_; }
+    // The size of the picture the window shows (the back buffer); positions
+    // are reported in it even when the window was stretched to another size.
+    // 0 and 0: the window's own size.
+    void SetLogicalSize(std::int32_t width, std::int32_t height) {
+        logicalWidth_ = width;
+        logicalHeight_ = height;
+    }
+    // A logical position into the window's own pixels (for warping the pointer).
+    void ToWindow(std::int32_t& x, std::int32_t& y) const;
     // Once per frame before the input update.
     void Update();
     void ResetMotion();
@@ -46,10 +55,12 @@ public:
     std::int32_t GetLastX() const { return lastX_; }
     std::int32_t GetLastY() const { return lastY_; }
     std::int32_t GetWheelNotches() const { return wheelNotches_; }
-    bool IsLeftDown() const { return left_; }
-    bool IsRightDown() const { return right_; }
-    bool IsMiddleDown() const { return middle_; }
-    bool IsFourthDown() const { return fourth_; }
+    // Down now, or pressed since the last ResetMotion: a click whose press and
+    // release both arrive between two input steps still reaches one step.
+    bool IsLeftDown() const { return left_ || Latched(Button::Left); }
+    bool IsRightDown() const { return right_ || Latched(Button::Right); }
+    bool IsMiddleDown() const { return middle_ || Latched(Button::Middle); }
+    bool IsFourthDown() const { return fourth_ || Latched(Button::Fourth); }
     std::int32_t GetEdgeFlags() const { return edgeFlags_; }
     bool IsWindowActive() const { return windowActive_; }
 
@@ -62,6 +73,13 @@ private:
     std::int32_t lastX_ = 0;
     std::int32_t lastY_ = 0;
     std::int32_t wheelNotches_ = 0;
+    static std::int32_t ToLogical(std::int32_t windowCoordinate, std::int32_t windowSize,
+                                  std::int32_t logicalSize);
+    bool Latched(Button button) const { return (pressed_ & (1u << static_cast<unsigned>(button))) != 0; }
+
+    unsigned pressed_ = 0;  // one bit per button
+    std::int32_t logicalWidth_ = 0;
+    std::int32_t logicalHeight_ = 0;
     bool left_ = false;
     bool right_ = false;
     bool middle_ = false;

@@ -77,6 +77,19 @@ public:
     bool IsHeadless() const override { return false; }
 
     bool GetCursorScreenPos(std::int32_t& x, std::int32_t& y) override {
+        // Over our window the motion events are the truth: the global state
+        // can lag behind them under a reparenting window manager.
+        if (window_ != nullptr && SDL_GetMouseFocus() == window_) {
+            int wx = 0;
+            int wy = 0;
+            int px = 0;
+            int py = 0;
+            SDL_GetMouseState(&wx, &wy);
+            SDL_GetWindowPosition(window_, &px, &py);
+            x = px + wx;
+            y = py + wy;
+            return true;
+        }
         int gx = 0;
         int gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);

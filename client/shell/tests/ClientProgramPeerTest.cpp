@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "client/display/DisplaySystem.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
 #include "client/ui/Button.h"
+#include "client/ui/UiRenderer.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/Md5.h"
@@ -86,6 +88,11 @@ protected:
                 }
                 break;
             case client::kStateLogon:
+                // The widgets draw on the program's display, not into nothing.
+                uiWidth_ = client::TheUiRenderer().ScreenWidth();
+                if (client::TheDisplay() != nullptr) {
+                    displayWidth_ = client::TheDisplay()->Width();
+                }
                 if (visited_.size() > 2 && front.Logon() != nullptr && front.Logon()->IsVisible()) {
                     client::LogonWindow& form = front.Logon()->GetForm();
                     form.OnButtonClicked(&form.GetCancelButton());
@@ -112,6 +119,8 @@ protected:
     std::vector<std::int32_t> visited_;
     int passes_ = 0;
     int stateSince_ = 0;
+    std::int32_t uiWidth_ = 0;
+    std::int32_t displayWidth_ = -1;
 };
 
 TEST_F(ClientProgramPeerTest, LauncherStartLogsOnNegotiatesEntersTheGameAndComesBack) {
@@ -144,6 +153,7 @@ TEST_F(ClientProgramPeerTest, LauncherStartLogsOnNegotiatesEntersTheGameAndComes
               (std::vector<std::int32_t>{client::kStateNone, client::kStateLogos, client::kStateLogon,
                                          client::kStateConnecting, client::kStateNegotiate, client::kStateRun,
                                          client::kStateQuit, client::kStateLogon}));
+    EXPECT_EQ(uiWidth_, displayWidth_);
     const auto connections = peer_->Connections();
     ASSERT_EQ(connections.size(), 1u);
     EXPECT_EQ(connections[0].connect.digest, digest);

@@ -39,6 +39,31 @@ TEST_P(MouseEdgeTest, EdgeFlagsFollowThePointer) {
     EXPECT_EQ(mouse.GetY(), c.y);
 }
 
+// A window stretched by the window manager still reports back-buffer pixels,
+// and warps go the other way.
+TEST(MouseStateTest, AStretchedWindowMapsThePointerToThePicture) {
+    ScriptedEventQueue window;
+    window.SetClientArea({1, 20, 1280, 1024});
+    window.Activate(true);
+    MouseState mouse;
+    mouse.SetWindow(&window);
+    mouse.SetLogicalSize(1024, 768);
+    window.SetCursorScreenPos(1 + 640, 20 + 512);
+    mouse.Update();
+    EXPECT_EQ(mouse.GetX(), 512);
+    EXPECT_EQ(mouse.GetY(), 384);
+    window.SetCursorScreenPos(1 + 1279, 20 + 1023);
+    mouse.Update();
+    EXPECT_EQ(mouse.GetX(), 1023);
+    EXPECT_EQ(mouse.GetY(), 767);
+    EXPECT_EQ(mouse.GetEdgeFlags(), MouseState::kEdgeRight | MouseState::kEdgeBottom);
+    std::int32_t x = 512;
+    std::int32_t y = 384;
+    mouse.ToWindow(x, y);
+    EXPECT_EQ(x, 640);
+    EXPECT_EQ(y, 512);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Edges, MouseEdgeTest,
     testing::Values(EdgeCase{1, 200, true, 0}, EdgeCase{0, 200, true, MouseState::kEdgeLeft},
@@ -87,6 +112,19 @@ TEST_F(InputFeedingTest, ButtonMessagesAndTheFrameStepMakeAClick) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "probe:LeftClick"), 1);
     EXPECT_EQ(manager->GetMouseX(), 50);
     EXPECT_EQ(manager->GetMouseY(), 60);
+}
+
+TEST_F(InputFeedingTest, AQuickClickBetweenTwoStepsStillClicksOnce) {
+    window.MovePointer(50, 60);
+    window.PressButton(ScriptedEventQueue::MouseButton::Left);
+    window.ReleaseButton(ScriptedEventQueue::MouseButton::Left);
+    Pump();
+    EXPECT_TRUE(mouse.IsLeftDown());  // held for one step
+    feeder.InputStep();
+    EXPECT_FALSE(mouse.IsLeftDown());
+    feeder.InputStep();
+    feeder.InputStep();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "probe:LeftClick"), 1);
 }
 
 TEST_F(InputFeedingTest, WheelDeltasAreCountedInWholeNotchesPerMessage) {
