@@ -13,7 +13,8 @@ import math
 import os
 import random
 import struct
-import zlib
+
+from make_landscape_textures import png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MESHES = os.path.join(HERE, "Meshes")
@@ -26,22 +27,9 @@ END = "// --- end of meshes"
 
 # ---------------------------------------------------------------- pictures
 
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
-def png(width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-
-
-# A baseline JPEG (4:4:4, the standard tables, quality about 90): enough for
-# the few textures whose specular and bump maps are found by their ".jpg" name.
+# A baseline JPEG (4:4:4, the standard tables): grey, one shade per 8x8 block,
+# enough for the few textures whose specular and bump maps are found by their
+# ".jpg" name.
 ZIGZAG = [0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6, 7, 14,
           21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60,
           61, 54, 47, 55, 62, 63]
@@ -128,6 +116,9 @@ def jpeg(width, height, pixel):
                         coefficients.append(0.25 * cu * cv * total)
                 q = quant[min(c, 1)]
                 zz = [int(round(coefficients[ZIGZAG[i]] / q[ZIGZAG[i]])) for i in range(64)]
+                # Only the block's mean and no colour: decoders round detail
+                # and colour differently, and these pictures must decode alike.
+                zz = [zz[0] if c == 0 else 0] + [0] * 63
                 size, bitsv = magnitude(zz[0] - previous[c])
                 previous[c] = zz[0]
                 bits.put(*dc_codes[size])
@@ -599,6 +590,48 @@ technique TAnimVShader_VS11 {
     pass P0 {
         VertexShader = compile vs_1_1 SkinVS();
         PixelShader = compile ps_2_0 SkinPS();
+    }
+}
+
+// The tiers every shipped effect offers, for the material's own choice.
+technique TVertexAndPixelShader3_0 {
+    pass P0 {
+        VertexShader = compile vs_3_0 SkinVS();
+        PixelShader = compile ps_3_0 SkinPS();
+    }
+}
+
+technique TVertexAndPixelShader2_0 {
+    pass P0 {
+        VertexShader = compile vs_2_0 SkinVS();
+        PixelShader = compile ps_2_0 SkinPS();
+    }
+}
+
+technique TNoShader {
+    pass P0 {
+        WorldTransform[0] = <World>;
+        ViewTransform = <View>;
+        ProjectionTransform = <Projection>;
+        Lighting = FALSE;
+        Sampler[0] = <Sampler0>;
+        ColorOp[0] = Modulate;
+        ColorArg1[0] = Texture;
+        ColorArg2[0] = Diffuse;
+        VertexShader = NULL;
+        PixelShader = NULL;
+    }
+}
+
+technique TAbsoluteBasicNoShader {
+    pass P0 {
+        WorldTransform[0] = <World>;
+        ViewTransform = <View>;
+        ProjectionTransform = <Projection>;
+        Lighting = FALSE;
+        Sampler[0] = <Sampler0>;
+        ColorOp[0] = SelectArg1;
+        ColorArg1[0] = Texture;
     }
 }
 

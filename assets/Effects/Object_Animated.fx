@@ -60,6 +60,48 @@ technique TAnimVShader_VS11 {
     }
 }
 
+// The tiers every shipped effect offers, for the material's own choice.
+technique TVertexAndPixelShader3_0 {
+    pass P0 {
+        VertexShader = compile vs_3_0 SkinVS();
+        PixelShader = compile ps_3_0 SkinPS();
+    }
+}
+
+technique TVertexAndPixelShader2_0 {
+    pass P0 {
+        VertexShader = compile vs_2_0 SkinVS();
+        PixelShader = compile ps_2_0 SkinPS();
+    }
+}
+
+technique TNoShader {
+    pass P0 {
+        WorldTransform[0] = <World>;
+        ViewTransform = <View>;
+        ProjectionTransform = <Projection>;
+        Lighting = FALSE;
+        Sampler[0] = <Sampler0>;
+        ColorOp[0] = Modulate;
+        ColorArg1[0] = Texture;
+        ColorArg2[0] = Diffuse;
+        VertexShader = NULL;
+        PixelShader = NULL;
+    }
+}
+
+technique TAbsoluteBasicNoShader {
+    pass P0 {
+        WorldTransform[0] = <World>;
+        ViewTransform = <View>;
+        ProjectionTransform = <Projection>;
+        Lighting = FALSE;
+        Sampler[0] = <Sampler0>;
+        ColorOp[0] = SelectArg1;
+        ColorArg1[0] = Texture;
+    }
+}
+
 // Without vertex shaders the figure stands in its bind pose.
 technique TAnimVShader_Software {
     pass P0 {

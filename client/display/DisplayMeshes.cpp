@@ -6,6 +6,7 @@
 
 #include "client/display/DisplayLogCodes.h"
 #include "client/display/DisplaySystem.h"
+#include "client/display/MatrixScale.h"
 #include "core/ClientMessageLog.h"
 #include "platform/gfx/Math.h"
 
@@ -26,7 +27,12 @@ bool IsStaticId(std::int32_t id) {
     return id >= 0 && id < MeshLibrary::kMeshIdCount;
 }
 
-// The upper 3x3 part times `factor`.
+D3DXVECTOR3 Translation(const D3DXMATRIX& world) {
+    return D3DXVECTOR3(world.m[3][0], world.m[3][1], world.m[3][2]);
+}
+
+}  // namespace
+
 D3DXMATRIX ScaledRotation(const D3DXMATRIX& world, float factor) {
     D3DXMATRIX scaled = world;
     for (int row = 0; row < 3; ++row) {
@@ -36,12 +42,6 @@ D3DXMATRIX ScaledRotation(const D3DXMATRIX& world, float factor) {
     }
     return scaled;
 }
-
-D3DXVECTOR3 Translation(const D3DXMATRIX& world) {
-    return D3DXVECTOR3(world.m[3][0], world.m[3][1], world.m[3][2]);
-}
-
-}  // namespace
 
 std::int32_t DisplaySystem::MeshIdForObjectType(std::int32_t objectType) {
     constexpr std::array<std::int32_t, 8> kMeshes = {54, 55, 56, 57, 58, 59, 67, 68};
@@ -207,7 +207,8 @@ bool DisplaySystem::IsMeshAvailable(std::int32_t id) {
         return false;
     }
     if (id < -1) {
-        return animatedMeshes_ && animatedMeshes_->HasEntry(-id);
+        // Slots run to 254; a larger magnitude (INT32_MIN too) names none.
+        return id >= -254 && animatedMeshes_ && animatedMeshes_->HasEntry(-id);
     }
     if (!IsStaticId(id) || !meshes_) {
         return false;

@@ -3,6 +3,7 @@
 
 #include "client/display/DisplayLogCodes.h"
 #include "client/display/DisplaySystem.h"
+#include "client/display/MatrixScale.h"
 #include "core/ClientMessageLog.h"
 #include "platform/gfx/Math.h"
 
@@ -191,14 +192,7 @@ bool DisplaySystem::IntersectMesh(float screenX, float screenY, std::int32_t mes
     if (!D3DXSphereBoundProbe(&centre, radius, &eye, &direction)) {
         return false;
     }
-    D3DXMATRIX scaled = world;
-    if (scale != 1.0f) {
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                scaled.m[row][column] *= scale;
-            }
-        }
-    }
+    const D3DXMATRIX scaled = scale != 1.0f ? ScaledRotation(world, scale) : world;
     D3DXMATRIX toMesh;
     if (D3DXMatrixInverse(&toMesh, nullptr, &scaled) == nullptr) {
         return false;

@@ -32,10 +32,11 @@ public:
     explicit AnimHierarchyAllocator(AnimationInstance* instance) : instance_(instance) {}
     platform::HRESULT CreateFrame(const char* name, platform::D3DXFRAME** newFrame) override;
     platform::HRESULT CreateMeshContainer(const char* name, const platform::D3DXMESHDATA* meshData,
-                                const platform::D3DXMATERIAL* materials, const void* effectInstances,
-                                std::uint32_t numMaterials, const std::uint32_t* adjacency,
-                                std::shared_ptr<platform::D3DXSkinInfo> skinInfo,
-                                platform::D3DXMESHCONTAINER** newMeshContainer) override;
+                                          const platform::D3DXMATERIAL* materials,
+                                          const void* effectInstances, std::uint32_t numMaterials,
+                                          const std::uint32_t* adjacency,
+                                          std::shared_ptr<platform::D3DXSkinInfo> skinInfo,
+                                          platform::D3DXMESHCONTAINER** newMeshContainer) override;
     platform::HRESULT DestroyFrame(platform::D3DXFRAME* frame) override;
     platform::HRESULT DestroyMeshContainer(platform::D3DXMESHCONTAINER* meshContainer) override;
 
@@ -92,9 +93,9 @@ public:
 
     // The allocator's half.
     platform::HRESULT CreateMeshContainer(const char* name, const platform::D3DXMESHDATA* meshData,
-                                const platform::D3DXMATERIAL* materials, std::uint32_t numMaterials,
-                                const std::uint32_t* adjacency,
-                                std::shared_ptr<platform::D3DXSkinInfo> skinInfo);
+                                          const platform::D3DXMATERIAL* materials, std::uint32_t numMaterials,
+                                          const std::uint32_t* adjacency,
+                                          std::shared_ptr<platform::D3DXSkinInfo> skinInfo);
 
 private:
     double Advance();

@@ -33,20 +33,26 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The value text of a key: after the next ':' that follows the key's first
-// occurrence, past blanks and tabs.
-std::optional<std::string_view> KeyValue(std::string_view args, std::string_view key) {
+// Where a key's value starts: after the next ':' that follows the key's
+// first occurrence. npos when either is missing.
+std::size_t ValueStart(std::string_view args, std::string_view key) {
     const std::size_t at = args.find(key);
     if (at == std::string_view::npos) {
-        return std::nullopt;
+        return std::string_view::npos;
     }
     const std::size_t colon = args.find(':', at + key.size());
-    if (colon == std::string_view::npos) {
+    return colon == std::string_view::npos ? colon : colon + 1;
+}
+
+// The value text of a key, past blanks and tabs.
+std::optional<std::string_view> KeyValue(std::string_view args, std::string_view key) {
+    const std::size_t start = ValueStart(args, key);
+    if (start == std::string_view::npos) {
         return std::nullopt;
     }
-    std::string_view value = args.substr(colon + 1);
-    const std::size_t start = value.find_first_not_of(" \t");
-    return start == std::string_view::npos ? std::string_view{} : value.substr(start);
+    const std::string_view value = args.substr(start);
+    const std::size_t first = value.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{} : value.substr(first);
 }
 
 bool IsDigit(char c) {
@@ -229,19 +235,9 @@ std::optional<std::int32_t> MeshBlockReader::WholeKey(std::string_view args, std
 }
 
 std::optional<std::string> MeshBlockReader::QuotedKey(std::string_view args, std::string_view key) {
-    const std::size_t at = args.find(key);
-    if (at == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::size_t colon = args.find(':', at + key.size());
-    if (colon == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::size_t open = args.find('"', colon + 1);
-    if (open == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::size_t close = args.find('"', open + 1);
+    const std::size_t start = ValueStart(args, key);
+    const std::size_t open = start == std::string_view::npos ? start : args.find('"', start);
+    const std::size_t close = open == std::string_view::npos ? open : args.find('"', open + 1);
     if (close == std::string_view::npos) {
         return std::nullopt;
     }

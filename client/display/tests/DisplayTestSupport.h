@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "client/display/DisplaySystem.h"
-#include "client/scene/SceneSeams.h"
 #include "client/display/TextureManager.h"
+#include "client/scene/SceneSeams.h"
 #include "core/ClientMessageLog.h"
 #include "core/SettingsStore.h"
 #include "platform/base/Clock.h"

@@ -6,13 +6,14 @@
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/scene/AtmosphereManager.h"
 #include "client/scene/ParticleSystemManager.h"
+#include "client/scene/SceneSeams.h"
 #include "tests/support/TempDir.h"
 
 namespace skytest {
 
 // The display's makers give the real sky and particle managers, reading
 // from the fixture's folder.
-class SkySeams final : public client::DisplaySeams {
+class SkySeams final : public client::SceneSeams {
 public:
     explicit SkySeams(std::string folder) : folder_(std::move(folder)) {}
     std::unique_ptr<client::ParticleSystemInterface> MakeParticleSystemManager() override {

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "client/display/DisplaySystem.h"
-#include "client/scene/SceneSeams.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/scene/SceneSeams.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
 #include "client/ui/OvlUIFactory.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "client/display/DisplaySeams.h"
-#include "client/scene/SceneSeams.h"
 #include "client/display/DisplaySystem.h"
+#include "client/scene/SceneSeams.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/UiToolkit.h"
 #include "tests/support/display/DisplayTestHarness.h"
