@@ -268,7 +268,7 @@ TEST_F(ShippedEffectTest, EveryShippedEffectParsesWithTechniquesDownToNoShaders)
             }
         }
     }
-    EXPECT_EQ(count, 15u);
+    EXPECT_EQ(count, 21u);
 }
 
 }  // namespace
