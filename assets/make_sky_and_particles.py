@@ -106,14 +106,17 @@ float FromMidnight : FromMidnight = 0.5;
 float FogDensity : FogDensity = 0;
 """
 
+TIERS = ["TVertexAndPixelShader3_0", "TVertexAndPixelShader2_0", "TNoShader", "TAbsoluteBasicNoShader"]
+
+
 def technique(name, states):
-    """One technique of one fixed-function pass: the transforms, no lighting,
-    the pass's own states, and stage 1 switched off."""
+    """The same fixed-function pass under every tier's technique name: the
+    transforms, no lighting, the pass's own states, stage 1 switched off."""
     lines = ["WorldTransform[0] = <World>;", "ViewTransform = <View>;", "ProjectionTransform = <Projection>;",
              "Lighting = FALSE;"] + states + ["ColorOp[1] = Disable;", "AlphaOp[1] = Disable;",
                                               "VertexShader = NULL;", "PixelShader = NULL;"]
     body = "".join("        %s\n" % line for line in lines)
-    return "\ntechnique %s {\n    pass P0 {\n%s    }\n}\n" % (name, body)
+    return "".join("\n// %s\ntechnique %s {\n    pass P0 {\n%s    }\n}\n" % (name, tier, body) for tier in TIERS)
 
 
 def sphere(note, blend, factor):

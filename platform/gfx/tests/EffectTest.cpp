@@ -268,7 +268,7 @@ TEST_F(ShippedEffectTest, EveryShippedEffectParsesWithTechniquesDownToNoShaders)
             }
         }
     }
-    EXPECT_EQ(count, 16u);
+    EXPECT_EQ(count, 22u);
 }
 
 }  // namespace
