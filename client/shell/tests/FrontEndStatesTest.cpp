@@ -304,8 +304,11 @@ TEST_F(FrontEndStatesTest, QuitShowsTheSessionLengthAndClosesTheChatLog) {
         client::GameMessage::CopyOf(peers::WideChatMessage(u"Herald", u"Late \u2603")));
     Step();
     EXPECT_TRUE(HasNotice("Late chat from Herald: Late ?"));
-    for (int i = 0; i < 50 && !Title().GetActionButton()->IsVisible(); ++i) {
+    // The quit's worker thread needs real time, however loaded the machine.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Title().GetActionButton()->IsVisible() && std::chrono::steady_clock::now() < end) {
         Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(Title().GetActionButton()->IsVisible());
     EXPECT_EQ(Line(0), client::UiText(69));
