@@ -29,8 +29,7 @@ void RemoveFromDesktop(Widget* widget) {
 
 }  // namespace
 
-SessionHelp::SessionHelp(std::string folder, MeshLibraryLink* meshes)
-    : folder_(std::move(folder)), meshHost_(meshes) {}
+SessionHelp::SessionHelp(std::string folder) : folder_(std::move(folder)) {}
 
 SessionHelp::~SessionHelp() {
     Destroy();

@@ -21,8 +21,7 @@ class InteractiveTutorial;
 class SessionHelp final : public HelpSeam, public HelpSessionLink, public HelpSessionValues {
 public:
     // folder: where "Assets" and "Help" are (empty: the working folder).
-    // meshes: the static mesh library, or null until it is connected.
-    explicit SessionHelp(std::string folder = {}, MeshLibraryLink* meshes = nullptr);
+    explicit SessionHelp(std::string folder = {});
     ~SessionHelp() override;
 
     void AttachSession(GameSession* session) override { session_ = session; }

@@ -76,28 +76,34 @@ void DisplayMeshViewHost::UpdateViewFrustum() {
 }
 
 bool DisplayMeshViewHost::IsMeshAvailable(std::int32_t mesh) {
-    return meshes_ != nullptr && TheDisplay() != nullptr && mesh >= 0 && meshes_->IsLoaded(mesh);
+    DisplaySystem* display = TheDisplay();
+    return display != nullptr && display->IsMeshAvailable(mesh);
 }
 
 float DisplayMeshViewHost::GetMeshRadius(std::int32_t mesh) {
-    return meshes_ ? meshes_->GetRadius(mesh) : 0.0f;
+    DisplaySystem* display = TheDisplay();
+    return display != nullptr ? display->GetMeshRadius(mesh) : 0.0f;
 }
 
 platform::D3DXVECTOR3 DisplayMeshViewHost::GetMeshCentre(std::int32_t mesh) {
-    return meshes_ ? meshes_->GetCentre(mesh) : platform::D3DXVECTOR3{};
+    platform::D3DXVECTOR3 centre{};
+    if (DisplaySystem* display = TheDisplay()) {
+        display->GetMeshCentre(centre, mesh);
+    }
+    return centre;
 }
 
 void DisplayMeshViewHost::RenderMesh(std::int32_t mesh, const platform::D3DXVECTOR3& position,
                                      const platform::D3DXVECTOR3& axis, float angle, float scale,
                                      std::int32_t flags) {
-    if (meshes_ != nullptr) {
-        meshes_->RenderMesh(mesh, position, axis, angle, scale, flags);
+    if (DisplaySystem* display = TheDisplay()) {
+        display->RenderMesh(mesh, position, axis, angle, scale, static_cast<std::uint32_t>(flags));
     }
 }
 
 void DisplayMeshViewHost::FlushMeshQueue() {
-    if (meshes_ != nullptr) {
-        meshes_->FlushQueue();
+    if (DisplaySystem* display = TheDisplay()) {
+        display->FlushMeshQueue();
     }
 }
 

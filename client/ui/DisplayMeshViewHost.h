@@ -4,27 +4,10 @@
 
 namespace client {
 
-// The static mesh library's part of the mesh view: which meshes are loaded,
-// their bounds and the render queue. Until the library is connected the
-// program passes none and the view draws no model.
-class MeshLibraryLink {
-public:
-    virtual ~MeshLibraryLink() = default;
-    virtual bool IsLoaded(std::int32_t mesh) = 0;
-    virtual float GetRadius(std::int32_t mesh) = 0;
-    virtual platform::D3DXVECTOR3 GetCentre(std::int32_t mesh) = 0;
-    virtual void RenderMesh(std::int32_t mesh, const platform::D3DXVECTOR3& position,
-                            const platform::D3DXVECTOR3& axis, float angle, float scale,
-                            std::int32_t flags) = 0;
-    virtual void FlushQueue() = 0;
-};
-
 // The mesh view's host on the display object: its device's viewport and
-// depth clear and its camera; the meshes through the library link.
+// depth clear, its camera and its mesh library.
 class DisplayMeshViewHost final : public MeshViewHost {
 public:
-    explicit DisplayMeshViewHost(MeshLibraryLink* meshes = nullptr) : meshes_(meshes) {}
-
     bool GetViewport(Viewport& viewport) override;
     void SetViewport(const Viewport& viewport) override;
     void ClearDepth(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) override;
@@ -39,9 +22,6 @@ public:
     void RenderMesh(std::int32_t mesh, const platform::D3DXVECTOR3& position,
                     const platform::D3DXVECTOR3& axis, float angle, float scale, std::int32_t flags) override;
     void FlushMeshQueue() override;
-
-private:
-    MeshLibraryLink* meshes_;
 };
 
 }  // namespace client

@@ -175,7 +175,7 @@ protected:
     std::unique_ptr<NotingRenderer> noting;
     client::ComponentManager* manager = nullptr;
     std::unique_ptr<client::HelpManager> help;
-    client::DisplayMeshViewHost meshes;  // no mesh library connected: no models
+    client::DisplayMeshViewHost meshes;
     std::unique_ptr<client::HelpWindow> helpWindow;
     std::unique_ptr<client::TipOfTheDayWindow> tipWindow;
     std::unique_ptr<client::InteractiveTutorial> tutorial;
