@@ -8,6 +8,7 @@
 #include "client/shell/LogonRecord.h"
 #include "client/shell/NegotiationRecords.h"
 #include "core/Stopwatch.h"
+#include "platform/gfx/MathTypes.h"
 
 namespace client {
 
@@ -37,6 +38,9 @@ struct AttractScene {
     bool runDayNight = false;
     float secondsPerTurn = 60.0f;
     std::int32_t mesh = -1;
+    platform::D3DXVECTOR3 meshPosition{0.0f, 0.0f, 0.0f};
+    platform::D3DXVECTOR3 meshAxis{0.0f, 0.0f, 0.0f};
+    float meshAngle = 0.0f;
     core::Stopwatch stopwatch;
     bool stopwatchStarted = false;
     float heading = 0.0f;

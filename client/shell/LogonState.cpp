@@ -138,7 +138,15 @@ public:
             scene.skipNextTick = false;
             return true;
         }
-        // The sky and the attract mesh are drawn once the scene content is built.
+        if (DisplaySystem* display = TheDisplay()) {
+            platform::D3DXVECTOR3 eye{};
+            display->GetCameraPosition(eye);
+            display->RenderZiredSphere(eye);
+            if (scene.mesh != -1) {
+                display->RenderMesh(scene.mesh, scene.meshPosition, scene.meshAxis, scene.meshAngle, 1.0f, 0);
+                display->FlushMeshQueue();
+            }
+        }
         TurnAttractCamera(scene);
         if (LogonScreen* screen = front->Logon()) {
             if (screen->TakeOkPressed()) {
@@ -204,6 +212,11 @@ private:
             scene.runDayNight = config->GetBool(C::kAttractRunDayNight);
             scene.secondsPerTurn = config->GetFloat(C::kTimeForOneSceneRotation);
             scene.mesh = config->GetLong(C::kAttractModeMesh);
+            const core::MVector position = config->GetVector(C::kAttractMeshPosition);
+            const core::MVector axis = config->GetVector(C::kAttractMeshOrientationAxis);
+            scene.meshPosition = {position.x, position.y, position.z};
+            scene.meshAxis = {axis.x, axis.y, axis.z};
+            scene.meshAngle = config->GetFloat(C::kAttractMeshOrientationAngle);
         }
         const MeshLibrary* meshes = display != nullptr ? display->Meshes() : nullptr;
         if (meshes == nullptr || scene.mesh < 0 || !meshes->IsLoaded(scene.mesh)) {
