@@ -11,7 +11,7 @@ DisplayAudioPresentation::DisplayAudioPresentation(DisplaySystem* display, Three
 
 bool DisplayAudioPresentation::IsMeshLoaded(std::int32_t meshId) const {
     if (display_ == nullptr || display_->Meshes() == nullptr || meshId < 0 ||
-        meshId >= MeshManagerSeam::kMeshIdCount) {
+        meshId >= MeshLibrary::kMeshIdCount) {
         return false;
     }
     return display_->Meshes()->IsLoaded(meshId);
