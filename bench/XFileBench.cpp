@@ -23,10 +23,11 @@ namespace {
 constexpr int kSide = 256;
 
 std::string GridMesh() {
-    std::string text = "xof 0302txt 0032\nFrame Grid {\n FrameTransformMatrix {\n"
-                       "  1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,"
-                       "0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;\n }\n"
-                       " Mesh GridMesh {\n";
+    std::string text =
+        "xof 0302txt 0032\nFrame Grid {\n FrameTransformMatrix {\n"
+        "  1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,"
+        "0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;\n }\n"
+        " Mesh GridMesh {\n";
     char line[128];
     text += "  " + std::to_string(kSide * kSide) + ";\n";
     for (int y = 0; y < kSide; ++y) {
@@ -60,10 +61,12 @@ std::string GridMesh() {
             text += line;
         }
     }
-    text += "  }\n  MeshMaterialList {\n   2;\n   2;\n   0,\n   1;;\n"
-            "   Material { 1.0;1.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
-            "   Material { 0.5;0.5;0.5;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"grid.jpg\"; } }\n"
-            "  }\n }\n}\n";
+    text +=
+        "  }\n  MeshMaterialList {\n   2;\n   2;\n   0,\n   1;;\n"
+        "   Material { 1.0;1.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
+        "   Material { 0.5;0.5;0.5;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"grid.jpg\"; } "
+        "}\n"
+        "  }\n }\n}\n";
     return text;
 }
 
@@ -129,8 +132,8 @@ void BM_XFileLoadMesh(benchmark::State& state) {
     for (auto _ : state) {
         std::shared_ptr<platform::D3DXMesh> mesh;
         std::vector<std::uint32_t> adjacency;
-        if (platform::FAILED(platform::D3DXLoadMeshFromXInMemory(text, platform::D3DXMESH_SYSTEMMEM, *device,
-                                                                 &adjacency, nullptr, nullptr, nullptr, mesh))) {
+        if (platform::FAILED(platform::D3DXLoadMeshFromXInMemory(
+                text, platform::D3DXMESH_SYSTEMMEM, *device, &adjacency, nullptr, nullptr, nullptr, mesh))) {
             state.SkipWithError("the generated mesh does not load");
             break;
         }
