@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client/display/DisplaySystem.h"
+#include "client/scene/SceneSeams.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/MirelUI.h"
 #include "client/ui/MouseState.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr std::int32_t kWidth = 1024;
 constexpr std::int32_t kHeight = 768;
 
-class ToolkitSeams final : public client::DisplaySeams {
+class ToolkitSeams final : public client::SceneSeams {
 public:
     client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
 

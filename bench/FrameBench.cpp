@@ -21,6 +21,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
+#include "client/scene/SceneSeams.h"
 #include "platform/gfx/GlBackend.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/ImageFile.h"
@@ -92,8 +93,10 @@ struct BenchAssets {
 };
 
 std::unique_ptr<client::DisplaySystem> MakeDisplay(const BenchAssets& assets, Direct3DCreator creator) {
+    static client::SceneSeams seams;
     client::DisplayEnvironment environment;
     environment.createDirect3D = std::move(creator);
+    environment.seams = &seams;
     environment.workingFolder = assets.folder.string();
     auto display = std::make_unique<client::DisplaySystem>(nullptr, true, kWidth, kHeight, 2, 2, false, false,
                                                            "sky.def", std::move(environment));

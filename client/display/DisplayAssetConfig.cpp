@@ -146,10 +146,10 @@ bool DisplaySystem::LoadAssetConfig(const char* fileName, std::int32_t& errors, 
         textures->LogContents();
     }
     if (meshes_) {
-        meshes_->LogContents();
+        meshes_->DumpLog();
     }
     if (animatedMeshes_) {
-        animatedMeshes_->LogContents();
+        animatedMeshes_->DumpLog();
     }
     if (EffectMaterialManager* effects = TheEffectMaterialManager()) {
         effects->LogContents();

@@ -75,10 +75,10 @@ bool DisplaySystem::HandleConsoleCommand(const char* line) {
 
     if (PathResolver::EqualsIgnoreCase(command, "logs")) {
         if (meshes_) {
-            meshes_->LogContents();
+            meshes_->DumpLog();
         }
         if (animatedMeshes_) {
-            animatedMeshes_->LogContents();
+            animatedMeshes_->DumpLog();
         }
         if (TextureManager* textures = TheTextureManager()) {
             textures->LogContents();

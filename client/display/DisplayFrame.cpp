@@ -138,6 +138,8 @@ bool DisplaySystem::EndScene() {
     if (meshes_) {
         meshes_->Flush();
     }
+    // Figures after the static meshes they stand among.
+    UpdateAnimatedMeshes();
     if (threeDee_) {
         threeDee_->Flush(false, 0);
     }

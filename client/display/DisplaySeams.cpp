@@ -44,70 +44,6 @@ private:
     float timeOfDay_ = 0.5f;
 };
 
-// Skips a mesh definition up to its `endmesh` line.
-bool SkipMeshBlock(AssetLineSource& source) {
-    std::string line;
-    while (source.NextLine(line)) {
-        std::size_t start = line.find_first_not_of(" \t");
-        if (start != std::string::npos && line.size() - start >= 7) {
-            std::string word = line.substr(start, 7);
-            for (char& c : word) {
-                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            }
-            if (word == "endmesh") {
-                break;
-            }
-        }
-    }
-    return false;
-}
-
-// A library with no mesh loaded: every request for a valid id is a miss.
-class MinimalMeshes final : public MeshManagerSeam {
-public:
-    void SetBestEffectLevel(std::int32_t level) override { effectLevel_ = level; }
-    void DisableAutoSpecular(bool) override {}
-    void DisableAutoBump(bool) override {}
-    void DisableAutoBumpAlt(bool) override {}
-    void Flush() override {}
-    void Teardown() override {}
-    bool IsLoaded(std::int32_t) const override { return false; }
-    void CountMiss(std::int32_t id) override {
-        if (id >= 0 && id < kMeshIdCount) {
-            ++totalMisses_;
-            ++misses_[static_cast<std::size_t>(id)];
-        }
-    }
-    D3DXVECTOR3 GetCentre(std::int32_t) const override { return {}; }
-    float GetRadius(std::int32_t) const override { return 0.0f; }
-    bool Intersect(std::int32_t, const D3DXVECTOR3&, const D3DXVECTOR3&, MeshHitResult&) override {
-        return false;
-    }
-    void TakeFrameCounters(std::int32_t& meshes, std::int32_t& triangles) override {
-        meshes = 0;
-        triangles = 0;
-    }
-    bool LoadConfig(AssetLineSource& source, std::int32_t) override { return SkipMeshBlock(source); }
-    bool LoadShapeConfig(std::int32_t, std::int32_t) override { return false; }
-    std::int32_t GetLodCount(std::int32_t) const override { return 0; }
-    std::int32_t GetTriangleCount(std::int32_t) const override { return 0; }
-    std::int32_t PeakSubsets() const override { return 0; }
-    void Snapshot() override {}
-    void LogContents() override {}
-
-private:
-    std::int32_t effectLevel_ = 3;
-    std::int32_t totalMisses_ = 0;
-    std::array<std::int32_t, kMeshIdCount> misses_{};
-};
-
-class MinimalAnimMeshes final : public AnimMeshManagerSeam {
-public:
-    void Destroy() override {}
-    bool LoadConfig(AssetLineSource& source, std::int32_t) override { return SkipMeshBlock(source); }
-    void LogContents() override {}
-};
-
 // No mouse record: the hardware cursor is left alone.
 class MinimalUiToolkit final : public UiToolkitSeam {
 public:
@@ -146,12 +82,12 @@ std::unique_ptr<AtmosphereSeam> DisplaySeams::MakeAtmosphereManager() {
     return std::make_unique<MinimalAtmosphere>();
 }
 
-std::unique_ptr<MeshManagerSeam> DisplaySeams::MakeMeshManager(Direct3DDevice9&, bool, bool, bool) {
-    return std::make_unique<MinimalMeshes>();
+std::unique_ptr<MeshLibrary> DisplaySeams::MakeMeshManager(Direct3DDevice9&, bool, bool, bool) {
+    return nullptr;
 }
 
-std::unique_ptr<AnimMeshManagerSeam> DisplaySeams::MakeAnimMeshManager(Direct3DDevice9&) {
-    return std::make_unique<MinimalAnimMeshes>();
+std::unique_ptr<AnimMeshLibrary> DisplaySeams::MakeAnimMeshManager(Direct3DDevice9&) {
+    return nullptr;
 }
 
 std::unique_ptr<TwoDee> DisplaySeams::MakeTwoDee(ScreenBatcher& batcher) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Narrow stand-ins for what the display object creates and calls but later
-// work builds: the scene managers (sky, static and animated meshes, particle
+// work builds: the scene managers (sky and particle
 // systems) and the widget toolkit's root. Each
 // interface holds only the operations the display calls today; the minimal
 // implementations do the least those operations promise. The real
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "client/display/AssetLineSource.h"
+#include "client/display/MeshLibrary.h"
 #include "client/display/PrimitiveBatcher.h"
 #include "client/display/ResourceHandle.h"
 #include "client/display/TargetOverlay.h"
@@ -39,57 +40,6 @@ public:
     virtual float FogDensity() const = 0;
     // The fog colour (r, g, b, a) seen at a world position.
     virtual platform::D3DXVECTOR4 FogColourAt(const platform::D3DXVECTOR3& position) const = 0;
-};
-
-// What a pick ray found on a mesh.
-struct MeshHitResult {
-    float distance = 0.0f;
-    std::uint32_t face = 0;
-};
-
-// The static mesh library.
-class MeshManagerSeam {
-public:
-    static constexpr std::int32_t kMeshIdCount = 255;
-
-    virtual ~MeshManagerSeam() = default;
-    virtual void SetBestEffectLevel(std::int32_t level) = 0;
-    virtual void DisableAutoSpecular(bool disable) = 0;
-    virtual void DisableAutoBump(bool disable) = 0;
-    virtual void DisableAutoBumpAlt(bool disable) = 0;
-    // Draws and empties the render queue (end of frame).
-    virtual void Flush() = 0;
-    virtual void Teardown() = 0;
-    virtual bool IsLoaded(std::int32_t id) const = 0;
-    // A request for an id 0..254 that is not loaded.
-    virtual void CountMiss(std::int32_t id) = 0;
-    virtual platform::D3DXVECTOR3 GetCentre(std::int32_t id) const = 0;
-    virtual float GetRadius(std::int32_t id) const = 0;
-    // Ray test in the mesh's own coordinates.
-    virtual bool Intersect(std::int32_t id, const platform::D3DXVECTOR3& origin,
-                           const platform::D3DXVECTOR3& direction, MeshHitResult& result) = 0;
-    // Meshes and their triangles drawn this frame; read and reset once a frame.
-    virtual void TakeFrameCounters(std::int32_t& meshes, std::int32_t& triangles) = 0;
-    // Reads one mesh definition (after its `mesh` line) into slot `id`.
-    virtual bool LoadConfig(AssetLineSource& source, std::int32_t id) = 0;
-    // A built-in shape (1 sphere, 2 teapot) in slot `id`.
-    virtual bool LoadShapeConfig(std::int32_t shape, std::int32_t id) = 0;
-    virtual std::int32_t GetLodCount(std::int32_t id) const = 0;
-    virtual std::int32_t GetTriangleCount(std::int32_t id) const = 0;
-    // The largest number of meshes queued in one flush.
-    virtual std::int32_t PeakSubsets() const = 0;
-    virtual void Snapshot() = 0;
-    virtual void LogContents() = 0;
-};
-
-// The animated-mesh library.
-class AnimMeshManagerSeam {
-public:
-    virtual ~AnimMeshManagerSeam() = default;
-    virtual void Destroy() = 0;
-    // Reads one animated-mesh definition (after its `mesh -n` line) into slot `slot`.
-    virtual bool LoadConfig(AssetLineSource& source, std::int32_t slot) = 0;
-    virtual void LogContents() = 0;
 };
 
 // The particle systems.
@@ -134,9 +84,11 @@ public:
     virtual std::unique_ptr<ThreeDee> MakeThreeDee();
     virtual std::unique_ptr<ParticleSystemSeam> MakeParticleSystemManager();
     virtual std::unique_ptr<AtmosphereSeam> MakeAtmosphereManager();
-    virtual std::unique_ptr<MeshManagerSeam> MakeMeshManager(platform::Direct3DDevice9& device, bool meshFlag,
-                                                             bool bumpEnvMaps, bool bumpEnvMapsLuminance);
-    virtual std::unique_ptr<AnimMeshManagerSeam> MakeAnimMeshManager(platform::Direct3DDevice9& device);
+    // The mesh libraries live in the scene (client/scene's SceneSeams makes
+    // them); the display has none of its own, so these answer null.
+    virtual std::unique_ptr<MeshLibrary> MakeMeshManager(platform::Direct3DDevice9& device, bool meshFlag,
+                                                         bool bumpEnvMaps, bool bumpEnvMapsLuminance);
+    virtual std::unique_ptr<AnimMeshLibrary> MakeAnimMeshManager(platform::Direct3DDevice9& device);
     virtual std::unique_ptr<TwoDee> MakeTwoDee(ScreenBatcher& batcher);
     virtual std::unique_ptr<TargetOverlay> MakeTargetOverlay();
     virtual UiToolkitSeam& UiToolkit();

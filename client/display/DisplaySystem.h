@@ -176,7 +176,7 @@ public:
     std::int32_t DebugFont() const { return debugFont_; }
     AtmosphereSeam* Atmosphere() { return atmosphere_.get(); }
     ParticleSystemSeam* Particles() { return particles_.get(); }
-    AnimMeshManagerSeam* AnimatedMeshes() { return animatedMeshes_.get(); }
+    AnimMeshLibrary* AnimatedMeshes() { return animatedMeshes_.get(); }
     bool CreateParticleSystem(std::int32_t systemId, std::int32_t& instanceId, std::int32_t owner);
 
     // --- Drawing entry points: the named calls refuse (and log) outside a frame
@@ -278,11 +278,46 @@ public:
     bool ProjectToScreen(platform::D3DXVECTOR3& point);
     bool IntersectMesh(float screenX, float screenY, std::int32_t meshId, const platform::D3DXMATRIX& world,
                        float scale, MeshHitResult& result);
+    bool IntersectObjectTypeMesh(float screenX, float screenY, std::int32_t objectType, std::int32_t unused1,
+                                 std::int32_t unused2, const platform::D3DXVECTOR3& position,
+                                 MeshHitResult& result);
     void SetWorldTransform(const platform::D3DXMATRIX& matrix);
     static float Distance(const platform::D3DXVECTOR3& a, const platform::D3DXVECTOR3& b);
     static platform::D3DXVECTOR3 Normalize(const platform::D3DXVECTOR3& vector, platform::D3DXVECTOR3& unit,
                                            float& length);
     static void RoundToPixels(float x, float y, std::int32_t& ix, std::int32_t& iy);
+
+    // --- Static and animated meshes (DisplayMeshes.cpp)
+    static constexpr std::int32_t kDefaultMarkerMeshId = 79;
+    static std::int32_t MeshIdForObjectType(std::int32_t objectType);
+    bool RenderMesh(std::int32_t id, const platform::D3DXVECTOR3& position, const platform::D3DXVECTOR3& axis,
+                    float angle, float scale, std::uint32_t flags);
+    bool RenderMeshMatrix(std::int32_t id, const platform::D3DXMATRIX& world, std::uint32_t flags,
+                          float scale, const std::uint32_t* extra);
+    bool QueueMeshRotated(std::int32_t id, const platform::D3DXVECTOR3& position,
+                          const platform::D3DXVECTOR3& axis, float angle, float scale, std::uint32_t flags);
+    bool RenderObjectTypeMesh(std::int32_t objectType, const platform::D3DXVECTOR3& position);
+    bool RenderMarkerMesh(const platform::D3DXVECTOR3& position, const platform::D3DXVECTOR3& axis,
+                          float angle, float scale);
+    void DrawSelectionMarker(std::int32_t objectType, const platform::D3DXVECTOR3& position, float spinRate);
+    // The marker's grey at a distance from the eye: 48 near, black from 1520 on.
+    static std::uint32_t MarkerColour(float distance);
+    bool IsMeshAvailable(std::int32_t id);
+    platform::D3DXVECTOR3& GetMeshCentre(platform::D3DXVECTOR3& centre, std::int32_t id);
+    float GetMeshRadius(std::int32_t id);
+    bool FindMeshNamedNode(std::int32_t id, std::string_view name, std::int32_t first, std::int32_t* index,
+                           platform::D3DXMATRIX& matrix);
+    void FlushMeshQueue();
+    bool RenderAnimatedMesh(std::int32_t id, const platform::D3DXMATRIX& world,
+                            const platform::D3DXVECTOR3* velocity, std::int32_t state, std::int32_t unused,
+                            float scale, std::int32_t instanceId);
+    void UpdateAnimatedMeshes();
+    bool RemoveAnimatedMeshInstance(std::int32_t id, std::int32_t instanceId);
+    bool ClearAnimatedMeshInstances();
+    void SetMarkerMeshId(std::int32_t id) { markerMeshId_ = id; }
+    std::int32_t MarkerMeshId() const { return markerMeshId_; }
+    void SetShowBoundingSpheres(bool show) { showBoundingSpheres_ = show; }
+    void SetTeapotMode(bool on) { teapotMode_ = on; }
 
     // --- Camera requests
     void ResetCamera() { camera_.Reset(); }
@@ -367,7 +402,7 @@ public:
     WorldBatcher& GetWorldBatcher() { return *worldBatcher_; }
     RenderStateBlock* DefaultStateBlock() { return defaultStateBlock_.get(); }
     RenderStateBlock* AdditiveStateBlock() { return additiveStateBlock_.get(); }
-    MeshManagerSeam* Meshes() { return meshes_.get(); }
+    MeshLibrary* Meshes() { return meshes_.get(); }
     TwoDee* GetTwoDee() { return twoDee_.get(); }
     ThreeDee* GetThreeDee() { return threeDee_.get(); }
     TargetOverlay* Overlay() { return overlay_.get(); }
@@ -470,14 +505,22 @@ private:
     float fieldOfView_ = kBaseFieldOfView;
     float nearPlane_ = 0.3f;
     std::unique_ptr<AtmosphereSeam> atmosphere_;
-    std::unique_ptr<MeshManagerSeam> meshes_;
-    std::unique_ptr<AnimMeshManagerSeam> animatedMeshes_;
+    std::unique_ptr<MeshLibrary> meshes_;
+    std::unique_ptr<AnimMeshLibrary> animatedMeshes_;
     std::unique_ptr<ParticleSystemSeam> particles_;
     bool effectManagerCreated_ = false;
     std::array<std::unique_ptr<TextureHolder>, kEnvironmentMapCount> environmentMaps_;
     std::int32_t landscapeMaterialCount_ = 0;
     std::int32_t boundingSphereMeshId_ = -1;
     std::int32_t teapotMeshId_ = -1;
+    std::int32_t markerMeshId_ = kDefaultMarkerMeshId;
+    bool showBoundingSpheres_ = false;
+    bool teapotMode_ = false;
+    core::Stopwatch markerClock_;
+    // The view distance of a point for the level of detail; the screen size of a sphere.
+    float MeshViewDistance(const platform::D3DXVECTOR3& position) const;
+    bool MeshTooSmall(const platform::D3DXVECTOR3& centre, float radius) const;
+    std::int32_t OverlayMeshId(bool teapotAllowed) const;
     // What the asset file being read has loaded (for its summary and the shape slots).
     struct AssetCounts {
         std::int32_t lines = 0;

@@ -162,7 +162,7 @@ bool DisplaySystem::ProjectToScreen(D3DXVECTOR3& point) {
 
 bool DisplaySystem::IntersectMesh(float screenX, float screenY, std::int32_t meshId, const D3DXMATRIX& world,
                                   float scale, MeshHitResult& result) {
-    if (meshId < 0 || meshId >= MeshManagerSeam::kMeshIdCount || !meshes_) {
+    if (meshId < 0 || meshId >= MeshLibrary::kMeshIdCount || !meshes_) {
         return false;
     }
     if (!meshes_->IsLoaded(meshId)) {

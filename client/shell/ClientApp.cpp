@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "client/display/DisplaySystem.h"
+#include "client/scene/SceneSeams.h"
 #include "client/display/TextureManager.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientServices.h"
@@ -45,7 +46,7 @@ extern "C" void OnQuitSignal(int) {
 }
 
 // The display's stand-ins, with the widget toolkit's real root and mouse record.
-class ClientDisplaySeams final : public DisplaySeams {
+class ClientDisplaySeams final : public SceneSeams {
 public:
     UiToolkitSeam& UiToolkit() override { return toolkit_; }
 

@@ -190,7 +190,7 @@ bool GameSession::FrameStep() {
     if (display != nullptr) {
         display->Flush2D();
         display->FlushThreeDee(false, 0);
-        if (MeshManagerSeam* meshes = display->Meshes()) {
+        if (MeshLibrary* meshes = display->Meshes()) {
             meshes->Flush();
         }
         if (QuadBlitter* blitter = TheQuadBlitter()) {

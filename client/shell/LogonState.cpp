@@ -205,7 +205,7 @@ private:
             scene.secondsPerTurn = config->GetFloat(C::kTimeForOneSceneRotation);
             scene.mesh = config->GetLong(C::kAttractModeMesh);
         }
-        const MeshManagerSeam* meshes = display != nullptr ? display->Meshes() : nullptr;
+        const MeshLibrary* meshes = display != nullptr ? display->Meshes() : nullptr;
         if (meshes == nullptr || scene.mesh < 0 || !meshes->IsLoaded(scene.mesh)) {
             scene.mesh = -1;
         }

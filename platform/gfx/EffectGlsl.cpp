@@ -712,6 +712,12 @@ std::int32_t EffectAttributeLocation(const std::string& semantic) {
     if (sem.size() == 9 && sem.rfind("TEXCOORD", 0) == 0 && sem[8] >= '0' && sem[8] <= '7') {
         return 5 + (sem[8] - '0');
     }
+    if (sem == "BLENDWEIGHT0") {
+        return 13;
+    }
+    if (sem == "BLENDINDICES0") {
+        return 14;
+    }
     return -1;
 }
 

@@ -15,7 +15,9 @@ constexpr GLuint kDiffuse = 2;
 constexpr GLuint kSpecular = 3;
 constexpr GLuint kPointSize = 4;
 constexpr GLuint kTexture0 = 5;
-constexpr GLuint kAttributes = 13;
+constexpr GLuint kBlendWeights = 13;
+constexpr GLuint kBlendIndices = 14;
+constexpr GLuint kAttributes = 15;
 
 // Attribute offsets keep floats aligned.
 constexpr std::size_t kStreamAlignment = 16;
@@ -69,6 +71,8 @@ void GlVertexInput::Create() {
     glVertexAttrib4f(kNormal, 0.0f, 0.0f, 0.0f, 0.0f);
     glVertexAttrib4f(kDiffuse, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib4f(kSpecular, 0.0f, 0.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(kBlendWeights, 0.0f, 0.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(kBlendIndices, 0.0f, 0.0f, 0.0f, 0.0f);
     for (GLuint set = 0; set < 8; ++set) {
         glVertexAttrib4f(kTexture0 + set, 0.0f, 0.0f, 0.0f, 1.0f);
     }
@@ -104,6 +108,18 @@ void GlVertexInput::Bind(std::uint32_t buffer, std::size_t offset, std::uint32_t
     colour(kDiffuse, layout.diffuse);
     colour(kSpecular, layout.specular);
     floats(kPointSize, layout.pointSize, 1);
+    floats(kBlendWeights, layout.blendWeights, layout.blendWeightCount);
+    if (layout.blendIndices >= 0) {
+        // D3DCOLOR indices reach the shader as colours (the shader swizzles
+        // and scales them back); UBYTE4 ones as their byte values.
+        if (layout.blendIndicesColour) {
+            colour(kBlendIndices, layout.blendIndices);
+        } else {
+            glVertexAttribPointer(kBlendIndices, 4, GL_UNSIGNED_BYTE, GL_FALSE, s,
+                                  At(offset + static_cast<std::size_t>(layout.blendIndices)));
+            used[kBlendIndices] = true;
+        }
+    }
     for (std::uint32_t set = 0; set < layout.textureSets; ++set) {
         floats(kTexture0 + set, layout.texture[set], layout.textureComponents[set]);
     }

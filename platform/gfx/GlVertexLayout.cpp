@@ -2,6 +2,8 @@
 
 #include "platform/gfx/D3DFormatInfo.h"
 
+#include <algorithm>
+
 namespace platform {
 
 GlVertexLayout DescribeFvf(std::uint32_t fvf) {
@@ -27,11 +29,23 @@ GlVertexLayout DescribeFvf(std::uint32_t fvf) {
             layout.positionComponents = 3;
             offset = 12;
             break;
-        default:
-            // XYZB1..5: one to five blend weights follow the position, unread here.
+        default: {
+            // XYZB1..5: one to five betas follow the position; with a last-beta
+            // flag the last one holds the blend indices.
             layout.positionComponents = 3;
-            offset = 12 + 4 * static_cast<std::int32_t>(((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZRHW) / 2);
+            const auto betas = static_cast<std::int32_t>(((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZRHW) / 2);
+            const bool lastIsIndex = (fvf & (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) != 0;
+            layout.blendWeightCount = std::min(4, betas - (lastIsIndex ? 1 : 0));
+            if (layout.blendWeightCount > 0) {
+                layout.blendWeights = 12;
+            }
+            if (lastIsIndex) {
+                layout.blendIndices = 12 + 4 * (betas - 1);
+                layout.blendIndicesColour = (fvf & D3DFVF_LASTBETA_D3DCOLOR) != 0;
+            }
+            offset = 12 + 4 * betas;
             break;
+        }
     }
     if (fvf & D3DFVF_NORMAL) {
         layout.normal = offset;

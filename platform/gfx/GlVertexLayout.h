@@ -19,6 +19,12 @@ struct GlVertexLayout {
     std::uint32_t textureSets = 0;
     std::array<std::int32_t, 8> texture{};
     std::array<std::int32_t, 8> textureComponents{};
+    // XYZB1..5: the blend weights after the position and, with a last-beta
+    // flag, the four blend indices in the last beta.
+    std::int32_t blendWeights = -1;
+    std::int32_t blendWeightCount = 0;
+    std::int32_t blendIndices = -1;
+    bool blendIndicesColour = false;  // D3DCOLOR (B, G, R, A in memory) rather than UBYTE4
 
     bool operator==(const GlVertexLayout&) const = default;
 };

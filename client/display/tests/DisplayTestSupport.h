@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/display/DisplaySystem.h"
+#include "client/scene/SceneSeams.h"
 #include "client/display/TextureManager.h"
 #include "core/ClientMessageLog.h"
 #include "core/SettingsStore.h"
@@ -110,7 +111,7 @@ public:
     client::DisplayEnvironment Environment() {
         client::DisplayEnvironment environment;
         environment.createDirect3D = backend.Creator();
-        environment.seams = seams;
+        environment.seams = seams != nullptr ? seams : &sceneSeams_;
         environment.dialogs = &prompter.dialogs;
         environment.workingFolder = folder_.str();
         environment.clientVersion = "1.2.3";
@@ -140,6 +141,7 @@ public:
     RecordingPrompter prompter;
     platform::RecordingBackend backend;
     client::DisplaySeams* seams = nullptr;
+    client::SceneSeams sceneSeams_;
 };
 
 }  // namespace displaytest

@@ -129,27 +129,35 @@ public:
         return std::make_unique<Atmosphere>(record, fault != SeamFault::AtmosphereNotCreated);
     }
 
-    std::unique_ptr<client::MeshManagerSeam> MakeMeshManager(platform::Direct3DDevice9&, bool, bool,
-                                                             bool) override {
-        class Meshes final : public client::MeshManagerSeam {
+    std::unique_ptr<client::MeshLibrary> MakeMeshManager(platform::Direct3DDevice9&, bool, bool,
+                                                         bool) override {
+        class Meshes final : public client::MeshLibrary {
         public:
             explicit Meshes(Record& record) : record_(record) {}
             void SetBestEffectLevel(std::int32_t level) override { record_.meshEffectLevel = level; }
-            void DisableAutoSpecular(bool disable) override { record_.autoSpecularDisabled = disable; }
-            void DisableAutoBump(bool disable) override { record_.autoBumpDisabled = disable; }
-            void DisableAutoBumpAlt(bool disable) override { record_.autoBumpAltDisabled = disable; }
+            bool DisableAutoSpecular(bool disable) override { return record_.autoSpecularDisabled = disable; }
+            bool DisableAutoBump(bool disable) override { return record_.autoBumpDisabled = disable; }
+            bool DisableAutoBumpAlt(bool disable) override { return record_.autoBumpAltDisabled = disable; }
             void Flush() override { record_.order.push_back("MeshManager::Flush"); }
             void Teardown() override {}
             bool IsLoaded(std::int32_t id) const override { return id == record_.loadedMesh; }
             void CountMiss(std::int32_t) override { ++record_.misses; }
-            platform::D3DXVECTOR3 GetCentre(std::int32_t) const override { return record_.meshCentre; }
-            float GetRadius(std::int32_t) const override { return record_.meshRadius; }
+            platform::D3DXVECTOR3 GetCentre(std::int32_t) override { return record_.meshCentre; }
+            float GetRadius(std::int32_t) override { return record_.meshRadius; }
             bool Intersect(std::int32_t, const platform::D3DXVECTOR3& origin,
                            const platform::D3DXVECTOR3& direction, client::MeshHitResult& result) override {
                 ++record_.intersectCalls;
                 record_.rayOrigin = origin;
                 record_.rayDirection = direction;
                 result.distance = 1.0f;
+                return true;
+            }
+            bool FindNamedNode(std::int32_t, std::string_view, platform::D3DXMATRIX&, std::int32_t,
+                               std::int32_t*) override {
+                return false;
+            }
+            bool QueueMesh(std::int32_t, const platform::D3DXMATRIX&, float, std::uint32_t,
+                           const std::uint32_t*) override {
                 return true;
             }
             void TakeFrameCounters(std::int32_t& meshes, std::int32_t& triangles) override {
@@ -170,7 +178,7 @@ public:
             std::int32_t GetTriangleCount(std::int32_t id) const override { return id * 10; }
             std::int32_t PeakSubsets() const override { return 7; }
             void Snapshot() override { record_.calls.push_back("Meshes::Snapshot"); }
-            void LogContents() override { record_.calls.push_back("Meshes::LogContents"); }
+            void DumpLog() override { record_.calls.push_back("Meshes::LogContents"); }
 
         private:
             Record& record_;
@@ -181,8 +189,8 @@ public:
         return std::make_unique<Meshes>(record);
     }
 
-    std::unique_ptr<client::AnimMeshManagerSeam> MakeAnimMeshManager(platform::Direct3DDevice9&) override {
-        class AnimMeshes final : public client::AnimMeshManagerSeam {
+    std::unique_ptr<client::AnimMeshLibrary> MakeAnimMeshManager(platform::Direct3DDevice9&) override {
+        class AnimMeshes final : public client::AnimMeshLibrary {
         public:
             explicit AnimMeshes(Record& record) : record_(record) {}
             void Destroy() override {}
@@ -190,7 +198,20 @@ public:
                 record_.animatedMeshes.push_back(slot);
                 return ReadBlock(source);
             }
-            void LogContents() override { record_.calls.push_back("AnimMeshes::LogContents"); }
+            void DumpLog() override { record_.calls.push_back("AnimMeshes::LogContents"); }
+            bool HasEntry(std::int32_t) const override { return false; }
+            bool EnsureInstance(std::int32_t, std::int32_t) override { return false; }
+            std::int32_t SetInstanceTransform(std::int32_t, const platform::D3DXMATRIX*,
+                                              const platform::D3DXVECTOR3*, std::int32_t,
+                                              std::int32_t) override {
+                return 1;
+            }
+            void SetInstanceVisible(std::int32_t, bool, std::int32_t) override {}
+            float GetInstanceRadius(std::int32_t, std::int32_t) override { return 0.0f; }
+            platform::D3DXVECTOR3 GetInstanceCentre(std::int32_t, std::int32_t) override { return {}; }
+            bool RemoveInstance(std::int32_t, std::int32_t) override { return false; }
+            bool ClearAllInstances() override { return true; }
+            bool UpdateAndRender() override { return true; }
 
         private:
             Record& record_;

@@ -186,7 +186,7 @@ public:
 };
 
 // A display on the recording backend with the toolkit's root and mouse record.
-class ToolkitSeams final : public client::DisplaySeams {
+class ToolkitSeams final : public client::SceneSeams {
 public:
     client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
 

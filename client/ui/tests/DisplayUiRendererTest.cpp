@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/display/DisplaySystem.h"
+#include "client/scene/SceneSeams.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
 #include "client/display/tests/DisplayTestSupport.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-class ToolkitSeams final : public client::DisplaySeams {
+class ToolkitSeams final : public client::SceneSeams {
 public:
     client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
 

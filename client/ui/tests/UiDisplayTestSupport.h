@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "client/display/DisplaySeams.h"
+#include "client/scene/SceneSeams.h"
 #include "client/display/DisplaySystem.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/UiToolkit.h"
@@ -16,7 +17,7 @@
 
 namespace uidisplaytest {
 
-class ToolkitSeams final : public client::DisplaySeams {
+class ToolkitSeams final : public client::SceneSeams {
 public:
     client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
 
