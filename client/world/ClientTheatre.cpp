@@ -90,14 +90,27 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
         static_cast<double>(h * squareSize_ / scale_ * 0.001f), static_cast<long>(ownPlayer_),
         static_cast<long>(playerTableSize_));
 
-    database_ =
-        services_.makeDatabase ? services_.makeDatabase(setup) : std::make_unique<NameOnlyClientDatabase>();
-    if (database_ == nullptr) {
+    ClientDatabaseSetup databaseSetup;
+    databaseSetup.customerId = customer_;
+    databaseSetup.playerId = ownPlayer_;
+    databaseSetup.serverId = server_;
+    databaseSetup.playerSlots = playerTableSize_;
+    databaseSetup.theatreWidth = w;
+    databaseSetup.theatreHeight = h;
+    databaseSetup.halfExtent = squareSize_ * 0.5f;
+    databaseSetup.gameNumber = gameNumber_;
+    databaseSetup.empireName = setup.empireName;
+    databaseSetup.versionMajor = setup.versionMajor;
+    databaseSetup.versionMinor = setup.versionMinor;
+    databaseSetup.base = services_.base;
+    database_ = std::make_unique<ClientDatabase>(databaseSetup);
+    if (database_->Invalid()) {
         ClientMessageLog::Log(core::TheLog(), kLogWorldDatabase, 0, "cid %-ld, pid %-ld, gid %-ld",
                               static_cast<long>(customer_), static_cast<long>(ownPlayer_),
                               static_cast<long>(server_));
-    } else if (database_->LoadFailed()) {
+        database_->Teardown();
         database_.reset();
+        notReady_ = false;
     } else {
         notReady_ = false;
         const std::int32_t stored = database_->StoredGameNumber();
@@ -145,6 +158,9 @@ ClientTheatre::~ClientTheatre() {
         }
     }
     squares_.clear();
+    if (database_ != nullptr) {
+        database_->Teardown();
+    }
     database_.reset();
     if (ThePhysicalMaterials() == materials_.get()) {
         SetThePhysicalMaterials(nullptr);

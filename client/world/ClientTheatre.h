@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/world/Agent.h"
+#include "client/world/ClientDatabase.h"
 #include "client/world/FurnitureTable.h"
 #include "client/world/Island.h"
 #include "client/world/LandscapeQuery.h"
@@ -46,8 +47,6 @@ struct WorldServices {
     WorldPresentation* presentation = nullptr;
     HelpClassTableSeam* help = nullptr;
     PlayerFinderSeam* playerFinder = nullptr;
-    // Null: the name-only database.
-    std::function<std::unique_ptr<ClientDatabaseSeam>(const TheatreSetup&)> makeDatabase;
     // Null: no map objects.
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
     // Draws the squares' landscapes; null: collision only.
@@ -105,7 +104,7 @@ public:
     const MalClassTable& ClassTable() const { return classes_; }
     PhysicalMaterialManager* Materials() { return materials_.get(); }
     WorldPresentation* Presentation() const { return services_.presentation; }
-    ClientDatabaseSeam* Database() { return database_.get(); }
+    ClientDatabase* Database() { return database_.get(); }
     const std::array<float, 12>& MapDrawingValues() const { return mapValues_; }
     GridSquare* Square(std::int32_t index);
     void SetSquareLandscape(std::int32_t index, std::unique_ptr<LandscapeQuery> landscape);
@@ -271,7 +270,7 @@ private:
     std::int32_t gameNumber_ = 0;
     bool arrivalReports_ = false;
     MalClassTable classes_;
-    std::unique_ptr<ClientDatabaseSeam> database_;
+    std::unique_ptr<ClientDatabase> database_;
     std::unique_ptr<PhysicalMaterialManager> materials_;
     std::unique_ptr<MapObjectsSeam> mapObjects_;
     std::weak_ptr<FurnitureTable> furniture_;

@@ -140,7 +140,7 @@ bool ClientTheatre::SetPlayerName(std::int32_t player, const char* name, bool on
         slot.name = std::string(name);
         slot.online = online ? 1 : 0;
         if (database_ != nullptr) {
-            database_->SetPlayerName(player, *slot.name);
+            database_->SetPlayerName(player, slot.name->c_str());
         }
         if (services_.playerFinder != nullptr) {
             services_.playerFinder->UpdatePlayerFinderName(player, *slot.name);
@@ -157,10 +157,9 @@ void ClientTheatre::RestorePlayerNames() {
     if (database_ == nullptr) {
         return;
     }
-    std::string name;
     for (std::int32_t player = 1; player < playerTableSize_; ++player) {
-        if (database_->GetPlayerName(player, name)) {
-            SetPlayerName(player, name.c_str(), false, false);
+        if (const std::string* name = database_->GetPlayerName(player)) {
+            SetPlayerName(player, name->c_str(), false, false);
         }
     }
 }

@@ -11,7 +11,7 @@ DisplayAudioPresentation::DisplayAudioPresentation(DisplaySystem* display, Three
 
 bool DisplayAudioPresentation::IsMeshLoaded(std::int32_t meshId) const {
     if (display_ == nullptr || display_->Meshes() == nullptr || meshId < 0 ||
-        meshId >= MeshManagerSeam::kMeshIdCount) {
+        meshId >= MeshLibrary::kMeshIdCount) {
         return false;
     }
     return display_->Meshes()->IsLoaded(meshId);
@@ -29,15 +29,6 @@ void DisplayAudioPresentation::StopVoice(std::int32_t handle) {
     if (sounds_ != nullptr && handle != 0) {
         sounds_->StopVoice(static_cast<SoundHandle>(handle));
     }
-}
-
-bool NameOnlyClientDatabase::GetPlayerName(std::int32_t player, std::string& name) const {
-    const auto it = names_.find(player);
-    if (it == names_.end()) {
-        return false;
-    }
-    name = it->second;
-    return true;
 }
 
 }  // namespace client
