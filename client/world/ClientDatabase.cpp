@@ -144,9 +144,8 @@ const char* ReadField(const char* p, T& value) {
 ClientDatabase::ClientDatabase(const ClientDatabaseSetup& setup) : setup_(setup) {
     path_ = Format("LDB\\_cdb_%04ld_%07ld_%07ld.mcdb", static_cast<long>(setup.serverId),
                    static_cast<long>(setup.customerId), static_cast<long>(setup.playerId));
-    char empire[48];
-    core::zcpy(empire, setup.empireName.c_str(), sizeof empire);
-    setup_.empireName = empire;
+    // The name goes into a key line: it must not start a line of its own.
+    setup_.empireName = FieldText(setup.empireName.c_str(), 48);
     iterator_ = markers_.cbegin();
     if (setup.playerSlots > 0 && setup.playerSlots <= (1 << 22)) {
         playerNames_.resize(static_cast<std::size_t>(setup.playerSlots));
@@ -214,7 +213,8 @@ std::string ClientDatabase::FileText() const {
                           static_cast<long>(entry.gate.id), static_cast<long>(entry.gate.rev),
                           static_cast<long>(entry.source), static_cast<long>(entry.code),
                           static_cast<long>(entry.count), entry.text.c_str());
-            char letters[256];
+            // The letters are kept short enough for the line to be read back whole.
+            char letters[kLinePiece - 1];
             if (!core::XorToLetters(payload, letters, kGateCodeKey, sizeof letters)) {
                 ++errors;
                 continue;
