@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/world/LandscapeRequestMsg.h"
 #include "client/world/SquareLandscape.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/BoundedString.h"
@@ -207,6 +208,42 @@ bool ClientTheatre::LoadSquareLandscape(std::int32_t index, std::string_view fil
     }
     square->landscape = std::move(landscape);
     return true;
+}
+
+SquareLandscape* ClientTheatre::LandscapeForSquare(std::int32_t index) {
+    GridSquare* square = Square(index);
+    if (square == nullptr) {
+        return nullptr;
+    }
+    if (auto* holder = dynamic_cast<SquareLandscape*>(square->landscape.get())) {
+        return holder;
+    }
+    LandscapeEnvironment environment;
+    environment.display = services_.display;
+    environment.materials = materials_.get();
+    environment.baseFolder = services_.base;
+    auto holder = std::make_unique<SquareLandscape>(std::move(environment));
+    SquareLandscape* made = holder.get();
+    square->landscape = std::move(holder);
+    return made;
+}
+
+bool ClientTheatre::ProcessLandscapeRequest(std::span<const std::uint8_t> message) {
+    const std::optional<LandscapeRequestMsg> request = LandscapeRequestMsg::Read(message);
+    if (!request) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldLandscapeRequest, 0, "(%zu bytes)",
+                                     message.size());
+    }
+    ClientMessageLog::Log(
+        core::TheLog(), 0, 0, "Great! TGU %-ld asked us to load landscape [%s] @ (%.2f, %.2f,%.2f)",
+        static_cast<long>(request->square), request->fileName.c_str(), static_cast<double>(request->x),
+        static_cast<double>(request->y), static_cast<double>(request->z));
+    SquareLandscape* holder = LandscapeForSquare(request->square);
+    if (holder == nullptr) {
+        return ClientMessageLog::Log(core::TheLog(), 0, 0, "WARNING: No PhysicalEnvironment");
+    }
+    // The holder confines the name to the landscape folder.
+    return holder->Load(request->fileName);
 }
 
 Agent* ClientTheatre::FindAgent(AgentId id) const {

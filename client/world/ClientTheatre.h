@@ -22,6 +22,8 @@
 
 namespace client {
 
+class SquareLandscape;
+
 // The session set-up's values a theatre is built from, in their order.
 struct TheatreSetup {
     std::int32_t gridWidth = 0;
@@ -111,6 +113,12 @@ public:
     // Loads a landscape file of Assets\Landscapes into a square, replacing the one it had; false
     // (and no landscape there) when the index is bad or the file is refused.
     bool LoadSquareLandscape(std::int32_t index, std::string_view fileName);
+    // The square's landscape holder, made empty on first use and kept; null
+    // for an index outside the grid.
+    SquareLandscape* LandscapeForSquare(std::int32_t index);
+    // 0x30D0: loads the named file into the square's holder. A record that
+    // does not hold its layout is dropped (log 1820).
+    bool ProcessLandscapeRequest(std::span<const std::uint8_t> message);
 
     // --- Look-ups
     Agent* FindAgent(AgentId id) const;

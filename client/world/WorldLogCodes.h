@@ -30,6 +30,8 @@ inline constexpr std::uint32_t kLogWorldPlayerList = 1817;
 inline constexpr std::uint32_t kLogClientDatabaseWrite = 1818;
 // A marker or island text from another player that is out of range.
 inline constexpr std::uint32_t kLogClientDatabaseText = 1819;
+// A landscape request that does not hold its layout.
+inline constexpr std::uint32_t kLogWorldLandscapeRequest = 1820;
 
 inline constexpr std::uint32_t kLogAgentCapacity = 2049;
 inline constexpr std::uint32_t kLogAgentVariable = 2050;
