@@ -119,6 +119,9 @@ public:
     // 0x30D0: loads the named file into the square's holder. A record that
     // does not hold its layout is dropped (log 1820).
     bool ProcessLandscapeRequest(std::span<const std::uint8_t> message);
+    // 0x3071: true when a name was stored. A record without its layout or
+    // with a name not terminated inside it is dropped (log 1806).
+    bool ProcessPNE(std::span<const std::uint8_t> message);
 
     // --- Look-ups
     Agent* FindAgent(AgentId id) const;

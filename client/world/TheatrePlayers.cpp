@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/world/ClientTheatre.h"
+#include "client/world/PlayerNameEntryMsg.h"
 #include "client/world/WorldLogCodes.h"
 #include "client/world/WorldRequests.h"
 #include "core/BoundedString.h"
@@ -245,6 +246,43 @@ bool ClientTheatre::ForEachListedPlayer(std::int32_t list,
         if (entry.player >= 1 && !callback(entry.player, entry.online != 0)) {
             break;
         }
+    }
+    return true;
+}
+
+bool ClientTheatre::ProcessPNE(std::span<const std::uint8_t> message) {
+    if (IsNotReady("ProcessPNE")) {
+        return false;
+    }
+    if (message.empty()) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "empty msg");
+    }
+    const std::optional<PlayerNameEntryMsg> entry = PlayerNameEntryMsg::Read(message);
+    if (!entry) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "bad record (%zu bytes)",
+                                     message.size());
+    }
+    if (entry->player < 1 || entry->player >= playerTableSize_) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "plr range (%ld)",
+                                     static_cast<long>(entry->player));
+    }
+    PlayerSlot& slot = players_[static_cast<std::size_t>(entry->player)];
+    if (entry->status == PlayerNameEntryMsg::kStatusInvalidPlayer) {
+        slot.pending = 0;
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "invalid PID (%ld)",
+                                     static_cast<long>(entry->player));
+    }
+    if (entry->status == PlayerNameEntryMsg::kStatusIgnore) {
+        return false;
+    }
+    slot.name = entry->name;
+    slot.pending = 0;
+    slot.online = entry->online ? 1 : 0;
+    if (database_ != nullptr) {
+        database_->SetPlayerName(entry->player, slot.name->c_str());
+    }
+    if (services_.playerFinder != nullptr) {
+        services_.playerFinder->UpdatePlayerFinderName(entry->player, *slot.name);
     }
     return true;
 }
