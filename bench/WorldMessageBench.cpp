@@ -8,27 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "client/world/ClientDatabase.h"
 
 namespace {
 
 constexpr std::int32_t kNames = 10000;
 
-class BenchFolder {
+// A scratch folder with the database's LDB folder.
+class BenchFolder : public benchsupport::ScratchFolder {
 public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cdb-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
-        std::filesystem::create_directories(std::filesystem::path(path_) / "LDB");
-    }
-    ~BenchFolder() {
+    BenchFolder() : ScratchFolder("cdb-bench") {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::create_directories(std::filesystem::path(path()) / "LDB", ignored);
     }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 client::ClientDatabaseSetup Setup(const BenchFolder& folder) {

@@ -10,7 +10,6 @@
 #include "client/world/SquareLandscape.h"
 #include "client/world/WorldLogCodes.h"
 #include "client/world/tests/WorldFixtures.h"
-#include "tests/support/LandscapeWriter.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -36,13 +35,7 @@ Bytes Request(std::int32_t square, const std::string& name, bool terminated = tr
 class LandscapeRequests : public ::testing::Test {
 protected:
     LandscapeRequests() {
-        testsupport::LandscapeWriter writer;
-        const std::uint16_t ground = writer.AddSurface("ground__mt_rock__");
-        writer.AddHeightField(
-            -500.0f, -500.0f, 500.0f, 500.0f, 4, [](float, float) { return 0.0f; },
-            [ground](std::uint32_t, std::uint32_t) { return ground; });
-        writer.BuildOctree();
-        writer.Write(world.path() / "Assets" / "Landscapes" / "flat.land");
+        worldtest::WriteFlatLandscape(world.path() / "Assets" / "Landscapes" / "flat.land");
         theatre = world.Make();
     }
 
