@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "client/display/DisplaySystem.h"
-#include "client/scene/SceneSeams.h"
 #include "client/display/TextureManager.h"
+#include "client/scene/SceneSeams.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientServices.h"
 #include "client/shell/ClientVersion.h"
