@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/world/LandscapeRequestMsg.h"
 #include "client/world/SquareLandscape.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/BoundedString.h"
@@ -90,14 +91,27 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
         static_cast<double>(h * squareSize_ / scale_ * 0.001f), static_cast<long>(ownPlayer_),
         static_cast<long>(playerTableSize_));
 
-    database_ =
-        services_.makeDatabase ? services_.makeDatabase(setup) : std::make_unique<NameOnlyClientDatabase>();
-    if (database_ == nullptr) {
+    ClientDatabaseSetup databaseSetup;
+    databaseSetup.customerId = customer_;
+    databaseSetup.playerId = ownPlayer_;
+    databaseSetup.serverId = server_;
+    databaseSetup.playerSlots = playerTableSize_;
+    databaseSetup.theatreWidth = w;
+    databaseSetup.theatreHeight = h;
+    databaseSetup.halfExtent = squareSize_ * 0.5f;
+    databaseSetup.gameNumber = gameNumber_;
+    databaseSetup.empireName = setup.empireName;
+    databaseSetup.versionMajor = setup.versionMajor;
+    databaseSetup.versionMinor = setup.versionMinor;
+    databaseSetup.base = services_.base;
+    database_ = std::make_unique<ClientDatabase>(databaseSetup);
+    if (database_->Invalid()) {
         ClientMessageLog::Log(core::TheLog(), kLogWorldDatabase, 0, "cid %-ld, pid %-ld, gid %-ld",
                               static_cast<long>(customer_), static_cast<long>(ownPlayer_),
                               static_cast<long>(server_));
-    } else if (database_->LoadFailed()) {
+        database_->Teardown();
         database_.reset();
+        notReady_ = false;
     } else {
         notReady_ = false;
         const std::int32_t stored = database_->StoredGameNumber();
@@ -145,6 +159,9 @@ ClientTheatre::~ClientTheatre() {
         }
     }
     squares_.clear();
+    if (database_ != nullptr) {
+        database_->Teardown();
+    }
     database_.reset();
     if (ThePhysicalMaterials() == materials_.get()) {
         SetThePhysicalMaterials(nullptr);
@@ -191,6 +208,42 @@ bool ClientTheatre::LoadSquareLandscape(std::int32_t index, std::string_view fil
     }
     square->landscape = std::move(landscape);
     return true;
+}
+
+SquareLandscape* ClientTheatre::LandscapeForSquare(std::int32_t index) {
+    GridSquare* square = Square(index);
+    if (square == nullptr) {
+        return nullptr;
+    }
+    if (auto* holder = dynamic_cast<SquareLandscape*>(square->landscape.get())) {
+        return holder;
+    }
+    LandscapeEnvironment environment;
+    environment.display = services_.display;
+    environment.materials = materials_.get();
+    environment.baseFolder = services_.base;
+    auto holder = std::make_unique<SquareLandscape>(std::move(environment));
+    SquareLandscape* made = holder.get();
+    square->landscape = std::move(holder);
+    return made;
+}
+
+bool ClientTheatre::ProcessLandscapeRequest(std::span<const std::uint8_t> message) {
+    const std::optional<LandscapeRequestMsg> request = LandscapeRequestMsg::Read(message);
+    if (!request) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldLandscapeRequest, 0, "(%zu bytes)",
+                                     message.size());
+    }
+    ClientMessageLog::Log(
+        core::TheLog(), 0, 0, "Great! TGU %-ld asked us to load landscape [%s] @ (%.2f, %.2f,%.2f)",
+        static_cast<long>(request->square), request->fileName.c_str(), static_cast<double>(request->x),
+        static_cast<double>(request->y), static_cast<double>(request->z));
+    SquareLandscape* holder = LandscapeForSquare(request->square);
+    if (holder == nullptr) {
+        return ClientMessageLog::Log(core::TheLog(), 0, 0, "WARNING: No PhysicalEnvironment");
+    }
+    // The holder confines the name to the landscape folder.
+    return holder->Load(request->fileName);
 }
 
 Agent* ClientTheatre::FindAgent(AgentId id) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/world/Agent.h"
+#include "client/world/ClientDatabase.h"
 #include "client/world/FurnitureTable.h"
 #include "client/world/Island.h"
 #include "client/world/LandscapeQuery.h"
@@ -20,6 +21,8 @@
 #include "client/world/WorldSeams.h"
 
 namespace client {
+
+class SquareLandscape;
 
 // The session set-up's values a theatre is built from, in their order.
 struct TheatreSetup {
@@ -46,8 +49,6 @@ struct WorldServices {
     WorldPresentation* presentation = nullptr;
     HelpClassTableSeam* help = nullptr;
     PlayerFinderSeam* playerFinder = nullptr;
-    // Null: the name-only database.
-    std::function<std::unique_ptr<ClientDatabaseSeam>(const TheatreSetup&)> makeDatabase;
     // Null: no map objects.
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
     // Draws the squares' landscapes; null: collision only.
@@ -105,13 +106,22 @@ public:
     const MalClassTable& ClassTable() const { return classes_; }
     PhysicalMaterialManager* Materials() { return materials_.get(); }
     WorldPresentation* Presentation() const { return services_.presentation; }
-    ClientDatabaseSeam* Database() { return database_.get(); }
+    ClientDatabase* Database() { return database_.get(); }
     const std::array<float, 12>& MapDrawingValues() const { return mapValues_; }
     GridSquare* Square(std::int32_t index);
     void SetSquareLandscape(std::int32_t index, std::unique_ptr<LandscapeQuery> landscape);
     // Loads a landscape file of Assets\Landscapes into a square, replacing the one it had; false
     // (and no landscape there) when the index is bad or the file is refused.
     bool LoadSquareLandscape(std::int32_t index, std::string_view fileName);
+    // The square's landscape holder, made empty on first use and kept; null
+    // for an index outside the grid.
+    SquareLandscape* LandscapeForSquare(std::int32_t index);
+    // 0x30D0: loads the named file into the square's holder. A record that
+    // does not hold its layout is dropped (log 1820).
+    bool ProcessLandscapeRequest(std::span<const std::uint8_t> message);
+    // 0x3071: true when a name was stored. A record without its layout or
+    // with a name not terminated inside it is dropped (log 1806).
+    bool ProcessPNE(std::span<const std::uint8_t> message);
 
     // --- Look-ups
     Agent* FindAgent(AgentId id) const;
@@ -271,7 +281,7 @@ private:
     std::int32_t gameNumber_ = 0;
     bool arrivalReports_ = false;
     MalClassTable classes_;
-    std::unique_ptr<ClientDatabaseSeam> database_;
+    std::unique_ptr<ClientDatabase> database_;
     std::unique_ptr<PhysicalMaterialManager> materials_;
     std::unique_ptr<MapObjectsSeam> mapObjects_;
     std::weak_ptr<FurnitureTable> furniture_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/world/ClientTheatre.h"
+#include "client/world/PlayerNameEntryMsg.h"
 #include "client/world/WorldLogCodes.h"
 #include "client/world/WorldRequests.h"
 #include "core/BoundedString.h"
@@ -140,7 +141,7 @@ bool ClientTheatre::SetPlayerName(std::int32_t player, const char* name, bool on
         slot.name = std::string(name);
         slot.online = online ? 1 : 0;
         if (database_ != nullptr) {
-            database_->SetPlayerName(player, *slot.name);
+            database_->SetPlayerName(player, slot.name->c_str());
         }
         if (services_.playerFinder != nullptr) {
             services_.playerFinder->UpdatePlayerFinderName(player, *slot.name);
@@ -157,10 +158,9 @@ void ClientTheatre::RestorePlayerNames() {
     if (database_ == nullptr) {
         return;
     }
-    std::string name;
     for (std::int32_t player = 1; player < playerTableSize_; ++player) {
-        if (database_->GetPlayerName(player, name)) {
-            SetPlayerName(player, name.c_str(), false, false);
+        if (const std::string* name = database_->GetPlayerName(player)) {
+            SetPlayerName(player, name->c_str(), false, false);
         }
     }
 }
@@ -246,6 +246,43 @@ bool ClientTheatre::ForEachListedPlayer(std::int32_t list,
         if (entry.player >= 1 && !callback(entry.player, entry.online != 0)) {
             break;
         }
+    }
+    return true;
+}
+
+bool ClientTheatre::ProcessPNE(std::span<const std::uint8_t> message) {
+    if (IsNotReady("ProcessPNE")) {
+        return false;
+    }
+    if (message.empty()) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "empty msg");
+    }
+    const std::optional<PlayerNameEntryMsg> entry = PlayerNameEntryMsg::Read(message);
+    if (!entry) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "bad record (%zu bytes)",
+                                     message.size());
+    }
+    if (entry->player < 1 || entry->player >= playerTableSize_) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "plr range (%ld)",
+                                     static_cast<long>(entry->player));
+    }
+    PlayerSlot& slot = players_[static_cast<std::size_t>(entry->player)];
+    if (entry->status == PlayerNameEntryMsg::kStatusInvalidPlayer) {
+        slot.pending = 0;
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "invalid PID (%ld)",
+                                     static_cast<long>(entry->player));
+    }
+    if (entry->status == PlayerNameEntryMsg::kStatusIgnore) {
+        return false;
+    }
+    slot.name = entry->name;
+    slot.pending = 0;
+    slot.online = entry->online ? 1 : 0;
+    if (database_ != nullptr) {
+        database_->SetPlayerName(entry->player, slot.name->c_str());
+    }
+    if (services_.playerFinder != nullptr) {
+        services_.playerFinder->UpdatePlayerFinderName(entry->player, *slot.name);
     }
     return true;
 }

@@ -71,8 +71,9 @@ bool ClientTheatre::RequestGridSquare(std::int32_t x, std::int32_t y) {
         square.markerChecked = 1;
         if (database_ != nullptr && !database_->FindMarkerAt(x, y, 0)) {
             const TheatrePosition at{0.0f, 0.0f, 0.0f, x, y};
-            database_->AddMarker(at, database_->GetAttitudeMarkerType(0),
-                                 core::getANSIString(services_.languageSlot, 578), 57);
+            database_->AddMarker(&at, database_->GetAttitudeMarkerType(0),
+                                 core::getANSIString(services_.languageSlot, 578),
+                                 ClientDatabase::kAutoMarkerFlags);
         }
     }
     return true;

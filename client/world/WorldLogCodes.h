@@ -26,6 +26,12 @@ inline constexpr std::uint32_t kLogIslandDatabase = 1815;
 inline constexpr std::uint32_t kLogIslandDatabaseRecords = 1816;
 // A player-list message that does not hold what it claims.
 inline constexpr std::uint32_t kLogWorldPlayerList = 1817;
+// The client database file could not be replaced; the old one stays.
+inline constexpr std::uint32_t kLogClientDatabaseWrite = 1818;
+// A marker or island text from another player that is out of range.
+inline constexpr std::uint32_t kLogClientDatabaseText = 1819;
+// A landscape request that does not hold its layout.
+inline constexpr std::uint32_t kLogWorldLandscapeRequest = 1820;
 
 inline constexpr std::uint32_t kLogAgentCapacity = 2049;
 inline constexpr std::uint32_t kLogAgentVariable = 2050;

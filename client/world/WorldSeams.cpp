@@ -31,13 +31,4 @@ void DisplayAudioPresentation::StopVoice(std::int32_t handle) {
     }
 }
 
-bool NameOnlyClientDatabase::GetPlayerName(std::int32_t player, std::string& name) const {
-    const auto it = names_.find(player);
-    if (it == names_.end()) {
-        return false;
-    }
-    name = it->second;
-    return true;
-}
-
 }  // namespace client

@@ -1,7 +1,7 @@
 #pragma once
 
 // Narrow stand-ins for what the world model calls but other work builds: the
-// network send, the client database, the recent-event list, the help
+// network send, the recent-event list, the help
 // manager's class table, the map objects of the world views, the player
 // finder, and the meshes and voices behind the display and audio. Each
 // interface holds only what the world calls today; the minimal
@@ -59,51 +59,6 @@ private:
     DisplaySystem* display_;
     ThreeDSoundManager* sounds_;
     const bool* threeDEnabled_;
-};
-
-// What the client database answers the world for one island it surveyed.
-struct SurveyEntry {
-    std::int32_t surveyTime = 0;
-    float values[6] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
-};
-
-// The client database file of the player.
-class ClientDatabaseSeam {
-public:
-    virtual ~ClientDatabaseSeam() = default;
-    virtual bool LoadFailed() const = 0;
-    // The game number the stored database belongs to; -1 none.
-    virtual std::int32_t StoredGameNumber() const = 0;
-    virtual void Reset() = 0;
-    virtual void SetPlayerName(std::int32_t player, std::string_view name) = 0;
-    virtual bool GetPlayerName(std::int32_t player, std::string& name) const = 0;
-    virtual bool FindMarkerAt(std::int32_t squareX, std::int32_t squareY, std::uint32_t mask) const = 0;
-    virtual bool AddMarker(const TheatrePosition& position, std::int32_t type, std::string_view text,
-                           std::uint32_t flags) = 0;
-    virtual std::int32_t GetAttitudeMarkerType(std::int32_t attitude) const = 0;
-    virtual bool GetSurveyEntry(std::int32_t island, SurveyEntry& entry) const = 0;
-};
-
-// The least database: no stored game, no surveys, no markers kept; it
-// remembers the names it is told.
-class NameOnlyClientDatabase final : public ClientDatabaseSeam {
-public:
-    bool LoadFailed() const override { return false; }
-    std::int32_t StoredGameNumber() const override { return -1; }
-    void Reset() override { names_.clear(); }
-    void SetPlayerName(std::int32_t player, std::string_view name) override {
-        names_[player] = std::string(name);
-    }
-    bool GetPlayerName(std::int32_t player, std::string& name) const override;
-    bool FindMarkerAt(std::int32_t, std::int32_t, std::uint32_t) const override { return false; }
-    bool AddMarker(const TheatrePosition&, std::int32_t, std::string_view, std::uint32_t) override {
-        return false;
-    }
-    std::int32_t GetAttitudeMarkerType(std::int32_t) const override { return 0; }
-    bool GetSurveyEntry(std::int32_t, SurveyEntry&) const override { return false; }
-
-private:
-    std::map<std::int32_t, std::string> names_;
 };
 
 // One entry of the recent-event list.

@@ -288,13 +288,7 @@ TEST(BodyMessages, TickStepsBodiesOverTheirSquaresLandscape) {
 
 TEST(BodyMessages, RestOnAFixtureLandscapeAfterTwoHundredContacts) {
     worldtest::WorldFolder world;
-    testsupport::LandscapeWriter writer;
-    const std::uint16_t ground = writer.AddSurface("ground__mt_rock__");
-    writer.AddHeightField(
-        -500.0f, -500.0f, 500.0f, 500.0f, 4, [](float, float) { return 0.0f; },
-        [ground](std::uint32_t, std::uint32_t) { return ground; });
-    writer.BuildOctree();
-    writer.Write(world.path() / "Assets" / "Landscapes" / "flat.land");
+    worldtest::WriteFlatLandscape(world.path() / "Assets" / "Landscapes" / "flat.land");
     auto theatre = world.Make();
     const std::int32_t square = theatre->SquareIndex(1, 1);
     ASSERT_TRUE(theatre->LoadSquareLandscape(square, "flat.land"));

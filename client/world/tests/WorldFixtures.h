@@ -15,6 +15,7 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/LandscapeQuery.h"
 #include "platform/base/ByteWriter.h"
+#include "tests/support/LandscapeWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace worldtest {
@@ -210,6 +211,17 @@ public:
     void DestroyParticleSystem(std::int32_t) override {}
     void StopVoice(std::int32_t) override {}
 };
+
+// A flat rock landscape at z 0 over the square's middle 1,000 x 1,000.
+inline void WriteFlatLandscape(const std::filesystem::path& file) {
+    testsupport::LandscapeWriter writer;
+    const std::uint16_t ground = writer.AddSurface("ground__mt_rock__");
+    writer.AddHeightField(
+        -500.0f, -500.0f, 500.0f, 500.0f, 4, [](float, float) { return 0.0f; },
+        [ground](std::uint32_t, std::uint32_t) { return ground; });
+    writer.BuildOctree();
+    writer.Write(file);
+}
 
 inline client::TheatreSetup SmallWorld() {
     client::TheatreSetup setup;
