@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,9 @@ public:
     virtual bool OnMouseMove(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons) = 0;
     virtual bool OnInputEvent(std::int32_t kind, std::int32_t code, bool control, bool shift,
                               bool firstPress) = 0;
+    // The records it takes before the run state sees them (chat, player lists
+    // and its own); false for all others.
+    virtual bool OnServerMessage(std::uint16_t, std::span<const std::uint8_t>) { return false; }
 };
 
 // The hunting mode's key code of a virtual key: Tab 9, Esc 27, Space 32, the
