@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "client/shell/CameraController.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
@@ -25,7 +26,7 @@ class MirelUI;
 // a null camera controller stands for one that could not be made. States
 // left null take their default handlers.
 struct SessionServices {
-    std::unique_ptr<CameraControllerSeam> camera = MakeIdleCamera();
+    std::unique_ptr<CameraController> camera = std::make_unique<CameraController>();
     std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
     std::unique_ptr<HelpSeam> help = MakeNoHelp();
     std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();

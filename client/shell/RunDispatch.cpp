@@ -72,9 +72,11 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     Row<NotificationRefusedMsg, &RunState::OnNotificationRefused>(),
     {0x3027, kHeader, &Whole<&RunState::OnNotificationAccepted>},
     {0x3028, kHeader, &Unserved},  // status record
-    {0x302A, kHeader, &Unserved},  // stored message
+    {StoredMessageMsg::kType, SizeRule::AtLeast(StoredMessageMsg::kLength),
+     &Decoded<RunState, StoredMessageMsg, &RunState::OnStoredMessage>},
     Row<NoMessageMsg, &RunState::OnNoMessage>(),
-    {0x302D, kHeader, &Unserved},  // stored message, UTF-16
+    {StoredMessageMsg::kWideType, SizeRule::AtLeast(StoredMessageMsg::kWideLength),
+     &Decoded<RunState, StoredMessageMsg, &RunState::OnStoredMessage>},
     {0x302E, kHeader, &Unserved},  // server values
     {0x3031, kHeader, &Unserved},  // web visibility
     Row<PrivacyRefusedMsg, &RunState::OnPrivacyRefused>(),
@@ -152,14 +154,38 @@ bool RunState::OnMessage(GameSession& session, const GameMessage& record) {
         case RouteOutcome::UnknownType:
             return false;
         case RouteOutcome::BadSize:
-            return OnBadRecord(record);
+            return OnBadSize(record);
     }
     return false;
 }
 
-bool RunState::OnBadRecord(const GameMessage& record) {
+bool RunState::OnBadSize(const GameMessage& record) {
     ClientMessageLog::Log(core::TheLog(), kLogBadRunRecord, record.type(), "0x%04x of %u bytes dropped",
                           record.type(), static_cast<unsigned>(record.size()));
+    return true;
+}
+
+bool RunState::OnBadRecord(const GameMessage& record) {
+    ClientMessageLog::Log(core::TheLog(), kLogBadRunField, record.type(), "0x%04x with a bad field dropped",
+                          record.type());
+    return true;
+}
+
+bool RunState::OnStoredMessage(const StoredMessageMsg& stored) {
+    GameSession& session = Session();
+    session.waitingMessages = stored.waiting;
+    session.run.nextMessagePending = false;
+    std::string date = StandardDateText(stored.sent).substr(0, 64);
+    const std::string name = NarrowWide(stored.name, '?');
+    std::string line = "Message " + std::to_string(stored.number) + ", " + date + ", " + name;
+    if (stored.sender >= 1) {
+        if (ClientTheatre* theatre = session.Theatre()) {
+            theatre->SetPlayerName(stored.sender, name.substr(0, 47).c_str(), false, true);
+        }
+        line += " (" + std::to_string(stored.sender) + ")";
+    }
+    line += ": " + NarrowWide(stored.text, '?');
+    session.PrintLine(Cut(line), stored.kind);
     return true;
 }
 
@@ -266,6 +292,10 @@ bool RunState::OnViewChanged(const ViewChangedMsg& granted) {
         session.detailSquare = granted.value;
         session.run.lastDetailSquare = granted.value;
     }
+    if (CameraController* camera = session.Services().camera.get()) {
+        camera->ClearOrbitDragged();
+        camera->SetCurrentSquare(granted.view == 3 ? granted.value : -1);
+    }
     session.viewType = granted.view;
     session.run.viewSet = true;
     return true;
@@ -275,7 +305,7 @@ bool RunState::OnViewRefused(const ViewRefusedMsg& refused) {
     PrintRefusal("Your view change was refused because '%s'.", refused.code);
     Session().viewChangePending = false;
     if (refused.view == 3 && Session().Services().camera) {
-        Session().Services().camera->ResetTarget();
+        Session().Services().camera->ClearFollow();
     }
     return true;
 }

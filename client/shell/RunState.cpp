@@ -197,7 +197,7 @@ bool RunState::Idle(GameSession& session) {
         run.autosaveStamp = now;
     }
     if (!session.firstSessionWindow && session.viewType != 3 && session.Services().camera) {
-        session.Services().camera->ResetTarget();
+        session.Services().camera->ClearFollow();
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "client/shell/RecordRoute.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionState.h"
+#include "client/shell/StoredMessageMsg.h"
 
 namespace client {
 
@@ -17,6 +18,9 @@ namespace client {
 // the dispatcher of the server's records with its small handlers
 // (RunDispatch.cpp).
 class RunState;
+
+// A run-state record with a field out of range or a text without its end.
+inline constexpr std::uint32_t kLogBadRunField = 1041;
 
 // The run state's record table.
 std::span<const RecordRoute<RunState>> RunRoutes();
@@ -35,7 +39,9 @@ public:
     bool Idle(GameSession& session) override;
 
     // The dispatcher's handlers; the table has checked each record's size.
+    bool OnBadSize(const GameMessage& record);
     bool OnBadRecord(const GameMessage& record);
+    bool OnStoredMessage(const StoredMessageMsg& stored);
     bool OnLost(const GameMessage& record);
     bool OnChat(const ChatMsg& chat);
     bool OnWideChat(const WideChatMsg& chat);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/shell/RunRecords.h"
+#include "client/shell/StoredMessageMsg.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {
@@ -51,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a delivery result read past its end");
         fuzz::Check(result->name.size() < client::DeliveryResultMsg::kNameChars,
                     "a name without its terminator");
+    }
+    if (const auto stored = client::StoredMessageMsg::Read(record)) {
+        fuzz::Check(stored->name.size() < client::StoredMessageMsg::kNameChars &&
+                        stored->text.size() < client::StoredMessageMsg::kTextChars,
+                    "a stored message text without its terminator");
+        fuzz::Check(!client::StandardDateText(stored->sent).empty(), "no date text");
     }
     return 0;
 }

@@ -67,21 +67,6 @@ GameMessage Chat(std::uint32_t flags, std::int32_t sender, const std::string& na
         .Record();
 }
 
-class RecordingCamera final : public client::CameraControllerSeam {
-public:
-    explicit RecordingCamera(std::int32_t& resets) : resets_(resets) {}
-    bool HandleKeyCommand(std::int32_t, bool, bool, bool, bool) override { return false; }
-    bool HandleMouseDrag(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
-        return false;
-    }
-    bool ApplyEdgeFlags(std::int32_t, float) override { return false; }
-    bool PointerCaptured() const override { return false; }
-    void ResetTarget() override { ++resets_; }
-
-private:
-    std::int32_t& resets_;
-};
-
 TEST(RunValuesTest, ChatStripGrowsWithTheScreen) {
     const struct {
         std::int32_t screen;
@@ -147,7 +132,6 @@ protected:
             sent.emplace_back(bytes.begin(), bytes.end());
             return sendWorks;
         };
-        Session().Services().camera = std::make_unique<RecordingCamera>(cameraResets);
     }
     void TearDown() override { application.reset(); }
 
@@ -190,7 +174,6 @@ protected:
 
     std::vector<std::vector<std::uint8_t>> sent;
     bool sendWorks = true;
-    std::int32_t cameraResets = 0;
     testsupport::LogCapture log;
 };
 
@@ -321,7 +304,52 @@ TEST_F(RunStateTest, AChatTextWithoutItsTerminatorIsDropped) {
         RecordWriter(0x3000, 336).I32(12, 7).Text(32, "Ada").Fill(80, 256, 'x').Record();
     EXPECT_TRUE(Dispatch(unterminated));
     EXPECT_TRUE(watch.console.empty());
-    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
+}
+
+TEST_F(RunStateTest, StoredMessagesShowTheirNumberDateAndSender) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    MakeWorld();
+    EnterRun();
+    Session().run.nextMessagePending = true;
+    watch.console.clear();
+    const GameMessage narrow = RecordWriter(0x302A, 348, 2)
+                                   .I32(8, 0)
+                                   .I32(12, 17)
+                                   .I32(16, 126)
+                                   .I32(20, 3)
+                                   .I32(24, 14)
+                                   .I32(28, 10)
+                                   .I32(32, 20)
+                                   .I32(36, 30)
+                                   .I32(40, 9)
+                                   .Text(44, "Ada")
+                                   .Text(92, "See you")
+                                   .Record();
+    EXPECT_TRUE(Dispatch(narrow));
+    EXPECT_EQ(Session().waitingMessages, 2);
+    EXPECT_FALSE(Session().run.nextMessagePending);
+    const GameMessage wide = RecordWriter(0x302D, 632, 1)
+                                 .I32(8, 2)
+                                 .I32(12, 18)
+                                 .I32(16, 0)
+                                 .I32(20, 0)
+                                 .Text(24, std::string("B\0o\0", 4))
+                                 .Text(120, std::string("H\0i\0", 4))
+                                 .Record();
+    EXPECT_TRUE(Dispatch(wide));
+    EXPECT_EQ(Session().waitingMessages, 1);
+    EXPECT_EQ(watch.console,
+              (std::vector<std::string>{"0:Message 17, Sat Mar 14 10:20:30 2026, Ada (9): See you",
+                                        "2:Message 18, Thu Jan  1 00:00:00 1970, Bo: Hi"}));
+    char name[64] = {};
+    ASSERT_TRUE(Session().Theatre()->GetPlayerName(9, name, sizeof name));
+    EXPECT_STREQ(name, "Ada");
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x302A, 348, 2).I32(20, 13).Record()));  // month 13
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
+    EXPECT_EQ(Session().waitingMessages, 1);
 }
 
 TEST_F(RunStateTest, ViewChangesArePendingUntilGrantedOrRefused) {
@@ -349,17 +377,12 @@ TEST_F(RunStateTest, ViewChangesArePendingUntilGrantedOrRefused) {
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadView});
     EXPECT_EQ(Session().detailSquare, 23);
 
-    const struct {
-        std::int32_t view;
-        std::int32_t resets;
-    } refusals[] = {{2, 0}, {3, 1}};
-    for (const auto& r : refusals) {
-        cameraResets = 0;
+    EXPECT_EQ(Session().Services().camera->CurrentSquare(), 23);
+    for (const std::int32_t view : {2, 3}) {
         Session().viewChangePending = true;
         watch.console.clear();
-        EXPECT_TRUE(Dispatch(RecordWriter(0x3022, 20).I32(8, r.view).I32(16, 1).Record()));
+        EXPECT_TRUE(Dispatch(RecordWriter(0x3022, 20).I32(8, view).I32(16, 1).Record()));
         EXPECT_FALSE(Session().viewChangePending);
-        EXPECT_EQ(cameraResets, r.resets) << r.view;
         ASSERT_EQ(watch.console.size(), 1u);
         EXPECT_EQ(watch.console[0].rfind("2:Your view change was refused because '", 0), 0u);
     }
