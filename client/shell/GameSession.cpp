@@ -10,6 +10,8 @@
 #include "client/shell/ClientVersion.h"
 #include "client/shell/GameMessage.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/NetworkClient.h"
+#include "client/shell/TheatreWorld.h"
 #include "core/ClientMessageLog.h"
 #include "core/SettingsStore.h"
 #include "platform/base/ByteWriter.h"
@@ -545,6 +547,28 @@ void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
     if (services_.console) {
         services_.console->PrintLine(text, kind);
     }
+}
+
+bool GameSession::SendToServer(std::span<const std::uint8_t> record, bool urgent) {
+    if (services_.serverLink) {
+        return services_.serverLink(record, urgent);
+    }
+    NetworkClient* network = application_ != nullptr ? application_->Network() : nullptr;
+    return network != nullptr && network->Send(record, urgent);
+}
+
+std::uint64_t GameSession::StepCount() const {
+    return application_ != nullptr ? application_->FrameCount() : 0;
+}
+
+ClientTheatre* GameSession::Theatre() const {
+    auto* theatreWorld = dynamic_cast<TheatreWorld*>(world.get());
+    return theatreWorld != nullptr ? &theatreWorld->Theatre() : nullptr;
+}
+
+ClientTheatre* GameSession::ReadyTheatre() const {
+    ClientTheatre* theatre = Theatre();
+    return theatre != nullptr && theatre->IsReady() ? theatre : nullptr;
 }
 
 void GameSession::SetInGame(bool inGame) {

@@ -2,18 +2,24 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "client/shell/CameraController.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/ShellSeams.h"
+#include "client/shell/WorldRecordHooks.h"
 #include "core/LogFile.h"
 
 namespace client {
 
+class ClientTheatre;
 class GameMessage;
 class MirelUI;
 
@@ -21,7 +27,7 @@ class MirelUI;
 // a null camera controller stands for one that could not be made. States
 // left null take their default handlers.
 struct SessionServices {
-    std::unique_ptr<CameraControllerSeam> camera = MakeIdleCamera();
+    std::unique_ptr<CameraController> camera = std::make_unique<CameraController>();
     std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
     std::unique_ptr<HelpSeam> help = MakeNoHelp();
     std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
@@ -33,6 +39,10 @@ struct SessionServices {
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
     // Where the chat history goes (empty: the working folder).
     std::string chatHistoryFile = "chat_history.txt";
+    // The world's record handlers, one per type.
+    WorldRecordHooks worldHooks;
+    // Where the session's requests go; null: the application's network client.
+    std::function<bool(std::span<const std::uint8_t> record, bool urgent)> serverLink;
 };
 
 // Log codes of the session.
@@ -102,6 +112,14 @@ public:
     bool AskDisconnect();
     // A console line: kind 0 normal, 2 a warning or refusal.
     void PrintLine(std::string_view text, std::int32_t kind);
+    // A request to the server; false when it could not be sent.
+    bool SendToServer(std::span<const std::uint8_t> record, bool urgent = false);
+    // The application's fixed-step counter (0 without one).
+    std::uint64_t StepCount() const;
+    // The theatre of the session's world; null without one.
+    ClientTheatre* Theatre() const;
+    // The theatre when it was built completely.
+    ClientTheatre* ReadyTheatre() const;
 
     // --- Texts of codes and banded values
     static const char* ClientErrorText(std::int32_t code);
@@ -158,6 +176,7 @@ public:
     bool firstSessionWindow = false;
     // From the session set-up: 1, 2 and 3 run the game 2, 4 and 8 times as fast.
     std::int32_t gameSpeed = 0;
+    RunValues run;
 
 private:
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }

@@ -141,10 +141,13 @@ std::optional<ChatMsg> ChatMsg::Read(const GameMessage& record) {
     chat.flags = reader.u32();
     chat.sender = reader.i32();
     chat.destination = reader.i32();
+    chat.reference[0] = reader.i32();
+    chat.reference[1] = reader.i32();
+    chat.value = reader.i32();
     reader.seek(kNameOffset);
     chat.senderName = reader.fixedText(kNameSize);
     chat.text = reader.fixedText(kTextSize);
-    if (!reader.ok()) {
+    if (!reader.ok() || chat.senderName.size() >= kNameSize || chat.text.size() >= kTextSize) {
         return std::nullopt;
     }
     return chat;
@@ -164,7 +167,7 @@ std::optional<WideChatMsg> WideChatMsg::Read(const GameMessage& record) {
     reader.seek(kNameOffset);
     chat.senderName = reader.fixedTextW(kNameChars);
     chat.text = reader.fixedTextW(kTextChars);
-    if (!reader.ok()) {
+    if (!reader.ok() || chat.senderName.size() >= kNameChars || chat.text.size() >= kTextChars) {
         return std::nullopt;
     }
     return chat;

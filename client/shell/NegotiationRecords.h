@@ -150,9 +150,12 @@ struct ChatMsg {
     std::uint32_t flags = 0;
     std::int32_t sender = 0;
     std::int32_t destination = 0;
+    std::array<std::int32_t, 2> reference{};  // what a server line points at
+    std::int32_t value = 0;
     std::string senderName;
     std::string text;
 
+    // Nothing when the record is short or a text has no terminator in its field.
     static std::optional<ChatMsg> Read(const GameMessage& record);
 };
 
@@ -171,6 +174,7 @@ struct WideChatMsg {
     std::u16string senderName;
     std::u16string text;
 
+    // Nothing when the record is short or a text has no terminator in its field.
     static std::optional<WideChatMsg> Read(const GameMessage& record);
 };
 

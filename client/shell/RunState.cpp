@@ -1,75 +1,261 @@
+#include "client/shell/RunState.h"
+
+#include <cstdio>
+
+#include "client/shell/ClientProcess.h"
+#include "client/shell/ClientVersion.h"
+#include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
-#include "client/shell/GameSession.h"
-#include "client/shell/InternalRecords.h"
 #include "client/shell/SessionStates.h"
-#include "client/shell/TheatreWorld.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
+#include "client/world/ClientTheatre.h"
 
 namespace client {
 namespace {
 
-// State 4 until the game itself is built: the title window says the game is
-// running and offers Disconnect; Disconnect or a lost connection lead to the
-// quit state. Its row is the only one with an idle handler.
-class RunState final : public SessionState {
-public:
-    RunState() : SessionState("run") {}
-
-    bool Enter(GameSession& session) override {
-        if (TitleWindow* title = frontend::Title(session)) {
-            title->ShowStage("In the game", UiText(7), 'd');
-            title->SetLine(0, session.empireName + " - " + session.sessionName, frontend::kStatusColour);
-            title->SetIndicator(TitleWindow::Indicator::Negotiating);
-        }
-        if (session.Services().help) {
-            session.Services().help->EnterRun();
-        }
-        return true;
-    }
-
-    bool Tick(GameSession& session) override {
-        if (TheatreWorld* world = dynamic_cast<TheatreWorld*>(session.world.get())) {
-            world->Theatre().Tick();
-        }
-        TitleWindow* title = frontend::Title(session);
-        if (title != nullptr && title->TakeActionPressed()) {
-            session.RequestState(kStateQuit);
-        }
-        if (session.Services().help) {
-            session.Services().help->RunTick();
-        }
-        return true;
-    }
-
-    bool Leave(GameSession& session) override {
-        if (TitleWindow* title = frontend::Title(session)) {
-            title->SetShown(false);
-        }
-        if (session.Services().help) {
-            session.Services().help->LeaveRun();
-        }
-        return true;
-    }
-
-    bool OnMessage(GameSession& session, const GameMessage& record) override {
-        if (record.type() == SessionTerminatedMsg::kType || record.type() == ConnectFailedMsg::kType) {
-            session.RequestState(kStateQuit);
-            return true;
-        }
-        // The body messages of free-moving objects go to the world as they come.
-        if (record.type() >= 0x30E0 && record.type() <= 0x30E4) {
-            if (TheatreWorld* world = dynamic_cast<TheatreWorld*>(session.world.get())) {
-                return world->Theatre().ProcessAgentEvent(record.bytes());
-            }
-        }
-        return session.IgnoreMessage(record);
-    }
-
-    bool HasIdle() const override { return true; }
-};
+// The list kinds asked for on entering: allies, friends, ignored, watched.
+constexpr std::int32_t kEnterLists[] = {6, 7, 8, 12};
+constexpr float kChatAlertDecay = 0.995f;
 
 }  // namespace
+
+void WorldLoading::Reset(std::uint64_t now) {
+    percent = 0.0f;
+    loaded = false;
+    settled = false;
+    late = false;
+    changedStamp = now;
+}
+
+WorldLoading::Event WorldLoading::Step(std::uint64_t now, std::int32_t agentTotal) {
+    if (!loaded) {
+        const float current = expected < 1 ? 100.0f : 100.0f * static_cast<float>(agentTotal) / expected;
+        if (current != percent) {
+            percent = current;
+            changedStamp = now;
+        }
+        if (percent >= kLoadedPercent || WholeSecondsPassed(now, changedStamp, kLoadStallSeconds)) {
+            loadedStamp = now;
+            percent = 100.0f;
+            loaded = true;
+            return Event::Loaded;
+        }
+        return Event::None;
+    }
+    if (!settled) {
+        if (WholeSecondsPassed(now, loadedStamp, kSettleSeconds)) {
+            settled = true;
+            settledStamp = now;
+            return Event::Settled;
+        }
+        return Event::None;
+    }
+    if (!late && WholeSecondsPassed(now, settledStamp, kLateSeconds)) {
+        late = true;
+        return Event::Late;
+    }
+    return Event::None;
+}
+
+bool RunState::Enter(GameSession& session) {
+    session_ = &session;
+    ClientTheatre* theatre = session.Theatre();
+    if (theatre == nullptr) {
+        session.RequestState(kStateQuit);
+        return true;
+    }
+    RunValues& run = session.run;
+    FrontEnd* front = frontend::Front(session);
+    const NegotiatedSession* negotiated = front != nullptr ? &front->Negotiated() : nullptr;
+    const bool sessionSwitch = negotiated != nullptr && negotiated->sessionSwitch;
+    // The title window stands in for the toolbar: it names the session and offers Disconnect.
+    if (TitleWindow* title = frontend::Title(session)) {
+        title->ShowStage("In the game", UiText(7), 'd');
+        title->SetLine(0, session.empireName + " - " + session.sessionName, frontend::kStatusColour);
+        title->SetIndicator(TitleWindow::Indicator::Negotiating);
+    }
+    if (!run.viewSet) {
+        session.viewType = sessionSwitch ? 9 : 4;
+    }
+    run.chatStripHeight = ChatStripHeight(ProcessValues().screenHeight);
+    theatre->RestorePlayerNames();
+    const std::uint64_t now = session.StepCount();
+    run.statusStamp = now;
+    if (negotiated != nullptr) {
+        run.homeSquareX = negotiated->homeSquareX;
+        run.homeSquareY = negotiated->homeSquareY;
+        run.homeSquareIndex = negotiated->homeSquareIndex;
+        run.loading.expected = negotiated->setup.expectedObjects;
+    }
+    if (session.homeIsland != -1) {
+        theatre->RequestGridSquare(run.homeSquareX, run.homeSquareY);
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "Server version %ld.%ld; client version %ld.%ld.",
+                  static_cast<long>(negotiated != nullptr ? negotiated->setup.versionMajor : 0),
+                  static_cast<long>(negotiated != nullptr ? negotiated->setup.versionMinor : 0),
+                  static_cast<long>(kClientVersionMajor), static_cast<long>(kClientVersionMinor));
+    session.PrintLine(line, 0);
+    session.PrintLine(UiText(1750), 2);
+    SendPeriodicRequests();
+    run.loading.Reset(now);
+    if (negotiated != nullptr && negotiated->suspectLoginData) {
+        session.PrintLine(
+            "WARNING: Possible corrupted data from server during login - please try reconnecting", 2);
+    }
+    SpeechSeam* speech = session.Services().speech.get();
+    if (speech == nullptr) {
+        session.PrintLine(UiText(1779), 2);
+        run.voiceOutput = false;
+    } else if (run.voiceOutput) {
+        session.PrintLine(UiText(1777), 0);
+        const std::int32_t others = session.onlinePlayers;
+        char welcome[256];
+        std::snprintf(
+            welcome, sizeof welcome,
+            "Welcome to session %-ld in server %-ld, game number %-ld. There %s %-ld other %s online "
+            "right now.",
+            static_cast<long>(negotiated != nullptr ? negotiated->setup.sessionNumber : 0),
+            static_cast<long>(session.serverNumber), static_cast<long>(session.gameNumber),
+            others == 1 ? "is" : "are", static_cast<long>(others), others == 1 ? "person" : "people");
+        speech->Speak(4, welcome);
+    } else {
+        session.PrintLine(UiText(1778), 0);
+    }
+    if (session.Services().help) {
+        session.Services().help->EnterRun();
+    }
+    run.autosaveStamp = now;
+    for (const std::int32_t kind : kEnterLists) {
+        session.SendToServer(ListRequestMsg::Build(kind));
+    }
+    return true;
+}
+
+bool RunState::Tick(GameSession& session) {
+    session_ = &session;
+    RunValues& run = session.run;
+    run.chatAlert *= kChatAlertDecay;
+    run.pickedObject = -1;
+    run.pickedIsland = -1;
+    run.hoverCount = 0;
+    ClientTheatre* theatre = session.Theatre();
+    const std::uint64_t now = session.StepCount();
+    switch (run.loading.Step(now, theatre != nullptr ? theatre->AgentTotal() : 0)) {
+        case WorldLoading::Event::Settled:
+            if (theatre != nullptr && theatre->SquaresRequested() == 1) {
+                theatre->SetFirstSquareReportPending(true);
+            }
+            break;
+        case WorldLoading::Event::Late:
+            if (theatre != nullptr) {
+                theatre->SetArrivalReports(true);
+            }
+            break;
+        case WorldLoading::Event::Loaded:
+        case WorldLoading::Event::None:
+            break;
+    }
+    switch (session.viewType) {
+        case 5:
+        case 7:
+            // Passing views, and the hunting mode while it is not built, go back to the status page.
+            if (!session.viewChangePending) {
+                RequestViewChange(4, 0);
+            }
+            break;
+        case 9:
+            if (run.loading.loaded) {
+                RequestViewChange(8, -1);
+            }
+            break;
+        default:
+            break;
+    }
+    if (TitleWindow* title = frontend::Title(session); title != nullptr && title->TakeActionPressed()) {
+        run.disconnectRequested = true;
+    }
+    if (session.Services().help) {
+        session.Services().help->RunTick();
+    }
+    if (run.disconnectRequested) {
+        run.disconnectRequested = false;
+        session.RequestState(kStateQuit);
+    }
+    return true;
+}
+
+bool RunState::Idle(GameSession& session) {
+    session_ = &session;
+    ClientTheatre* theatre = session.Theatre();
+    if (theatre == nullptr) {
+        return false;
+    }
+    const bool result = theatre->Tick();
+    RunValues& run = session.run;
+    const std::uint64_t now = session.StepCount();
+    if (WholeSecondsPassed(now, run.periodicStamp, kPeriodicRequestSeconds)) {
+        SendPeriodicRequests();
+    }
+    if (WholeSecondsPassed(now, run.autosaveStamp, kAutosaveSeconds)) {
+        SaveLocalDatabases("Autosave");
+        run.autosaveStamp = now;
+    }
+    if (!session.firstSessionWindow && session.viewType != 3 && session.Services().camera) {
+        session.Services().camera->ClearFollow();
+    }
+    return result;
+}
+
+bool RunState::Leave(GameSession& session) {
+    session_ = &session;
+    session.run = RunValues{};
+    if (TitleWindow* title = frontend::Title(session)) {
+        title->SetShown(false);
+    }
+    if (session.Services().help) {
+        session.Services().help->LeaveRun();
+    }
+    return true;
+}
+
+bool RunState::RequestViewChange(std::int32_t view, std::int32_t value) {
+    GameSession& session = Session();
+    if (session.viewChangePending) {
+        return false;
+    }
+    if (!session.SendToServer(ViewChangeMsg::Build(view, value))) {
+        session.PrintLine("Request could not be sent to the server!", 2);
+        return false;
+    }
+    session.viewChangePending = true;
+    return true;
+}
+
+void RunState::SendPeriodicRequests() {
+    GameSession& session = Session();
+    // Their results are not checked: a failed send waits for the next interval.
+    session.SendToServer(HeaderOnlyRecord(kStatusRequestType));
+    session.SendToServer(HeaderOnlyRecord(kWaitingCountRequestType));
+    session.run.periodicStamp = session.StepCount();
+}
+
+bool RunState::SaveLocalDatabases(const char* tag) {
+    GameSession& session = Session();
+    ClientTheatre* theatre = session.Theatre();
+    const char* name = tag != nullptr ? tag : "Note";
+    char line[256];
+    if (theatre != nullptr && theatre->SaveIslandDatabase()) {
+        std::snprintf(line, sizeof line, "%s: Island database saved OK", name);
+        session.PrintLine(line, 0);
+    } else {
+        std::snprintf(line, sizeof line,
+                      "%s: Island database save FAILED. File might be read only, or disc full?", name);
+        session.PrintLine(line, 2);
+    }
+    return true;
+}
 
 std::unique_ptr<SessionState> MakeRunState() {
     return std::make_unique<RunState>();

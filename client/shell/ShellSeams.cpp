@@ -69,17 +69,6 @@ public:
     bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
 };
 
-class IdleCamera final : public CameraControllerSeam {
-public:
-    bool HandleKeyCommand(std::int32_t, bool, bool, bool, bool) override { return false; }
-    bool HandleMouseDrag(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
-        return false;
-    }
-    bool ApplyEdgeFlags(std::int32_t, float) override { return false; }
-    bool PointerCaptured() const override { return false; }
-    void ResetTarget() override {}
-};
-
 // Outside the run state every console line is dropped, and the run state is not built yet.
 class DroppedConsole final : public ConsoleSeam {
 public:
@@ -162,9 +151,6 @@ std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
 }
 std::unique_ptr<HuntingSeam> MakeNoHunting() {
     return std::make_unique<NoHunting>();
-}
-std::unique_ptr<CameraControllerSeam> MakeIdleCamera() {
-    return std::make_unique<IdleCamera>();
 }
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole() {
     return std::make_unique<DroppedConsole>();

@@ -1,7 +1,7 @@
 #pragma once
 
 // Narrow stand-ins for the components the client shell calls but other work
-// builds: audio, help windows, the chat window, the pie menu, the hunting mode, the camera controller, the
+// builds: audio, help windows, the chat window, the pie menu, the hunting mode, the
 // chat console, the external-application link and the world. Each interface holds only what the shell calls
 // today; the minimal implementations (ShellSeams.cpp) do the least those calls promise. The real components
 // replace them one by one through SessionServices and the application object's audio.
@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -116,24 +117,14 @@ public:
     virtual bool OnMouseMove(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons) = 0;
     virtual bool OnInputEvent(std::int32_t kind, std::int32_t code, bool control, bool shift,
                               bool firstPress) = 0;
+    // The records it takes before the run state sees them (chat, player lists
+    // and its own); false for all others.
+    virtual bool OnServerMessage(std::uint16_t, std::span<const std::uint8_t>) { return false; }
 };
 
 // The hunting mode's key code of a virtual key: Tab 9, Esc 27, Space 32, the
 // arrows -1 to -4, digits, letters in lower case; 0 for any other key.
 std::int32_t ARKeyFromVirtualKey(std::int32_t virtualKey);
-
-// The camera controller of the 3D views.
-class CameraControllerSeam {
-public:
-    virtual ~CameraControllerSeam() = default;
-    virtual bool HandleKeyCommand(std::int32_t code, bool control, bool shift, bool firstPress,
-                                  bool detailView) = 0;
-    virtual bool HandleMouseDrag(std::int32_t view, std::int32_t dx, std::int32_t dy, std::int32_t wheel,
-                                 std::int32_t buttons) = 0;
-    virtual bool ApplyEdgeFlags(std::int32_t edges, float amount) = 0;
-    virtual bool PointerCaptured() const = 0;
-    virtual void ResetTarget() = 0;
-};
 
 // The chat console's output: kind 0 a normal line, 2 a warning or refusal.
 class ConsoleSeam {
@@ -181,7 +172,6 @@ std::unique_ptr<HelpSeam> MakeNoHelp();
 std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
-std::unique_ptr<CameraControllerSeam> MakeIdleCamera();
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();
 // The display's asset configuration loader.

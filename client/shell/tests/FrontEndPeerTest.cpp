@@ -131,8 +131,12 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_EQ(connection.connect.digest, digest);
     EXPECT_EQ(connection.connect.customer, 1000001);
     EXPECT_EQ(connection.connect.player, 7);
-    // The connect request, then the files last listed first, then the end of the update.
-    EXPECT_EQ(Types(), (std::vector<std::uint16_t>{0x3015, 0x3019, 0x3019, 0x301A}));
+    // The connect request, then the files last listed first, then the end of the update;
+    // then the run state's home-square request, its status and waiting-count requests
+    // and its four list requests.
+    EXPECT_TRUE(peer_->WaitUntil([](const auto& seen) { return seen.back().messages.size() >= 11; }));
+    EXPECT_EQ(Types(), (std::vector<std::uint16_t>{0x3015, 0x3019, 0x3019, 0x301A, 0x3060, 0x3029, 0x300B,
+                                                   0x30A0, 0x30A0, 0x30A0, 0x30A0}));
     EXPECT_EQ(Messages()[0].bytes[12], 1);  // the language number
     EXPECT_EQ(Requested(), (std::vector<std::string>{"mattrans.m4bin", "client.mal.rle"}));
     EXPECT_EQ(Local("Assets\\Binaries\\mattrans.m4bin"), "materials");

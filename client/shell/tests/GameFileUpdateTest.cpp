@@ -281,19 +281,13 @@ TEST(NegotiationRecordsTest, SessionSetupIsReadWholeOrNotAtAll) {
     EXPECT_FALSE(SessionSetupMsg::Read(Record(peers::SessionSetupMessage(fields, 300))).has_value());
 }
 
-TEST(NegotiationRecordsTest, ChatNamesAndTextsStayWithinTheirFields) {
+TEST(NegotiationRecordsTest, ChatNamesAndTextsWithoutTheirTerminatorAreRefused) {
     Bytes chat = peers::ChatMessage("Herald", "hello");
     std::fill(chat.begin() + 32, chat.end(), 'x');  // no terminators at all
-    const auto read = ChatMsg::Read(Record(chat));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->senderName.size(), ChatMsg::kNameSize);
-    EXPECT_EQ(read->text.size(), ChatMsg::kTextSize);
+    EXPECT_FALSE(ChatMsg::Read(Record(chat)).has_value());
     Bytes wide = peers::WideChatMessage(u"Herald", u"hi");
     std::fill(wide.begin() + 40, wide.end(), 0x41);
-    const auto readWide = WideChatMsg::Read(Record(wide));
-    ASSERT_TRUE(readWide.has_value());
-    EXPECT_EQ(readWide->senderName.size(), WideChatMsg::kNameChars);
-    EXPECT_EQ(readWide->text.size(), WideChatMsg::kTextChars);
+    EXPECT_FALSE(WideChatMsg::Read(Record(wide)).has_value());
     EXPECT_EQ(WideChatMsg::Read(Record(peers::WideChatMessage(u"Herald", u"\u2603")))->text, u"\u2603");
     EXPECT_FALSE(ChatMsg::Read(Record(Bytes(chat.begin(), chat.end() - 1))).has_value());
 }

@@ -1,0 +1,114 @@
+#pragma once
+
+// The run state's own server records and the requests it sends. Offsets count
+// from the header's first byte; integers are little-endian.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "client/shell/GameMessage.h"
+
+namespace client {
+
+// A record that carries a server error code and nothing else the client reads
+// (refusals of notification, privacy and name changes, the next message).
+template <std::uint16_t Type, std::size_t CodeOffset>
+struct ErrorCodeMsg {
+    static constexpr std::uint16_t kType = Type;
+    static constexpr std::uint16_t kMinLength = CodeOffset + 4;
+    static_assert(CodeOffset >= 8, "the code lies after the header");
+
+    std::uint32_t parameter = 0;
+    std::int32_t code = 0;
+
+    static std::optional<ErrorCodeMsg> Read(const GameMessage& record);
+};
+
+using NotificationRefusedMsg = ErrorCodeMsg<0x3026, 8>;
+using NoMessageMsg = ErrorCodeMsg<0x302C, 8>;  // parameter: messages still waiting
+using PrivacyRefusedMsg = ErrorCodeMsg<0x3032, 16>;
+using NameRefusedMsg = ErrorCodeMsg<0x3077, 16>;
+
+// Granted view change: the new view and its value (the square for views 3 and 7).
+struct ViewChangedMsg {
+    static constexpr std::uint16_t kType = 0x3021;
+    static constexpr std::uint16_t kMinLength = 16;
+
+    std::int32_t view = 0;
+    std::int32_t value = 0;
+
+    static std::optional<ViewChangedMsg> Read(const GameMessage& record);
+};
+
+struct ViewRefusedMsg {
+    static constexpr std::uint16_t kType = 0x3022;
+    static constexpr std::uint16_t kMinLength = 20;  // view at 8, error code at 16
+
+    std::int32_t view = 0;
+    std::int32_t code = 0;
+
+    static std::optional<ViewRefusedMsg> Read(const GameMessage& record);
+};
+
+struct HomeIslandMsg {
+    static constexpr std::uint16_t kType = 0x306A;
+    static constexpr std::uint16_t kMinLength = 12;
+
+    std::int32_t island = -1;
+
+    static std::optional<HomeIslandMsg> Read(const GameMessage& record);
+};
+
+// Removal from a square's detail view.
+struct SquareKickoutMsg {
+    static constexpr std::uint16_t kType = 0x3066;
+    static constexpr std::uint16_t kMinLength = 16;  // square at 8, error code at 12
+
+    std::int32_t square = -1;
+    std::int32_t code = 0;
+
+    static std::optional<SquareKickoutMsg> Read(const GameMessage& record);
+};
+
+// The result of a chat message sent to a player, 8-bit and UTF-16 forms.
+struct DeliveryResultMsg {
+    static constexpr std::uint16_t kType = 0x3001;
+    static constexpr std::uint16_t kWideType = 0x300C;
+    static constexpr std::size_t kPlayerOffset = 12;
+    static constexpr std::size_t kNameOffset = 16;
+    static constexpr std::size_t kNameChars = 48;
+    static constexpr std::uint16_t kMinLength = kNameOffset + kNameChars + 4;
+    static constexpr std::uint16_t kWideMinLength = kNameOffset + 2 * kNameChars + 4;
+    static_assert(kMinLength == 68 && kWideMinLength == 116, "the result follows the name");
+
+    std::int32_t player = 0;
+    std::u16string name;
+    std::int32_t result = 0;
+
+    // Either form; nothing when the name has no terminator inside its field.
+    static std::optional<DeliveryResultMsg> Read(const GameMessage& record);
+};
+
+// Sent by the client.
+struct ViewChangeMsg {
+    static constexpr std::uint16_t kType = 0x3020;
+    static constexpr std::uint16_t kLength = 16;
+    static std::array<std::uint8_t, kLength> Build(std::int32_t view, std::int32_t value);
+};
+
+struct ListRequestMsg {
+    static constexpr std::uint16_t kType = 0x30A0;
+    static constexpr std::uint16_t kLength = 12;
+    static std::array<std::uint8_t, kLength> Build(std::int32_t kind);
+};
+
+// A bare header with parameter 0: the status and message-count requests.
+std::array<std::uint8_t, 8> HeaderOnlyRecord(std::uint16_t type);
+
+inline constexpr std::uint16_t kStatusRequestType = 0x3029;
+inline constexpr std::uint16_t kWaitingCountRequestType = 0x300B;
+
+}  // namespace client

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "client/shell/GameSession.h"
+#include "client/shell/NegotiationRecords.h"
+#include "client/shell/RecordRoute.h"
+#include "client/shell/RunRecords.h"
+#include "client/shell/SessionState.h"
+#include "client/shell/StoredMessageMsg.h"
+
+namespace client {
+
+// State 4: the game proper. Enter, tick, idle and leave (RunState.cpp) and
+// the dispatcher of the server's records with its small handlers
+// (RunDispatch.cpp).
+class RunState;
+
+// A run-state record with a field out of range or a text without its end.
+inline constexpr std::uint32_t kLogBadRunField = 1041;
+
+// The run state's record table.
+std::span<const RecordRoute<RunState>> RunRoutes();
+// The emote line: the name and the text after its first blank.
+std::string FormatEmote(std::string_view name, std::string_view text);
+
+class RunState final : public SessionState {
+public:
+    RunState() : SessionState("run") {}
+
+    bool Enter(GameSession& session) override;
+    bool Tick(GameSession& session) override;
+    bool Leave(GameSession& session) override;
+    bool OnMessage(GameSession& session, const GameMessage& record) override;
+    bool HasIdle() const override { return true; }
+    bool Idle(GameSession& session) override;
+
+    // The dispatcher's handlers; the table has checked each record's size.
+    bool OnBadSize(const GameMessage& record);
+    bool OnBadRecord(const GameMessage& record);
+    bool OnStoredMessage(const StoredMessageMsg& stored);
+    bool OnLost(const GameMessage& record);
+    bool OnChat(const ChatMsg& chat);
+    bool OnWideChat(const WideChatMsg& chat);
+    bool OnViewChanged(const ViewChangedMsg& granted);
+    bool OnViewRefused(const ViewRefusedMsg& refused);
+    bool OnNotificationRefused(const NotificationRefusedMsg& refused);
+    bool OnNotificationAccepted(const GameMessage& record);
+    bool OnNoMessage(const NoMessageMsg& none);
+    bool OnPrivacyRefused(const PrivacyRefusedMsg& refused);
+    bool OnNameRefused(const NameRefusedMsg& refused);
+    bool OnHomeIsland(const HomeIslandMsg& home);
+    bool OnKickout(const GameMessage& record);
+    bool OnListRefused(const GameMessage& record);
+    bool OnPlayerList(const GameMessage& record);
+    bool OnUnserved(const GameMessage& record);
+    // A world record: to its hook when the world allows it.
+    bool OnWorldRecord(const GameMessage& record, bool needsReady, const char* tag);
+
+    // Asks the server for a view (the pending flag keeps it to one at a time).
+    bool RequestViewChange(std::int32_t view, std::int32_t value);
+    // The status and waiting-count requests; they re-stamp the cadence.
+    void SendPeriodicRequests();
+    // Saves the island database; the tag starts the console line.
+    bool SaveLocalDatabases(const char* tag);
+
+private:
+    void PrintRefusal(const char* format, std::int32_t code);
+    GameSession& Session() { return *session_; }
+
+    GameSession* session_ = nullptr;
+};
+
+}  // namespace client

@@ -1,0 +1,101 @@
+#pragma once
+
+// The values of the session that live while the run state runs, and the
+// step-count rules its cadence follows. Steps are fixed steps of the
+// application's step counter, 50 a second.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace client {
+
+class ClientTheatre;
+
+// Log codes of the run state.
+enum RunLogCode : std::uint32_t {
+    kLogWorldNotReady = 1027,  // a world record while the world is missing or not ready; the tag says which
+    kLogBadView = 1028,        // a granted view the client does not know
+    kLogNotInRunState = 1029,  // an in-game operation asked for outside the run state
+    kLogBadRunRecord = 1039,   // a run-state record too short, or with a field it cannot hold
+    kLogWorldRecordUnserved = 1040,  // a world record whose handler is not in place yet
+};
+
+inline constexpr std::int64_t kStepsPerSecond = 50;
+inline constexpr std::int64_t kPeriodicRequestSeconds = 60;
+inline constexpr std::int64_t kAutosaveSeconds = 1800;
+inline constexpr std::int64_t kLoadStallSeconds = 20;
+inline constexpr std::int64_t kSettleSeconds = 8;
+inline constexpr std::int64_t kLateSeconds = 60;
+inline constexpr float kLoadedPercent = 99.3f;
+
+// True when more than `seconds` whole seconds passed since a set stamp.
+constexpr bool WholeSecondsPassed(std::uint64_t now, std::optional<std::uint64_t> stamp,
+                                  std::int64_t seconds) {
+    return stamp && now >= *stamp && static_cast<std::int64_t>((now - *stamp) / kStepsPerSecond) > seconds;
+}
+
+// Lines of chat in the strip at the foot of the screen: more on taller screens.
+constexpr std::int32_t ChatStripHeight(std::int32_t screenHeight) {
+    const std::int32_t lines = screenHeight >= 1200   ? 16
+                               : screenHeight >= 1024 ? 12
+                               : screenHeight > 700   ? 10
+                                                      : 6;
+    return lines * 10 + 59;
+}
+
+// How far the world has arrived after entering: loaded once nearly every
+// expected object is there (or nothing changed for a while), settled a little
+// after that, late a minute later.
+struct WorldLoading {
+    enum class Event { None, Loaded, Settled, Late };
+
+    std::int32_t expected = 0;
+    float percent = 0.0f;
+    std::uint64_t changedStamp = 0;
+    std::uint64_t loadedStamp = 0;
+    std::uint64_t settledStamp = 0;
+    bool loaded = false;
+    bool settled = false;
+    bool late = false;
+
+    void Reset(std::uint64_t now);
+    // One tick with the world's object total; what became true on it.
+    Event Step(std::uint64_t now, std::int32_t agentTotal);
+};
+
+// Session values of the run state.
+struct RunValues {
+    std::int32_t chatStripHeight = ChatStripHeight(768);
+    bool viewSet = false;
+    bool detailHelpPending = false;
+    std::optional<std::uint64_t> periodicStamp;
+    std::optional<std::uint64_t> autosaveStamp;
+    std::uint64_t statusStamp = 0;
+    WorldLoading loading;
+    bool tipPending = false;
+    bool tutorialResetPending = false;
+    float chatAlert = 0.0f;
+    std::int32_t pickedObject = -1;
+    std::int32_t pickedIsland = -1;
+    std::int32_t hoverCount = 0;
+    std::int32_t shutdownMinutes = 0;
+    std::int32_t shutdownReason = 0;
+    bool nextMessagePending = false;
+    bool listRequestPending = false;
+    bool friendOperationPending = false;
+    bool whoIsPending = false;
+    std::int32_t whoIsPlayer = -1;
+    bool findPending = false;
+    std::string findText;
+    std::int32_t homeSquareX = -1;
+    std::int32_t homeSquareY = -1;
+    std::int32_t homeSquareIndex = -1;
+    std::int32_t lastDetailSquare = -1;
+    bool voiceOutput = true;
+    // The in-game windows' answers the state acts on.
+    bool disconnectRequested = false;
+};
+
+}  // namespace client

@@ -1,0 +1,502 @@
+// The run state without a server: entering, loading and cadence, the record
+// table and the small handlers beside it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/shell/FrontEnd.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/InternalRecords.h"
+#include "client/shell/RunState.h"
+#include "client/shell/TheatreWorld.h"
+#include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/ui/UiTexts.h"
+#include "client/world/ClientTheatre.h"
+
+namespace {
+
+using client::GameMessage;
+using client::kStateQuit;
+using client::kStateRun;
+using client::WorldLoading;
+
+// A record of `size` bytes: the header, then int32 fields and texts at their offsets.
+class RecordWriter {
+public:
+    RecordWriter(std::uint16_t type, std::size_t size, std::uint32_t parameter = 0) : bytes_(size) {
+        Put16(0, type);
+        Put16(2, static_cast<std::uint16_t>(size));
+        Put32(4, parameter);
+    }
+    RecordWriter& I32(std::size_t offset, std::int32_t value) {
+        Put32(offset, static_cast<std::uint32_t>(value));
+        return *this;
+    }
+    RecordWriter& Text(std::size_t offset, const std::string& text) {
+        std::memcpy(bytes_.data() + offset, text.data(), text.size());
+        return *this;
+    }
+    RecordWriter& Fill(std::size_t offset, std::size_t count, char c) {
+        std::memset(bytes_.data() + offset, c, count);
+        return *this;
+    }
+    GameMessage Record() const { return GameMessage::CopyOf(bytes_); }
+
+private:
+    void Put16(std::size_t at, std::uint16_t v) {
+        bytes_[at] = static_cast<std::uint8_t>(v);
+        bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    void Put32(std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    }
+    std::vector<std::uint8_t> bytes_;
+};
+
+// A chat line as the server sends it: flags at 8, sender at 12, references at 20 and 24, value at 28.
+GameMessage Chat(std::uint32_t flags, std::int32_t sender, const std::string& name, const std::string& text) {
+    return RecordWriter(0x3000, 336)
+        .I32(8, static_cast<std::int32_t>(flags))
+        .I32(12, sender)
+        .Text(32, name)
+        .Text(80, text)
+        .Record();
+}
+
+TEST(RunValuesTest, ChatStripGrowsWithTheScreen) {
+    const struct {
+        std::int32_t screen;
+        std::int32_t strip;
+    } cases[] = {{600, 119},  {700, 119},  {701, 159},  {768, 159},
+                 {1023, 159}, {1024, 179}, {1199, 179}, {1200, 219}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(client::ChatStripHeight(c.screen), c.strip) << c.screen;
+    }
+}
+
+TEST(RunValuesTest, IntervalsCountWholeSecondsAndNeedAStamp) {
+    const struct {
+        std::uint64_t now;
+        std::optional<std::uint64_t> stamp;
+        std::int64_t seconds;
+        bool passed;
+    } cases[] = {
+        {100 + 3049, 100, 60, false}, {100 + 3050, 100, 60, true},     {90049, 0, 1800, false},
+        {90050, 0, 1800, true},       {5000, std::nullopt, 60, false}, {50, 100, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(client::WholeSecondsPassed(c.now, c.stamp, c.seconds), c.passed)
+            << c.now << " " << c.seconds;
+    }
+}
+
+TEST(RunValuesTest, WorldLoadsAtNearlyAllObjectsOrAfterTwentyQuietSeconds) {
+    WorldLoading loading;
+    loading.expected = 1000;
+    loading.Reset(0);
+    EXPECT_EQ(loading.Step(1, 992), WorldLoading::Event::None);  // 99.2 %
+    EXPECT_EQ(loading.Step(2, 993), WorldLoading::Event::Loaded);
+    EXPECT_EQ(loading.percent, 100.0f);
+    EXPECT_EQ(loading.Step(2 + 8 * 50 + 49, 993), WorldLoading::Event::None);
+    EXPECT_EQ(loading.Step(2 + 9 * 50, 993), WorldLoading::Event::Settled);
+    EXPECT_EQ(loading.Step(2 + 9 * 50 + 61 * 50, 993), WorldLoading::Event::Late);
+    EXPECT_TRUE(loading.late);
+
+    WorldLoading stalled;
+    stalled.expected = 1000;
+    stalled.Reset(0);
+    EXPECT_EQ(stalled.Step(10, 200), WorldLoading::Event::None);
+    EXPECT_EQ(stalled.Step(10 + 21 * 50 - 1, 200), WorldLoading::Event::None);
+    EXPECT_EQ(stalled.Step(10 + 21 * 50, 200), WorldLoading::Event::Loaded);
+
+    WorldLoading unknown;  // no expected count: loaded at once
+    unknown.Reset(0);
+    EXPECT_EQ(unknown.Step(1, 0), WorldLoading::Event::Loaded);
+}
+
+TEST(RunValuesTest, EmoteTakesTheTextAfterItsFirstWord) {
+    EXPECT_EQ(client::FormatEmote("Ada", "/me waves hello"), "Ada waves hello");
+    EXPECT_EQ(client::FormatEmote("Ada", "/me"), "Ada waits patiently...");
+    EXPECT_EQ(client::FormatEmote("Ada", "/me "), "Ada waits patiently...");
+}
+
+class RunStateTest : public testing::Test, public frontendtest::FrontEndFixture {
+protected:
+    void SetUp() override {
+        MakeFrontEndApplication();
+        Session().Services().serverLink = [this](std::span<const std::uint8_t> bytes, bool) {
+            sent.emplace_back(bytes.begin(), bytes.end());
+            return sendWorks;
+        };
+    }
+    void TearDown() override { application.reset(); }
+
+    void MakeWorld() {
+        client::SessionSetupMsg setup;
+        setup.gridWidth = 10;
+        setup.gridHeight = 10;
+        setup.islandTableSize = 64;
+        setup.agentTableSize = 256;
+        setup.playerTableSize = 64;
+        setup.squareSize = 1000.0f;
+        setup.scale = 1.0f;
+        setup.ticksPerSecond = 10;
+        client::TheatreWorld::Inputs inputs;
+        inputs.ownPlayer = 7;
+        inputs.base = folder().str();
+        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
+        ASSERT_NE(Session().world, nullptr);
+    }
+    void EnterRun() {
+        Session().RequestState(kStateRun);
+        Session().FrameStep();
+        display->EndScene();
+    }
+    // The types of the records sent, and forget them.
+    std::vector<std::uint16_t> TakeSentTypes() {
+        std::vector<std::uint16_t> types;
+        for (const auto& bytes : sent) {
+            types.push_back(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+        }
+        sent.clear();
+        return types;
+    }
+    static std::int32_t Int(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+        std::int32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    }
+    bool Dispatch(const GameMessage& record) { return Session().DispatchMessage(record); }
+
+    std::vector<std::vector<std::uint8_t>> sent;
+    bool sendWorks = true;
+    testsupport::LogCapture log;
+};
+
+TEST_F(RunStateTest, EnteringWithoutAWorldGoesToQuit) {
+    EnterRun();
+    EXPECT_EQ(Session().RequestedState(), kStateQuit);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(RunStateTest, EnteringPrintsAsksAndStampsInOrder) {
+    MakeWorld();
+    Session().serverNumber = 12;
+    EnterRun();
+    EXPECT_EQ(Session().CurrentState(), kStateRun);
+    EXPECT_EQ(Session().viewType, 4);
+    ASSERT_GE(watch.console.size(), 3u);
+    EXPECT_EQ(watch.console[0], "0:Server version 0.0; client version 4.818.");
+    EXPECT_EQ(watch.console[1], "2:" + client::UiText(1750));
+    EXPECT_EQ(watch.console[2], "2:" + client::UiText(1779));  // no speech voice here
+    EXPECT_FALSE(Session().run.voiceOutput);
+    // The status and waiting-count requests, then the four lists.
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(TakeSentTypes().front(), 0x3029);
+    EXPECT_TRUE(Session().run.periodicStamp.has_value());
+    EXPECT_TRUE(Session().run.autosaveStamp.has_value());
+}
+
+TEST_F(RunStateTest, EnteringAsksForTheListsAfterThePeriodicRequests) {
+    MakeWorld();
+    EnterRun();
+    ASSERT_EQ(sent.size(), 6u);
+    std::vector<std::int32_t> kinds;
+    for (std::size_t i = 2; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].size(), 12u);
+        kinds.push_back(Int(sent[i], 8));
+    }
+    EXPECT_EQ(TakeSentTypes(), (std::vector<std::uint16_t>{0x3029, 0x300B, 0x30A0, 0x30A0, 0x30A0, 0x30A0}));
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{6, 7, 8, 12}));
+}
+
+TEST_F(RunStateTest, ASessionSwitchStartsOnThePrimingScreenAndAsksForTheChoiceOnceLoaded) {
+    MakeWorld();
+    Front().Negotiated().sessionSwitch = true;
+    EnterRun();
+    EXPECT_EQ(Session().viewType, 9);
+    // No expected count: loaded on the entering frame's tick, which asks for view 8 once.
+    Session().FrameStep();
+    display->EndScene();
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(Int(sent.back(), 8), 8);
+    EXPECT_EQ(Int(sent.back(), 12), -1);
+    EXPECT_EQ(TakeSentTypes().back(), 0x3020);
+    EXPECT_TRUE(Session().viewChangePending);
+    Session().FrameStep();
+    display->EndScene();
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(RunStateTest, RecordsOfEveryRowAreSizeCheckedBeforeTheirHandler) {
+    MakeWorld();
+    EnterRun();
+    for (const auto& route : client::RunRoutes()) {
+        const std::uint16_t min = route.size.length;
+        const bool exact = route.size.kind == client::SizeRule::Kind::Exactly;
+        struct Probe {
+            std::size_t size;
+            bool bad;
+        };
+        std::vector<Probe> probes = {{min, false}, {static_cast<std::size_t>(min) + 1, exact}};
+        if (min > 8) {
+            probes.push_back({static_cast<std::size_t>(min) - 1, true});
+        }
+        for (const Probe& probe : probes) {
+            log.Take();
+            const GameMessage record = RecordWriter(route.type, probe.size).Record();
+            Dispatch(record);
+            const std::vector<std::uint32_t> codes = log.TakeCodes();
+            const bool loggedBad = std::count(codes.begin(), codes.end(), client::kLogBadRunRecord) != 0;
+            EXPECT_EQ(loggedBad, probe.bad) << std::hex << route.type << std::dec << " of " << probe.size;
+            Session().RequestState(kStateRun);  // a lost connection asked for quit: stay
+            Session().viewChangePending = false;
+        }
+    }
+}
+
+TEST_F(RunStateTest, TypesOutsideTheTableAreNotHandled) {
+    MakeWorld();
+    EnterRun();
+    for (const std::uint16_t type : {0x3020, 0x30A0, 0x30B1, 0x30F0, 0x3029, 0x2000}) {
+        EXPECT_FALSE(Dispatch(RecordWriter(type, 16).Record())) << std::hex << type;
+    }
+}
+
+TEST_F(RunStateTest, ChatLinesTakeTheirFormsAndFlagBitZeroAlsoPostsANotice) {
+    MakeWorld();
+    EnterRun();
+    watch.console.clear();
+    const struct {
+        std::uint32_t flags;
+        std::int32_t sender;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {0, 0, "Maintenance at noon", "0:Server: Maintenance at noon"},
+        {4, 7, "hello all", "4:Ada (7): hello all"},
+        {16, 7, "/me waves", "16:Ada waves"},
+        {16, 7, "/me", "16:Ada waits patiently..."},
+        {1, 0, "Restart soon", "1:Server: Restart soon"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Dispatch(Chat(c.flags, c.sender, c.sender == 0 ? "Server" : "Ada", c.text)));
+        ASSERT_FALSE(watch.console.empty());
+        EXPECT_EQ(watch.console.back(), c.line);
+    }
+    EXPECT_TRUE(HasNotice("Server: Restart soon"));
+    EXPECT_FALSE(HasNotice("Maintenance"));
+    char name[64] = {};
+    ASSERT_TRUE(Session().Theatre()->GetPlayerName(7, name, sizeof name));
+    EXPECT_STREQ(name, "Ada");
+}
+
+TEST_F(RunStateTest, AChatTextWithoutItsTerminatorIsDropped) {
+    MakeWorld();
+    EnterRun();
+    watch.console.clear();
+    log.Take();
+    const GameMessage unterminated =
+        RecordWriter(0x3000, 336).I32(12, 7).Text(32, "Ada").Fill(80, 256, 'x').Record();
+    EXPECT_TRUE(Dispatch(unterminated));
+    EXPECT_TRUE(watch.console.empty());
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
+}
+
+TEST_F(RunStateTest, StoredMessagesShowTheirNumberDateAndSender) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    MakeWorld();
+    EnterRun();
+    Session().run.nextMessagePending = true;
+    watch.console.clear();
+    const GameMessage narrow = RecordWriter(0x302A, 348, 2)
+                                   .I32(8, 0)
+                                   .I32(12, 17)
+                                   .I32(16, 126)
+                                   .I32(20, 3)
+                                   .I32(24, 14)
+                                   .I32(28, 10)
+                                   .I32(32, 20)
+                                   .I32(36, 30)
+                                   .I32(40, 9)
+                                   .Text(44, "Ada")
+                                   .Text(92, "See you")
+                                   .Record();
+    EXPECT_TRUE(Dispatch(narrow));
+    EXPECT_EQ(Session().waitingMessages, 2);
+    EXPECT_FALSE(Session().run.nextMessagePending);
+    const GameMessage wide = RecordWriter(0x302D, 632, 1)
+                                 .I32(8, 2)
+                                 .I32(12, 18)
+                                 .I32(16, 0)
+                                 .I32(20, 0)
+                                 .Text(24, std::string("B\0o\0", 4))
+                                 .Text(120, std::string("H\0i\0", 4))
+                                 .Record();
+    EXPECT_TRUE(Dispatch(wide));
+    EXPECT_EQ(Session().waitingMessages, 1);
+    EXPECT_EQ(watch.console,
+              (std::vector<std::string>{"0:Message 17, Sat Mar 14 10:20:30 2026, Ada (9): See you",
+                                        "2:Message 18, Thu Jan  1 00:00:00 1970, Bo: Hi"}));
+    char name[64] = {};
+    ASSERT_TRUE(Session().Theatre()->GetPlayerName(9, name, sizeof name));
+    EXPECT_STREQ(name, "Ada");
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x302A, 348, 2).I32(20, 13).Record()));  // month 13
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
+    EXPECT_EQ(Session().waitingMessages, 1);
+}
+
+TEST_F(RunStateTest, ViewChangesArePendingUntilGrantedOrRefused) {
+    MakeWorld();
+    EnterRun();
+    sent.clear();
+    Session().viewType = 5;  // a passing view asks for the status page
+    Session().FrameStep();
+    display->EndScene();
+    Session().FrameStep();
+    display->EndScene();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Int(sent[0], 8), 4);
+    EXPECT_TRUE(Session().viewChangePending);
+
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, 3).I32(12, 23).Record()));
+    EXPECT_FALSE(Session().viewChangePending);
+    EXPECT_EQ(Session().viewType, 3);
+    EXPECT_EQ(Session().detailSquare, 23);
+
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, 11).Record()));
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadView});
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, 3).I32(12, 100).Record()));  // no such square
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadView});
+    EXPECT_EQ(Session().detailSquare, 23);
+
+    EXPECT_EQ(Session().Services().camera->CurrentSquare(), 23);
+    for (const std::int32_t view : {2, 3}) {
+        Session().viewChangePending = true;
+        watch.console.clear();
+        EXPECT_TRUE(Dispatch(RecordWriter(0x3022, 20).I32(8, view).I32(16, 1).Record()));
+        EXPECT_FALSE(Session().viewChangePending);
+        ASSERT_EQ(watch.console.size(), 1u);
+        EXPECT_EQ(watch.console[0].rfind("2:Your view change was refused because '", 0), 0u);
+    }
+}
+
+TEST_F(RunStateTest, AViewChangeThatCannotBeSentSaysSoAndStaysUnpending) {
+    MakeWorld();
+    EnterRun();
+    sendWorks = false;
+    watch.console.clear();
+    Session().viewType = 5;
+    Session().FrameStep();
+    display->EndScene();
+    EXPECT_FALSE(Session().viewChangePending);
+    EXPECT_EQ(watch.console, std::vector<std::string>{"2:Request could not be sent to the server!"});
+}
+
+TEST_F(RunStateTest, KickoutFromTheDetailSquareAsksForTheEmpireView) {
+    MakeWorld();
+    EnterRun();
+    Session().viewType = 3;
+    Session().detailSquare = 23;
+    const struct {
+        std::int32_t square;
+        std::size_t requests;
+    } cases[] = {{24, 0}, {23, 1}};
+    for (const auto& c : cases) {
+        sent.clear();
+        watch.console.clear();
+        EXPECT_TRUE(Dispatch(RecordWriter(0x3066, 16).I32(8, c.square).I32(12, 1).Record()));
+        EXPECT_EQ(sent.size(), c.requests);
+        ASSERT_EQ(watch.console.size(), 1u);
+        EXPECT_EQ(watch.console[0].rfind("2:You were removed from detail view because '", 0), 0u);
+    }
+    EXPECT_EQ(Int(sent[0], 8), 2);
+}
+
+TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
+    MakeWorld();
+    EnterRun();
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 16).Record()));  // no handler in place yet
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
+    Session().onlinePlayers = 3;
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3056, 16, 40).Record()));
+    EXPECT_EQ(Session().onlinePlayers, 3);
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3055, 16, 40).Record()));
+    EXPECT_EQ(Session().onlinePlayers, 40);
+
+    static std::vector<std::size_t> seen;
+    seen.clear();
+    Session().Services().worldHooks.Set(0x3051,
+                                        [](client::ClientTheatre&, std::span<const std::uint8_t> record) {
+                                            seen.push_back(record.size());
+                                            return true;
+                                        });
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3051, 20).Record()));
+    EXPECT_EQ(seen, std::vector<std::size_t>{20});
+    EXPECT_TRUE(log.TakeCodes().empty());
+
+    Session().world.reset();
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 16).Record()));
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldNotReady});
+    EXPECT_TRUE(Dispatch(RecordWriter(0x30E0, 16).Record()));  // theatre rows drop silently
+    EXPECT_TRUE(log.TakeCodes().empty());
+}
+
+TEST_F(RunStateTest, RefusalsAndTheNextMessageAnswerPrintTheirReason) {
+    MakeWorld();
+    EnterRun();
+    Session().run.nextMessagePending = true;
+    Session().run.listRequestPending = true;
+    const struct {
+        GameMessage record;
+        std::string start;
+    } cases[] = {
+        {RecordWriter(0x302C, 12, 4).I32(8, 1).Record(), "2:Your next message is unavailable because '"},
+        {RecordWriter(0x3026, 12).I32(8, 1).Record(),
+         "2:Auto-notification settings change refused because '"},
+        {RecordWriter(0x3027, 8).Record(), "0:Auto-notification settings change accepted by the server."},
+        {RecordWriter(0x3032, 20).I32(16, 1).Record(), "2:Your privacy change was refused because '"},
+        {RecordWriter(0x3077, 20).I32(16, 1).Record(), "2:Your name change was refused because '"},
+        {RecordWriter(0x30A1, 8).Record(), "2:Your request for on-line players was refused"},
+    };
+    for (const auto& c : cases) {
+        watch.console.clear();
+        EXPECT_TRUE(Dispatch(c.record));
+        ASSERT_EQ(watch.console.size(), 1u);
+        EXPECT_EQ(watch.console[0].rfind(c.start, 0), 0u) << watch.console[0];
+    }
+    EXPECT_EQ(Session().waitingMessages, 4);
+    EXPECT_FALSE(Session().run.nextMessagePending);
+    EXPECT_FALSE(Session().run.listRequestPending);
+}
+
+TEST_F(RunStateTest, AnUnknownHomeIslandClearsTheHome) {
+    MakeWorld();
+    EnterRun();
+    Session().homeIsland = 5;
+    EXPECT_TRUE(Dispatch(RecordWriter(0x306A, 12).I32(8, 40).Record()));
+    EXPECT_EQ(Session().homeIsland, -1);
+    EXPECT_EQ(Session().run.homeSquareIndex, -1);
+}
+
+TEST_F(RunStateTest, ALostConnectionPostsTheReasonAndQuits) {
+    MakeWorld();
+    EnterRun();
+    EXPECT_TRUE(Dispatch(RecordWriter(client::SessionTerminatedMsg::kType, 8,
+                                      static_cast<std::uint32_t>(client::reason::kConnectionLost))
+                             .Record()));
+    EXPECT_EQ(Session().RequestedState(), kStateQuit);
+    EXPECT_TRUE(HasNotice("Connection to server lost. The reason was: '"));
+}
+
+}  // namespace
