@@ -71,6 +71,7 @@ Agent::Agent(ClientTheatre& theatre, std::int32_t classId, std::uint32_t flags, 
         EnsureAppearanceProfile();
     }
     platform::D3DXMatrixIdentity(&worldMatrix_);
+    theatre_.StartPulse();
 }
 
 Agent::~Agent() {

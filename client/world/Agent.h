@@ -17,6 +17,7 @@ namespace client {
 
 class ClientTheatre;
 class LandscapeQuery;
+class WorldPresentation;
 struct MalClassRecord;
 
 // The appearance profile of a person-like object (44 bytes on the wire).
@@ -145,6 +146,8 @@ public:
     // --- Class data
     bool ApplyClassData(const MalClassRecord& record);
     const EffectSlot& Effect(std::int32_t slot) const { return effects_[static_cast<std::size_t>(slot)]; }
+    // Replaces an effect slot (its live system is destroyed first).
+    void SetEffectSlot(std::int32_t slot, const EffectSlot& effect);
     std::int32_t SoundId(std::int32_t which) const { return soundIds_[static_cast<std::size_t>(which)]; }
     std::int32_t FuelResource() const { return fuelResource_; }
     float MinimumDistance(std::int32_t voice) const { return minDistances_[static_cast<std::size_t>(voice)]; }
@@ -163,6 +166,30 @@ public:
     bool WorldMatrixValid() const { return worldMatrixValid_; }
     void StopEffects();
     void StopSounds();
+
+    // --- Per frame
+    // Effects, sounds, the mesh and the selection marker; `drawValue` goes to the mesh queue.
+    void UpdateFrame(bool highlight, std::uint32_t drawValue);
+    void UpdateEffects();
+    void UpdateSounds();
+    // The ambient sound once, when the camera is within the audible distance.
+    void PlaySounds();
+    void DrawLinks(const ClientTheatre& theatre);
+    // The pick test of the mesh under a screen point; the distance along the ray comes back.
+    bool Intersect(float screenX, float screenY, float& distance);
+    const Vector3& GetMeshCentre();
+    float GetMeshRadius() const;
+    void SetSelected(bool selected, std::int32_t mark);
+    bool IsSelected() const { return selected_ != 0; }
+    // True and the mark when selected; else mark -1.
+    bool ObjectSelectionMark(std::int32_t& mark) const;
+    bool InView() const { return inView_ != 0; }
+    void SetInView(bool inView) { inView_ = inView ? 1 : 0; }
+    AgentId Link(std::int32_t index) const { return links_[static_cast<std::size_t>(index & 3)]; }
+    std::int32_t Voice(std::int32_t which) const { return voices_[static_cast<std::size_t>(which & 1)]; }
+    std::int32_t EffectSystem(std::int32_t slot) const {
+        return effects_[static_cast<std::size_t>(slot)].systemId;
+    }
     // Impacts the body reported (its sound plays with the frame).
     std::int32_t Impacts() const { return impacts_; }
 
@@ -175,6 +202,13 @@ private:
                               float bodyValues[13], std::int32_t& thirdTemplate, std::int32_t& thirdMode);
     void FillEffects(std::int32_t thirdTemplate, std::int32_t thirdMode, const float thirdValues[3]);
     void Invalidate() { worldMatrixValid_ = false; }
+    bool EffectRuns(const EffectSlot& slot) const;
+    void RunEffect(EffectSlot& slot, WorldPresentation& presentation);
+    // Class rules of the idle voice; true when a rule decided about it.
+    bool ApplySoundRules(WorldPresentation& presentation);
+    void KeepVoice(std::int32_t which, std::int32_t soundId, bool mayStart, WorldPresentation& presentation);
+    void StopVoice(std::int32_t which);
+    void DrawSelectionMarker(WorldPresentation& presentation);
 
     ClientTheatre& theatre_;
     std::int32_t classId_;
@@ -230,6 +264,10 @@ private:
     platform::D3DXMATRIX worldMatrix_;
     bool worldMatrixValid_ = false;
     bool meshCentreValid_ = false;
+    Vector3 meshCentre_{0.0f, 0.0f, 0.0f};
+    std::uint8_t selected_ = 0;
+    std::int32_t selectionMark_ = -1;
+    std::uint8_t inView_ = 0;
     std::int32_t impacts_ = 0;
 };
 

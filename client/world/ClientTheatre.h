@@ -19,6 +19,7 @@
 #include "client/world/PhysicalMaterialManager.h"
 #include "client/world/PlayerListMsg.h"
 #include "client/world/WorldSeams.h"
+#include "core/Stopwatch.h"
 
 namespace client {
 
@@ -232,6 +233,28 @@ public:
     // --- Body events 0x30E0 to 0x30E4
     bool ProcessAgentEvent(std::span<const std::uint8_t> message);
 
+    // --- Per frame: the detail view of one square
+    // What lies nearest under the pointer.
+    struct SquarePick {
+        bool isAgent = false;
+        AgentId agent{0, AgentId::kNone};
+        std::int32_t island = -1;
+        float distance = 0.0f;
+    };
+    // Updates effects and sounds of the square's islands and agents, draws them
+    // and the links, and picks under the pointer (x below 0: no pointer). The
+    // highlighted agent is drawn highlighted. False for a square outside the grid;
+    // `pick` is set only when something lies under the pointer.
+    bool DrawSquareObjects(std::int32_t square, float pointerX, float pointerY, AgentId highlight,
+                           std::uint32_t drawValue, std::optional<SquarePick>* pick);
+    // Stops the sounds of the square's islands and agents; nothing for an unknown square.
+    void StopSquareSounds(std::int32_t square);
+    // Stops the particle effects of the square's islands and agents.
+    void StopSquareEffects(std::int32_t square);
+    // Seconds of the selection marker's pulse, restarting after 20 pi.
+    double PulseSeconds();
+    void StartPulse() { pulse_.Start(); }
+
     // --- Recent events (recorded until the event list exists)
     bool ReportEvent(std::int32_t type, const TheatrePosition* position, const Agent* agent,
                      std::int32_t subject, std::int32_t value, std::int32_t player, std::int32_t classId);
@@ -316,6 +339,7 @@ private:
     std::array<std::array<ListEntry, kListSize>, kPlayerLists> lists_{};
     std::array<std::int32_t, kPlayerLists> listCounts_{};
     std::vector<RecentEvent> events_;
+    core::Stopwatch pulse_;
 };
 
 }  // namespace client

@@ -68,6 +68,7 @@ Island::Island(const IslandListRecord& record, std::shared_ptr<FurnitureTable> f
 }
 
 Island::~Island() {
+    UpdateEffects(false);
     if (furnitureTable_ != nullptr) {
         furnitureTable_->RemoveUse();
     }

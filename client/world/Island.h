@@ -13,6 +13,7 @@
 namespace client {
 
 class FurnitureTable;
+class WorldPresentation;
 
 // One island as the server's island list describes it (112 bytes).
 struct IslandListRecord {
@@ -92,6 +93,19 @@ public:
     std::uint8_t FurnitureCode(std::int32_t slot) const { return codes_[static_cast<std::size_t>(slot)]; }
     const FurnitureTable* Furniture() const { return furnitureTable_.get(); }
 
+    // --- Per frame. The presentation is the theatre's, given once the island is linked.
+    void AttachPresentation(WorldPresentation* presentation) { presentation_ = presentation; }
+    // False (log 2304) for an invalid island; else draws it and its furniture and keeps its sound.
+    bool QueueDraw();
+    void DrawFurniture();
+    // On: keeps the island's three effects above it; off: destroys them and stops the voice.
+    void UpdateEffects(bool on);
+    void PlaySounds();
+    void StopSounds();
+    bool Intersect(float screenX, float screenY, float& distance);
+    std::int32_t EffectSystem(std::int32_t i) const { return systems_[static_cast<std::size_t>(i)]; }
+    std::int32_t Voice() const { return voice_; }
+
     ListLinks<Island> theatreLinks;
     ListLinks<Island> squareLinks;
 
@@ -115,6 +129,9 @@ private:
     bool furnitureDecoded_ = false;
     std::array<std::uint8_t, kFurnitureSlots> codes_{};
     std::shared_ptr<FurnitureTable> furnitureTable_;
+    WorldPresentation* presentation_ = nullptr;
+    std::array<std::int32_t, 3> systems_{0xffff, 0xffff, 0xffff};
+    std::int32_t voice_ = 0;
 };
 
 }  // namespace client

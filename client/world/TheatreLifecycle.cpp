@@ -229,6 +229,7 @@ bool ClientTheatre::CreateIslandFS(const IslandListRecord& record) {
     }
     auto island = std::make_unique<Island>(record, std::move(furniture));
     Island* made = island.get();
+    made->AttachPresentation(services_.presentation);
     islands_.PushFront(made);
     squares_[static_cast<std::size_t>(squareIndex)].islands.PushFront(made);
     islandTable_[static_cast<std::size_t>(record.index)] = std::move(island);

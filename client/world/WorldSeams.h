@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/world/WorldTypes.h"
+#include "platform/gfx/MathTypes.h"
 
 namespace client {
 
@@ -30,6 +31,16 @@ public:
     virtual bool Send(std::span<const std::uint8_t> message) = 0;
 };
 
+// Where a voice sounds: square, place in it, velocity and distances.
+struct VoiceSource {
+    std::int32_t squareX = -1;
+    std::int32_t squareY = -1;
+    Vector3 position{0.0f, 0.0f, 0.0f};
+    Vector3 velocity{0.0f, 0.0f, 0.0f};
+    float minDistance = 10.0f;
+    float maxDistance = 1000.0f;
+};
+
 // Meshes, particle systems and voices, reached through the display object and
 // the audio layer.
 class WorldPresentation {
@@ -42,6 +53,50 @@ public:
     virtual void RemoveAnimatedInstance(std::int32_t meshId, std::int32_t instanceId) = 0;
     virtual void DestroyParticleSystem(std::int32_t systemId) = 0;
     virtual void StopVoice(std::int32_t handle) = 0;
+
+    // --- Per frame. Without a display or sound system each answers false (or
+    // nothing) and draws or plays nothing.
+    // A static mesh at a world matrix; mode and draw value go to the mesh queue.
+    virtual bool RenderMesh(std::int32_t, const platform::D3DXMATRIX&, std::uint32_t, float, std::uint32_t) {
+        return false;
+    }
+    // An animated-mesh instance (mesh id below -1).
+    virtual bool RenderAnimatedMesh(std::int32_t, const platform::D3DXMATRIX&, const Vector3&, float,
+                                    std::int32_t) {
+        return false;
+    }
+    // The selection marker turned by `angle` about `axis`.
+    virtual bool RenderMarker(const Vector3&, const Vector3&, float, float) { return false; }
+    virtual bool RenderObjectTypeMesh(std::int32_t, const Vector3&) { return false; }
+    // A static mesh at a place, unrotated, scale 1.
+    virtual bool RenderMeshAt(std::int32_t, const Vector3&) { return false; }
+    // The bounding sphere of a static mesh in its own coordinates.
+    virtual Vector3 MeshCentre(std::int32_t) { return Vector3(0.0f, 0.0f, 0.0f); }
+    virtual float MeshRadius(std::int32_t) { return 0.0f; }
+    // Pick-ray tests under a screen point; the distance along the ray comes back.
+    virtual bool IntersectMesh(float, float, std::int32_t, const platform::D3DXMATRIX&, float, float&) {
+        return false;
+    }
+    virtual bool IntersectObjectTypeMesh(float, float, std::int32_t, const Vector3&, float&) { return false; }
+    // A live system of a template; false when the template does not exist.
+    virtual bool CreateParticleSystem(std::int32_t, std::int32_t&) { return false; }
+    // Moves (and with a direction turns) a live system; false when it no longer exists.
+    virtual bool PlaceParticleSystem(std::int32_t, const Vector3&, const Vector3*) { return false; }
+    // Switches a system's continuous emission off so that it dies out.
+    virtual void ReleaseParticleSystem(std::int32_t) {}
+    // A looping voice of a loaded 3D sound; 0 when it cannot start.
+    virtual std::int32_t StartVoice(std::int32_t) { return 0; }
+    // Writes a voice's source; false when the voice has ended.
+    virtual bool UpdateVoice(std::int32_t, const VoiceSource&) { return false; }
+    // Plays a 3D sound once.
+    virtual void PlayOnce(std::int32_t, const VoiceSource&) {}
+    virtual bool GetCameraPosition(Vector3&) const { return false; }
+    // False when the point lies behind the camera; else its screen point.
+    virtual bool ScreenPoint(const Vector3&, float&, float&) { return false; }
+    virtual bool ThickLine(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                           std::uint32_t) {
+        return false;
+    }
 };
 
 // The display's static meshes and the 3D sound manager; either may be absent.
@@ -51,9 +106,34 @@ public:
     bool IsMeshLoaded(std::int32_t meshId) const override;
     bool ThreeDSoundRunning() const override;
     bool IsThreeDSoundLoaded(std::int32_t soundId) const override;
-    void RemoveAnimatedInstance(std::int32_t, std::int32_t) override {}
-    void DestroyParticleSystem(std::int32_t) override {}
+    void RemoveAnimatedInstance(std::int32_t meshId, std::int32_t instanceId) override;
+    void DestroyParticleSystem(std::int32_t systemId) override;
     void StopVoice(std::int32_t handle) override;
+
+    bool RenderMesh(std::int32_t meshId, const platform::D3DXMATRIX& world, std::uint32_t mode, float scale,
+                    std::uint32_t drawValue) override;
+    bool RenderAnimatedMesh(std::int32_t meshId, const platform::D3DXMATRIX& world, const Vector3& velocity,
+                            float scale, std::int32_t instanceId) override;
+    bool RenderMarker(const Vector3& position, const Vector3& axis, float angle, float scale) override;
+    bool RenderObjectTypeMesh(std::int32_t objectType, const Vector3& position) override;
+    bool RenderMeshAt(std::int32_t meshId, const Vector3& position) override;
+    Vector3 MeshCentre(std::int32_t meshId) override;
+    float MeshRadius(std::int32_t meshId) override;
+    bool IntersectMesh(float screenX, float screenY, std::int32_t meshId, const platform::D3DXMATRIX& world,
+                       float scale, float& distance) override;
+    bool IntersectObjectTypeMesh(float screenX, float screenY, std::int32_t objectType,
+                                 const Vector3& position, float& distance) override;
+    bool CreateParticleSystem(std::int32_t templateId, std::int32_t& systemId) override;
+    bool PlaceParticleSystem(std::int32_t systemId, const Vector3& position,
+                             const Vector3* direction) override;
+    void ReleaseParticleSystem(std::int32_t systemId) override;
+    std::int32_t StartVoice(std::int32_t soundId) override;
+    bool UpdateVoice(std::int32_t handle, const VoiceSource& source) override;
+    void PlayOnce(std::int32_t soundId, const VoiceSource& source) override;
+    bool GetCameraPosition(Vector3& position) const override;
+    bool ScreenPoint(const Vector3& point, float& x, float& y) override;
+    bool ThickLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t width,
+                   std::uint32_t colour) override;
 
 private:
     DisplaySystem* display_;
