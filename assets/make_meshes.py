@@ -413,7 +413,10 @@ STATIC = [
     (6, "Planet", [("planet", 0, [sphere(m(WHITE, "planet.png"), 1, 16, 10)])], ""),
     (7, "Moon", [("moon", 0, [sphere(m(WHITE, "moon.png"), 1, 12, 8)])], ""),
     (26, "Object", [("crate", 0, [box(TIMBER, -1, -1, 0, 1, 1, -2)])], ""),
-    (54, "Buoy", [("buoy", 0, [cylinder(PAINT, 0.8, 0.5, -1.5, 8, 0.2)])], ""),
+    # The island of type -2: a low green mound with a sandy rim.
+    (54, "Green island", [("isle_green", 0, [cylinder(m((0.8, 0.72, 0.5)), 26, 2, -0.5, 24, 23).two_sided(),
+                                              cylinder(m((0.35, 0.55, 0.25)), 23, -0.5, -2.5, 24, 0).two_sided()])],
+     ""),
     (55, "Beacon", [("beacon", 0, [cylinder(METAL, 0.6, 0, -4, 8), sphere(PAINT, 0.7, 8, 6, (0, 0, -4.6))])], ""),
     (56, "Rock", [("rock", 0, [sphere(m(WHITE, "moon.png"), 1.5, 7, 5, (0, 0, -0.8))])], ""),
     (57, "Barrel", [("barrel", 0, [cylinder(TIMBER, 0.7, 0, -1.6, 10)])], ""),
@@ -423,7 +426,14 @@ STATIC = [
      ""),
     (68, "Lantern", [("lantern", 0, [box(METAL, -0.4, -0.4, 0, 0.4, 0.4, -1), sphere(m((1, 0.9, 0.5)), 0.3, 8, 6,
                                                                                       (0, 0, -0.5))])], ""),
-    (79, "Marker", [("marker", 0, [cylinder(m(WHITE, "marker.png"), 1, 0, -0.2, 16, 0.6)])], ""),
+    (84, "Beacon fire", [("beacon_fire", 0, [cylinder(SLATE, 1.5, 0, -8, 8),
+                                             sphere(m((1, 0.6, 0.2)), 1.6, 8, 6, (0, 0, -9.2))])], ""),
+    # Island furniture: mesh 149 + furniture code.
+    (150, "Island pine", [("isle_pine", 0, [billboard(m(WHITE, "pine.png"), 4, 8)])], " billboard:\"z\""),
+    (151, "Cottage", [("cottage", 0, hut(1))], ""),
+    (152, "Well", [("well", 0, [cylinder(m(WHITE, "stone.jpg"), 1.2, 0, -1.2, 10),
+                               box(TIMBER, -1.3, -0.1, -1.2, 1.3, 0.1, -3)])], ""),
+    (79, "Marker", [("marker", 0, [cylinder(m(WHITE, "marker.png"), 2.6, 0, -0.3, 24, 2.2)])], ""),
 ]
 
 
