@@ -58,7 +58,9 @@ public:
         client::WorldServices services;
         services.presentation = &presentation_;
         services.base = base;
-        theatre = std::make_unique<client::ClientTheatre>(worldtest::SmallWorld(), services);
+        client::TheatreSetup setup = worldtest::SmallWorld();
+        setup.agentTableSize = 400;  // room for the frame benchmark's crowd
+        theatre = std::make_unique<client::ClientTheatre>(setup, services);
     }
 
     // The island, its furniture and the three agents.

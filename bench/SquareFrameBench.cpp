@@ -1,0 +1,85 @@
+// One frame of the detail view's square: 300 boats and carts (plus the
+// island with its furniture and the selected boat) each update their effects
+// and sounds, queue their mesh through the display and are tested against
+// the pointer's pick ray; then the frame's end sorts and draws the mesh
+// queue. The device is the recording one, so the figure is the processor's
+// share of the work.
+//
+//   out/build/<rel>/bench/bench_SquareFrameBench
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/display/DisplaySystem.h"
+#include "client/scene/SceneSeams.h"
+#include "client/world/tests/SquareTestSupport.h"
+#include "platform/base/Clock.h"
+#include "platform/gfx/RecordingBackend.h"
+
+namespace {
+
+constexpr std::int32_t kCrowd = 300;
+
+// A copy of the shipped assets as the installation, the working folder while it lives.
+struct BenchInstallation {
+    BenchInstallation() : previous(std::filesystem::current_path()) {
+        folder = std::filesystem::temp_directory_path() / ("square-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy(std::filesystem::path(HM_SOURCE_DIR) / "assets", folder / "Assets",
+                              std::filesystem::copy_options::recursive);
+        squaretest::WriteSquareFiles(folder);
+        std::filesystem::current_path(folder);
+    }
+    ~BenchInstallation() {
+        std::filesystem::current_path(previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path previous;
+    std::filesystem::path folder;
+};
+
+void BM_SquareFrame(benchmark::State& state) {
+    BenchInstallation installation;
+    platform::ManualClock clock;
+    platform::ScopedClock clockGuard(clock);
+    platform::RecordingBackend backend;
+    client::SceneSeams seams;
+    client::DisplayEnvironment environment;
+    environment.createDirect3D = backend.Creator();
+    environment.seams = &seams;
+    environment.workingFolder = installation.folder.string();
+    environment.calibrationWait = [&clock] { clock.AdvanceMs(1); };
+    // The stepped clock never lets the processor speed be measured.
+    environment.systemInfo = [] { return client::HardwareSystemInfo{}; };
+    auto display = std::make_unique<client::DisplaySystem>(nullptr, true, 1024, 768, 2, 2, false, false,
+                                                           "sky.def", std::move(environment));
+    std::int32_t errors = 0;
+    if (display->NotInitialised() ||
+        !display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr)) {
+        state.SkipWithError("the display did not start");
+        return;
+    }
+    squaretest::SquareScene scene(display.get(), installation.folder.string());
+    if (!scene.Populate()) {
+        state.SkipWithError("the square was not built");
+        return;
+    }
+    scene.AddCrowd(kCrowd, 10);
+    scene.PlaceCamera();
+    std::optional<client::ClientTheatre::SquarePick> pick;
+    for (auto _ : state) {
+        clock.AdvanceMs(20);
+        // Arg 1: the pointer over the view (every object pick-tested); 0: no pointer.
+        scene.Frame(state.range(0) != 0 ? 512.0f : -1.0f, 384.0f, &pick);
+        benchmark::DoNotOptimize(pick);
+    }
+    state.counters["agents"] = kCrowd + 3;
+}
+BENCHMARK(BM_SquareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
