@@ -367,6 +367,7 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
     inputs.server = session.serverNumber;
     inputs.empireName = session.empireName;
     inputs.base = front->Settings().workingFolder;
+    inputs.audio = session.Audio();
     inputs.network = [&session]() -> NetworkClient* {
         return session.Application() != nullptr ? session.Application()->Network() : nullptr;
     };

@@ -23,6 +23,7 @@ public:
         return manager_->playsfx(id, pan, volume);
     }
     bool ThreeDReady() const override { return manager_->ThreeD() != nullptr; }
+    ThreeDSoundManager* ThreeDSounds() override { return manager_->ThreeD(); }
     bool IsThreeDSoundLoaded(std::int32_t id) const override {
         const ThreeDSoundManager* threeD = manager_->ThreeD();
         return threeD != nullptr && id >= AudioManager::kFirstThreeDee && id <= AudioManager::kLastThreeDee &&

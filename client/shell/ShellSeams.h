@@ -20,6 +20,8 @@ class GameSession;
 
 // Music, 2D and 3D sound effects and the 3D voices: the client's audio
 // manager in the program (ShellAudio.h), a recording double in tests.
+class ThreeDSoundManager;
+
 class AudioSeam {
 public:
     static constexpr std::int32_t kDefaultLevel = 1234567;  // centre pan, full volume
@@ -38,6 +40,8 @@ public:
     virtual void UpdateVoice(std::uint32_t handle, std::int32_t squareX, std::int32_t squareY, float x,
                              float y, float z, float nearDistance, float farDistance) = 0;
     virtual void StopVoice(std::uint32_t handle) = 0;
+    // The 3D sound manager the world's objects and islands keep their voices in; null without one.
+    virtual ThreeDSoundManager* ThreeDSounds() { return nullptr; }
     // Music: a numbered tune (a negative count loops), stopping a numbered
     // sound, and the streamed tune of a WAVE file.
     virtual bool PlayTune(std::int32_t, std::int32_t) { return false; }

@@ -11,7 +11,9 @@ bool TheatreWorld::Link::Send(std::span<const std::uint8_t> message) {
 }
 
 TheatreWorld::TheatreWorld(Inputs inputs)
-    : link_(std::move(inputs.network)), presentation_(TheDisplay(), nullptr, nullptr) {}
+    : link_(std::move(inputs.network)),
+      presentation_(TheDisplay(), inputs.audio != nullptr ? inputs.audio->ThreeDSounds() : nullptr,
+                    inputs.audio != nullptr ? &inputs.audio->threeDEnabled : nullptr) {}
 
 std::unique_ptr<TheatreWorld> TheatreWorld::Create(const SessionSetupMsg& setup, Inputs inputs) {
     TheatreSetup values;

@@ -25,6 +25,8 @@ public:
         // The folder that holds Assets and LDB.
         std::string base;
         std::function<NetworkClient*()> network;
+        // The objects' and islands' voices; null: silent. It outlives the world.
+        AudioSeam* audio = nullptr;
     };
 
     // Null when the theatre was not built (its log says why).
