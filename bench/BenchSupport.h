@@ -90,4 +90,25 @@ inline std::string FirstWordOf(const std::string& command) {
     return word;
 }
 
+// A copy of the shipped Assets folder of `sourceDir` as an installation in a
+// private folder, which is the working folder while this object lives.
+class ShippedInstallation {
+public:
+    ShippedInstallation(const char* stem, const char* sourceDir)
+        : scratch_(stem), previous_(std::filesystem::current_path()) {
+        std::filesystem::copy(std::filesystem::path(sourceDir) / "assets", path() / "Assets",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(scratch_.path());
+    }
+    ~ShippedInstallation() { std::filesystem::current_path(previous_); }
+    ShippedInstallation(const ShippedInstallation&) = delete;
+    ShippedInstallation& operator=(const ShippedInstallation&) = delete;
+
+    std::filesystem::path path() const { return scratch_.path(); }
+
+private:
+    ScratchFolder scratch_;
+    std::filesystem::path previous_;
+};
+
 }  // namespace benchsupport

@@ -7,13 +7,13 @@
 //
 //   out/build/<rel>/bench/bench_MeshBench
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "client/display/DisplaySystem.h"
 #include "client/scene/SceneSeams.h"
 #include "platform/base/Clock.h"
@@ -26,26 +26,8 @@ using namespace platform;
 
 constexpr int kFigures = 300;
 
-// A copy of the shipped assets as the installation, the working folder while it lives.
-struct BenchInstallation {
-    BenchInstallation() : previous(std::filesystem::current_path()) {
-        folder = std::filesystem::temp_directory_path() / ("mesh-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::filesystem::path(HM_SOURCE_DIR) / "assets", folder / "Assets",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(folder);
-    }
-    ~BenchInstallation() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path previous;
-    std::filesystem::path folder;
-};
-
 void BM_AnimatedFrame(benchmark::State& state) {
-    BenchInstallation installation;
+    benchsupport::ShippedInstallation installation("mesh-bench", HM_SOURCE_DIR);
     ManualClock clock;
     ScopedClock clockGuard(clock);
     RecordingBackend backend;
@@ -53,7 +35,7 @@ void BM_AnimatedFrame(benchmark::State& state) {
     client::DisplayEnvironment environment;
     environment.createDirect3D = backend.Creator();
     environment.seams = &seams;
-    environment.workingFolder = installation.folder.string();
+    environment.workingFolder = installation.path().string();
     environment.calibrationWait = [&clock] { clock.AdvanceMs(1); };
     // Measuring the processor's speed waits on the clock, which only this loop moves.
     environment.systemInfo = [] {

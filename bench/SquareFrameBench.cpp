@@ -7,13 +7,13 @@
 //
 //   out/build/<rel>/bench/bench_SquareFrameBench
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "client/display/DisplaySystem.h"
 #include "client/scene/SceneSeams.h"
 #include "client/world/tests/SquareTestSupport.h"
@@ -24,27 +24,9 @@ namespace {
 
 constexpr std::int32_t kCrowd = 300;
 
-// A copy of the shipped assets as the installation, the working folder while it lives.
-struct BenchInstallation {
-    BenchInstallation() : previous(std::filesystem::current_path()) {
-        folder = std::filesystem::temp_directory_path() / ("square-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::filesystem::path(HM_SOURCE_DIR) / "assets", folder / "Assets",
-                              std::filesystem::copy_options::recursive);
-        squaretest::WriteSquareFiles(folder);
-        std::filesystem::current_path(folder);
-    }
-    ~BenchInstallation() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path previous;
-    std::filesystem::path folder;
-};
-
 void BM_SquareFrame(benchmark::State& state) {
-    BenchInstallation installation;
+    benchsupport::ShippedInstallation installation("square-bench", HM_SOURCE_DIR);
+    squaretest::WriteSquareFiles(installation.path());
     platform::ManualClock clock;
     platform::ScopedClock clockGuard(clock);
     platform::RecordingBackend backend;
@@ -52,7 +34,7 @@ void BM_SquareFrame(benchmark::State& state) {
     client::DisplayEnvironment environment;
     environment.createDirect3D = backend.Creator();
     environment.seams = &seams;
-    environment.workingFolder = installation.folder.string();
+    environment.workingFolder = installation.path().string();
     environment.calibrationWait = [&clock] { clock.AdvanceMs(1); };
     // The stepped clock never lets the processor speed be measured.
     environment.systemInfo = [] { return client::HardwareSystemInfo{}; };
@@ -64,7 +46,7 @@ void BM_SquareFrame(benchmark::State& state) {
         state.SkipWithError("the display did not start");
         return;
     }
-    squaretest::SquareScene scene(display.get(), installation.folder.string());
+    squaretest::SquareScene scene(display.get(), installation.path().string());
     if (!scene.Populate()) {
         state.SkipWithError("the square was not built");
         return;

@@ -54,7 +54,7 @@ inline std::int32_t FurnitureWord(const std::int32_t (&codes)[5]) {
 class SquareScene {
 public:
     SquareScene(client::DisplaySystem* display, const std::string& base)
-        : display_(display), presentation_(display, nullptr, nullptr) {
+        : presentation_(display, nullptr, nullptr), display_(display) {
         client::WorldServices services;
         services.presentation = &presentation_;
         services.base = base;
@@ -126,6 +126,11 @@ public:
         return display_->EndScene() && drawn;
     }
 
+private:
+    // Before the theatre: its objects stop their voices and effects through it when they go.
+    client::DisplayAudioPresentation presentation_;
+
+public:
     std::unique_ptr<client::ClientTheatre> theatre;
     client::AgentId boat;
     client::AgentId cartA;
@@ -145,7 +150,6 @@ private:
     }
 
     client::DisplaySystem* display_;
-    client::DisplayAudioPresentation presentation_;
 };
 
 }  // namespace squaretest
