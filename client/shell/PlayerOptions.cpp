@@ -156,7 +156,8 @@ bool GameSession::FriendOperation(std::int32_t operation, std::int32_t player) {
     }
     ClientTheatre* theatre = Theatre();
     const std::int32_t tableSize = theatre != nullptr ? theatre->PlayerTableSize() : 0;
-    if (player < 1 || player == ownPlayer || player > tableSize - 1) {
+    const std::int32_t own = theatre != nullptr ? theatre->OwnPlayer() : ownPlayer;
+    if (player < 1 || player == own || player > tableSize - 1) {
         PrintLine("Invalid player specified for operation", 2);
         return false;
     }
