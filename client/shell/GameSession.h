@@ -156,6 +156,9 @@ public:
     void StopCameraFollow();
     void SetStatusCamera();
     void LookAtMapFocus(bool look);
+    // The per-frame camera work of the empire and detail views, with the pointer.
+    void EmpireViewStep(std::int32_t pointerX, std::int32_t pointerY);
+    void DetailViewStep(std::int32_t pointerX, std::int32_t pointerY);
 
     // --- Texts of codes and banded values
     static const char* ClientErrorText(std::int32_t code);

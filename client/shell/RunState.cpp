@@ -6,6 +6,7 @@
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
+#include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
@@ -161,6 +162,16 @@ bool RunState::Tick(GameSession& session) {
             break;
     }
     switch (session.viewType) {
+        case 2:
+        case 3:
+            if (MirelUI* application = session.Application()) {
+                if (session.viewType == 2) {
+                    session.EmpireViewStep(application->PointerX(), application->PointerY());
+                } else {
+                    session.DetailViewStep(application->PointerX(), application->PointerY());
+                }
+            }
+            break;
         case 5:
         case 7:
             // Passing views, and the hunting mode while it is not built, go back to the status page.

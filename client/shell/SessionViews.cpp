@@ -580,4 +580,51 @@ void GameSession::LookAtMapFocus(bool look) {
     display->LookAt(eye, platform::D3DXVECTOR3(0.0f, 0.0f, 1.0f));
 }
 
+void GameSession::EmpireViewStep(std::int32_t, std::int32_t) {
+    DisplaySystem* display = TheDisplay();
+    if (display == nullptr) {
+        return;
+    }
+    display->SetCameraBounds(platform::D3DXVECTOR3(-150.0f, -150.0f, -255.0f),
+                             platform::D3DXVECTOR3(150.0f, 150.0f, 255.0f));
+    display->SetCameraTarget(views.mapFocus);
+    display->SetCameraMinDistance(2.0f);
+    display->SetCameraMinDistanceEnabled(true);
+    views.mapSelection = -1;
+    views.zoomTogglePending = false;
+    views.pointer.hoverObject = false;
+    // The map and its pick belong to the world views; until they are drawn
+    // the pick finds nothing and the map stays shown.
+}
+
+void GameSession::DetailViewStep(std::int32_t pointerX, std::int32_t pointerY) {
+    DisplaySystem* display = TheDisplay();
+    ClientTheatre* theatre = Theatre();
+    if (display == nullptr || theatre == nullptr) {
+        return;
+    }
+    // Square offsets run from minus to plus half a square around its centre.
+    const float reach = 0.525f * theatre->SquareSize();
+    display->SetCameraBounds(platform::D3DXVECTOR3(-reach, -reach, -reach),
+                             platform::D3DXVECTOR3(reach, reach, reach));
+    display->SetCameraMinDistanceEnabled(true);
+    CameraController* camera = services_.camera.get();
+    if (camera == nullptr) {
+        return;
+    }
+    const std::int32_t width = display->Width();
+    views.followCaptionHovered = false;
+    std::uint32_t colour = 0xFF00FF00u;
+    if (camera->Following()) {
+        const bool inside =
+            pointerX >= width - 180 && pointerX < width - 40 && pointerY >= 198 && pointerY < 210;
+        if (inside) {
+            colour = 0xFFC0FFC0u;
+            views.followCaptionHovered = true;
+        }
+    }
+    display->Text(camera->GetModeCaption(*theatre), 0, width - 180, 198, 140, colour, 0, false);
+    display->Flush2D();
+}
+
 }  // namespace client

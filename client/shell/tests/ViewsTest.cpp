@@ -208,6 +208,25 @@ TEST_F(ViewsTest, TheFirstDetailViewOpensItsHelpOnceAndStatusClicksAskForLists) 
     }
 }
 
+TEST_F(ViewsTest, ALeftClickOnTheFollowCaptionStopsTheFollow) {
+    AddIsland(5, 3, 2);
+    ASSERT_TRUE(Grant(3, 23));
+    ASSERT_TRUE(Session().CameraToIsland(5));
+    const std::int32_t width = display->Width();
+    const struct {
+        std::int32_t x, y;
+        bool stops;
+    } cases[] = {{width - 100, 204, true}, {width - 100, 220, false}, {width - 30, 204, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Session().CameraToIsland(5));
+        ASSERT_TRUE(Session().Services().camera->Following());
+        Session().DetailViewStep(c.x, c.y);
+        EXPECT_EQ(Session().views.followCaptionHovered, c.stops) << c.x << "," << c.y;
+        Session().DispatchInput(0);
+        EXPECT_EQ(Session().Services().camera->Following(), !c.stops) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(ViewsTest, CameraRequestsOutsideTheRunStateAreLoggedAndDoNothing) {
     Session().RequestState(client::kStateQuit);
     Session().FrameStep();
