@@ -1,7 +1,9 @@
 // The player's in-game options, the player lists the server keeps and the
 // answers about messages the player sent or has waiting.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "client/shell/GameSession.h"
@@ -59,6 +61,24 @@ const char* ListHeading(std::int32_t kind) {
             return "Unknown type players: %ld - ";
     }
 }
+
+// An accepted friend operation: its line and the stored lists it changed.
+struct AcceptedLine {
+    std::int32_t operation;
+    const char* format;
+    std::span<const std::int32_t> lists;
+};
+constexpr std::int32_t kFriendList[] = {7};
+constexpr std::int32_t kAllyList[] = {6};
+constexpr std::int32_t kIgnoreList[] = {8};
+constexpr std::int32_t kWatchList[] = {12};
+constexpr AcceptedLine kAcceptedLines[] = {
+    {0, "%s (%ld) added as a friend.", kFriendList},
+    {1, "%s (%ld) removed from list.", kStoredKinds},
+    {3, "%s (%ld) added as an ally.", kAllyList},
+    {5, "%s (%ld) added to your ignore list.", kIgnoreList},
+    {7, "%s (%ld) is now on your watch list.", kWatchList},
+};
 
 // Keeps at most `bytes` - 1 characters, as the fixed buffers of the lines do.
 void Bound(std::string& text, std::size_t bytes) {
@@ -263,40 +283,18 @@ bool GameSession::OnFriendOperationResult(const FriendResultMsg& result) {
         return false;
     }
     std::span<const std::int32_t> lists;
-    static constexpr std::int32_t kFriends[] = {7};
-    static constexpr std::int32_t kAllies[] = {6};
-    static constexpr std::int32_t kIgnored[] = {8};
-    static constexpr std::int32_t kWatched[] = {12};
-    switch (result.operation) {
-        case 0:
-            std::snprintf(line, sizeof line, "%s (%ld) added as a friend.", name, player);
-            lists = kFriends;
-            break;
-        case 1:
-            std::snprintf(line, sizeof line, "%s (%ld) removed from list.", name, player);
-            lists = kStoredKinds;
-            break;
-        case 3:
-            std::snprintf(line, sizeof line, "%s (%ld) added as an ally.", name, player);
-            lists = kAllies;
-            break;
-        case 5:
-            std::snprintf(line, sizeof line, "%s (%ld) added to your ignore list.", name, player);
-            lists = kIgnored;
-            break;
-        case 7:
-            std::snprintf(line, sizeof line, "%s (%ld) is now on your watch list.", name, player);
-            lists = kWatched;
-            break;
-        case 9:
-        case 10:
-            std::snprintf(line, sizeof line,
-                          "The relationship with %s (%ld) is mutual - you've both added each other", name,
-                          player);
-            break;
-        default:
-            std::snprintf(line, sizeof line, "Unknown friend operation OK for %s", name);
-            break;
+    const AcceptedLine* accepted =
+        std::find_if(std::begin(kAcceptedLines), std::end(kAcceptedLines),
+                     [&](const AcceptedLine& row) { return row.operation == result.operation; });
+    if (accepted != std::end(kAcceptedLines)) {
+        std::snprintf(line, sizeof line, accepted->format, name, player);
+        lists = accepted->lists;
+    } else if (result.operation == 9 || result.operation == 10) {
+        std::snprintf(line, sizeof line,
+                      "The relationship with %s (%ld) is mutual - you've both added each other", name,
+                      player);
+    } else {
+        std::snprintf(line, sizeof line, "Unknown friend operation OK for %s", name);
     }
     PrintLine(line, 0);
     // Straight to the server: the stored lists are refreshed whatever else is pending.

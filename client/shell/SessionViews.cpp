@@ -383,6 +383,16 @@ bool GameSession::RunUIEvent(std::int32_t command, std::int32_t) {
 
 namespace {
 
+// Stops the follow; outside the square's detail view asks for it (true).
+bool AskForSquareElsewhere(GameSession& session, std::int32_t square) {
+    session.StopCameraFollow();
+    if (session.viewType != kViewDetail || square != session.detailSquare) {
+        session.RequestViewChange(kViewDetail, square);
+        return true;
+    }
+    return false;
+}
+
 bool OutsideRun(std::int32_t state, const char* tag) {
     if (state == kStateRun) {
         return false;
@@ -405,11 +415,7 @@ bool GameSession::CameraToIsland(std::int32_t index) {
         return false;
     }
     CameraController* camera = services_.camera.get();
-    if (camera != nullptr) {
-        camera->ClearFollow();
-    }
-    if (viewType != kViewDetail || square != detailSquare) {
-        RequestViewChange(kViewDetail, square);
+    if (AskForSquareElsewhere(*this, square)) {
         views.islandToFind = index;
         return true;
     }
@@ -440,11 +446,7 @@ bool GameSession::CameraToAgent(AgentId id) {
         return false;
     }
     CameraController* camera = services_.camera.get();
-    if (camera != nullptr) {
-        camera->ClearFollow();
-    }
-    if (viewType != kViewDetail || square != detailSquare) {
-        RequestViewChange(kViewDetail, square);
+    if (AskForSquareElsewhere(*this, square)) {
         views.objectToFind = id;
         return true;
     }
