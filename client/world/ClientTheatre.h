@@ -56,7 +56,7 @@ struct WorldServices {
     // Plays a 2D interface sound at the default pan and volume; null: silence.
     std::function<bool(std::int32_t soundId)> playSound;
     // The application's count of fixed 20 ms steps; null: always 0.
-    const std::uint64_t* fixedSteps = nullptr;
+    std::function<std::uint64_t()> fixedSteps;
     // Null: no map objects.
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
     // Draws the squares' landscapes; null: collision only.
@@ -351,6 +351,11 @@ private:
     void ReportArrival(Agent& agent);
     void ResolveMaterial(Agent& agent);
     bool StoreList(std::int32_t list, const PlayerListMsg& message);
+    // Joins a drawn row (from its left middle, in the row's line colour) to its event's place.
+    using EventJoin =
+        std::function<void(const RecentEvent& entry, std::int32_t x, std::int32_t y, std::uint32_t colour)>;
+    bool DrawEventRows(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                       std::int32_t y, std::int32_t maxRows, std::int32_t& hovered, const EventJoin& join);
     bool InList(std::int32_t list, std::int32_t player) const;
     bool RequestPlayerName(std::int32_t player);
 

@@ -101,7 +101,7 @@ bool ClientTheatre::ReportEvent(std::int32_t type, const TheatrePosition* positi
     if (type == 12) {
         return true;
     }
-    const std::uint64_t now = services_.fixedSteps != nullptr ? *services_.fixedSteps : 0;
+    const std::uint64_t now = services_.fixedSteps ? services_.fixedSteps() : 0;
     const AgentId agentId = agent != nullptr ? agent->Id() : AgentId{};
     for (RecentEvent& entry : events_) {
         if (entry.type == type && entry.position.squareX == position->squareX &&
@@ -216,7 +216,7 @@ bool ClientTheatre::DrawEventEntry(EventCanvas& canvas, const RecentEvent& entry
     }
     canvas.Text(title, x + 2, y, kEventBoxWidth - 2, colours.text);
 
-    const std::uint64_t now = services_.fixedSteps != nullptr ? *services_.fixedSteps : 0;
+    const std::uint64_t now = services_.fixedSteps ? services_.fixedSteps() : 0;
     const std::uint64_t age = now >= entry.time ? (now - entry.time) / kStepsPerSecond : 0;
     const char* seen = core::getANSIString(slot, 272);
     char line[256];
@@ -257,28 +257,19 @@ bool ClientTheatre::DrawEventEntry(EventCanvas& canvas, const RecentEvent& entry
     return true;
 }
 
-namespace {
-
-// Rows newest first, each handed its entry's index and its top.
-template <typename RowFn>
-void ForEachRow(std::int32_t count, std::int32_t maxRows, std::int32_t y, RowFn row) {
-    const std::int32_t rows = std::min({count, maxRows, ClientTheatre::kMaxEvents});
-    for (std::int32_t r = 0; r < rows; ++r) {
-        row(count - 1 - r, y + r * ClientTheatre::kEventRowStep);
-    }
-}
-
-}  // namespace
-
-bool ClientTheatre::DrawEventList(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
-                                  std::int32_t x, std::int32_t y, std::int32_t maxRows,
-                                  const MapPlacement& map, std::int32_t& hovered) {
+bool ClientTheatre::DrawEventRows(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                                  std::int32_t x, std::int32_t y, std::int32_t maxRows, std::int32_t& hovered,
+                                  const EventJoin& join) {
     hovered = -1;
     if (events_.empty()) {
         canvas.Text(core::getANSIString(services_.languageSlot, 1296), x, y + 4, -1, kEmptyListColour);
         return true;
     }
-    ForEachRow(EventCount(), maxRows, y, [&](std::int32_t index, std::int32_t rowY) {
+    const std::int32_t count = EventCount();
+    const std::int32_t rows = std::min({count, maxRows, kMaxEvents});
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const std::int32_t index = count - 1 - r;  // newest first
+        const std::int32_t rowY = y + r * kEventRowStep;
         const RecentEvent& entry = events_[static_cast<std::size_t>(index)];
         std::uint32_t frame = 0;
         const bool over = DrawEventEntry(canvas, entry, x, rowY, pointerX, pointerY, frame);
@@ -287,38 +278,35 @@ bool ClientTheatre::DrawEventList(EventCanvas& canvas, std::int32_t pointerX, st
         }
         const bool requested = SquareFlag(entry.position.squareX, entry.position.squareY) != 0;
         const std::uint32_t colour = !over ? kLineOther : requested ? kLineHovered : kLineHoveredNotRequested;
-        const auto mapX = static_cast<std::int32_t>(
-            map.originX + static_cast<float>(entry.position.squareX) * map.cellWidth +
-            entry.position.x * map.scaleX);
-        const auto mapY = static_cast<std::int32_t>(
-            map.originY + static_cast<float>(entry.position.squareY) * map.cellHeight -
-            entry.position.y * map.scaleY);
-        canvas.Line(x, rowY + kEventBoxHeight / 2, mapX, mapY, colour, colour);
-    });
+        join(entry, x, rowY + kEventBoxHeight / 2, colour);
+    }
     return true;
+}
+
+bool ClientTheatre::DrawEventList(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                                  std::int32_t x, std::int32_t y, std::int32_t maxRows,
+                                  const MapPlacement& map, std::int32_t& hovered) {
+    return DrawEventRows(
+        canvas, pointerX, pointerY, x, y, maxRows, hovered,
+        [&](const RecentEvent& entry, std::int32_t fromX, std::int32_t fromY, std::uint32_t colour) {
+            const TheatrePosition& at = entry.position;
+            const auto mapX = static_cast<std::int32_t>(
+                map.originX + static_cast<float>(at.squareX) * map.cellWidth + at.x * map.scaleX);
+            const auto mapY = static_cast<std::int32_t>(
+                map.originY + static_cast<float>(at.squareY) * map.cellHeight - at.y * map.scaleY);
+            canvas.Line(fromX, fromY, mapX, mapY, colour, colour);
+        });
 }
 
 bool ClientTheatre::DrawEventList2(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
                                    std::int32_t x, std::int32_t y, std::int32_t maxRows,
                                    std::int32_t referenceSquare, std::int32_t& hovered) {
-    hovered = -1;
-    if (events_.empty()) {
-        canvas.Text(core::getANSIString(services_.languageSlot, 1296), x, y + 4, -1, kEmptyListColour);
-        return true;
-    }
-    ForEachRow(EventCount(), maxRows, y, [&](std::int32_t index, std::int32_t rowY) {
-        const RecentEvent& entry = events_[static_cast<std::size_t>(index)];
-        std::uint32_t frame = 0;
-        const bool over = DrawEventEntry(canvas, entry, x, rowY, pointerX, pointerY, frame);
-        if (over) {
-            hovered = index;
-        }
-        const bool requested = SquareFlag(entry.position.squareX, entry.position.squareY) != 0;
-        const std::uint32_t colour = !over ? kLineOther : requested ? kLineHovered : kLineHoveredNotRequested;
-        ProjectToScreen(canvas, x, rowY + kEventBoxHeight / 2, SquareToWorld(entry.position, referenceSquare),
-                        colour, colour, false);
-    });
-    return true;
+    return DrawEventRows(
+        canvas, pointerX, pointerY, x, y, maxRows, hovered,
+        [&](const RecentEvent& entry, std::int32_t fromX, std::int32_t fromY, std::uint32_t colour) {
+            ProjectToScreen(canvas, fromX, fromY, SquareToWorld(entry.position, referenceSquare), colour,
+                            colour, false);
+        });
 }
 
 void ClientTheatre::ProjectToScreen(EventCanvas& canvas, std::int32_t x, std::int32_t y, const Vector3& point,

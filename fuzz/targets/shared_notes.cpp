@@ -12,37 +12,14 @@
 
 #include "client/world/ClientTheatre.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/WorldFuzz.h"
 
 namespace {
 
-std::string ClassFile() {
-    std::string file(88 + 948, '\0');
-    std::memcpy(file.data(), "_MAL", 4);
-    file[4] = 4;
-    file[40] = 1;
-    std::memcpy(file.data() + 84, "_END", 4);
-    file[88] = 1;
-    return file;
-}
-
 std::unique_ptr<client::ClientTheatre> MakeTheatre(const std::string& name) {
-    const std::filesystem::path folder = fuzz::FreshFolder(name);
-    fuzz::WriteFile(folder / "Assets" / "client.MAL", ClassFile());
-    std::filesystem::create_directories(folder / "LDB");
-    client::TheatreSetup setup;
-    setup.gridWidth = 8;
-    setup.gridHeight = 6;
-    setup.islandTableSize = 16;
-    setup.agentTableSize = 100;
-    setup.playerTableSize = 8;
-    setup.squareSize = 1000.0f;
-    setup.scale = 1.0f;
-    setup.server = 1;
-    setup.customer = 2;
-    setup.ownPlayer = 3;
     client::WorldServices services;
-    services.base = folder.string();
-    return std::make_unique<client::ClientTheatre>(setup, services);
+    services.base = fuzz::WorldFolder(name).string();
+    return std::make_unique<client::ClientTheatre>(fuzz::SmallTheatreSetup(8, 6, 16), services);
 }
 
 void CheckPlace(const client::ClientTheatre& theatre, const client::TheatrePosition& at, const char* what) {

@@ -337,7 +337,7 @@ public:
             notices.sounds.push_back(id);
             return true;
         };
-        services.fixedSteps = &steps;
+        services.fixedSteps = [this] { return steps; };
         return services;
     }
 
