@@ -311,6 +311,26 @@ TEST_F(RecentEvents, TheListIsDrawnNewestFirstAndJoinedToTheMap) {
     EXPECT_EQ(canvas.Starting("rect").size(), 2u);
 }
 
+TEST_F(RecentEvents, TheListOverTheViewJoinsRowsToProjectedPlaces) {
+    // World points relative to square (1, 1): x grows with square x, y against square y.
+    const TheatrePosition near = At(1, 1, 200.0f, -300.0f);
+    const TheatrePosition right = At(2, 1, 0.0f, -300.0f);
+    theatre->ReportEvent(2, &near, nullptr, -1, 0, -1, 0);
+    theatre->ReportEvent(6, &right, nullptr, -1, 0, -1, 0);
+    RecordingCanvas canvas;
+    std::int32_t hovered = -1;
+    const std::int32_t reference = theatre->SquareIndex(1, 1);
+    ASSERT_TRUE(theatre->DrawEventList2(canvas, 5, 5, 0, 0, 12, reference, hovered));
+    EXPECT_EQ(hovered, 1);  // the newest row is on top
+    // Both places lie above the screen: each way is cut at the top edge and ticked there;
+    // neither square was asked for, so each box has its red cross.
+    EXPECT_EQ(canvas.Starting("line"),
+              (std::vector<std::string>{"line 164,2-174,12 FFFF0000", "line 174,2-164,12 FFFF0000",
+                                        "line 33,0-43,0 FF00FF00", "line 0,12-38,0 FFFF0000",
+                                        "line 164,28-174,38 FFFF0000", "line 174,28-164,38 FFFF0000",
+                                        "line 17,0-27,0 FF00FF00", "line 0,38-22,0 FF000080"}));
+}
+
 TEST_F(RecentEvents, ProjectedLinesStopAtTheScreenBorderWithATick) {
     RecordingCanvas canvas;
     theatre->ProjectToScreen(canvas, 100, 100, client::Vector3(300.0f, 200.0f, -1.0f), 1, 2, false);
