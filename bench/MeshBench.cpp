@@ -52,6 +52,8 @@ void BM_AnimatedFrame(benchmark::State& state) {
         state.SkipWithError("the display did not start");
         return;
     }
+    // The device's call log would grow without end and cost more than the frame.
+    backend.log().SetEnabled(false);
     display->SetCameraPosition(D3DXVECTOR3(0.0f, -40.0f, -10.0f));
     display->FaceCameraTowards(D3DXVECTOR3(0.0f, 20.0f, 0.0f), false);
     display->Tick();

@@ -27,6 +27,9 @@ public:
         std::function<NetworkClient*()> network;
         // The objects' and islands' voices; null: silent. It outlives the world.
         AudioSeam* audio = nullptr;
+        // The application's fixed-step count and its interface sounds.
+        std::function<std::uint64_t()> fixedSteps;
+        std::function<bool(std::int32_t soundId)> playSound;
     };
 
     // Null when the theatre was not built (its log says why).

@@ -16,6 +16,7 @@
 
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/SessionScript.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ int Usage() {
                  "  --chunk N    file chunks of at most N bytes\n"
                  "  --fault F    short-setup, short-list, over-count, long-chunk, bad-crc,\n"
                  "               unrequested-chunk, unknown-type, silence, close-mid-file\n"
-                 "  --chat       push a chat line and a wide chat line after the file list\n");
+                 "  --chat       push a chat line and a wide chat line after the file list\n"
+                 "  --refuse-views  refuse every view change\n");
     return 2;
 }
 
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     peers::PeerOptions options;
     options.port = 2000;
     peers::AdmissionPlan plan;
+    bool refuseViews = false;
     peers::NegotiationScript::Settings script;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--fault" && hasValue && peers::NegotiationFaultNamed(argv[i + 1])) {
             script.fault = *peers::NegotiationFaultNamed(argv[++i]);
+        } else if (arg == "--refuse-views") {
+            refuseViews = true;
         } else if (arg == "--chat") {
             script.chatOnConnect = true;
         } else if (arg == "--empire" && hasValue) {
@@ -110,7 +115,28 @@ int main(int argc, char** argv) {
     });
     peer.SetAdmission(plan);
     peers::NegotiationScript negotiation(script);
-    negotiation.AttachTo(peer);
+    // The running session: a few friends and allies, two messages waiting.
+    peers::SessionFields fields;
+    fields.refuseViews = refuseViews;
+    fields.lists = {{1, {3, 12}}, {2, {3}}, {3, {4}}, {4, {4}}, {6, {4}}, {7, {3, 12}}};
+    fields.playerNames = {{3, "Ada"}, {4, "Cy"}, {12, "Bo"}};
+    peers::StoredMessageFields first;
+    first.number = 1;
+    first.sender = 3;
+    first.name = "Ada";
+    first.text = "Meet me at the eastern isles.";
+    peers::StoredMessageFields second;
+    second.wide = true;
+    second.number = 2;
+    second.sent = 1786000000;
+    second.name = "Harbour master";
+    second.text = "Your ships are ready.";
+    fields.stored = {first, second};
+    peers::SessionScript session(std::move(fields));
+    peer.SetResponder([&](const peers::MessageSeen& message) {
+        return peers::SessionScript::Answers(message.type) ? session.Answer(message)
+                                                           : negotiation.Answer(message);
+    });
     if (!peer.Start()) {
         std::fprintf(stderr, "game_server_peer: cannot listen on 127.0.0.1:%u: %s\n", options.port,
                      std::strerror(errno));
