@@ -10,9 +10,11 @@
 
 #include "client/shell/CameraController.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/InGameWindows.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/ShellSeams.h"
 #include "client/shell/WorldRecordHooks.h"
 #include "core/LogFile.h"
@@ -36,6 +38,7 @@ struct SessionServices {
     std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
     std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
+    std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
     // Where the chat history goes (empty: the working folder).
     std::string chatHistoryFile = "chat_history.txt";
@@ -177,6 +180,8 @@ public:
     // From the session set-up: 1, 2 and 3 run the game 2, 4 and 8 times as fast.
     std::int32_t gameSpeed = 0;
     RunValues run;
+    StatusValues status;
+    InGameWindows windows;
 
 private:
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }
