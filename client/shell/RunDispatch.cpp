@@ -321,6 +321,9 @@ bool RunState::OnViewChanged(const ViewChangedMsg& granted) {
         camera->ClearOrbitDragged();
         camera->SetCurrentSquare(granted.view == 3 ? granted.value : -1);
     }
+    if (granted.view == 4 && session.viewType != 4) {
+        session.run.statusStamp = session.StepCount();  // the status page fades in again
+    }
     session.viewType = granted.view;
     session.run.viewSet = true;
     return true;

@@ -2,14 +2,20 @@
 
 #include <cstdio>
 
+#include "client/display/DisplaySystem.h"
+#include "client/display/QuadBlitter.h"
+#include "client/display/TextureManager.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/StatusPage.h"
+#include "client/ui/MouseState.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/world/ClientTheatre.h"
+#include "platform/base/Clock.h"
 
 namespace client {
 namespace {
@@ -17,6 +23,36 @@ namespace {
 // The list kinds asked for on entering: allies, friends, ignored, watched.
 constexpr std::int32_t kEnterLists[] = {6, 7, 8, 12};
 constexpr float kChatAlertDecay = 0.995f;
+constexpr const char* kScannerPicture = "assets\\textures\\scanner.png";
+constexpr const char* kPrimingPicture = "assets\\brackenfell\\ClientBaseUITextures\\t_priming.jpg";
+
+// The status page on every tick of view 4, over the scene.
+void DrawStatusPageNow(GameSession& session) {
+    DisplaySystem* display = TheDisplay();
+    if (display == nullptr) {
+        return;
+    }
+    StatusPageFrame frame;
+    if (const MouseState* mouse = TheMouseState()) {
+        frame.pointerX = mouse->GetX();
+        frame.pointerY = mouse->GetY();
+    }
+    frame.screenWidth = ProcessValues().screenWidth;
+    frame.screenHeight = ProcessValues().screenHeight;
+    frame.milliseconds = platform::clock().MilliTime();
+    DrawStatusPage(session, *MakeDisplayCanvas(*display), frame);
+}
+
+// The priming picture over the whole screen while a session switch loads.
+void DrawPriming(const RunValues& run) {
+    QuadBlitter* blitter = TheQuadBlitter();
+    if (blitter == nullptr || run.primingTexture.IsNone()) {
+        return;
+    }
+    blitter->Blit(0, 0, ProcessValues().screenWidth - 1, ProcessValues().screenHeight - 1, 0xFFFFFFFFu,
+                  run.primingTexture, 0, 0, false, true);
+    blitter->Flush();
+}
 
 }  // namespace
 
@@ -79,6 +115,18 @@ bool RunState::Enter(GameSession& session) {
         session.viewType = sessionSwitch ? 9 : 4;
     }
     run.chatStripHeight = ChatStripHeight(ProcessValues().screenHeight);
+    if (TextureManager* textures = TheTextureManager()) {
+        // Missing pictures leave their handles empty: the pages draw without them.
+        if (!textures->LoadTexture(run.scannerTexture, kScannerPicture, false, false, false,
+                                   TextureManager::kTypeTexture, 0)) {
+            run.scannerTexture = kNoResource;
+        }
+        run.primingTexture = kNoResource;
+        if (session.viewType == 9 && !textures->LoadTexture(run.primingTexture, kPrimingPicture, true, true,
+                                                            true, TextureManager::kTypeTexture, 0)) {
+            run.primingTexture = kNoResource;
+        }
+    }
     theatre->RestorePlayerNames();
     const std::uint64_t now = session.StepCount();
     run.statusStamp = now;
@@ -158,6 +206,9 @@ bool RunState::Tick(GameSession& session) {
             break;
     }
     switch (session.viewType) {
+        case 4:
+            DrawStatusPageNow(session);
+            break;
         case 5:
         case 7:
             // Passing views, and the hunting mode while it is not built, go back to the status page.
@@ -166,6 +217,7 @@ bool RunState::Tick(GameSession& session) {
             }
             break;
         case 9:
+            DrawPriming(run);
             if (run.loading.loaded) {
                 RequestViewChange(8, -1);
             }
@@ -210,6 +262,13 @@ bool RunState::Idle(GameSession& session) {
 
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
+    if (TextureManager* textures = TheTextureManager()) {
+        textures->ReleaseIfLoaded(session.run.scannerTexture);
+        textures->ReleaseIfLoaded(session.run.primingTexture);
+    }
+    if (session.windows.statusBar) {
+        session.windows.statusBar->SetVisible(false);
+    }
     session.run = RunValues{};
     if (TitleWindow* title = frontend::Title(session)) {
         title->SetShown(false);
