@@ -19,6 +19,8 @@ constexpr std::int32_t kDefaultPlace = AudioSeam::kDefaultLevel;
 constexpr float kChatAlertStep = 0.2f;
 constexpr float kChatAlertMax = 4.0f;
 constexpr float kBeamDrop = 1.5f;
+// An explosion's empty place: no particle system has this id.
+constexpr std::int32_t kNoSystem = 65535;
 
 // Language texts of a change in an online count: more (1, many), fewer (1, many).
 constexpr std::int32_t kChangeTexts[3][4] = {
@@ -47,7 +49,7 @@ Explosion ExplosionOf(float a, float b) {
         case 4:
             return {30, {1022, 1026, 1068}};
         case 5:
-            return {30, {1022, 65535, 1024}};
+            return {30, {1022, kNoSystem, 1024}};
         case 6:
             return {31, {1070, 1071, 1072}};
         default:
@@ -148,7 +150,9 @@ void PlayImpact(GameSession& session, EffectPlayer& player, const EffectEventMsg
         const Explosion explosion = ExplosionOf(event.a, event.b);
         player.Sound3D(explosion.sound);
         for (const std::int32_t system : explosion.systems) {
-            player.Particles(system);
+            if (system != kNoSystem) {
+                player.Particles(system);
+            }
         }
         return;
     }
