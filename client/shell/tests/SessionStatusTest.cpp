@@ -82,7 +82,15 @@ GameMessage StatusRecord(const StatusFields& f, std::size_t size = 97) {
 
 GameMessage Effect(std::int32_t kind, std::int32_t square, float a, float b, float x = 10.0f, float y = 20.0f,
                    float z = 30.0f) {
-    return Bytes(0x3090, 36).I32(8, kind).F32(12, x).F32(16, y).F32(20, z).I32(24, square).F32(28, a).F32(32, b).Record();
+    return Bytes(0x3090, 36)
+        .I32(8, kind)
+        .F32(12, x)
+        .F32(16, y)
+        .F32(20, z)
+        .I32(24, square)
+        .F32(28, a)
+        .F32(32, b)
+        .Record();
 }
 
 std::string Starred(std::int32_t id, std::initializer_list<std::int32_t> values) {
@@ -196,7 +204,8 @@ TEST_F(SessionStatusTest, TheFirstRecordAnnouncesEachCountAndALaterEqualOneNothi
     f.players = 40;
     f.counts = {2, 5, 1, 3, 0, 0};
     ASSERT_TRUE(Dispatch(StatusRecord(f)));
-    EXPECT_EQ(TakeConsole(), (std::vector<std::string>{"0:" + Starred(1765, {2, 5}), "0:" + Starred(1764, {1, 3})}));
+    EXPECT_EQ(TakeConsole(),
+              (std::vector<std::string>{"0:" + Starred(1765, {2, 5}), "0:" + Starred(1764, {1, 3})}));
     EXPECT_EQ(Session().onlinePlayers, 40);
     EXPECT_EQ(Session().standings[1].position, 1);
     EXPECT_EQ(Session().standings[1].fieldSize, 3);
@@ -237,10 +246,12 @@ TEST_F(SessionStatusTest, ShutdownWarningsCountTheirMinutes) {
         std::string tail;  // empty: no warning
     } cases[] = {
         {1, 0, 5, ""},
-        {1, 100, 1, " minute because: " + std::string(client::GameSession::ErrorText(100)) +
-                        " (estimated downtime 1 minute)"},
-        {3, 100, 3, " minutes because: " + std::string(client::GameSession::ErrorText(100)) +
-                        " (estimated downtime 3 minutes)"},
+        {1, 100, 1,
+         " minute because: " + std::string(client::GameSession::ErrorText(100)) +
+             " (estimated downtime 1 minute)"},
+        {3, 100, 3,
+         " minutes because: " + std::string(client::GameSession::ErrorText(100)) +
+             " (estimated downtime 3 minutes)"},
         {3, 100, 0, " minutes because: " + std::string(client::GameSession::ErrorText(100))},
     };
     for (const auto& c : cases) {
@@ -269,7 +280,8 @@ TEST_F(SessionStatusTest, OnlyARisingWaitingCountPrintsTheMessagesLine) {
     StatusFields f;
     f.waiting = 3;
     Dispatch(StatusRecord(f));
-    EXPECT_EQ(TakeConsole(), std::vector<std::string>{"0:You have messages waiting. Go to the STATUS page to read them."});
+    EXPECT_EQ(TakeConsole(),
+              std::vector<std::string>{"0:You have messages waiting. Go to the STATUS page to read them."});
     f.waiting = 2;
     Dispatch(StatusRecord(f));
     EXPECT_TRUE(TakeConsole().empty());
@@ -387,9 +399,9 @@ TEST_F(SessionStatusTest, ImpactsOnTheDetailSquareExplodeByTypeOrSize) {
         std::int32_t sound;
         std::vector<std::int32_t> systems;
     } cases[] = {
-        {10.0f, 5.0f, 30, {1022, 1024}},         {10.0f, 2.0f, 30, {1067, 1068, 1069}},
-        {10.0f, 9.0f, 30, {1022, 1024, 1025}},   {50.0f, 0.0f, 30, {1022, 1024, 1025}},
-        {51.0f, 0.0f, 31, {1024, 1027, 1028}},   {281.0f, -1.0f, 34, {1026, 1027, 1028}},
+        {10.0f, 5.0f, 30, {1022, 1024}},       {10.0f, 2.0f, 30, {1067, 1068, 1069}},
+        {10.0f, 9.0f, 30, {1022, 1024, 1025}}, {50.0f, 0.0f, 30, {1022, 1024, 1025}},
+        {51.0f, 0.0f, 31, {1024, 1027, 1028}}, {281.0f, -1.0f, 34, {1026, 1027, 1028}},
     };
     for (const auto& c : cases) {
         particles->made.clear();
@@ -461,13 +473,14 @@ TEST_F(SessionStatusTest, ABeamReachesAFoundObjectAndEveryViewReportsIt) {
 TEST_F(SessionStatusTest, BadFloatsAndUnknownKindsPlayNothing) {
     Session().viewType = 3;
     Session().detailSquare = 23;
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e9f,
-                         -3e9f};
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         3e9f, -3e9f};
     for (const float value : bad) {
         log.Take();
         Dispatch(Effect(14, 23, value, 0.0f));
         Dispatch(Effect(0, 23, 1.0f, value));
-        EXPECT_EQ(log.TakeCodes(), (std::vector<std::uint32_t>{client::kLogBadRunField, client::kLogBadRunField}));
+        EXPECT_EQ(log.TakeCodes(),
+                  (std::vector<std::uint32_t>{client::kLogBadRunField, client::kLogBadRunField}));
     }
     EXPECT_TRUE(particles->made.empty());
     Dispatch(Effect(77, 23, 1.0f, 1.0f));
