@@ -16,6 +16,7 @@
 
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/StatusWire.h"
 
 namespace {
 
@@ -110,7 +111,28 @@ int main(int argc, char** argv) {
     });
     peer.SetAdmission(plan);
     peers::NegotiationScript negotiation(script);
-    negotiation.AttachTo(peer);
+    // The realm's figures: answered on request and pushed every minute.
+    peers::StatusFields status;
+    status.playersOnline = 3;
+    status.waiting = 1;
+    status.friendsOnline = 1;
+    status.friendsTotal = 2;
+    status.alliesOnline = 0;
+    status.alliesTotal = 1;
+    status.sessionValue2 = 72;
+    status.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
+    peer.SetResponder([&negotiation, &status](const peers::MessageSeen& message) {
+        peers::ScriptAnswer answer;
+        if (message.type == peers::msg::kStatusRequest) {
+            answer.messages.push_back(peers::StatusRecord(status));
+            return answer;
+        }
+        if (message.type == peers::msg::kAttemptRequest) {
+            answer.messages.push_back(peers::AttemptReply(150));
+            return answer;
+        }
+        return negotiation.Answer(message);
+    });
     if (!peer.Start()) {
         std::fprintf(stderr, "game_server_peer: cannot listen on 127.0.0.1:%u: %s\n", options.port,
                      std::strerror(errno));
@@ -118,8 +140,13 @@ int main(int argc, char** argv) {
     }
     std::printf("game_server_peer: listening on 127.0.0.1:%u\n", peer.port());
     std::fflush(stdout);
+    auto nextStatus = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::chrono::steady_clock::now() >= nextStatus) {
+            peer.SendMessage(peers::StatusRecord(status));  // no connection: nothing to tell
+            nextStatus += std::chrono::seconds(60);
+        }
     }
     peer.Stop();
     return 0;
