@@ -40,6 +40,10 @@ void DrawStatusPageNow(GameSession& session) {
     frame.screenWidth = ProcessValues().screenWidth;
     frame.screenHeight = ProcessValues().screenHeight;
     frame.milliseconds = platform::clock().MilliTime();
+    const std::uint64_t now = session.StepCount();
+    const std::uint64_t stamp = session.run.statusStamp;
+    frame.pageSeconds =
+        static_cast<float>(now >= stamp ? now - stamp : 0) / static_cast<float>(kStepsPerSecond);
     DrawStatusPage(session, *MakeDisplayCanvas(*display), frame);
 }
 

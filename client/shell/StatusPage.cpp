@@ -130,9 +130,7 @@ public:
           frame_(frame),
           theatre_(session.Theatre()),
           setup_(Setup(session)) {
-        const std::uint64_t now = session.StepCount();
-        const std::uint64_t steps = now >= session.run.statusStamp ? now - session.run.statusStamp : 0;
-        t_ = static_cast<float>(steps) * 0.02f;
+        t_ = frame.pageSeconds;
         received_ = session.status.scoreBlockReceived;
     }
 
@@ -538,7 +536,9 @@ bool DrawStatusRow(StatusCanvas& canvas, const StatusRow& row, std::int32_t& cur
     if ((row.flags & kRowSeparator) != 0) {
         const std::int32_t step = screenHeight < kSeparatorScreen ? -1 : 3;
         cursor += step;
-        canvas.Line(row.left, cursor, valueRight, cursor, row.labelColour);
+        // On compact screens the rows close up: the line keeps clear of the next row's letters.
+        const std::int32_t lineY = step < 0 ? cursor - 1 : cursor;
+        canvas.Line(row.left, lineY, valueRight, lineY, row.labelColour);
         cursor += step;
     }
     if (t < row.delay) {

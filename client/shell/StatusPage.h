@@ -75,6 +75,8 @@ struct StatusPageFrame {
     std::int32_t screenWidth = 0;
     std::int32_t screenHeight = 0;
     std::uint32_t milliseconds = 0;
+    // Seconds since the page was last entered: the fades' clock.
+    float pageSeconds = 0.0f;
 };
 
 // The value colour `delay` seconds into the fade at page time t (white at the start).

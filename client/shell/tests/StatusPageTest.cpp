@@ -126,13 +126,6 @@ protected:
     void TearDown() override { application.reset(); }
 
     RecordingCanvas Draw(float seconds, std::int32_t x = -1, std::int32_t y = -1, std::int32_t height = 768) {
-        Session().run.statusStamp = Session().StepCount() - static_cast<std::uint64_t>(seconds * 50.0f);
-        if (Session().StepCount() < static_cast<std::uint64_t>(seconds * 50.0f)) {
-            Session().run.statusStamp = 0;
-            while (Session().StepCount() < static_cast<std::uint64_t>(seconds * 50.0f)) {
-                Step();
-            }
-        }
         Session().windows.statusBar.reset();
         RecordingCanvas canvas;
         StatusPageFrame frame;
@@ -140,6 +133,7 @@ protected:
         frame.pointerY = y;
         frame.screenWidth = 1024;
         frame.screenHeight = height;
+        frame.pageSeconds = seconds;
         client::DrawStatusPage(Session(), canvas, frame);
         return canvas;
     }
