@@ -55,6 +55,13 @@ void BM_AnimatedFrame(benchmark::State& state) {
     environment.seams = &seams;
     environment.workingFolder = installation.folder.string();
     environment.calibrationWait = [&clock] { clock.AdvanceMs(1); };
+    // Measuring the processor's speed waits on the clock, which only this loop moves.
+    environment.systemInfo = [] {
+        client::HardwareSystemInfo info;
+        info.windowsVersion = "Bench";
+        info.cpuMHz = 2000;
+        return info;
+    };
     auto display = std::make_unique<client::DisplaySystem>(nullptr, true, 1024, 768, 2, 2, false, false,
                                                            "sky.def", std::move(environment));
     std::int32_t errors = 0;
