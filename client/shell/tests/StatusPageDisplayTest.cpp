@@ -6,6 +6,7 @@
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
+#include "client/shell/tests/GlDisplaySupport.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "tests/peers/game_server/StatusWire.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -21,15 +22,8 @@ constexpr std::int32_t kHeight = 768;
 class StatusPageDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
     void SetUp() override {
-        client::DisplayEnvironment environment = Environment();
-        environment.createDirect3D = DisplayTestHarness::Creator();
-        environment.makeGlyphs = client::MakeFreeTypeGlyphSource;
-        display_ = std::make_unique<client::DisplaySystem>(nullptr, true, kWidth, kHeight, 2, 2, false, false,
-                                                           "sky.def", std::move(environment));
+        display_ = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
         ASSERT_FALSE(display_->NotInitialised()) << display_->FailureText();
-        client::ProcessValues() = client::ClientProcessValues{};
-        client::ProcessValues().screenWidth = kWidth;
-        client::ProcessValues().screenHeight = kHeight;
         session_ = std::make_unique<client::GameSession>(client::SessionServices{}, nullptr, nullptr);
     }
     void TearDown() override {
