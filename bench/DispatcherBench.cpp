@@ -120,12 +120,15 @@ void BM_StatusPageTick(benchmark::State& state) {
     frame.pageSeconds = 5.0f;
     for (auto _ : state) {
         display.BeginScene(0.5);
-        client::DrawStatusPage(session, *canvas, frame);
+        if (state.range(0) != 0) {
+            client::DrawStatusPage(session, *canvas, frame);
+        }
         display.EndScene();
         backend.log().Clear();
     }
     benchmark::DoNotOptimize(session.status.pageHit);
 }
-BENCHMARK(BM_StatusPageTick)->Unit(benchmark::kMicrosecond);
+// Argument 0: the same frame without the page, for comparison.
+BENCHMARK(BM_StatusPageTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
