@@ -181,15 +181,15 @@ void PlayMarked(EffectPlayer& player, std::initializer_list<std::int32_t> system
     }
 }
 
-std::string Announce(std::int32_t id, std::initializer_list<std::int32_t> values) {
+}  // namespace
+
+std::string StarredText(std::int32_t id, std::initializer_list<std::int32_t> values) {
     std::string text = UiText(id);
     for (const std::int32_t value : values) {
         core::ReplaceStarLong(text, value);
     }
     return text;
 }
-
-}  // namespace
 
 platform::D3DXVECTOR3 MapPoint(const std::array<float, 12>& m, float x, float y, float z, std::int32_t sx,
                                std::int32_t sy) {
@@ -207,14 +207,14 @@ void AnnounceOnlineChange(GameSession& session, std::int32_t count, std::int32_t
     }
     const std::int32_t amount = online > previous ? online - previous : previous - online;
     const std::int32_t column = (online > previous ? 0 : 2) + (amount == 1 ? 0 : 1);
-    session.PrintLine(Announce(kChangeTexts[count][column], {amount}), 0);
+    session.PrintLine(StarredText(kChangeTexts[count][column], {amount}), 0);
 }
 
 void AnnounceOnlineCount(GameSession& session, std::int32_t count, std::int32_t online, std::int32_t total) {
     if (count < 0 || count > 2 || total < 1) {
         return;
     }
-    session.PrintLine(Announce(kCountTexts[count][online == 1 ? 0 : 1], {online, total}), 0);
+    session.PrintLine(StarredText(kCountTexts[count][online == 1 ? 0 : 1], {online, total}), 0);
 }
 
 void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "client/shell/RunRecords.h"
 #include "platform/gfx/MathTypes.h"
@@ -54,6 +56,9 @@ bool SendStatusFlags(GameSession& session, bool bit0, bool bit1, bool webVisible
 bool SendNotificationMasks(GameSession& session, std::int32_t mask1, std::int32_t mask2, std::int32_t mask3);
 // The status page's button: one request at a time.
 bool SendOneTimeRequest(GameSession& session);
+
+// A language text with its "*" marks replaced by the values in order.
+std::string StarredText(std::int32_t id, std::initializer_list<std::int32_t> values);
 
 void AnnounceOnlineChange(GameSession& session, std::int32_t count, std::int32_t online,
                           std::int32_t previous);

@@ -10,6 +10,7 @@
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionStatus.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
 #include "core/TextEdit.h"
@@ -62,14 +63,6 @@ public:
 private:
     DisplaySystem& display_;
 };
-
-std::string Starred(std::int32_t id, std::initializer_list<std::int32_t> values) {
-    std::string text = UiText(id);
-    for (const std::int32_t value : values) {
-        core::ReplaceStarLong(text, value);
-    }
-    return text;
-}
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -197,10 +190,10 @@ private:
 
     std::string GameRow() const {
         const std::int32_t s2 = session_.status.sessionValue2;
-        const std::string duration = s2 > 47  ? Starred(592, {s2 / 24})
-                                     : s2 > 1 ? Starred(635, {s2})
+        const std::string duration = s2 > 47  ? StarredText(592, {s2 / 24})
+                                     : s2 > 1 ? StarredText(635, {s2})
                                               : UiText(636);
-        std::string tail = Starred(219, {session_.gameNumber, setup_.gameRowValue});
+        std::string tail = StarredText(219, {session_.gameNumber, setup_.gameRowValue});
         core::ReplaceStar(tail, duration);
         std::string text = session_.sessionName + tail;
         if (!text.empty()) {
@@ -225,7 +218,7 @@ private:
     std::string ServerRow() const {
         static constexpr std::int32_t kModes[] = {223, 221, 222, 224};
         const std::int32_t mode = setup_.mode >= 0 && setup_.mode < 4 ? kModes[setup_.mode] : 225;
-        return Starred(216, {session_.serverNumber}) + UiText(mode);
+        return StarredText(216, {session_.serverNumber}) + UiText(mode);
     }
 
     std::string LengthRow() const {
@@ -233,7 +226,7 @@ private:
         const std::uint64_t start = session_.negotiationStartStamp;
         const long seconds = static_cast<long>((now >= start ? now - start : 0) / kStepsPerSecond);
         return Format("%-ldh:%02ldm.%02lds, %s", seconds / 3600, seconds / 60 % 60, seconds % 60,
-                      Starred(226, {setup_.sessionNumber}).c_str());
+                      StarredText(226, {setup_.sessionNumber}).c_str());
     }
 
     std::int32_t PendingCount() const { return 0; }  // the world keeps no pending count yet
@@ -267,7 +260,7 @@ private:
         Row(next(4 * kSessionStep, 205, theatre_ != nullptr ? gameTime : Placeholder()), cursor);
 
         const std::int32_t online = session_.onlinePlayers;
-        next(5 * kSessionStep, 206, online == 1 ? UiText(233) : Starred(232, {online}));
+        next(5 * kSessionStep, 206, online == 1 ? UiText(233) : StarredText(232, {online}));
         Hoverable(row, online >= 2 && !run.listRequestPending, 235);
         Hit(Row(row, cursor), kHitPlayersOnline);
 
@@ -275,29 +268,29 @@ private:
         next(6 * kSessionStep, 207,
              !received_     ? Placeholder()
              : waiting == 1 ? UiText(1287)
-                            : Starred(234, {waiting}));
+                            : StarredText(234, {waiting}));
         Hoverable(row, received_ && waiting >= 1 && !run.nextMessagePending, 311);
         Hit(Row(row, cursor), kHitMessages);
 
         const GameSession::Standing& friends = session_.standings[0];
-        next(7 * kSessionStep, 208, Starred(236, {friends.position, friends.fieldSize}));
+        next(7 * kSessionStep, 208, StarredText(236, {friends.position, friends.fieldSize}));
         Hoverable(row, friends.position >= 1 && !run.listRequestPending, 1203);
         Hit(Row(row, cursor), kHitFriends);
 
         const GameSession::Standing& allies = session_.standings[1];
-        next(8 * kSessionStep, 209, Starred(237, {allies.position, allies.fieldSize}));
+        next(8 * kSessionStep, 209, StarredText(237, {allies.position, allies.fieldSize}));
         Hoverable(row, allies.position >= 1 && !run.listRequestPending, 1204);
         Hit(Row(row, cursor), kHitAllies);
 
         next(9 * kSessionStep, 210, Placeholder());
         if (received_ && !session_.viewChangePending) {
             const std::int32_t v = session_.serverValues[0];
-            std::string text = v == -1 ? UiText(218) : v == 1 ? UiText(1289) : Starred(1288, {v});
+            std::string text = v == -1 ? UiText(218) : v == 1 ? UiText(1289) : StarredText(1288, {v});
             const std::int32_t p = PendingCount();
             if (p == 1) {
                 text += UiText(1291);
             } else if (p > 1) {
-                text += Starred(1290, {p});
+                text += StarredText(1290, {p});
             } else if (run.loading.loaded) {
                 text += UiText(304);
             } else {
@@ -311,8 +304,9 @@ private:
         next(10 * kSessionStep, 211, UiText(213)).valueColour = 0xFF40F000;
         const std::int32_t minutes = run.shutdownMinutes;
         if (minutes > 0 && run.shutdownReason != 0) {
-            row.value = Format("%s: %s", minutes > 2 ? Starred(215, {minutes}).c_str() : UiText(214).c_str(),
-                               GameSession::ErrorText(run.shutdownReason));
+            row.value =
+                Format("%s: %s", minutes > 2 ? StarredText(215, {minutes}).c_str() : UiText(214).c_str(),
+                       GameSession::ErrorText(run.shutdownReason));
             if (status.downtime > 0) {
                 row.value += Format(" (est. downtime %-ld minute%s)", static_cast<long>(status.downtime),
                                     status.downtime == 1 ? "" : "s");
@@ -361,14 +355,14 @@ private:
         const std::int32_t above = block.I32(44);
         row(243, rank != 0 && above != -1 ? PlayerText(theatre_, above) : UiText(kNone));
         row(244, PlayerText(theatre_, block.I32(48)), kRowSeparator);
-        row(245, Starred(253, {static_cast<std::int32_t>(block.U32(0)), block.U16(4)}));
-        row(246, Starred(254, {static_cast<std::int32_t>(block.U32(6)), block.U16(10)}));
-        row(247, Starred(255, {block.I16(12), block.I16(14)}));
+        row(245, StarredText(253, {static_cast<std::int32_t>(block.U32(0)), block.U16(4)}));
+        row(246, StarredText(254, {static_cast<std::int32_t>(block.U32(6)), block.U16(10)}));
+        row(247, StarredText(255, {block.I16(12), block.I16(14)}));
         const std::int32_t lost = block.I16(18);
         const std::int32_t streak = block.U16(16);
-        row(248, lost == 0   ? Starred(256, {streak})
-                 : lost == 1 ? Starred(1292, {streak})
-                             : Starred(1293, {streak, lost}));
+        row(248, lost == 0   ? StarredText(256, {streak})
+                 : lost == 1 ? StarredText(1292, {streak})
+                             : StarredText(1293, {streak, lost}));
         row(249, PlayerText(theatre_, block.I32(24)), kRowSeparator);
         const std::int32_t agents = theatre_ != nullptr ? theatre_->AgentTotal() : 0;
         std::string objects = UiText(kNone);
