@@ -40,9 +40,6 @@ struct StatusValues {
     std::int32_t attemptResult = 0;
     bool attemptPending = false;
     bool attemptsExhausted = false;
-    // The status page's clickable row under the pointer (-1 none) and the radar's hovered event.
-    std::int32_t pageHit = -1;
-    std::int32_t hoveredEvent = -1;
 };
 
 void OnStatusRecord(GameSession& session, const StatusRecordMsg& record);

@@ -5,6 +5,7 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionStates.h"
 #include "client/world/Agent.h"
@@ -301,6 +302,10 @@ bool GameSession::RunInput(std::int32_t button) {
                     default:
                         break;
                 }
+                if (ClientTheatre* theatre = Theatre(); theatre != nullptr && pointer.hoveredEvent != -1) {
+                    theatre->DeleteEvent(pointer.hoveredEvent);
+                    return true;
+                }
                 return false;
             }
             if (button != 0) {
@@ -312,6 +317,9 @@ bool GameSession::RunInput(std::int32_t button) {
                     break;
                 case 2:
                     RequestList(0);
+                    break;
+                case 3:
+                    SendOneTimeRequest(*this);
                     break;
                 case 4:
                     RequestList(2);

@@ -129,8 +129,8 @@ public:
 
     void Draw() {
         StatusValues& status = session_.status;
-        status.pageHit = kHitNone;
-        status.hoveredEvent = -1;
+        session_.views.pointer.statusHitCode = kHitNone;
+        session_.views.pointer.hoveredEvent = -1;
         AdvancedStatusBarSeam* bar = session_.windows.statusBar.get();
         if (bar == nullptr) {
             session_.windows.statusBar = MakeFixedStatusBar(frame_.screenWidth, BarHeight());
@@ -162,7 +162,7 @@ private:
     }
     void Hit(bool hovered, StatusPageHit code) {
         if (hovered) {
-            session_.status.pageHit = code;
+            session_.views.pointer.statusHitCode = code;
         }
     }
 
@@ -185,7 +185,7 @@ private:
             canvas_.Line(x0, y0, x1, y1, 0xFF005800);
         }
         // The world's recent events on the radar come with the world views; none is hovered until then.
-        session_.status.hoveredEvent = -1;
+        session_.views.pointer.hoveredEvent = -1;
     }
 
     std::string GameRow() const {
@@ -394,7 +394,7 @@ private:
             const PanelRect button{centre - 40, buttonTop, centre + 40, buttonTop + 14};
             const bool hovered = button.Contains(frame_.pointerX, frame_.pointerY);
             if (hovered) {
-                status.pageHit = kHitAttempt;
+                session_.views.pointer.statusHitCode = kHitAttempt;
             }
             canvas_.Bordered(button.left, button.top, button.right, button.bottom,
                              hovered ? 0xFF606000 : 0xFF003000,

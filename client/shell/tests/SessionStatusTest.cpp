@@ -435,7 +435,7 @@ TEST_F(SessionStatusTest, ABeamReachesAFoundObjectAndEveryViewReportsIt) {
     client::Agent* agent =
         theatre->CreateLocalAgent(1, 0, {4, 10}, 7, client::TheatrePosition{5, 6, 7, 3, 2}, {0, 0, 0, 1}, 0);
     ASSERT_NE(agent, nullptr);
-    theatre->ClearReportedEvents();
+    theatre->ClearEvents();
     Session().viewType = 3;
     Session().detailSquare = 23;
     Dispatch(Effect(5, 23, 4.0f, 10.0f));
@@ -445,8 +445,8 @@ TEST_F(SessionStatusTest, ABeamReachesAFoundObjectAndEveryViewReportsIt) {
     ASSERT_EQ(audio->placed.size(), 2u);
     EXPECT_EQ(audio->placed[0].id, 31);
     EXPECT_EQ(audio->placed[1].id, 36);
-    ASSERT_EQ(theatre->ReportedEvents().size(), 1u);
-    EXPECT_EQ(theatre->ReportedEvents()[0].type, 1);
+    ASSERT_EQ(theatre->EventCount(), 1);
+    EXPECT_EQ(theatre->EventAt(0)->type, 1);
 
     Session().viewType = 4;
     particles->made.clear();
@@ -454,7 +454,9 @@ TEST_F(SessionStatusTest, ABeamReachesAFoundObjectAndEveryViewReportsIt) {
     Dispatch(Effect(8, 23, 4.0f, 10.0f));
     EXPECT_TRUE(particles->made.empty());
     EXPECT_TRUE(audio->placed.empty());
-    EXPECT_EQ(theatre->ReportedEvents().size(), 2u);
+    // The same kind of event in the same square is one entry seen again.
+    ASSERT_EQ(theatre->EventCount(), 1);
+    EXPECT_EQ(theatre->EventAt(0)->repeats, 1);
 }
 
 TEST_F(SessionStatusTest, BadFloatsAndUnknownKindsPlayNothing) {

@@ -169,11 +169,11 @@ TEST_F(StatusPageTest, TheMessagesRowIsClickableOnlyWithMessagesWaiting) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->colour, 0xFF00FF00u);
     Draw(5.0f, read->x, read->y + 2);
-    EXPECT_EQ(Session().status.pageHit, client::kHitMessages);
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitMessages);
     // A fetch under way takes the click away.
     Session().run.nextMessagePending = true;
     Draw(5.0f, read->x, read->y + 2);
-    EXPECT_EQ(Session().status.pageHit, client::kHitNone);
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitNone);
 }
 
 TEST_F(StatusPageTest, ThePlayerAboveNeedsARankBelowTheTop) {
@@ -199,13 +199,13 @@ TEST_F(StatusPageTest, TheAttemptButtonGoesAfterTheLastAttemptButTheCounterStays
     EXPECT_EQ(button.right - button.left, 80);
     EXPECT_NE(canvas.Find(client::UiText(305)), nullptr);
     Draw(5.0f, button.left + 5, button.top + 5);
-    EXPECT_EQ(Session().status.pageHit, client::kHitAttempt);
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitAttempt);
 
     Session().status.attemptsExhausted = true;
     Session().status.attemptResult = 201;
     canvas = Draw(5.0f, button.left + 5, button.top + 5);
     EXPECT_TRUE(canvas.boxes.empty());
-    EXPECT_EQ(Session().status.pageHit, client::kHitNone);
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitNone);
     EXPECT_NE(canvas.Find("Attempts: 3: " + std::string(client::GameSession::ErrorText(201))), nullptr);
 }
 
