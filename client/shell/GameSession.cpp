@@ -224,6 +224,7 @@ void GameSession::ResetConnection() {
         standing = Standing{};
     }
     serverValues = {-1, 0};
+    status = StatusValues{};
     notificationMasks.fill(0);
     waitingMessages = 0;
     for (Macro& macro : macros) {

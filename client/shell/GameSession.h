@@ -10,9 +10,11 @@
 
 #include "client/shell/CameraController.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/InGameWindows.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/ShellSeams.h"
 #include "client/shell/ViewValues.h"
 #include "client/shell/WorldRecordHooks.h"
@@ -39,6 +41,7 @@ struct SessionServices {
     std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
     std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
+    std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
     // Where the chat history goes (empty: the working folder).
     std::string chatHistoryFile = "chat_history.txt";
@@ -220,6 +223,8 @@ public:
     PlayerOptions options;
     // Player numbers from 1 up to this are staff (from the session set-up).
     std::int32_t staffLimit = 0;
+    StatusValues status;
+    InGameWindows windows;
 
 private:
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }

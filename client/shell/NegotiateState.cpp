@@ -14,6 +14,7 @@
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/RecordRoute.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
@@ -207,6 +208,14 @@ public:
         return true;
     }
 
+    bool OnWebVisibility(const GameMessage& record) {
+        if (const std::optional<WebVisibilityMsg> bits = WebVisibilityMsg::Read(record)) {
+            client::OnWebVisibility(*session_, *bits, false);
+            return true;
+        }
+        return OnNotYetHandled(record);
+    }
+
     bool OnNotYetHandled(const GameMessage& record) {
         return ClientMessageLog::Log(core::TheLog(), kLogEarlyWorldMessage, record.type(),
                                      "0x%04x not handled yet", record.type());
@@ -310,9 +319,9 @@ constexpr RecordRoute<NegotiateState> kNegotiateRoutes[] = {
     {0x30BE, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
     {0x3061, SizeRule::AtLeast(8),
      [](NegotiateState& s, const GameMessage& r) { return s.OnIslandsEarly(r); }},
-    // The web-visibility answer belongs to the run state's status records.
-    {0x3031, SizeRule::AtLeast(8),
-     [](NegotiateState& s, const GameMessage& r) { return s.OnNotYetHandled(r); }},
+    // A short one is logged and dropped: it is no reason to end the negotiation.
+    {WebVisibilityMsg::kType, SizeRule::AtLeast(8),
+     [](NegotiateState& s, const GameMessage& r) { return s.OnWebVisibility(r); }},
 };
 
 bool NegotiateState::OnMessage(GameSession& session, const GameMessage& record) {

@@ -9,6 +9,7 @@
 #include "client/shell/NoticeQueue.h"
 #include "client/shell/RecordRoute.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionStatus.h"
 #include "client/ui/Widget.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
@@ -69,19 +70,19 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
      &Decoded<RunState, DeliveryResultMsg, &RunState::OnDeliveryResult>},
     {DeliveryResultMsg::kWideType, SizeRule::AtLeast(DeliveryResultMsg::kWideMinLength),
      &Decoded<RunState, DeliveryResultMsg, &RunState::OnDeliveryResult>},
-    {0x3014, SizeRule::AtLeast(12), &Unserved},  // attempt reply
+    Row<AttemptReplyMsg, &RunState::OnAttemptReply>(),
     Row<ViewChangedMsg, &RunState::OnViewChanged>(),
     Row<ViewRefusedMsg, &RunState::OnViewRefused>(),
     Row<NotificationRefusedMsg, &RunState::OnNotificationRefused>(),
     {0x3027, kHeader, &Whole<&RunState::OnNotificationAccepted>},
-    {0x3028, kHeader, &Unserved},  // status record
+    Row<StatusRecordMsg, &RunState::OnStatusRecord>(),
     {StoredMessageMsg::kType, SizeRule::AtLeast(StoredMessageMsg::kLength),
      &Decoded<RunState, StoredMessageMsg, &RunState::OnStoredMessage>},
     Row<NoMessageMsg, &RunState::OnNoMessage>(),
     {StoredMessageMsg::kWideType, SizeRule::AtLeast(StoredMessageMsg::kWideLength),
      &Decoded<RunState, StoredMessageMsg, &RunState::OnStoredMessage>},
-    {0x302E, kHeader, &Unserved},  // server values
-    {0x3031, kHeader, &Unserved},  // web visibility
+    Row<ServerValuesMsg, &RunState::OnServerValues>(),
+    Row<WebVisibilityMsg, &RunState::OnWebVisibility>(),
     Row<PrivacyRefusedMsg, &RunState::OnPrivacyRefused>(),
     {0x3041, SizeRule::AtLeast(20), &Unserved},  // order accepted
     {0x3042, SizeRule::AtLeast(24), &Unserved},  // order refused
@@ -101,7 +102,7 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     {0x3079, kHeader, &WorldRow<Needs::ReadyWorld, kTagAgentWide>},
     {0x3081, SizeRule::AtLeast(16), &Unserved},  // island flag refused
     {0x3082, SizeRule::AtLeast(12), &Unserved},  // island flag accepted
-    {0x3090, kHeader, &Unserved},                // effect event
+    Row<EffectEventMsg, &RunState::OnEffectEvent>(),
     {0x30A1, kHeader, &Whole<&RunState::OnListRefused>},
     {0x30A2, SizeRule::AtLeast(16), &Whole<&RunState::OnPlayerList>},
     Row<FriendResultMsg, &RunState::OnFriendResult>(),
@@ -196,6 +197,30 @@ bool RunState::OnUnserved(const GameMessage& record) {
     ClientMessageLog::Log(core::TheLog(), kLogWorldRecordUnserved, record.type(), "0x%04x not served yet",
                           record.type());
     return true;
+}
+
+bool RunState::OnStatusRecord(const StatusRecordMsg& record) {
+    client::OnStatusRecord(Session(), record);
+    return true;
+}
+
+bool RunState::OnServerValues(const ServerValuesMsg& values) {
+    client::OnServerValues(Session(), values);
+    return true;
+}
+
+bool RunState::OnWebVisibility(const WebVisibilityMsg& bits) {
+    client::OnWebVisibility(Session(), bits, true);
+    return true;
+}
+
+bool RunState::OnAttemptReply(const AttemptReplyMsg& reply) {
+    client::OnAttemptReply(Session(), reply.result);
+    return true;
+}
+
+bool RunState::OnEffectEvent(const EffectEventMsg& event) {
+    return client::OnEffectEvent(Session(), event);
 }
 
 bool RunState::OnLost(const GameMessage& record) {
@@ -293,6 +318,9 @@ bool RunState::OnViewChanged(const ViewChangedMsg& granted) {
             session.viewChangePending = false;
             return true;
         }
+    }
+    if (granted.view == 4 && session.viewType != 4) {
+        session.run.statusStamp = session.StepCount();  // the status page fades in again
     }
     session.OnViewChanged(granted.view, granted.value);
     session.viewChangePending = false;

@@ -1,5 +1,7 @@
 #include "client/shell/RunRecords.h"
 
+#include <cmath>
+
 #include "platform/base/ByteReader.h"
 #include "platform/base/ByteWriter.h"
 
@@ -140,12 +142,155 @@ std::optional<FriendResultMsg> FriendResultMsg::Read(const GameMessage& record) 
     return message;
 }
 
+std::optional<StatusRecordMsg> StatusRecordMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 4);
+    StatusRecordMsg message;
+    message.value = reader.i32();
+    message.onlinePlayers = reader.i32();
+    message.waiting = reader.i16();
+    reader.seek(16);
+    message.sessionValue1 = reader.i16();
+    message.shutdownMinutes = reader.i16();
+    message.shutdownReason = reader.i32();
+    message.counts[0].online = reader.u8();
+    message.counts[0].total = reader.u8();
+    // The allies' pair comes total first.
+    message.counts[1].total = reader.u8();
+    message.counts[1].online = reader.u8();
+    for (std::int32_t& mask : message.masks) {
+        mask = reader.i32();
+    }
+    message.sessionValue2 = reader.i16();
+    message.counts[2].online = reader.u8();
+    message.counts[2].total = reader.u8();
+    reader.bytes(message.scoreBlock.data(), message.scoreBlock.size());
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
 std::array<std::uint8_t, FriendOperationMsg::kLength> FriendOperationMsg::Build(std::int32_t operation,
                                                                                 std::int32_t player) {
     auto out = Header<kLength>(kType);
     platform::ByteWriter writer(std::span<std::uint8_t>(out).subspan(8));
     writer.i32(operation);
     writer.i32(player);
+    return out;
+}
+
+std::int32_t ScoreBlockView::I32(std::size_t at) const {
+    platform::ByteReader reader(block);
+    reader.seek(at);
+    const std::int32_t value = reader.i32();
+    return reader.ok() ? value : 0;
+}
+
+std::int16_t ScoreBlockView::I16(std::size_t at) const {
+    platform::ByteReader reader(block);
+    reader.seek(at);
+    const std::int16_t value = reader.i16();
+    return reader.ok() ? value : 0;
+}
+
+std::optional<ServerValuesMsg> ServerValuesMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    ServerValuesMsg message;
+    message.first = reader.i32();
+    message.second = reader.i32();
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+std::optional<WebVisibilityMsg> WebVisibilityMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    const std::uint32_t bits = reader.u32();
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    WebVisibilityMsg message;
+    message.bit0 = (bits & 1u) != 0;
+    message.bit1 = (bits & 2u) != 0;
+    message.webVisible = (bits & 4u) != 0;
+    return message;
+}
+
+std::optional<AttemptReplyMsg> AttemptReplyMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    AttemptReplyMsg message;
+    message.result = reader.i32();
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+namespace {
+
+// A float that can be cut to an int32 without leaving its range.
+bool FitsInteger(float value) {
+    return std::isfinite(value) && value > -2147483648.0f && value < 2147483648.0f;
+}
+
+}  // namespace
+
+std::optional<EffectEventMsg> EffectEventMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    EffectEventMsg message;
+    message.kind = reader.i32();
+    message.x = reader.f32();
+    message.y = reader.f32();
+    message.z = reader.f32();
+    message.square = reader.i32();
+    message.a = reader.f32();
+    message.b = reader.f32();
+    if (!reader.ok() || !FitsInteger(message.a) || !FitsInteger(message.b) || !std::isfinite(message.x) ||
+        !std::isfinite(message.y) || !std::isfinite(message.z)) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+std::array<std::uint8_t, OnlineStatusMsg::kLength> OnlineStatusMsg::Build(bool bit0, bool bit1,
+                                                                          bool webVisible) {
+    auto out = Header<kLength>(kType);
+    platform::ByteWriter writer(std::span<std::uint8_t>(out).subspan(8));
+    writer.u32((bit0 ? 1u : 0u) | (bit1 ? 2u : 0u) | (webVisible ? 4u : 0u));
+    return out;
+}
+
+std::array<std::uint8_t, NotificationSettingsMsg::kLength> NotificationSettingsMsg::Build(
+    std::int32_t mask1, std::int32_t mask2, std::int32_t mask3) {
+    auto out = Header<kLength>(kType);
+    platform::ByteWriter writer(std::span<std::uint8_t>(out).subspan(8));
+    writer.i32(3);
+    writer.i32(mask1);
+    writer.i32(mask2);
+    writer.i32(mask3);
+    return out;
+}
+
+std::array<std::uint8_t, 8> AttemptRequestMsg::Build(std::int32_t attempts) {
+    std::array<std::uint8_t, 8> out{};
+    const GameMessageHeader header{kType, 8, static_cast<std::uint32_t>(attempts)};
+    header.WriteTo(out);
     return out;
 }
 

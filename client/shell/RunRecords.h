@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "client/shell/GameMessage.h"
@@ -103,6 +104,116 @@ struct FriendResultMsg {
     std::int32_t player = 0;
 
     static std::optional<FriendResultMsg> Read(const GameMessage& record);
+};
+
+// The answer to the status request: counts, masks, shutdown notice and the
+// score block (97 bytes read; the server may send more).
+struct StatusRecordMsg {
+    static constexpr std::uint16_t kType = 0x3028;
+    static constexpr std::uint16_t kMinLength = 97;
+    static constexpr std::size_t kScoreOffset = 44;
+    static constexpr std::size_t kScoreBlockSize = 53;
+    static_assert(kScoreOffset + kScoreBlockSize == kMinLength, "the score block ends the record");
+
+    struct Count {
+        std::int32_t online = 0;
+        std::int32_t total = 0;
+    };
+
+    std::int32_t value = 0;  // downtime while a shutdown is announced, else the first server value
+    std::int32_t onlinePlayers = 0;
+    std::int32_t waiting = 0;
+    std::int32_t sessionValue1 = 0;
+    std::int32_t shutdownMinutes = 0;
+    std::int32_t shutdownReason = 0;
+    std::array<Count, 3> counts{};  // friends, allies, watched
+    std::array<std::int32_t, 3> masks{};
+    std::int32_t sessionValue2 = 0;
+    std::array<std::uint8_t, kScoreBlockSize> scoreBlock{};
+
+    static std::optional<StatusRecordMsg> Read(const GameMessage& record);
+};
+
+// The score block's fields the client reads, by their offsets in the block.
+struct ScoreBlockView {
+    std::span<const std::uint8_t, StatusRecordMsg::kScoreBlockSize> block;
+
+    std::int32_t I32(std::size_t at) const;
+    std::uint32_t U32(std::size_t at) const { return static_cast<std::uint32_t>(I32(at)); }
+    std::int16_t I16(std::size_t at) const;
+    std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(I16(at)); }
+    bool Scored() const { return I32(28) != 0; }
+    bool Blocked() const { return block[52] != 0; }
+};
+
+struct ServerValuesMsg {
+    static constexpr std::uint16_t kType = 0x302E;
+    static constexpr std::uint16_t kMinLength = 16;
+
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+
+    static std::optional<ServerValuesMsg> Read(const GameMessage& record);
+};
+
+// The online-status bits as the server has them.
+struct WebVisibilityMsg {
+    static constexpr std::uint16_t kType = 0x3031;
+    static constexpr std::uint16_t kMinLength = 12;
+
+    bool bit0 = false;
+    bool bit1 = false;
+    bool webVisible = false;
+
+    static std::optional<WebVisibilityMsg> Read(const GameMessage& record);
+};
+
+// The answer to the status page's one-time request: below 100 success, else an error code.
+struct AttemptReplyMsg {
+    static constexpr std::uint16_t kType = 0x3014;
+    static constexpr std::uint16_t kMinLength = 12;
+
+    std::int32_t result = 0;
+
+    static std::optional<AttemptReplyMsg> Read(const GameMessage& record);
+};
+
+// Something that happened in the world: a sound and particle effect by kind.
+// The two values are checked to be finite and within the int32 range, so
+// each can be cut to an integer.
+struct EffectEventMsg {
+    static constexpr std::uint16_t kType = 0x3090;
+    static constexpr std::uint16_t kMinLength = 36;
+
+    std::int32_t kind = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    std::int32_t square = -1;
+    float a = 0.0f;
+    float b = 0.0f;
+
+    static std::optional<EffectEventMsg> Read(const GameMessage& record);
+};
+
+// Sent by the client: the online status and web visibility.
+struct OnlineStatusMsg {
+    static constexpr std::uint16_t kType = 0x3030;
+    static constexpr std::uint16_t kLength = 16;
+    static std::array<std::uint8_t, kLength> Build(bool bit0, bool bit1, bool webVisible);
+};
+
+struct NotificationSettingsMsg {
+    static constexpr std::uint16_t kType = 0x3025;
+    static constexpr std::uint16_t kLength = 155;
+    static std::array<std::uint8_t, kLength> Build(std::int32_t mask1, std::int32_t mask2,
+                                                   std::int32_t mask3);
+};
+
+// The header alone with the attempt count as its parameter.
+struct AttemptRequestMsg {
+    static constexpr std::uint16_t kType = 0x3013;
+    static std::array<std::uint8_t, 8> Build(std::int32_t attempts);
 };
 
 // Sent by the client.

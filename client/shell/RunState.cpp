@@ -2,15 +2,21 @@
 
 #include <cstdio>
 
+#include "client/display/DisplaySystem.h"
+#include "client/display/QuadBlitter.h"
+#include "client/display/TextureManager.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/StatusPage.h"
+#include "client/ui/MouseState.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/world/ClientTheatre.h"
+#include "platform/base/Clock.h"
 
 namespace client {
 namespace {
@@ -19,6 +25,40 @@ namespace {
 // (stored, never printed, and sent whatever else is pending).
 constexpr std::int32_t kEnterLists[] = {6, 7, 8, 12};
 constexpr float kChatAlertDecay = 0.995f;
+constexpr const char* kScannerPicture = "assets\\textures\\scanner.png";
+constexpr const char* kPrimingPicture = "assets\\brackenfell\\ClientBaseUITextures\\t_priming.jpg";
+
+// The status page on every tick of view 4, over the scene.
+void DrawStatusPageNow(GameSession& session) {
+    DisplaySystem* display = TheDisplay();
+    if (display == nullptr) {
+        return;
+    }
+    StatusPageFrame frame;
+    if (const MouseState* mouse = TheMouseState()) {
+        frame.pointerX = mouse->GetX();
+        frame.pointerY = mouse->GetY();
+    }
+    frame.screenWidth = ProcessValues().screenWidth;
+    frame.screenHeight = ProcessValues().screenHeight;
+    frame.milliseconds = platform::clock().MilliTime();
+    const std::uint64_t now = session.StepCount();
+    const std::uint64_t stamp = session.run.statusStamp;
+    frame.pageSeconds =
+        static_cast<float>(now >= stamp ? now - stamp : 0) / static_cast<float>(kStepsPerSecond);
+    DrawStatusPage(session, *MakeDisplayCanvas(*display), frame);
+}
+
+// The priming picture over the whole screen while a session switch loads.
+void DrawPriming(const RunValues& run) {
+    QuadBlitter* blitter = TheQuadBlitter();
+    if (blitter == nullptr || run.primingTexture.IsNone()) {
+        return;
+    }
+    blitter->Blit(0, 0, ProcessValues().screenWidth - 1, ProcessValues().screenHeight - 1, 0xFFFFFFFFu,
+                  run.primingTexture, 0, 0, false, true);
+    blitter->Flush();
+}
 
 }  // namespace
 
@@ -83,6 +123,18 @@ bool RunState::Enter(GameSession& session) {
     run.chatStripHeight = ChatStripHeight(ProcessValues().screenHeight);
     session.LoadPlayerSettings();
     session.staffLimit = negotiated != nullptr ? negotiated->setup.staffLimit : 0;
+    if (TextureManager* textures = TheTextureManager()) {
+        // Missing pictures leave their handles empty: the pages draw without them.
+        if (!textures->LoadTexture(run.scannerTexture, kScannerPicture, false, false, false,
+                                   TextureManager::kTypeTexture, 0)) {
+            run.scannerTexture = kNoResource;
+        }
+        run.primingTexture = kNoResource;
+        if (session.viewType == 9 && !textures->LoadTexture(run.primingTexture, kPrimingPicture, true, true,
+                                                            true, TextureManager::kTypeTexture, 0)) {
+            run.primingTexture = kNoResource;
+        }
+    }
     theatre->RestorePlayerNames();
     const std::uint64_t now = session.StepCount();
     run.statusStamp = now;
@@ -172,6 +224,9 @@ bool RunState::Tick(GameSession& session) {
                 }
             }
             break;
+        case 4:
+            DrawStatusPageNow(session);
+            break;
         case 5:
         case 7:
             // Passing views, and the hunting mode while it is not built, go back to the status page.
@@ -180,6 +235,7 @@ bool RunState::Tick(GameSession& session) {
             }
             break;
         case 9:
+            DrawPriming(run);
             if (run.loading.loaded) {
                 RequestViewChange(8, -1);
             }
@@ -244,6 +300,13 @@ bool RunState::UIEvent(GameSession& session, std::int32_t command, std::int32_t 
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
     session.SavePlayerSettings();
+    if (TextureManager* textures = TheTextureManager()) {
+        textures->ReleaseIfLoaded(session.run.scannerTexture);
+        textures->ReleaseIfLoaded(session.run.primingTexture);
+    }
+    if (session.windows.statusBar) {
+        session.windows.statusBar->SetVisible(false);
+    }
     session.run = RunValues{};
     session.views = ViewValues{};
     if (TitleWindow* title = frontend::Title(session)) {

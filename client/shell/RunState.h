@@ -61,6 +61,11 @@ public:
     bool OnFriendResult(const FriendResultMsg& result);
     bool OnDeliveryResult(const DeliveryResultMsg& result);
     bool OnUnserved(const GameMessage& record);
+    bool OnStatusRecord(const StatusRecordMsg& record);
+    bool OnServerValues(const ServerValuesMsg& values);
+    bool OnWebVisibility(const WebVisibilityMsg& bits);
+    bool OnAttemptReply(const AttemptReplyMsg& reply);
+    bool OnEffectEvent(const EffectEventMsg& event);
     // A world record: to its hook when the world allows it.
     bool OnWorldRecord(const GameMessage& record, bool needsReady, const char* tag);
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "client/display/ResourceHandle.h"
+
 namespace client {
 
 class ClientTheatre;
@@ -94,6 +96,9 @@ struct RunValues {
     std::int32_t homeSquareIndex = -1;
     std::int32_t lastDetailSquare = -1;
     bool voiceOutput = true;
+    // The status page's radar picture and the priming screen's picture.
+    ResourceHandle scannerTexture;
+    ResourceHandle primingTexture;
     // The in-game windows' answers the state acts on.
     bool disconnectRequested = false;
 };

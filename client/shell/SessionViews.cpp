@@ -5,6 +5,7 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionStates.h"
 #include "client/world/Agent.h"
@@ -301,6 +302,10 @@ bool GameSession::RunInput(std::int32_t button) {
                     default:
                         break;
                 }
+                if (ClientTheatre* theatre = Theatre(); theatre != nullptr && pointer.hoveredEvent != -1) {
+                    theatre->DeleteEvent(pointer.hoveredEvent);
+                    return true;
+                }
                 return false;
             }
             if (button != 0) {
@@ -312,6 +317,9 @@ bool GameSession::RunInput(std::int32_t button) {
                     break;
                 case 2:
                     RequestList(0);
+                    break;
+                case 3:
+                    SendOneTimeRequest(*this);
                     break;
                 case 4:
                     RequestList(2);
@@ -533,11 +541,11 @@ bool GameSession::GoToEvent(std::int32_t index) {
         return false;
     }
     ClientTheatre* theatre = Theatre();
-    if (theatre == nullptr || index < 0 ||
-        static_cast<std::size_t>(index) >= theatre->ReportedEvents().size()) {
+    const RecentEvent* event = theatre != nullptr ? theatre->EventAt(index) : nullptr;
+    if (event == nullptr) {
         return false;
     }
-    const TheatrePosition position = theatre->ReportedEvents()[static_cast<std::size_t>(index)].position;
+    const TheatrePosition position = event->position;
     const std::int32_t square = theatre->SquareIndex(position.squareX, position.squareY);
     if (square == -1) {
         return false;

@@ -56,6 +56,11 @@ public:
             threeD->StopVoice(handle);
         }
     }
+    bool PlayAs3D(std::int32_t id, std::int32_t squareX, std::int32_t squareY, float x, float y,
+                  float z) override {
+        manager_->SetThreeDSoundEnabled(threeDEnabled);
+        return manager_->PlayAs3D(id, squareX, squareY, {x, y, z});
+    }
     bool PlayTune(std::int32_t id, std::int32_t repeats) override {
         manager_->SetMusicEnabled(musicEnabled);
         return manager_->playtune(id, repeats);

@@ -48,6 +48,8 @@ public:
     virtual bool StopSound(std::int32_t) { return false; }
     virtual bool PlayStream(const std::string&) { return false; }
     virtual void StopStream() {}
+    // A one-shot positional sound at a place inside a grid square (3D ids 30 to 159).
+    virtual bool PlayAs3D(std::int32_t, std::int32_t, std::int32_t, float, float, float) { return false; }
 
     bool soundEffectsEnabled = true;
     bool musicEnabled = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/shell/FrontEnd.h"
+#include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/windows/status/LogonScreen.h"
@@ -66,6 +67,24 @@ public:
             EXPECT_TRUE(application->Start());
         }
         return *application;
+    }
+
+    // A 10 x 10 world of 1000-unit squares for player 7, in the session.
+    bool MakeSmallWorld() {
+        client::SessionSetupMsg setup;
+        setup.gridWidth = 10;
+        setup.gridHeight = 10;
+        setup.islandTableSize = 64;
+        setup.agentTableSize = 256;
+        setup.playerTableSize = 64;
+        setup.squareSize = 1000.0f;
+        setup.scale = 1.0f;
+        setup.ticksPerSecond = 10;
+        client::TheatreWorld::Inputs inputs;
+        inputs.ownPlayer = 7;
+        inputs.base = folder().str();
+        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
+        return Session().world != nullptr;
     }
 
     client::FrontEnd& Front() { return *Session().Services().frontEnd; }

@@ -78,22 +78,7 @@ protected:
     }
     void TearDown() override { application.reset(); }
 
-    void MakeWorld() {
-        client::SessionSetupMsg setup;
-        setup.gridWidth = 10;
-        setup.gridHeight = 10;
-        setup.islandTableSize = 64;
-        setup.agentTableSize = 256;
-        setup.playerTableSize = 64;
-        setup.squareSize = 1000.0f;
-        setup.scale = 1.0f;
-        setup.ticksPerSecond = 10;
-        client::TheatreWorld::Inputs inputs;
-        inputs.ownPlayer = 7;
-        inputs.base = folder().str();
-        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
-        ASSERT_NE(Session().world, nullptr);
-    }
+    void MakeWorld() { ASSERT_TRUE(MakeSmallWorld()); }
     void EnterRun() {
         Session().RequestState(client::kStateRun);
         Session().FrameStep();

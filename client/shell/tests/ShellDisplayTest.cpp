@@ -5,6 +5,7 @@
 #include "client/display/TextureManager.h"
 #include "client/shell/NoticeQueue.h"
 #include "client/shell/StartupChecks.h"
+#include "client/shell/tests/GlDisplaySupport.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
@@ -19,15 +20,8 @@ constexpr std::int32_t kHeight = 600;
 class ShellDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
     void SetUp() override {
-        client::DisplayEnvironment environment = Environment();
-        environment.createDirect3D = DisplayTestHarness::Creator();
-        environment.makeGlyphs = client::MakeFreeTypeGlyphSource;
-        display_ = std::make_unique<client::DisplaySystem>(nullptr, true, kWidth, kHeight, 2, 2, false, false,
-                                                           "sky.def", std::move(environment));
+        display_ = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
         ASSERT_FALSE(display_->NotInitialised()) << display_->FailureText();
-        client::ProcessValues() = client::ClientProcessValues{};
-        client::ProcessValues().screenWidth = kWidth;
-        client::ProcessValues().screenHeight = kHeight;
     }
     void TearDown() override { client::ProcessValues() = client::ClientProcessValues{}; }
 

@@ -57,14 +57,28 @@ public:
         return streamStarts;
     }
     void StopStream() override { music.push_back("stop stream"); }
+    bool PlayAs3D(std::int32_t id, std::int32_t squareX, std::int32_t squareY, float x, float y,
+                  float z) override {
+        placed.push_back({id, squareX, squareY, x, y, z});
+        return true;
+    }
 
     struct Play {
         std::int32_t id;
         std::int32_t pan;
         std::int32_t volume;
     };
+    struct Placed {
+        std::int32_t id;
+        std::int32_t squareX;
+        std::int32_t squareY;
+        float x;
+        float y;
+        float z;
+    };
     std::vector<std::string> loaded;
     std::vector<Play> played;
+    std::vector<Placed> placed;
     std::vector<std::int32_t> started;
     std::vector<std::uint32_t> stopped;
     std::vector<std::string> music;

@@ -167,8 +167,8 @@ TEST_F(ViewsTest, ARefusalStopsTheFollowAndABadViewIsLoggedAndAnsweredWithTheSta
 
 TEST_F(ViewsTest, AnEventElsewhereIsSeenFromBehindAndAbove) {
     TheatrePosition at{10.0f, 20.0f, 0.0f, 4, 5};
-    ASSERT_TRUE(World().ReportEvent(1, &at, nullptr, -1, 0, -1, 0) || !World().ReportedEvents().empty());
-    const std::int32_t event = static_cast<std::int32_t>(World().ReportedEvents().size()) - 1;
+    World().ReportEvent(1, &at, nullptr, -1, 0, -1, 0);
+    const std::int32_t event = World().EventCount() - 1;
     ASSERT_GE(event, 0);
     EXPECT_TRUE(Session().GoToEvent(event));
     EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 54}}));
@@ -192,11 +192,12 @@ TEST_F(ViewsTest, TheFirstDetailViewOpensItsHelpOnceAndStatusClicksAskForLists) 
         std::int32_t hit;
         std::uint16_t type;
         std::int32_t kind;
-    } cases[] = {{0, 1, 0x302B, -1}, {0, 2, 0x30A0, 0}, {0, 4, 0x30A0, 2},
+    } cases[] = {{0, 1, 0x302B, -1}, {0, 2, 0x30A0, 0}, {0, 3, 0x3013, -1}, {0, 4, 0x30A0, 2},
                  {0, 7, 0x30A0, 4},  {1, 4, 0x30A0, 1}, {1, 7, 0x30A0, 3}};
     for (const auto& c : cases) {
         Session().run.listRequestPending = false;
         Session().run.nextMessagePending = false;
+        Session().status.attemptPending = false;
         Session().views.pointer.statusHitCode = c.hit;
         sent.clear();
         EXPECT_FALSE(Session().DispatchInput(c.button));
@@ -206,6 +207,15 @@ TEST_F(ViewsTest, TheFirstDetailViewOpensItsHelpOnceAndStatusClicksAskForLists) 
             EXPECT_EQ(Int(sent[0], 8), c.kind);
         }
     }
+
+    // A right click on a hovered recent event deletes it.
+    TheatrePosition at{10.0f, 20.0f, 0.0f, 4, 5};
+    World().ReportEvent(1, &at, nullptr, -1, 0, -1, 0);
+    ASSERT_EQ(World().EventCount(), 1);
+    Session().views.pointer = client::PointerResults{};
+    Session().views.pointer.hoveredEvent = 0;
+    EXPECT_TRUE(Session().DispatchInput(1));
+    EXPECT_EQ(World().EventCount(), 0);
 }
 
 TEST_F(ViewsTest, ALeftClickOnTheFollowCaptionStopsTheFollow) {

@@ -17,6 +17,7 @@
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/StatusWire.h"
 
 namespace {
 
@@ -133,7 +134,31 @@ int main(int argc, char** argv) {
     second.text = "Your ships are ready.";
     fields.stored = {first, second};
     peers::SessionScript session(std::move(fields));
+    // The realm's figures: answered on request and pushed every minute.
+    peers::StatusFields status;
+    status.playersOnline = 3;
+    status.friendsOnline = 1;
+    status.friendsTotal = 2;
+    status.alliesOnline = 0;
+    status.alliesTotal = 1;
+    status.sessionValue2 = 72;
+    status.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
+    // The figures with the messages still waiting.
+    const auto statusNow = [&status, &session] {
+        peers::StatusFields now = status;
+        now.waiting = session.Waiting();
+        return peers::StatusRecord(now);
+    };
     peer.SetResponder([&](const peers::MessageSeen& message) {
+        peers::ScriptAnswer answer;
+        if (message.type == peers::msg::kStatusRequest) {
+            answer.messages.push_back(statusNow());
+            return answer;
+        }
+        if (message.type == peers::msg::kAttemptRequest) {
+            answer.messages.push_back(peers::AttemptReply(150));
+            return answer;
+        }
         return peers::SessionScript::Answers(message.type) ? session.Answer(message)
                                                            : negotiation.Answer(message);
     });
@@ -144,8 +169,13 @@ int main(int argc, char** argv) {
     }
     std::printf("game_server_peer: listening on 127.0.0.1:%u\n", peer.port());
     std::fflush(stdout);
+    auto nextStatus = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::chrono::steady_clock::now() >= nextStatus) {
+            peer.SendMessage(statusNow());  // no connection: nothing to tell
+            nextStatus += std::chrono::seconds(60);
+        }
     }
     peer.Stop();
     return 0;

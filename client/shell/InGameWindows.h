@@ -1,0 +1,154 @@
+#pragma once
+
+// The in-game windows the run state talks to, each as a narrow seam with only
+// the operations the state calls. The real windows take their place one by
+// one; until then the advanced status bar gives the status page fixed panels
+// and a null member is a window that does not exist (its part is skipped).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/gfx/MathTypes.h"
+
+namespace client {
+
+struct PanelRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    std::int32_t Width() const { return right - left; }
+    std::int32_t Height() const { return bottom - top; }
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+
+using ScoreBlockBytes = std::span<const std::uint8_t>;
+
+// The status page's four panels: 0 score, 1 session, 2 empire or attempt, 3 event radar.
+class AdvancedStatusBarSeam {
+public:
+    virtual ~AdvancedStatusBarSeam() = default;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool Visible() const = 0;
+    virtual PanelRect GetButtonRect(std::int32_t index) const = 0;
+};
+
+// Panels laid out over the screen above the chat strip: two rows of two.
+std::unique_ptr<AdvancedStatusBarSeam> MakeFixedStatusBar(std::int32_t screenWidth, std::int32_t height);
+
+// The small status display in a corner of every view.
+class StatusDisplaySeam {
+public:
+    virtual ~StatusDisplaySeam() = default;
+    virtual void SetMode(std::int32_t mode, bool interfaceHidden) = 0;
+    virtual void UpdateScores(bool received, ScoreBlockBytes block, const std::string& above,
+                              const std::string& below) = 0;
+};
+
+class CombatManagerSeam {
+public:
+    virtual ~CombatManagerSeam() = default;
+    virtual void SetScoreBlock(ScoreBlockBytes block) = 0;
+    virtual void Update() = 0;
+};
+
+class ScoreDeltaSeam {
+public:
+    virtual ~ScoreDeltaSeam() = default;
+    virtual void Update(bool received, ScoreBlockBytes block) = 0;
+};
+
+class FirstSessionSeam {
+public:
+    virtual ~FirstSessionSeam() = default;
+    virtual void SetSessionValue(std::int32_t value) = 0;
+};
+
+// The Eighth House window's header: a counter with a blinking indicator.
+class EighthHouseSeam {
+public:
+    virtual ~EighthHouseSeam() = default;
+    virtual bool HasCounter() const = 0;
+    virtual std::int32_t ShownValue() const = 0;
+    // Shows the value; the blink restarts when asked.
+    virtual void ShowCounter(std::int32_t value, bool restartBlink) = 0;
+    virtual void HideCounter() = 0;
+    virtual void Step() = 0;
+};
+
+// Player and object finders.
+class FinderSeam {
+public:
+    virtual ~FinderSeam() = default;
+    virtual void RefreshPendingNames() = 0;
+    virtual std::int32_t HoveredObject() const = 0;
+    virtual std::int32_t HoveredIsland() const = 0;
+};
+
+class SettingsWindowSeam {
+public:
+    virtual ~SettingsWindowSeam() = default;
+    virtual void Show() = 0;
+};
+
+class MascotSeam {
+public:
+    virtual ~MascotSeam() = default;
+    virtual void SetShown(bool shown) = 0;
+};
+
+class NotepadSeam {
+public:
+    virtual ~NotepadSeam() = default;
+    virtual void SaveState() = 0;
+};
+
+class ConferenceSeam {
+public:
+    virtual ~ConferenceSeam() = default;
+    virtual void LeaveAll() = 0;
+};
+
+class ClassListSeam {
+public:
+    virtual ~ClassListSeam() = default;
+    virtual std::int32_t GetDisplayMode() const = 0;
+};
+
+// Particle systems made by id and placed in the world.
+class ParticleSeam {
+public:
+    virtual ~ParticleSeam() = default;
+    // False when no system of that id could be made.
+    virtual bool Create(std::int32_t systemId, std::int32_t flag, std::int32_t& instance) = 0;
+    virtual void SetPosition(std::int32_t instance, const platform::D3DXVECTOR3& position) = 0;
+    virtual void SetDestination(std::int32_t instance, const platform::D3DXVECTOR3& point) = 0;
+};
+
+// Through the process's display system; nothing is made without one.
+std::unique_ptr<ParticleSeam> MakeDisplayParticles();
+
+// The session's in-game windows while the run state runs.
+struct InGameWindows {
+    std::unique_ptr<AdvancedStatusBarSeam> statusBar;
+    std::unique_ptr<StatusDisplaySeam> statusDisplay;
+    std::unique_ptr<CombatManagerSeam> combat;
+    std::unique_ptr<ScoreDeltaSeam> scoreDelta;
+    std::unique_ptr<FirstSessionSeam> firstSession;
+    std::unique_ptr<EighthHouseSeam> eighthHouse;
+    std::unique_ptr<FinderSeam> playerFinder;
+    std::unique_ptr<FinderSeam> objectFinder;
+    std::unique_ptr<SettingsWindowSeam> settings;
+    std::unique_ptr<MascotSeam> mascot;
+    std::unique_ptr<NotepadSeam> notepad;
+    std::unique_ptr<ConferenceSeam> conference;
+    std::unique_ptr<ClassListSeam> classList;
+};
+
+}  // namespace client

@@ -1,0 +1,100 @@
+// The status page drawn by the GL device with the game-server peer's figures,
+// checked by its pixels and saved as a picture under the build folder.
+#include <gtest/gtest.h>
+
+#include "client/shell/GameSession.h"
+#include "client/shell/RunRecords.h"
+#include "client/shell/SessionStatus.h"
+#include "client/shell/StatusPage.h"
+#include "client/shell/tests/GlDisplaySupport.h"
+#include "client/shell/tests/ShellTestSupport.h"
+#include "tests/peers/game_server/StatusWire.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using testsupport::DisplayTestHarness;
+using testsupport::Picture;
+
+constexpr std::int32_t kWidth = 1024;
+constexpr std::int32_t kHeight = 768;
+
+class StatusPageDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+protected:
+    void SetUp() override {
+        display_ = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
+        ASSERT_FALSE(display_->NotInitialised()) << display_->FailureText();
+        session_ = std::make_unique<client::GameSession>(client::SessionServices{}, nullptr, nullptr);
+    }
+    void TearDown() override {
+        session_.reset();
+        client::ProcessValues() = client::ClientProcessValues{};
+    }
+
+    std::int32_t Count(const Picture& picture, const client::PanelRect& area, std::uint32_t colour,
+                       int tolerance = 8) const {
+        std::int32_t count = 0;
+        for (std::int32_t y = area.top; y < area.bottom; ++y) {
+            for (std::int32_t x = area.left; x < area.right; ++x) {
+                count += testsupport::ColourNear(
+                    picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), colour,
+                    tolerance);
+            }
+        }
+        return count;
+    }
+
+    shelltest::EnglishTexts texts_;
+    std::unique_ptr<client::DisplaySystem> display_;
+    std::unique_ptr<client::GameSession> session_;
+};
+
+TEST_F(StatusPageDisplayTest, ThePeersFiguresFillTheFourPanels) {
+    client::GameSession& session = *session_;
+    session.sessionName = "loopback session";
+    session.empireName = "Empire of the Test";
+    session.ownPlayer = 7;
+    session.serverNumber = 12;
+    session.gameNumber = 3;
+    session.statusPageText = "Welcome to the loopback realm.";
+    session.viewType = 4;
+    peers::StatusFields fields;
+    fields.value = 2;
+    fields.playersOnline = 14;
+    fields.waiting = 2;
+    fields.friendsOnline = 1;
+    fields.friendsTotal = 4;
+    fields.alliesOnline = 2;
+    fields.alliesTotal = 3;
+    fields.sessionValue2 = 72;
+    fields.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
+    const std::optional<client::StatusRecordMsg> record =
+        client::StatusRecordMsg::Read(client::GameMessage::CopyOf(peers::StatusRecord(fields)));
+    ASSERT_TRUE(record.has_value());
+    client::OnStatusRecord(session, *record);
+
+    client::StatusPageFrame frame;
+    frame.screenWidth = kWidth;
+    frame.screenHeight = kHeight;
+    frame.pageSeconds = 5.0f;
+    ASSERT_TRUE(display_->BeginScene(0.5));
+    client::DrawStatusPage(session, *client::MakeDisplayCanvas(*display_), frame);
+    ASSERT_TRUE(display_->EndScene());
+    const Picture picture = DisplayTestHarness::Capture(*display_->Device());
+    DisplayTestHarness::SaveTestPng(picture, "status_page");
+
+    client::AdvancedStatusBarSeam& bar = *session.windows.statusBar;
+    EXPECT_TRUE(bar.Visible());
+    const client::PanelRect score = bar.GetButtonRect(0);
+    const client::PanelRect panel = bar.GetButtonRect(1);
+    const client::PanelRect radar = bar.GetButtonRect(3);
+    // Panel backdrops, the values in their colour and the radar's wedges.
+    EXPECT_GT(Count(picture, panel, 0xFF000040u), 20000);
+    EXPECT_GT(Count(picture, panel, 0xFF00C0FFu, 60), 40);
+    EXPECT_GT(Count(picture, score, 0xFF00C0FFu, 60), 40);
+    EXPECT_GT(Count(picture, radar, 0xFF001800u), 20000);
+    // The messages row can be clicked: its box is drawn.
+    EXPECT_GT(Count(picture, panel, 0xFF40E000u), 100);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The status page drawn on a recording canvas: fades, hover boxes and hit
+// codes, the rank and player texts and the attempt section.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/shell/GameSession.h"
+#include "client/shell/StatusPage.h"
+#include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/ui/UiTexts.h"
+
+namespace {
+
+using client::StatusPageFrame;
+
+class RecordingCanvas final : public client::StatusCanvas {
+public:
+    struct Written {
+        std::string text;
+        std::int32_t x;
+        std::int32_t y;
+        std::uint32_t colour;
+    };
+    struct Box {
+        std::int32_t left, top, right, bottom;
+        std::uint32_t fill, border;
+    };
+    void Fill(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override {}
+    void Line(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override {}
+    void Bordered(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t fill,
+                  std::uint32_t border) override {
+        boxes.push_back({l, t, r, b, fill, border});
+    }
+    void Triangle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                  std::uint32_t) override {
+        ++triangles;
+    }
+    void Text(std::string_view text, std::int32_t x, std::int32_t y, std::int32_t,
+              std::uint32_t colour) override {
+        texts.push_back({std::string(text), x, y, colour});
+    }
+    std::int32_t TextWidth(std::string_view text) override {
+        return static_cast<std::int32_t>(text.size()) * 6;
+    }
+
+    const Written* Find(const std::string& text) const {
+        auto it = std::find_if(texts.begin(), texts.end(), [&](const Written& w) { return w.text == text; });
+        return it == texts.end() ? nullptr : &*it;
+    }
+    // The text drawn right after a label: the row's value.
+    const Written* ValueAfter(const std::string& label) const {
+        for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+            if (texts[i].text == label) {
+                return &texts[i + 1];
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Written> texts;
+    std::vector<Box> boxes;
+    std::int32_t triangles = 0;
+};
+
+TEST(StatusPageRowsTest, ValuesFadeFromWhiteToTheirColourInOneSecond) {
+    const struct {
+        float t;
+        float delay;
+        std::uint32_t colour;
+    } cases[] = {{1.0f, 1.0f, 0xFFFFFFFF},
+                 {2.0f, 1.0f, 0xFF00C0FF},
+                 {1.5f, 1.0f, 0xFF80E0FF},
+                 {9.0f, 0.0f, 0xFF00C0FF}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(client::FadedColour(0xFF00C0FF, c.t, c.delay), c.colour) << c.t;
+    }
+}
+
+TEST(StatusPageRowsTest, RanksTakeTheirSuffixes) {
+    shelltest::EnglishTexts texts;
+    const struct {
+        std::int32_t rank;
+        std::string text;
+    } cases[] = {{0, "1" + client::UiText(1767)},   {21, "22" + client::UiText(1768)},
+                 {10, "11" + client::UiText(1770)}, {22, "23" + client::UiText(1769)},
+                 {20, "21" + client::UiText(1767)}, {-1, client::UiText(1771)}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(client::RankText(c.rank), c.text) << c.rank;
+    }
+}
+
+TEST(StatusPageRowsTest, AHoverableRowHitsOnlyInsideItsBoxAndWhenAllowed) {
+    client::StatusRow row;
+    row.left = 100;
+    row.valueEnd = 300;
+    row.value = "3 messages";
+    row.flags = client::kRowHover;
+    row.hoverAllowed = true;
+    row.hoverText = "Read";
+    const struct {
+        std::int32_t x;
+        std::int32_t y;
+        bool allowed;
+        bool hit;
+    } cases[] = {
+        {300, 55, true, true}, {221, 55, true, false}, {250, 63, true, false}, {250, 55, false, false}};
+    for (const auto& c : cases) {
+        RecordingCanvas canvas;
+        row.hoverAllowed = c.allowed;
+        std::int32_t cursor = 50;
+        EXPECT_EQ(client::DrawStatusRow(canvas, row, cursor, 5.0f, 768, c.x, c.y), c.hit)
+            << c.x << "," << c.y;
+        EXPECT_EQ(cursor, 65);
+        EXPECT_EQ(canvas.boxes.size(), c.allowed ? 1u : 0u);
+    }
+}
+
+class StatusPageTest : public testing::Test, public frontendtest::FrontEndFixture {
+protected:
+    void SetUp() override {
+        MakeFrontEndApplication();
+        Session().viewType = 4;
+    }
+    void TearDown() override { application.reset(); }
+
+    RecordingCanvas Draw(float seconds, std::int32_t x = -1, std::int32_t y = -1, std::int32_t height = 768) {
+        Session().windows.statusBar.reset();
+        RecordingCanvas canvas;
+        StatusPageFrame frame;
+        frame.pointerX = x;
+        frame.pointerY = y;
+        frame.screenWidth = 1024;
+        frame.screenHeight = height;
+        frame.pageSeconds = seconds;
+        client::DrawStatusPage(Session(), canvas, frame);
+        return canvas;
+    }
+    void Received(std::int32_t waiting) {
+        Session().status.scoreBlockReceived = true;
+        Session().waitingMessages = waiting;
+    }
+    void PutBlock(std::size_t at, std::int32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            Session().scoreBlock[at + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    }
+};
+
+TEST_F(StatusPageTest, LowerRowsAreStillHiddenEarlyOn) {
+    Received(2);
+    const RecordingCanvas early = Draw(0.5f);
+    EXPECT_NE(early.ValueAfter("Game:"), nullptr);
+    EXPECT_EQ(early.Find(client::UiText(1203)), nullptr);
+    const RecordingCanvas late = Draw(3.0f);
+    EXPECT_EQ(late.Find(client::UiText(213))->colour, 0xFF40F000u);
+    EXPECT_EQ(late.triangles, 64);  // the radar's wedges
+}
+
+TEST_F(StatusPageTest, TheMessagesRowIsClickableOnlyWithMessagesWaiting) {
+    Received(0);
+    RecordingCanvas canvas = Draw(5.0f);
+    EXPECT_EQ(canvas.Find(client::UiText(311)), nullptr);
+    Received(3);
+    canvas = Draw(5.0f);
+    const RecordingCanvas::Written* read = canvas.Find(client::UiText(311));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->colour, 0xFF00FF00u);
+    Draw(5.0f, read->x, read->y + 2);
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitMessages);
+    // A fetch under way takes the click away.
+    Session().run.nextMessagePending = true;
+    Draw(5.0f, read->x, read->y + 2);
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitNone);
+}
+
+TEST_F(StatusPageTest, ThePlayerAboveNeedsARankBelowTheTop) {
+    Received(0);
+    PutBlock(40, 0);
+    PutBlock(44, 12);
+    RecordingCanvas canvas = Draw(5.0f);
+    EXPECT_EQ(canvas.ValueAfter(client::UiText(242))->text, "1" + client::UiText(1767));
+    EXPECT_EQ(canvas.ValueAfter(client::UiText(243))->text, client::UiText(1210));
+    PutBlock(40, 4);
+    canvas = Draw(5.0f);
+    EXPECT_EQ(canvas.ValueAfter(client::UiText(243))->text.rfind("12: ", 0), 0u);
+}
+
+TEST_F(StatusPageTest, TheAttemptButtonGoesAfterTheLastAttemptButTheCounterStays) {
+    Received(0);
+    Session().status.noScore = true;
+    Session().status.attemptCount = 3;
+    Session().status.attemptResult = 150;
+    RecordingCanvas canvas = Draw(5.0f);
+    ASSERT_EQ(canvas.boxes.size(), 1u);
+    const auto button = canvas.boxes[0];
+    EXPECT_EQ(button.right - button.left, 80);
+    EXPECT_NE(canvas.Find(client::UiText(305)), nullptr);
+    Draw(5.0f, button.left + 5, button.top + 5);
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitAttempt);
+
+    Session().status.attemptsExhausted = true;
+    Session().status.attemptResult = 201;
+    canvas = Draw(5.0f, button.left + 5, button.top + 5);
+    EXPECT_TRUE(canvas.boxes.empty());
+    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitNone);
+    EXPECT_NE(canvas.Find("Attempts: 3: " + std::string(client::GameSession::ErrorText(201))), nullptr);
+}
+
+TEST_F(StatusPageTest, ALowScreenMovesTheLastSessionRowUp) {
+    Session().statusPageText = "Welcome to the realm";
+    auto gap = [&](std::int32_t height) {
+        const RecordingCanvas canvas = Draw(5.0f, -1, -1, height);
+        const auto* last = canvas.Find("Welcome to the realm");
+        const auto* before = canvas.ValueAfter(client::UiText(212));
+        return last->y - before->y;
+    };
+    EXPECT_EQ(gap(1024), 15);
+    EXPECT_EQ(gap(600), 11);
+}
+
+TEST_F(StatusPageTest, AnAnnouncedShutdownBlinksWithItsReason) {
+    Received(0);
+    Session().run.shutdownMinutes = 5;
+    Session().run.shutdownReason = 100;
+    Session().status.downtime = 1;
+    const RecordingCanvas canvas = Draw(5.0f);
+    const auto* row = canvas.ValueAfter(client::UiText(211));
+    ASSERT_NE(row, nullptr);
+    std::string minutes = client::UiText(215);
+    minutes.replace(minutes.find('*'), 1, "5");
+    EXPECT_EQ(row->text, minutes + ": " + client::GameSession::ErrorText(100) + " (est. downtime 1 minute)");
+    EXPECT_TRUE(row->colour == 0xFFFF0000u || row->colour == 0xFFB0FF00u);
+}
+
+}  // namespace
