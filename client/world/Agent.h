@@ -140,6 +140,8 @@ public:
     bool IsResourceFull(std::int32_t index) const;
     bool SetLink(std::int32_t index, AgentId link);
     std::int32_t LinkCount() const;
+    // Link 0 to 3; none outside.
+    AgentId Link(std::int32_t index) const { return index >= 0 && index < 4 ? links_[index] : AgentId{}; }
     bool GetTravelRange(float& speedFigure, float& range, float& endurance) const;
     bool SetMesh(std::int32_t meshId);
     std::int32_t MeshId() const { return meshId_; }
