@@ -31,6 +31,7 @@ std::optional<SquareEmptiedMsg> SquareEmptiedMsg::Read(std::span<const std::uint
     in.skip(6);
     SquareEmptiedMsg out;
     out.square = in.i32();
+    out.code = in.i32();
     if (!in.ok() || type != kType) {
         return std::nullopt;
     }

@@ -25,12 +25,14 @@ struct IslandListMsg {
     static std::optional<IslandListMsg> Read(std::span<const std::uint8_t> message);
 };
 
-// The server emptied a square (0x3066): the square index at 8.
+// The server emptied a square (0x3066): the square index at 8, the reason's
+// error code at 12.
 struct SquareEmptiedMsg {
     static constexpr std::uint16_t kType = 0x3066;
-    static constexpr std::size_t kMinLength = 12;
+    static constexpr std::size_t kMinLength = 16;
 
     std::int32_t square = -1;
+    std::int32_t code = 0;
 
     static std::optional<SquareEmptiedMsg> Read(std::span<const std::uint8_t> message);
 };

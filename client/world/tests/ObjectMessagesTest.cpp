@@ -524,7 +524,7 @@ TEST_F(ObjectMessages, AnEmptiedSquareKeepsForeignObjectsOutUntilAskedForAgain) 
 
     EXPECT_FALSE(theatre_->ProcessTKO(12));
     EXPECT_FALSE(theatre_->ProcessTKO(-1));
-    EXPECT_FALSE(theatre_->ProcessTKOMessage(Bytes{0x66, 0x30, 10, 0, 0, 0, 0, 0, 5, 0}));
+    EXPECT_FALSE(theatre_->ProcessTKOMessage(Bytes{0x66, 0x30, 15, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(log_.CountOf(client::kLogWorldAgentRecord), 1u);
 }
 
