@@ -90,6 +90,38 @@ private:
     client::UiRenderer& inner_;
 };
 
+// Class 50 is a vehicle drawn with the library's cart (mesh 2).
+class CartClassTable final : public client::HelpClassTable {
+public:
+    std::int32_t GetClassCategory(std::int32_t classId) const override { return classId == 50 ? 1 : -1; }
+    std::string GetClassName(std::int32_t classId) const override {
+        return classId == 50 ? "Cart" : "Unknown object";
+    }
+    bool GetIntProperty(std::int32_t classId, std::int32_t key, std::int32_t& value) const override {
+        if (classId != 50 || key != client::HelpManager::kMeshProperty) {
+            return false;
+        }
+        value = 2;
+        return true;
+    }
+    bool GetFloatProperty(std::int32_t, std::int32_t, float&) const override { return false; }
+    bool GetSlotValue(std::int32_t, std::int32_t, float&) const override { return false; }
+};
+
+// Pixels of the rectangle that differ between two pictures.
+std::int32_t CountChanged(const Picture& a, const Picture& b, std::int32_t x0, std::int32_t y0,
+                          std::int32_t x1, std::int32_t y1) {
+    std::int32_t changed = 0;
+    for (std::int32_t y = y0; y < y1; ++y) {
+        for (std::int32_t x = x0; x < x1; ++x) {
+            const auto px = static_cast<std::uint32_t>(x);
+            const auto py = static_cast<std::uint32_t>(y);
+            changed += (a.At(px, py) & 0xFFFFFFu) != (b.At(px, py) & 0xFFFFFFu) ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
 class HelpDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
     void SetUp() override {
@@ -225,6 +257,67 @@ TEST_F(HelpDisplayTest, HelpWindowShowsItsPageOverTheThumbnail) {
     DrawFrame();
     DisplayTestHarness::SaveTestPng(DrawFrame(), "class-page");
     EXPECT_FALSE(helpWindow->GetModelView().IsVisible());  // no mesh library: no model
+}
+
+TEST_F(HelpDisplayTest, ClassPageTurnsItsModelOverTheThumbnail) {
+    // The whole asset tree, so that the display loads its mesh library as the client does.
+    // Into the one "assets/textures" folder the fixture made, so that no spelling has two folders.
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() / "assets")) {
+        const std::string name = entry.path().filename().string();
+        std::filesystem::copy(
+            entry.path(), folder() / "assets" / (name == "Textures" ? "textures" : name),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+    // Mesh files are found from the working folder, as the client runs in its installation.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder().str());
+    std::int32_t errors = 0;
+    const bool loaded = display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(errors, 0);
+    CartClassTable classes;
+    help->SetClassTable(&classes);
+
+    helpWindow = std::make_unique<client::HelpWindow>(help.get(), nullptr, &meshes);
+    helpWindow->SetSize(520, 420);
+    helpWindow->SetOffset(140, 90);
+    Show(*helpWindow);
+    helpWindow->Show(true);
+    helpWindow->ShowHelp(50);
+    DrawFrame();
+    const Picture first = DrawFrame();
+    ASSERT_TRUE(helpWindow->GetModelView().IsVisible());
+    DisplayTestHarness::SaveTestPng(first, "model");
+
+    const client::Widget& view = helpWindow->GetModelView();
+    const std::int32_t x0 = view.GetAbsoluteX();
+    const std::int32_t y0 = view.GetAbsoluteY();
+    const std::int32_t x1 = x0 + view.GetWidth();
+    const std::int32_t y1 = y0 + view.GetHeight();
+    ASSERT_GT(x1 - x0, 100);
+    ASSERT_GT(y1 - y0, 100);
+
+    // The same page without the model: the cart's pixels are what differs.
+    help->SetClassTable(nullptr);
+    helpWindow->ShowHelp(50);
+    DrawFrame();
+    const Picture bare = DrawFrame();
+    EXPECT_FALSE(helpWindow->GetModelView().IsVisible());
+    EXPECT_GT(CountChanged(first, bare, x0, y0, x1, y1), 400);
+
+    // Later on the fixture's clock the model has turned.
+    help->SetClassTable(&classes);
+    helpWindow->ShowHelp(50);
+    DrawFrame();
+    const Picture before = DrawFrame();
+    clock_.AdvanceMs(700);
+    display->Tick();  // the client's step samples the time base the turn reads
+    DrawFrame();      // a frame sets the angle its next frame draws
+    const Picture after = DrawFrame();
+    DisplayTestHarness::SaveTestPng(after, "model-turned");
+    EXPECT_GT(CountChanged(before, after, x0, y0, x1, y1), 100);
+    help->SetClassTable(nullptr);
 }
 
 TEST_F(HelpDisplayTest, TipOfTheDay) {
