@@ -423,3 +423,50 @@ TEST(ObjectPeerTest, PushedRecordsApplyAndFaultyOnesAreDroppedAndLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The standalone server's world, answered without a network, fits the grid
+// and tables of the session set-up it negotiates.
+TEST(ObjectPeerTest, TheServedSmallWorldFitsItsSessionSetUp) {
+    testsupport::LogCapture log;
+    worldtest::WorldFolder folder;
+    client::TheatreSetup setup = worldtest::SmallWorld();
+    setup.gridWidth = 16;
+    setup.gridHeight = 12;
+    setup.agentTableSize = 512;
+    setup.islandTableSize = 128;
+    setup.playerTableSize = 64;
+    setup.ownPlayer = 1;
+    client::ClientTheatre theatre(setup, folder.Services());
+    ASSERT_TRUE(theatre.IsReady());
+    peers::WorldScript::Settings settings = peers::WorldScript::SmallWorld(1);
+    peers::WorldScript script(settings);
+    const client::WorldRecordHooks hooks;
+    for (std::int32_t square : {2 + 4 * 16, 3 + 4 * 16, 4 + 4 * 16}) {
+        ASSERT_TRUE(theatre.RequestGridSquare(square % 16, square / 16));
+        peers::MessageSeen request =
+            peers::DecodeMessage(std::span<const std::uint8_t>(folder.link.sent.back()));
+        const std::optional<peers::ScriptAnswer> answer = script.Answer(request);
+        ASSERT_TRUE(answer);
+        for (const Bytes& message : answer->messages) {
+            const std::uint16_t type = static_cast<std::uint16_t>(message[0] | (message[1] << 8));
+            client::WorldRecordHandler handler = hooks.Get(type);
+            ASSERT_NE(handler, nullptr) << std::hex << type;
+            handler(theatre, message);
+        }
+    }
+    EXPECT_EQ(theatre.IslandTotal(), 4);
+    ASSERT_NE(theatre.GetIsland(5), nullptr);
+    EXPECT_EQ(theatre.GetIsland(5)->Owner(), 1);
+    EXPECT_EQ(theatre.AgentTotal(), static_cast<std::int32_t>(settings.objects.size()));
+    EXPECT_EQ(theatre.FindAgent({1, 11})->Motion()->goalMode, 1);
+    EXPECT_EQ(theatre.FindAgent({1, 14})->Host(), (AgentId{1, 10}));
+    EXPECT_NE(theatre.FindAgent({1, 12})->Body(), nullptr);
+    EXPECT_NE(theatre.LandscapeForSquare(3 + 4 * 16), nullptr);
+    EXPECT_EQ(log.CountOf(client::kLogWorldAgentOp), 0u);
+    EXPECT_EQ(log.CountOf(client::kLogWorldIslandList), 0u);
+    EXPECT_EQ(log.CountOf(client::kLogWorldAgentRecord), 0u);
+}
+
+}  // namespace

@@ -103,6 +103,8 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     mast.dock = DockFields{0, 1, 14, 1, 10, 0x4, {0.0f, 0.0f, -30.0f}};
     world.objects = {hall, runner, crate, keeper, mast};
     world.players = {{ownPlayer, "Local Empire"}, {12, "Cinder League"}};
+    world.landscapes = {{3 + 4 * world.gridWidth, "green_isle.land"},
+                        {4 + 4 * world.gridWidth, "snow_ridge.land"}};
     return world;
 }
 
@@ -147,6 +149,9 @@ ScriptAnswer WorldScript::OnSquare(std::int32_t square) {
         }
     }
     std::vector<Bytes> messages;
+    if (const auto landscape = settings_.landscapes.find(square); landscape != settings_.landscapes.end()) {
+        messages.push_back(LandscapeRequestMessage(square, landscape->second));
+    }
     if (!islands.empty()) {
         // Only counted answers take the over-count fault.
         messages.push_back(IslandListMessage(

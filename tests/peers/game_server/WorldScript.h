@@ -45,14 +45,16 @@ public:
         WorldFault fault = WorldFault::None;
         std::vector<IslandFields> islands;
         std::vector<WorldObject> objects;
-        std::map<std::int32_t, std::string> players;  // player number -> name
+        std::map<std::int32_t, std::string> players;     // player number -> name
+        std::map<std::int32_t, std::string> landscapes;  // square index -> landscape file
     };
 
     explicit WorldScript(Settings settings);
 
-    // A few islands with names and furniture around the home square (3, 4),
-    // the player's objects and others' objects, one steered between goals,
-    // one falling body, docked parts and the players' names.
+    // A few islands with names and furniture around the home square (3, 4)
+    // of a 16 x 12 grid, the player's objects and others' objects (classes of
+    // the shipped class file), one steered between goals, one body falling
+    // onto the landscape of its square, a docked part and the players' names.
     static Settings SmallWorld(std::int32_t ownPlayer);
 
     // Nothing when the message is none of the world's requests.

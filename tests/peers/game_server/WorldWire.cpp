@@ -279,7 +279,11 @@ Bytes DockMessage(const DockFields& f, WireFault fault) {
 
 Bytes LandscapeRequestMessage(std::int32_t square, const std::string& file, WireFault fault) {
     WireBytes p;
-    p.i32(square).field(file, file.size() + 1);
+    p.i32(square).zeros(16);
+    for (int i = 0; i < 3; ++i) {
+        F32(p, 0.0f);
+    }
+    p.field(file, file.size() + 1);
     return Finish(msg::kLandscapeRequest, 0, p, fault);
 }
 

@@ -159,7 +159,8 @@ struct DockFields {
 };
 Bytes DockMessage(const DockFields& fields, WireFault fault = WireFault::None);
 
-// 0x30D0: square index at 8, then the landscape file name with its zero.
+// 0x30D0: square index at 8, a zero placement at 28, the landscape file name
+// from 40 with its zero.
 Bytes LandscapeRequestMessage(std::int32_t square, const std::string& file,
                               WireFault fault = WireFault::None);
 
