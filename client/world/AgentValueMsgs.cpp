@@ -1,5 +1,6 @@
 #include "client/world/AgentValueMsgs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/ByteReader.h"
@@ -29,14 +30,16 @@ std::optional<RTOOMsg> RTOOMsg::Read(std::span<const std::uint8_t> message) {
     if (!ReadAgent(in, kType, &count, out.id) || count > in.remaining() / 4) {
         return std::nullopt;
     }
-    out.words.resize(count);
-    for (float& word : out.words) {
-        word = in.f32();
-    }
+    out.wordBytes = in.view(4 * static_cast<std::size_t>(count));
     if (!in.ok()) {
         return std::nullopt;
     }
     return out;
+}
+
+float RTOOMsg::Word(std::size_t index) const {
+    platform::ByteReader in(wordBytes.subspan(std::min(4 * index, wordBytes.size())));
+    return in.f32();
 }
 
 std::optional<std::int32_t> RTOOMsg::WholeNumber(float word) {

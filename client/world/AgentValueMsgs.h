@@ -28,7 +28,11 @@ struct RTOOMsg {
     static constexpr std::size_t kWordsOffset = 16;
 
     AgentId id;
-    std::vector<float> words;
+    // The N words, a view into the record (read during the handler's call).
+    std::span<const std::uint8_t> wordBytes;
+
+    std::size_t WordCount() const { return wordBytes.size() / 4; }
+    float Word(std::size_t index) const;
 
     // Nothing for another type, a record shorter than its header, or a word
     // count the record does not hold.

@@ -23,6 +23,7 @@
 namespace client {
 
 class SquareLandscape;
+struct RTOOMsg;
 
 // The session set-up's values a theatre is built from, in their order.
 struct TheatreSetup {
@@ -290,7 +291,7 @@ private:
     struct ObjectUpdate;
     bool ApplyObjectUpdate(const ObjectUpdate& update);
     void ChangeOwnerAndFlags(Agent& agent, std::int32_t owner, std::uint32_t flags);
-    bool ApplyValueBlocks(Agent& agent, const std::vector<float>& words);
+    bool ApplyValueBlocks(Agent& agent, const RTOOMsg& values);
 
     WorldServices services_;
     std::int32_t width_ = 0;

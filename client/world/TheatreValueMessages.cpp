@@ -37,11 +37,11 @@ bool ClientTheatre::ProcessRTOO(std::span<const std::uint8_t> message) {
                                      "said is %ld:%ld - no matching object", static_cast<long>(rtoo->id.id),
                                      static_cast<long>(rtoo->id.rev));
     }
-    return ApplyValueBlocks(*agent, rtoo->words);
+    return ApplyValueBlocks(*agent, *rtoo);
 }
 
-bool ClientTheatre::ApplyValueBlocks(Agent& agent, const std::vector<float>& words) {
-    const auto n = static_cast<std::int32_t>(words.size());
+bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
+    const auto n = static_cast<std::int32_t>(values.WordCount());
     const auto stop = [&](std::int32_t kind, std::int32_t count) {
         ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0,
                               "rtoo ID %ld, reads %ld (should be %ld, agent %-ld:%-ld)",
@@ -51,7 +51,7 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const std::vector<float>& wor
     };
     std::int32_t p = 0;
     while (p < n) {
-        const std::optional<RTOOHeader> header = RTOOMsg::HeaderOf(words[static_cast<std::size_t>(p)]);
+        const std::optional<RTOOHeader> header = RTOOMsg::HeaderOf(values.Word(static_cast<std::size_t>(p)));
         if (!header) {
             return stop(-1, -1);
         }
@@ -66,15 +66,17 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const std::vector<float>& wor
         if (needed > n - p) {
             return stop(kind, count);
         }
-        const float* values = words.data() + p;
+        const auto value = [&values, p](std::int32_t i) {
+            return values.Word(static_cast<std::size_t>(p + i));
+        };
         switch (kind) {
             case kResources:
                 for (std::int32_t i = 0; i < count; ++i) {
-                    agent.SetResource(i, values[i]);
+                    agent.SetResource(i, value(i));
                 }
                 break;
             case kCondition:
-                agent.SetCondition(values[0]);
+                agent.SetCondition(value(0));
                 break;
             case kResourceDelta: {
                 if (count > Agent::kResources) {
@@ -86,14 +88,14 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const std::vector<float>& wor
                 std::int32_t next = 0;
                 for (std::int32_t bit = 0; bit < Agent::kResources; ++bit) {
                     if ((mask & (1u << bit)) != 0) {
-                        agent.SetResource(bit, values[next++]);
+                        agent.SetResource(bit, value(next++));
                     }
                 }
                 break;
             }
             case kSvar:
                 for (std::int32_t i = 0; i < count; ++i) {
-                    agent.SetSVAR(i, values[i]);
+                    agent.SetSVAR(i, value(i));
                 }
                 break;
             case kLinks: {
@@ -106,8 +108,8 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const std::vector<float>& wor
                 // Every pair must be a whole number before any link changes.
                 AgentId links[kMaxLinks];
                 for (std::int32_t i = 0; i < pairs; ++i) {
-                    const std::optional<std::int32_t> slot = RTOOMsg::WholeNumber(values[2 * i]);
-                    const std::optional<std::int32_t> revision = RTOOMsg::WholeNumber(values[2 * i + 1]);
+                    const std::optional<std::int32_t> slot = RTOOMsg::WholeNumber(value(2 * i));
+                    const std::optional<std::int32_t> revision = RTOOMsg::WholeNumber(value(2 * i + 1));
                     if (!slot || !revision) {
                         return stop(kind, count);
                     }

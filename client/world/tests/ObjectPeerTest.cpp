@@ -8,6 +8,7 @@
 #include "client/shell/WorldRecordHooks.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldLogCodes.h"
+#include "client/world/tests/NetworkLink.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/WorldScript.h"
@@ -22,18 +23,10 @@ using client::AgentId;
 using peers::Bytes;
 using peers::WireFault;
 using peers::WorldFault;
+using worldtest::NetworkLink;
 
 constexpr std::int32_t kOwn = 7;
 constexpr std::int32_t kEnemy = 12;
-
-class NetworkLink final : public client::WorldLink {
-public:
-    explicit NetworkLink(client::NetworkClient& network) : network_(network) {}
-    bool Send(std::span<const std::uint8_t> message) override { return network_.Send(message, false); }
-
-private:
-    client::NetworkClient& network_;
-};
 
 // The served world fits the tests' 4 x 3 grid: square (1, 1) holds an owned
 // and a foreign island, the player's steered runner, a foreign hall with a
@@ -119,16 +112,7 @@ public:
 
     template <typename Condition>
     bool WaitFor(Condition condition, std::chrono::milliseconds limit = 10s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            std::int32_t handled = 0;
-            network_->queue().Drain(handled, this, &Route);
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return worldtest::DrainUntil(*network_, this, &Route, condition, limit);
     }
 
     // Sends one record and waits until the client has routed it.

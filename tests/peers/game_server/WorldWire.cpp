@@ -95,19 +95,6 @@ std::optional<AgentSeen> AgentRequested(const MessageSeen& message) {
 namespace peers {
 namespace {
 
-void F32(WireBytes& out, float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    out.u32(bits);
-}
-
-void F64(WireBytes& out, double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    out.u32(static_cast<std::uint32_t>(bits));
-    out.u32(static_cast<std::uint32_t>(bits >> 32));
-}
-
 void I16(WireBytes& out, std::int16_t value) {
     out.u16(static_cast<std::uint16_t>(value));
 }
@@ -139,7 +126,7 @@ Bytes ObjectMessage(const ObjectFields& f, WireFault fault) {
     I16(p, f.owner);
     p.u8(f.operation).u8(f.classId).u8(f.squareX).u8(f.squareY);
     for (float v : f.offsets) {
-        F32(p, v);
+        Float(p, v);
     }
     for (std::int16_t a : f.axis) {
         I16(p, a);
@@ -156,13 +143,13 @@ Bytes ExtendedObjectMessage(const ExtendedObjectFields& f, WireFault fault) {
     I16(p, f.squareX);
     I16(p, f.squareY);
     for (double v : f.offsets) {
-        F64(p, v);
+        Double(p, v);
     }
     for (float q : f.orientation) {
-        F32(p, q);
+        Float(p, q);
     }
     p.zeros(8).i32(f.meshId);
-    F32(p, f.scale);
+    Float(p, f.scale);
     return Finish(msg::kExtendedObject, 0, p, fault);
 }
 
@@ -175,7 +162,7 @@ Bytes ObjectValuesMessage(std::int32_t rev, std::int32_t slot, const std::vector
     WireBytes p;
     p.i32(rev).i32(slot);
     for (float w : words) {
-        F32(p, w);
+        Float(p, w);
     }
     const auto count = static_cast<std::uint32_t>(words.size()) + (fault == WireFault::OverCount ? 1u : 0u);
     return Finish(msg::kObjectValues, count, p, fault);
@@ -188,7 +175,7 @@ Bytes IslandListMessage(const std::vector<IslandFields>& islands, WireFault faul
         p.i32(i.index).i32(0).i32(i.owner).field(i.name, 64).i32(i.sizeValue).i32(i.islandType);
         p.i32(i.furniture[0]).i32(i.furniture[1]);
         for (float v : i.offsets) {
-            F32(p, v);
+            Float(p, v);
         }
         p.i32(i.squareX).i32(i.squareY);
     }
@@ -218,8 +205,8 @@ Bytes GlobalVariablesMessage(std::int32_t rev, std::int32_t slot, float first, f
                              WireFault fault) {
     WireBytes p;
     p.i32(rev).i32(slot);
-    F32(p, first);
-    F32(p, second);
+    Float(p, first);
+    Float(p, second);
     return Finish(msg::kGlobalVariables, 0, p, fault);
 }
 
@@ -243,10 +230,10 @@ Bytes MoveGoalMessage(const MoveGoalFields& f, WireFault fault) {
     WireBytes p;
     p.i32(f.rev).i32(f.slot);
     for (float v : f.goal) {
-        F32(p, v);
+        Float(p, v);
     }
     p.i32(f.squareX).i32(f.squareY);
-    F32(p, f.radius);
+    Float(p, f.radius);
     p.i32(f.value);
     return Finish(msg::kMoveGoal, f.online, p, fault);
 }
@@ -262,7 +249,7 @@ Bytes SteerMessage(std::int32_t rev, std::int32_t slot, const float direction[3]
     WireBytes p;
     p.i32(rev).i32(slot);
     for (int i = 0; i < 3; ++i) {
-        F32(p, direction[i]);
+        Float(p, direction[i]);
     }
     p.u8(flag);
     return Finish(msg::kSteer, online, p, fault);
@@ -272,7 +259,7 @@ Bytes DockMessage(const DockFields& f, WireFault fault) {
     WireBytes p;
     p.i32(f.operation).i32(f.rev).i32(f.slot).i32(f.hostRev).i32(f.hostSlot).u32(f.flags);
     for (float v : f.offset) {
-        F32(p, v);
+        Float(p, v);
     }
     return Finish(msg::kDock, 0, p, fault);
 }
@@ -281,7 +268,7 @@ Bytes LandscapeRequestMessage(std::int32_t square, const std::string& file, Wire
     WireBytes p;
     p.i32(square).zeros(16);
     for (int i = 0; i < 3; ++i) {
-        F32(p, 0.0f);
+        Float(p, 0.0f);
     }
     p.field(file, file.size() + 1);
     return Finish(msg::kLandscapeRequest, 0, p, fault);
