@@ -674,3 +674,49 @@ TEST_F(ObjectMessages, NamesVariablesAndAppearance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Little-endian words of a request, written out by hand from the layouts.
+Bytes Words(std::initializer_list<std::uint32_t> words) {
+    Bytes out;
+    for (std::uint32_t w : words) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+        }
+    }
+    return out;
+}
+
+TEST_F(ObjectMessages, RequestsAreByteExact) {
+    ASSERT_TRUE(theatre_->ProcessAIL(peers::IslandListMessage({IslandIn(4, -1)})));
+    ASSERT_NE(
+        theatre_->CreateLocalAgent(3, 0, {6, 17}, kOwn, {0, 0, 0, 0, 0}, client::kIdentityQuaternion, 0),
+        nullptr);
+    world_.link.sent.clear();
+    const std::uint32_t five[5] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(theatre_->SendAgentCMD({6, 17}, 57, 0x3F800000u, 0, 7));
+    ASSERT_TRUE(theatre_->SendEAgentCMD({6, 17}, 44, five));
+    ASSERT_TRUE(theatre_->RequestIsland(4));
+    ASSERT_TRUE(theatre_->SetIslandFlag(4, 1));
+    ASSERT_TRUE(theatre_->SetIslandFlag(4, 0));
+    ASSERT_TRUE(theatre_->RenameAgent({6, 17}, "Sea Wolf"));
+    EXPECT_FALSE(theatre_->RequestIsland(5)) << "an empty island slot sends nothing";
+    EXPECT_FALSE(theatre_->SendAgentCMD({6, 17}, 58, 0, 0, 0));
+
+    Bytes rename = Words({0x00403076u, 0, 6, 17});
+    const std::string name = "Sea Wolf";
+    rename.insert(rename.end(), name.begin(), name.end());
+    rename.resize(64, 0);
+    const std::vector<Bytes> expected = {
+        Words({0x00203040u, 0, 6, 17, 57, 0x3F800000u, 0, 7}),
+        Words({0x00283044u, 0, 6, 17, 44, 1, 2, 3, 4, 5}),
+        Words({0x000C3068u, 0, 4}),
+        Words({0x000C3080u, 1, 4}),
+        Words({0x000C3080u, 0, 4}),
+        rename,
+    };
+    EXPECT_EQ(world_.link.sent, expected);
+}
+
+}  // namespace
