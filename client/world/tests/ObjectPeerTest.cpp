@@ -375,6 +375,11 @@ TEST(ObjectPeerTest, PushedRecordsApplyAndFaultyOnesAreDroppedAndLogged) {
         {"steer not a number", peers::SteerMessage(1, 50, bad, 0), client::kLogWorldAgentRecord},
         {"short dock", peers::DockMessage(dock, WireFault::Short), client::kLogWorldAgentRecord},
         {"short island list", peers::IslandListMessage({}, WireFault::Short), client::kLogWorldIslandList},
+        {"player name without its end", peers::PlayerNameMessage(0, kEnemy, true, "Cinder", WireFault::Short),
+         client::kLogWorldPlayerName},
+        {"landscape name without its end",
+         peers::LandscapeRequestMessage(10, "green_isle.land", WireFault::Short),
+         client::kLogWorldLandscapeRequest},
         {"short square removal", peers::SquareRemovalMessage(10, 0, WireFault::Short),
          client::kLogWorldAgentRecord},
     };
