@@ -11,10 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto bytes = fuzz::AsBytes(data, size);
     if (const auto rtoo = client::RTOOMsg::Read(bytes)) {
-        fuzz::Check(client::RTOOMsg::kWordsOffset + 4 * rtoo->words.size() <= size,
-                    "a word past the message");
-        for (float word : rtoo->words) {
-            if (const auto header = client::RTOOMsg::HeaderOf(word)) {
+        fuzz::Check(client::RTOOMsg::kWordsOffset + 4 * rtoo->WordCount() <= size, "a word past the message");
+        for (std::size_t i = 0; i < rtoo->WordCount(); ++i) {
+            if (const auto header = client::RTOOMsg::HeaderOf(rtoo->Word(i))) {
                 fuzz::Check(header->kind >= 0 && header->kind < 256 && header->count >= 0 &&
                                 header->count < 256 && header->mask < 256,
                             "a header field beyond its byte");
