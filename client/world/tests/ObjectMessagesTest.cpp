@@ -714,6 +714,7 @@ TEST_F(ObjectMessages, RequestsAreByteExact) {
         Words({0x000C3068u, 0, 4}),
         Words({0x000C3080u, 1, 4}),
         Words({0x000C3080u, 0, 4}),
+        Words({0x00103074u, 0, 6, 17}),  // the rename compares with the name, asked for first
         rename,
     };
     EXPECT_EQ(world_.link.sent, expected);
