@@ -1,9 +1,15 @@
 #include "client/shell/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ui/UiTexts.h"
+#include "client/world/Agent.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/Island.h"
+#include "core/BoundedString.h"
 
 namespace client {
 namespace {
@@ -14,6 +20,48 @@ constexpr float kForwardStep = 16.0f;
 constexpr float kSideStep = 8.0f;
 constexpr float kWheelDetail = 150.0f;
 constexpr float kWheelEmpire = 50.0f;
+// Objects and islands carry no bounds of their own yet: one radius for all.
+constexpr float kTargetRadius = 10.0f;
+constexpr float kAgentRadiusFactor = 1.5f;
+constexpr float kIslandRadiusFactor = 0.9f;
+constexpr float kTurnThreshold = 0.9f;
+constexpr float kFlyByAhead = 100.0f;
+constexpr float kFlyByFar = 200.0f;
+constexpr float kFlyBySide = 5.0f;
+const Vector3 kUp(0.0f, 0.0f, -1.0f);
+
+Vector3 Add(const Vector3& a, const Vector3& b) {
+    return Vector3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+Vector3 Sub(const Vector3& a, const Vector3& b) {
+    return Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+Vector3 Scale(const Vector3& a, float s) {
+    return Vector3(a.x * s, a.y * s, a.z * s);
+}
+float Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+float Length(const Vector3& v) {
+    return std::sqrt(Dot(v, v));
+}
+Vector3 Unit(const Vector3& v) {
+    const float length = Length(v);
+    return length > 0.0f ? Scale(v, 1.0f / length) : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+// The way the object heads: along its motion, else along its heading angle.
+Vector3 HeadingVector(const Agent& agent) {
+    const Vector3 velocity = agent.GetVelocity();
+    if (Length(velocity) > 0.0f) {
+        return Unit(velocity);
+    }
+    const float heading = agent.GetHeading();
+    return Vector3(std::sin(heading), std::cos(heading), 0.0f);
+}
 
 }  // namespace
 
@@ -28,6 +76,8 @@ float CameraController::DragScale(std::int32_t screenWidth) {
 
 void CameraController::ResetTarget() {
     mode_ = 0;
+    followedAgent_ = AgentId{};
+    focusAgent_ = AgentId{};
     lookFlags_ = 0;
     currentSquare_ = -1;
     cameraPlaced_ = false;
@@ -38,7 +88,14 @@ void CameraController::ResetTarget() {
 }
 
 void CameraController::ClearFollow() {
-    mode_ = 0;
+    EndFollow();
+    focusIsland_ = -1;
+    focusAgent_ = AgentId{};
+}
+
+void CameraController::EndFollow() {
+    mode_ = kNoFollow;
+    followedAgent_ = AgentId{};
     cameraPlaced_ = false;
 }
 
@@ -107,7 +164,8 @@ bool CameraController::HandleKeyCommand(std::int32_t command, bool, bool shift, 
 }
 
 bool CameraController::HandleMouseDrag(std::int32_t view, std::int32_t dx, std::int32_t dy,
-                                       std::int32_t wheel, std::int32_t buttons) {
+                                       std::int32_t wheel, std::int32_t buttons,
+                                       const ClientTheatre* theatre) {
     DisplaySystem* display = TheDisplay();
     if (display == nullptr || (view != 2 && view != 3 && view != 7)) {
         return false;
@@ -144,7 +202,7 @@ bool CameraController::HandleMouseDrag(std::int32_t view, std::int32_t dx, std::
     }
     if (view == 3) {
         // Orbiting in the detail view needs a focus target in its square.
-        if (mode_ != 2 && (buttons & kRight) != 0 && focusIsland_ != -1) {
+        if (mode_ != kHover && (buttons & kRight) != 0 && theatre != nullptr && FocusOnTarget(*theatre)) {
             return Orbit(*display, static_cast<float>(dx) * scale, static_cast<float>(dy) * scale);
         }
         return result;
@@ -185,6 +243,200 @@ bool CameraController::ApplyEdgeFlags(std::int32_t edges, float amount) {
         display->MoveCameraSidewaysLevel(amount);
     }
     return (edges & (kEdgeTop | kEdgeLeft | kEdgeRight | kEdgeBottom)) != 0;
+}
+
+std::optional<CameraController::TargetInfo> CameraController::Target(const ClientTheatre& theatre) const {
+    TargetInfo info;
+    if (!focusAgent_.IsNone()) {
+        if (Agent* agent = theatre.FindAgent(focusAgent_);
+            agent != nullptr && agent->GetTheatrePosition(&info.position)) {
+            info.square = theatre.SquareIndex(info.position.squareX, info.position.squareY);
+            info.radius = kAgentRadiusFactor * kTargetRadius;
+            return info;
+        }
+    }
+    if (focusIsland_ != -1) {
+        if (Island* island = theatre.GetIsland(focusIsland_);
+            island != nullptr && island->GetTheatrePosition(&info.position)) {
+            info.square = theatre.SquareIndex(info.position.squareX, info.position.squareY);
+            info.radius = kIslandRadiusFactor * kTargetRadius;
+            return info;
+        }
+    }
+    return std::nullopt;
+}
+
+bool CameraController::FocusOnTarget(const ClientTheatre& theatre) {
+    const std::optional<TargetInfo> target = Target(theatre);
+    DisplaySystem* display = TheDisplay();
+    if (!target || target->square != currentSquare_ || currentSquare_ == -1 || display == nullptr) {
+        return false;
+    }
+    const Vector3 point = theatre.SquareToWorld(target->position, currentSquare_);
+    display->SetCameraTarget(point);
+    display->SetCameraMinDistance(target->radius);
+    platform::D3DXVECTOR3 eye;
+    display->GetCameraPosition(eye);
+    const Vector3 toTarget = Sub(point, eye);
+    if (Length(toTarget) >= kFocusReach) {
+        return false;
+    }
+    if (Dot(Unit(toTarget), display->GetCameraDirection()) < kTurnThreshold) {
+        display->FaceCameraTowards(point, true);
+    }
+    return true;
+}
+
+bool CameraController::FollowAgent(const ClientTheatre& theatre, AgentId agent) {
+    focusAgent_ = agent;
+    focusIsland_ = -1;
+    return FocusOnTarget(theatre);
+}
+
+bool CameraController::FollowIsland(const ClientTheatre& theatre, std::int32_t island) {
+    focusIsland_ = island;
+    focusAgent_ = AgentId{};
+    return FocusOnTarget(theatre);
+}
+
+bool CameraController::TrackAgent(const ClientTheatre& theatre, std::int32_t mode, AgentId id,
+                                  std::int32_t lookFlags) {
+    Agent* agent = id.IsNone() ? nullptr : theatre.FindAgent(id);
+    TheatrePosition position;
+    if (agent == nullptr || !agent->GetTheatrePosition(&position)) {
+        EndFollow();
+        return false;
+    }
+    cameraPlaced_ = false;
+    mode_ = mode;
+    followedAgent_ = id;
+    if (lookFlags != kKeepLookFlags) {
+        lookFlags_ = lookFlags;
+    }
+    focusAgent_ = id;
+    focusIsland_ = -1;
+    FocusOnTarget(theatre);
+    const Vector3 point = theatre.SquareToWorld(position, currentSquare_);
+    lastSquareX_ = position.squareX;
+    lastSquareY_ = position.squareY;
+    if (mode == kFixedOffset || mode == kHover) {
+        lastAgentPosition_ = point;
+    }
+    if (mode == kHover) {
+        if (DisplaySystem* display = TheDisplay()) {
+            display->SetCameraPosition(Add(point, Scale(kUp, 2.0f * kAgentRadiusFactor * kTargetRadius)));
+        }
+        cameraPlaced_ = true;
+    }
+    return true;
+}
+
+void CameraController::Update(const ClientTheatre& theatre,
+                              const std::function<void(std::int32_t square)>& askForSquare) {
+    if (mode_ == kNoFollow) {
+        return;
+    }
+    Agent* agent = theatre.FindAgent(followedAgent_);
+    TheatrePosition position;
+    if (agent == nullptr || !agent->GetTheatrePosition(&position)) {
+        EndFollow();
+        return;
+    }
+    const std::int32_t square = theatre.SquareIndex(position.squareX, position.squareY);
+    if (square != currentSquare_) {
+        if (askForSquare) {
+            askForSquare(square);
+        }
+        return;
+    }
+    DisplaySystem* display = TheDisplay();
+    if (display == nullptr) {
+        return;
+    }
+    const bool idle = idleClock_.Seconds() > kIdleSeconds;
+    if (focusAgent_ == followedAgent_) {
+        if (const std::optional<TargetInfo> target = Target(theatre)) {
+            display->SetCameraTarget(theatre.SquareToWorld(target->position, currentSquare_));
+            display->SetCameraMinDistance(target->radius);
+        }
+    }
+    const Vector3 point = theatre.SquareToWorld(position, currentSquare_);
+    platform::D3DXVECTOR3 eye;
+    display->GetCameraPosition(eye);
+    switch (mode_) {
+        case kFixedOffset:
+        case kHover:
+            if (mode_ == kHover) {
+                display->SetCameraPosition(Vector3(point.x, point.y, eye.z));
+            } else {
+                display->SetCameraPosition(Add(eye, Sub(point, lastAgentPosition_)));
+            }
+            lastAgentPosition_ = point;
+            if (idle) {
+                if ((lookFlags_ & kLookAt) != 0) {
+                    display->FaceCameraTowards(point, true);
+                } else if ((lookFlags_ & kLookAhead) != 0) {
+                    display->GetCameraPosition(eye);
+                    display->FaceCameraTowards(Add(eye, HeadingVector(*agent)), true);
+                }
+            }
+            break;
+        case kFlyBy:
+            FlyByStep(theatre, *display, point, HeadingVector(*agent), position.squareX, position.squareY,
+                      idle);
+            break;
+        case kWatch:
+            if (idle) {
+                display->FaceCameraTowards(point, false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CameraController::FlyByStep(const ClientTheatre& theatre, DisplaySystem& display,
+                                 const Vector3& agentPoint, const Vector3& heading, std::int32_t squareX,
+                                 std::int32_t squareY, bool idle) {
+    platform::D3DXVECTOR3 eye;
+    display.GetCameraPosition(eye);
+    // A square change keeps the camera where it was in the world.
+    const float size = theatre.SquareSize();
+    eye.x -= static_cast<float>(squareX - lastSquareX_) * size;
+    eye.y += static_cast<float>(squareY - lastSquareY_) * size;
+    lastSquareX_ = squareX;
+    lastSquareY_ = squareY;
+    const Vector3 toAgent = Sub(agentPoint, eye);
+    const float distance = Length(toAgent);
+    if ((Dot(toAgent, heading) > 0.0f && distance > kFlyByAhead) || distance > kFlyByFar) {
+        const Vector3 side = Unit(Cross(heading, kUp));
+        const Vector3 lift = Unit(Cross(heading, side));
+        const float sideSign = random_.Next() % 2 == 0 ? kFlyBySide : -kFlyBySide;
+        const float liftSign = random_.Next() % 4 == 0 ? -kFlyBySide : kFlyBySide;
+        eye = Add(Add(Add(agentPoint, Scale(heading, kFlyByAhead)), Scale(side, sideSign)),
+                  Scale(lift, liftSign));
+    }
+    display.SetCameraPosition(eye);
+    if (idle) {
+        display.FaceCameraTowards(agentPoint, false);
+    }
+}
+
+const char* CameraController::GetModeCaption(const ClientTheatre& theatre) {
+    Agent* agent = mode_ != kNoFollow ? theatre.FindAgent(followedAgent_) : nullptr;
+    if (mode_ != kNoFollow && agent == nullptr) {
+        EndFollow();
+    }
+    std::string text;
+    if (mode_ == kNoFollow) {
+        text = UiText(360);
+    } else if (mode_ >= kFixedOffset && mode_ <= kFlyBy) {
+        text = UiText(1280 + mode_) + " " + std::string(agent->GetName()).substr(0, 47);
+    } else {
+        text = UiText(1285);
+    }
+    core::zcpy(caption_, text.c_str(), static_cast<std::int32_t>(sizeof caption_));
+    return caption_;
 }
 
 }  // namespace client

@@ -495,7 +495,7 @@ bool GameSession::PointerInput(std::int32_t dx, std::int32_t dy, std::int32_t wh
     if (viewType == 7 && services_.hunting && services_.hunting->Exists()) {
         return services_.hunting->OnMouseMove(dx, dy, wheel, buttons);
     }
-    return services_.camera && services_.camera->HandleMouseDrag(viewType, dx, dy, wheel, buttons);
+    return services_.camera && services_.camera->HandleMouseDrag(viewType, dx, dy, wheel, buttons, Theatre());
 }
 
 bool GameSession::EdgeScroll(std::int32_t edges, float seconds) {

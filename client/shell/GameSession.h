@@ -14,6 +14,7 @@
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/ShellSeams.h"
+#include "client/shell/ViewValues.h"
 #include "client/shell/WorldRecordHooks.h"
 #include "core/LogFile.h"
 
@@ -22,6 +23,8 @@ namespace client {
 class ClientTheatre;
 class GameMessage;
 class MirelUI;
+struct FriendResultMsg;
+struct PlayerListMsg;
 
 // What the session is built on. Null members take the minimal stand-ins;
 // a null camera controller stands for one that could not be made. States
@@ -121,6 +124,42 @@ public:
     // The theatre when it was built completely.
     ClientTheatre* ReadyTheatre() const;
 
+    // --- Player options, player lists and stored messages
+    void LoadPlayerSettings();
+    void SavePlayerSettings();
+    // False while one is pending or when it cannot be sent.
+    bool RequestNextMessage();
+    // Kinds 6, 7, 8 and 12 always go; the others one at a time.
+    bool RequestList(std::int32_t kind);
+    bool FriendOperation(std::int32_t operation, std::int32_t player);
+    bool ShowPlayerLists(const PlayerListMsg& list);
+    bool OnFriendOperationResult(const FriendResultMsg& result);
+    void OnMessageDeliveryResult(std::int32_t code, std::int32_t player, std::u16string_view name);
+    // The console line of one list; empty for the stored kinds.
+    std::string FormatPlayerList(const PlayerListMsg& list) const;
+
+    // --- Views and camera requests
+    bool RequestViewChange(std::int32_t view, std::int32_t value);
+    // A change the player asked for: refused with a warning when pending or already there.
+    bool ChangeView(std::int32_t view, std::int32_t value);
+    void OnViewChanged(std::int32_t view, std::int32_t value);
+    bool RunInput(std::int32_t button);
+    bool RunUIEvent(std::int32_t command, std::int32_t value);
+    bool CameraToIsland(std::int32_t island);
+    bool CameraToAgent(AgentId agent);
+    bool CameraToPoint(const TheatrePosition& position, const Vector3& lookAt);
+    bool DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) const;
+    bool GoToObject(AgentId agent, bool select);
+    bool GoToIsland(std::int32_t island);
+    bool GoToEvent(std::int32_t event);
+    bool FaceCameraAt(const TheatrePosition& position);
+    void StopCameraFollow();
+    void SetStatusCamera();
+    void LookAtMapFocus(bool look);
+    // The per-frame camera work of the empire and detail views, with the pointer.
+    void EmpireViewStep(std::int32_t pointerX, std::int32_t pointerY);
+    void DetailViewStep(std::int32_t pointerX, std::int32_t pointerY);
+
     // --- Texts of codes and banded values
     static const char* ClientErrorText(std::int32_t code);
     static const char* ErrorText(std::int32_t code);
@@ -177,6 +216,10 @@ public:
     // From the session set-up: 1, 2 and 3 run the game 2, 4 and 8 times as fast.
     std::int32_t gameSpeed = 0;
     RunValues run;
+    ViewValues views;
+    PlayerOptions options;
+    // Player numbers from 1 up to this are staff (from the session set-up).
+    std::int32_t staffLimit = 0;
 
 private:
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }

@@ -370,6 +370,11 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
     inputs.network = [&session]() -> NetworkClient* {
         return session.Application() != nullptr ? session.Application()->Network() : nullptr;
     };
+    inputs.fixedSteps = [&session] { return session.StepCount(); };
+    inputs.playSound = [&session](std::int32_t id) {
+        AudioSeam* audio = session.Audio();
+        return audio != nullptr && audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
+    };
     std::unique_ptr<TheatreWorld> world = TheatreWorld::Create(setup, std::move(inputs));
     if (!world) {
         Notice("Failed to create our gaming theatre, out of memory/bad upgrade/missing data?");

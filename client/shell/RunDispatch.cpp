@@ -14,6 +14,7 @@
 #include "client/world/AgentMotionMsgs.h"
 #include "client/world/AgentValueMsgs.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/PlayerListMsg.h"
 #include "client/world/SquareMsgs.h"
 #include "core/ClientMessageLog.h"
 
@@ -68,8 +69,10 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     {ChatMsg::kType, SizeRule::Exactly(ChatMsg::kLength), &Decoded<RunState, ChatMsg, &RunState::OnChat>},
     {WideChatMsg::kType, SizeRule::Exactly(WideChatMsg::kLength),
      &Decoded<RunState, WideChatMsg, &RunState::OnWideChat>},
-    {DeliveryResultMsg::kType, SizeRule::AtLeast(DeliveryResultMsg::kMinLength), &Unserved},
-    {DeliveryResultMsg::kWideType, SizeRule::AtLeast(DeliveryResultMsg::kWideMinLength), &Unserved},
+    {DeliveryResultMsg::kType, SizeRule::AtLeast(DeliveryResultMsg::kMinLength),
+     &Decoded<RunState, DeliveryResultMsg, &RunState::OnDeliveryResult>},
+    {DeliveryResultMsg::kWideType, SizeRule::AtLeast(DeliveryResultMsg::kWideMinLength),
+     &Decoded<RunState, DeliveryResultMsg, &RunState::OnDeliveryResult>},
     {0x3014, SizeRule::AtLeast(12), &Unserved},  // attempt reply
     Row<ViewChangedMsg, &RunState::OnViewChanged>(),
     Row<ViewRefusedMsg, &RunState::OnViewRefused>(),
@@ -106,7 +109,7 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     {0x3090, kHeader, &Unserved},                // effect event
     {0x30A1, kHeader, &Whole<&RunState::OnListRefused>},
     {0x30A2, SizeRule::AtLeast(16), &Whole<&RunState::OnPlayerList>},
-    {0x30A4, kHeader, &Unserved},  // friend operation result
+    Row<FriendResultMsg, &RunState::OnFriendResult>(),
     {AppearanceMsg::kProfileType, SizeRule::AtLeast(AppearanceMsg::kProfileLength), kTheatre},
     {AppearanceMsg::kMissingType, SizeRule::AtLeast(AppearanceMsg::kMissingLength), kTheatre},
     {GSVARMsg::kType, SizeRule::AtLeast(GSVARMsg::kLength), &WorldRow<Needs::ReadyWorld, kTagVariables>},
@@ -278,10 +281,10 @@ void RunState::PrintRefusal(const char* format, std::int32_t code) {
 
 bool RunState::OnViewChanged(const ViewChangedMsg& granted) {
     GameSession& session = Session();
-    session.viewChangePending = false;
     if (granted.view < 2 || granted.view > 9) {
         ClientMessageLog::Log(core::TheLog(), kLogBadView, static_cast<std::uint32_t>(granted.view),
                               "view %d granted", granted.view);
+        session.viewChangePending = false;
         return true;
     }
     if (granted.view == 3 || granted.view == 7) {
@@ -292,17 +295,12 @@ bool RunState::OnViewChanged(const ViewChangedMsg& granted) {
         if (theatre == nullptr || !theatre->SquareCoords(granted.value, x, y)) {
             ClientMessageLog::Log(core::TheLog(), kLogBadView, static_cast<std::uint32_t>(granted.value),
                                   "square %d of view %d", granted.value, granted.view);
+            session.viewChangePending = false;
             return true;
         }
-        session.detailSquare = granted.value;
-        session.run.lastDetailSquare = granted.value;
     }
-    if (CameraController* camera = session.Services().camera.get()) {
-        camera->ClearOrbitDragged();
-        camera->SetCurrentSquare(granted.view == 3 ? granted.value : -1);
-    }
-    session.viewType = granted.view;
-    session.run.viewSet = true;
+    session.OnViewChanged(granted.view, granted.value);
+    session.viewChangePending = false;
     return true;
 }
 
@@ -381,12 +379,23 @@ bool RunState::OnListRefused(const GameMessage&) {
 }
 
 bool RunState::OnPlayerList(const GameMessage& record) {
-    if (ClientTheatre* theatre = Session().Theatre()) {
-        // The world checks the count against the bytes; a bad list changes nothing.
-        if (!theatre->StorePlayerList(record.bytes())) {
-            return OnUnserved(record);
-        }
+    // A count beyond the record's bytes is refused by the reader and changes nothing.
+    const std::optional<PlayerListMsg> list = PlayerListMsg::Read(record.bytes());
+    if (!list) {
+        return OnBadRecord(record);
     }
+    Session().ShowPlayerLists(*list);
+    return true;
+}
+
+bool RunState::OnFriendResult(const FriendResultMsg& result) {
+    Session().run.friendOperationPending = false;
+    Session().OnFriendOperationResult(result);
+    return true;
+}
+
+bool RunState::OnDeliveryResult(const DeliveryResultMsg& result) {
+    Session().OnMessageDeliveryResult(result.result, result.player, result.name);
     return true;
 }
 

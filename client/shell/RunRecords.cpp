@@ -124,6 +124,31 @@ std::optional<DeliveryResultMsg> DeliveryResultMsg::Read(const GameMessage& reco
     return message;
 }
 
+std::optional<FriendResultMsg> FriendResultMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    FriendResultMsg message;
+    message.code = reader.i32();
+    message.accepted = reader.u8() != 0;
+    message.operation = reader.i32();
+    message.player = reader.i32();
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+std::array<std::uint8_t, FriendOperationMsg::kLength> FriendOperationMsg::Build(std::int32_t operation,
+                                                                                std::int32_t player) {
+    auto out = Header<kLength>(kType);
+    platform::ByteWriter writer(std::span<std::uint8_t>(out).subspan(8));
+    writer.i32(operation);
+    writer.i32(player);
+    return out;
+}
+
 std::array<std::uint8_t, ViewChangeMsg::kLength> ViewChangeMsg::Build(std::int32_t view, std::int32_t value) {
     auto out = Header<kLength>(kType);
     platform::ByteWriter writer(std::span<std::uint8_t>(out).subspan(8));

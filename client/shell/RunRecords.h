@@ -92,6 +92,19 @@ struct DeliveryResultMsg {
     static std::optional<DeliveryResultMsg> Read(const GameMessage& record);
 };
 
+// The server's answer to a change of the player's lists (packed, 21 bytes).
+struct FriendResultMsg {
+    static constexpr std::uint16_t kType = 0x30A4;
+    static constexpr std::uint16_t kMinLength = 21;
+
+    std::int32_t code = 0;
+    bool accepted = false;
+    std::int32_t operation = 0;
+    std::int32_t player = 0;
+
+    static std::optional<FriendResultMsg> Read(const GameMessage& record);
+};
+
 // Sent by the client.
 struct ViewChangeMsg {
     static constexpr std::uint16_t kType = 0x3020;
@@ -105,10 +118,17 @@ struct ListRequestMsg {
     static std::array<std::uint8_t, kLength> Build(std::int32_t kind);
 };
 
+struct FriendOperationMsg {
+    static constexpr std::uint16_t kType = 0x30A3;
+    static constexpr std::uint16_t kLength = 16;
+    static std::array<std::uint8_t, kLength> Build(std::int32_t operation, std::int32_t player);
+};
+
 // A bare header with parameter 0: the status and message-count requests.
 std::array<std::uint8_t, 8> HeaderOnlyRecord(std::uint16_t type);
 
 inline constexpr std::uint16_t kStatusRequestType = 0x3029;
 inline constexpr std::uint16_t kWaitingCountRequestType = 0x300B;
+inline constexpr std::uint16_t kFetchMessageType = 0x302B;
 
 }  // namespace client

@@ -6,6 +6,7 @@
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
+#include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
@@ -14,7 +15,8 @@
 namespace client {
 namespace {
 
-// The list kinds asked for on entering: allies, friends, ignored, watched.
+// The list kinds asked for on entering: allies, friends, ignored, watched
+// (stored, never printed, and sent whatever else is pending).
 constexpr std::int32_t kEnterLists[] = {6, 7, 8, 12};
 constexpr float kChatAlertDecay = 0.995f;
 
@@ -79,6 +81,8 @@ bool RunState::Enter(GameSession& session) {
         session.viewType = sessionSwitch ? 9 : 4;
     }
     run.chatStripHeight = ChatStripHeight(ProcessValues().screenHeight);
+    session.LoadPlayerSettings();
+    session.staffLimit = negotiated != nullptr ? negotiated->setup.staffLimit : 0;
     theatre->RestorePlayerNames();
     const std::uint64_t now = session.StepCount();
     run.statusStamp = now;
@@ -128,7 +132,7 @@ bool RunState::Enter(GameSession& session) {
     }
     run.autosaveStamp = now;
     for (const std::int32_t kind : kEnterLists) {
-        session.SendToServer(ListRequestMsg::Build(kind));
+        session.RequestList(kind);
     }
     return true;
 }
@@ -158,6 +162,16 @@ bool RunState::Tick(GameSession& session) {
             break;
     }
     switch (session.viewType) {
+        case 2:
+        case 3:
+            if (MirelUI* application = session.Application()) {
+                if (session.viewType == 2) {
+                    session.EmpireViewStep(application->PointerX(), application->PointerY());
+                } else {
+                    session.DetailViewStep(application->PointerX(), application->PointerY());
+                }
+            }
+            break;
         case 5:
         case 7:
             // Passing views, and the hunting mode while it is not built, go back to the status page.
@@ -202,15 +216,36 @@ bool RunState::Idle(GameSession& session) {
         SaveLocalDatabases("Autosave");
         run.autosaveStamp = now;
     }
-    if (!session.firstSessionWindow && session.viewType != 3 && session.Services().camera) {
-        session.Services().camera->ClearFollow();
+    if (CameraController* camera = session.Services().camera.get()) {
+        if (!session.firstSessionWindow && session.viewType != 3) {
+            camera->ClearFollow();
+        } else {
+            // A followed object that left the square takes the view with it.
+            camera->Update(*theatre, [&session](std::int32_t square) {
+                if (!session.viewChangePending) {
+                    session.RequestViewChange(3, square);
+                }
+            });
+        }
     }
     return result;
 }
 
+bool RunState::Input(GameSession& session, std::int32_t button) {
+    session_ = &session;
+    return session.RunInput(button);
+}
+
+bool RunState::UIEvent(GameSession& session, std::int32_t command, std::int32_t value) {
+    session_ = &session;
+    return session.RunUIEvent(command, value);
+}
+
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
+    session.SavePlayerSettings();
     session.run = RunValues{};
+    session.views = ViewValues{};
     if (TitleWindow* title = frontend::Title(session)) {
         title->SetShown(false);
     }
@@ -221,16 +256,7 @@ bool RunState::Leave(GameSession& session) {
 }
 
 bool RunState::RequestViewChange(std::int32_t view, std::int32_t value) {
-    GameSession& session = Session();
-    if (session.viewChangePending) {
-        return false;
-    }
-    if (!session.SendToServer(ViewChangeMsg::Build(view, value))) {
-        session.PrintLine("Request could not be sent to the server!", 2);
-        return false;
-    }
-    session.viewChangePending = true;
-    return true;
+    return Session().RequestViewChange(view, value);
 }
 
 void RunState::SendPeriodicRequests() {

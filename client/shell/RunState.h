@@ -36,6 +36,8 @@ public:
     bool Leave(GameSession& session) override;
     bool OnMessage(GameSession& session, const GameMessage& record) override;
     bool HasIdle() const override { return true; }
+    bool Input(GameSession& session, std::int32_t button) override;
+    bool UIEvent(GameSession& session, std::int32_t command, std::int32_t value) override;
     bool Idle(GameSession& session) override;
 
     // The dispatcher's handlers; the table has checked each record's size.
@@ -56,6 +58,8 @@ public:
     bool OnKickout(const GameMessage& record);
     bool OnListRefused(const GameMessage& record);
     bool OnPlayerList(const GameMessage& record);
+    bool OnFriendResult(const FriendResultMsg& result);
+    bool OnDeliveryResult(const DeliveryResultMsg& result);
     bool OnUnserved(const GameMessage& record);
     // A world record: to its hook when the world allows it.
     bool OnWorldRecord(const GameMessage& record, bool needsReady, const char* tag);

@@ -33,6 +33,8 @@ std::unique_ptr<TheatreWorld> TheatreWorld::Create(const SessionSetupMsg& setup,
     WorldServices services;
     services.base = inputs.base;
     services.display = TheDisplay();
+    services.fixedSteps = std::move(inputs.fixedSteps);
+    services.playSound = std::move(inputs.playSound);
     std::unique_ptr<TheatreWorld> world(new TheatreWorld(std::move(inputs)));
     services.link = &world->link_;
     services.presentation = &world->presentation_;

@@ -25,6 +25,9 @@ public:
         // The folder that holds Assets and LDB.
         std::string base;
         std::function<NetworkClient*()> network;
+        // The application's fixed-step count and its interface sounds.
+        std::function<std::uint64_t()> fixedSteps;
+        std::function<bool(std::int32_t soundId)> playSound;
     };
 
     // Null when the theatre was not built (its log says why).

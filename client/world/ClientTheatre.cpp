@@ -47,7 +47,7 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
     customer_ = setup.customer;
     server_ = setup.server;
     gameNumber_ = setup.gameNumber;
-    events_.reserve(12);
+    ClearEvents();
 
     if (RefusesSizes(setup)) {
         ClientMessageLog::Log(core::TheLog(), kLogWorldBadSizes, 0, "w%-ld/h%-ld/ma%-ld/mi%-ld/mp%-ld",
@@ -141,7 +141,7 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
 }
 
 ClientTheatre::~ClientTheatre() {
-    events_.clear();
+    ClearEvents();
     if (islandDatabaseOpened_) {
         SaveIslandDatabase();
     }

@@ -22,6 +22,7 @@
 
 namespace client {
 
+class EventCanvas;
 class SquareLandscape;
 struct RTOOMsg;
 
@@ -50,6 +51,13 @@ struct WorldServices {
     WorldPresentation* presentation = nullptr;
     HelpClassTableSeam* help = nullptr;
     PlayerFinderSeam* playerFinder = nullptr;
+    SessionNoticesSeam* notices = nullptr;
+    ExternalAppsSeam* externalApps = nullptr;
+    PrivateMessageSeam* privateMessages = nullptr;
+    // Plays a 2D interface sound at the default pan and volume; null: silence.
+    std::function<bool(std::int32_t soundId)> playSound;
+    // The application's count of fixed 20 ms steps; null: always 0.
+    std::function<std::uint64_t()> fixedSteps;
     // Null: no map objects.
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
     // Draws the squares' landscapes; null: collision only.
@@ -61,6 +69,42 @@ struct WorldServices {
     // The language slot of the texts the world shows.
     std::int32_t languageSlot = 1;
 };
+
+// One entry of the recent-event list.
+struct RecentEvent {
+    std::int32_t type = 0;
+    AgentId agent;
+    std::int32_t subject = -1;
+    TheatrePosition position;
+    std::int32_t value = 0;
+    // The fixed-step count when it was reported or last repeated.
+    std::uint64_t time = 0;
+    std::int32_t repeats = 0;
+    std::int32_t classId = 0;
+    std::int32_t player = -1;
+};
+
+// The three colours of an event's box: left, right and text.
+struct EventColours {
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    std::uint32_t text = 0;
+};
+
+// Where the overview map lies on the screen: origin, cell size per square and
+// scale per world unit, across and down.
+struct MapPlacement {
+    float originX = 0.0f;
+    float originY = 0.0f;
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+};
+
+// Skips blanks and copies up to the next comma into `out` (at most size - 2
+// characters); the text after the comma, or null when there is none.
+const char* NextCommaField(const char* text, char* out, std::int32_t size);
 
 // One cell of the world's grid.
 struct GridSquare {
@@ -259,11 +303,59 @@ public:
     // --- Body events 0x30E0 to 0x30E4
     bool ProcessAgentEvent(std::span<const std::uint8_t> message);
 
-    // --- Recent events (recorded until the event list exists)
+    // --- Recent events (at most 12, oldest first)
+    static constexpr std::int32_t kMaxEvents = 12;
+    static constexpr std::int32_t kEventBoxWidth = 176;
+    static constexpr std::int32_t kEventBoxHeight = 24;
+    static constexpr std::int32_t kEventRowStep = 26;
     bool ReportEvent(std::int32_t type, const TheatrePosition* position, const Agent* agent,
                      std::int32_t subject, std::int32_t value, std::int32_t player, std::int32_t classId);
-    const std::vector<RecentEvent>& ReportedEvents() const { return events_; }
-    void ClearReportedEvents() { events_.clear(); }
+    // The entry's position and its square's requested flag; for a missing
+    // index position 0, 0, 0 in square -1, -1 and false.
+    bool GetEvent(std::int32_t index, TheatrePosition& position) const;
+    const RecentEvent* EventAt(std::int32_t index) const;
+    std::int32_t EventCount() const { return static_cast<std::int32_t>(events_.size()); }
+    bool DeleteEvent(std::int32_t index);
+    void ClearEvents();
+    static EventColours TypeColours(std::int32_t type);
+    const char* EventTypeText(std::int32_t type) const;
+    // Draws one box; true when the pointer is over it (its frame colour in `colour`).
+    bool DrawEventEntry(EventCanvas& canvas, const RecentEvent& entry, std::int32_t x, std::int32_t y,
+                        std::int32_t pointerX, std::int32_t pointerY, std::uint32_t& colour);
+    // The list joined to the overview map; the hovered index (0 the oldest) or -1.
+    bool DrawEventList(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                       std::int32_t y, std::int32_t maxRows, const MapPlacement& map, std::int32_t& hovered);
+    // The list joined to the events' places in the 3D view, whose world
+    // points are relative to the reference square.
+    bool DrawEventList2(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                        std::int32_t y, std::int32_t maxRows, std::int32_t referenceSquare,
+                        std::int32_t& hovered);
+    // A line from (x, y) to the point's place on the screen, or to the border
+    // on the way to it (marked by a green tick); nothing behind the camera.
+    void ProjectToScreen(EventCanvas& canvas, std::int32_t x, std::int32_t y, const Vector3& point,
+                         std::uint32_t colour0, std::uint32_t colour1, bool doubleLine) const;
+
+    // --- Markers, through the client database
+    bool AddMarker(const TheatrePosition* position, std::int32_t type, const char* text, std::uint32_t flags);
+    std::uint32_t MarkerColour(std::int32_t id) const;
+    std::int32_t MarkerType(std::int32_t id) const;
+    bool ChangeMarker(std::int32_t id, const char* text, std::int32_t type, std::uint32_t flags);
+    bool DeleteMarker(std::int32_t id);
+    bool GetMarkerText(std::int32_t id, char* buffer, std::int32_t size) const;
+    std::int32_t MarkerAt(const TheatrePosition& position) const;
+    std::int32_t AutoMarkerType(std::int32_t attitude) const;
+    static std::int32_t FindMarkerColour(std::uint32_t colour);
+
+    // --- Texts shared with other players
+    static constexpr std::uint32_t kMarkerMessageFlag = 0x20000;
+    static constexpr std::uint32_t kIslandMessageFlag = 0x40000;
+    bool SendMarkerToPlayer(std::int32_t id, std::int32_t player);
+    bool ImportMarkerText(const char* text);
+    // The "Island: " text of an island; false when there is none at the index.
+    bool FormatIslandSurvey(std::int32_t index, std::string& out) const;
+    bool SendIslandSurvey(std::int32_t index, std::int32_t player);
+    bool ImportIslandSurvey(const char* text, std::int32_t sender, std::string& result);
+    bool SetIslandResourcesFromText(std::int32_t index, const char* text);
 
 private:
     struct AgentSlot {
@@ -286,6 +378,11 @@ private:
     void ReportArrival(Agent& agent);
     void ResolveMaterial(Agent& agent);
     bool StoreList(std::int32_t list, const PlayerListMsg& message);
+    // Joins a drawn row (from its left middle, in the row's line colour) to its event's place.
+    using EventJoin =
+        std::function<void(const RecentEvent& entry, std::int32_t x, std::int32_t y, std::uint32_t colour)>;
+    bool DrawEventRows(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                       std::int32_t y, std::int32_t maxRows, std::int32_t& hovered, const EventJoin& join);
     bool InList(std::int32_t list, std::int32_t player) const;
     bool RequestPlayerName(std::int32_t player);
     struct ObjectUpdate;

@@ -183,22 +183,6 @@ void ClientTheatre::ReportArrival(Agent& agent) {
     }
 }
 
-bool ClientTheatre::ReportEvent(std::int32_t type, const TheatrePosition* position, const Agent* agent,
-                                std::int32_t subject, std::int32_t value, std::int32_t player,
-                                std::int32_t classId) {
-    if (position == nullptr || type < 0) {
-        return false;
-    }
-    // The recent-event list keeps the newest few; so does this record of them.
-    constexpr std::size_t kKept = 256;
-    if (events_.size() >= kKept) {
-        events_.erase(events_.begin());
-    }
-    events_.push_back(RecentEvent{type, *position, agent != nullptr ? agent->Id() : AgentId{}, subject, value,
-                                  player, classId});
-    return true;
-}
-
 bool ClientTheatre::CreateIslandFS(const IslandListRecord& record) {
     if (IsNotReady("CreateIslandFS")) {
         return false;

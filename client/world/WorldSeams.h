@@ -1,7 +1,8 @@
 #pragma once
 
 // Narrow stand-ins for what the world model calls but other work builds: the
-// network send, the recent-event list, the help
+// network send, the session's notices, external applications, private
+// messages, the help
 // manager's class table, the map objects of the world views, the player
 // finder, and the meshes and voices behind the display and audio. Each
 // interface holds only what the world calls today; the minimal
@@ -61,15 +62,46 @@ private:
     const bool* threeDEnabled_;
 };
 
-// One entry of the recent-event list.
-struct RecentEvent {
-    std::int32_t type = 0;
+// What the game session hears of the world: the messages button flashes for
+// every reported event, some events are spoken, and the marker editor opens
+// the player finder.
+class SessionNoticesSeam {
+public:
+    virtual ~SessionNoticesSeam() = default;
+    virtual void FlashMessagesButton(std::int32_t eventType) = 0;
+    virtual void SpeakLine(std::string_view text) = 0;
+    virtual void TogglePlayerFinder() = 0;
+};
+
+// A recent event as offered to the registered external applications.
+struct ExternalEventInfo {
+    static constexpr std::int32_t kKind = 3;
+    static constexpr std::uint32_t kFlagBase = 0x09;
+    static constexpr std::uint32_t kFlagAgent = 0x02;
+    static constexpr std::uint32_t kFlagSubject = 0x04;
+    static constexpr std::uint32_t kFlagPlayer = 0x10;
+
+    std::int32_t kind = kKind;
+    std::uint32_t flags = kFlagBase;
+    std::string text;
     TheatrePosition position;
-    AgentId agent;
     std::int32_t subject = -1;
-    std::int32_t value = 0;
+    AgentId agent;
     std::int32_t player = -1;
-    std::int32_t classId = 0;
+};
+
+// The external-application link's broadcast.
+class ExternalAppsSeam {
+public:
+    virtual ~ExternalAppsSeam() = default;
+    virtual void BroadcastToExternalApps(const ExternalEventInfo& info) = 0;
+};
+
+// Private messages to another player; false when the send is refused.
+class PrivateMessageSeam {
+public:
+    virtual ~PrivateMessageSeam() = default;
+    virtual bool SendPrivateMessage(std::int32_t player, std::uint32_t flags, std::string_view text) = 0;
 };
 
 // The help manager's pointer to the class table of its object texts.
@@ -88,6 +120,8 @@ public:
     virtual bool CreatePopupController() = 0;
     virtual void Tick() = 0;
     virtual void SaveAndClose() = 0;
+    // The island details pop-up shows the island's new values when it shows that island.
+    virtual void RefreshIsland(std::int32_t index) = 0;
 };
 
 // The least map objects: nothing to draw, a controller that exists.
@@ -97,6 +131,7 @@ public:
     bool CreatePopupController() override { return true; }
     void Tick() override {}
     void SaveAndClose() override {}
+    void RefreshIsland(std::int32_t) override {}
 };
 
 // The game session's player finder, told about every newly named player.

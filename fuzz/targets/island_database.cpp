@@ -9,20 +9,7 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/IslandDatabaseRecord.h"
 #include "fuzz/support/FuzzSupport.h"
-
-namespace {
-
-std::string ClassFile() {
-    std::string file(88 + 948, '\0');
-    std::memcpy(file.data(), "_MAL", 4);
-    file[4] = 4;
-    file[40] = 1;
-    std::memcpy(file.data() + 84, "_END", 4);
-    file[88] = 1;
-    return file;
-}
-
-}  // namespace
+#include "fuzz/support/WorldFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t at = 4; at + client::IslandDatabaseRecord::kSize <= size;
@@ -36,20 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         "a record does not write back");
         }
     }
-    const std::filesystem::path folder = fuzz::FreshFolder("island_database");
-    fuzz::WriteFile(folder / "Assets" / "client.MAL", ClassFile());
+    const std::filesystem::path folder = fuzz::WorldFolder("island_database");
     fuzz::WriteFile(folder / "LDB" / "_idb_0001_0000002_0000003.midb", fuzz::AsText(data, size));
-    client::TheatreSetup setup;
-    setup.gridWidth = 8;
-    setup.gridHeight = 8;
-    setup.islandTableSize = 64;
-    setup.agentTableSize = 100;
-    setup.playerTableSize = 8;
-    setup.squareSize = 1000.0f;
-    setup.scale = 1.0f;
-    setup.server = 1;
-    setup.customer = 2;
-    setup.ownPlayer = 3;
+    const client::TheatreSetup setup = fuzz::SmallTheatreSetup(8, 8, 64);
     client::WorldServices services;
     services.base = folder.string();
     client::ClientTheatre theatre(setup, services);

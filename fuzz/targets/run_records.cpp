@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         client::PrivacyRefusedMsg::kType,      client::NameRefusedMsg::kType,
         client::ViewChangedMsg::kType,         client::ViewRefusedMsg::kType,
         client::HomeIslandMsg::kType,          client::SquareKickoutMsg::kType,
-        client::DeliveryResultMsg::kType,      client::DeliveryResultMsg::kWideType};
+        client::DeliveryResultMsg::kType,      client::DeliveryResultMsg::kWideType,
+        client::FriendResultMsg::kType};
     const std::uint16_t type = kTypes[data[0] % std::size(kTypes)];
     std::vector<std::uint8_t> bytes(data + 1, data + size);
     bytes[0] = static_cast<std::uint8_t>(type);
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Probe<client::ViewRefusedMsg>(record);
     Probe<client::HomeIslandMsg>(record);
     Probe<client::SquareKickoutMsg>(record);
+    Probe<client::FriendResultMsg>(record);
     if (const auto result = client::DeliveryResultMsg::Read(record)) {
         const bool wide = type == client::DeliveryResultMsg::kWideType;
         fuzz::Check(record.size() >= (wide ? client::DeliveryResultMsg::kWideMinLength

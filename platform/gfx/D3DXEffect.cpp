@@ -98,6 +98,13 @@ std::vector<bool> D3DXEffect::ReachableFrom(const std::string& function) const {
 }
 
 void D3DXEffect::ComputeUsage() {
+    samplerSlots_.assign(source_.techniques.size(), {});
+    for (std::size_t t = 0; t < source_.techniques.size(); ++t) {
+        for (std::size_t p = 0; p < source_.techniques[t].passes.size(); ++p) {
+            samplerSlots_[t].push_back(
+                ComputeSamplerSlots(static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(p)));
+        }
+    }
     used_.assign(source_.techniques.size(), std::vector<bool>(source_.parameters.size(), false));
     for (std::size_t t = 0; t < source_.techniques.size(); ++t) {
         std::vector<bool>& used = used_[t];
@@ -436,7 +443,17 @@ bool D3DXEffect::PassHasShaders(const EffectPass& pass) const {
                        [](const EffectStateAssignment& state) { return state.shader.present; });
 }
 
-std::vector<EffectSamplerSlot> D3DXEffect::SamplerSlots(std::uint32_t technique, std::uint32_t pass) const {
+const std::vector<EffectSamplerSlot>& D3DXEffect::SamplerSlots(std::uint32_t technique,
+                                                               std::uint32_t pass) const {
+    static const std::vector<EffectSamplerSlot> kNone;
+    if (technique >= samplerSlots_.size() || pass >= samplerSlots_[technique].size()) {
+        return kNone;
+    }
+    return samplerSlots_[technique][pass];
+}
+
+std::vector<EffectSamplerSlot> D3DXEffect::ComputeSamplerSlots(std::uint32_t technique,
+                                                               std::uint32_t pass) const {
     std::vector<bool> reached(source_.parameters.size(), false);
     for (const EffectStateAssignment& state : source_.techniques[technique].passes[pass].states) {
         if (state.shader.present) {

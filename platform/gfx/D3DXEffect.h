@@ -148,7 +148,7 @@ public:
         return values_[parameter].texture;
     }
     // The samplers a shader pass binds, and on which stages.
-    std::vector<EffectSamplerSlot> SamplerSlots(std::uint32_t technique, std::uint32_t pass) const;
+    const std::vector<EffectSamplerSlot>& SamplerSlots(std::uint32_t technique, std::uint32_t pass) const;
     // Parameters reachable from a function (its callees included).
     std::vector<bool> ReachableFrom(const std::string& function) const;
 
@@ -165,6 +165,7 @@ private:
     }
     HRESULT SetNumbers(D3DXHANDLE parameter, const float* values, std::size_t count, bool matrix);
     void ComputeUsage();
+    std::vector<EffectSamplerSlot> ComputeSamplerSlots(std::uint32_t technique, std::uint32_t pass) const;
     HRESULT ApplyPassStates(const EffectPass& pass);
     HRESULT ApplyState(const EffectStateAssignment& assignment);
     HRESULT ApplySampler(std::int32_t sampler, std::uint32_t stage);
@@ -179,6 +180,8 @@ private:
     std::vector<Value> values_;
     // used_[technique][parameter]
     std::vector<std::vector<bool>> used_;
+    // samplerSlots_[technique][pass], worked out once: passes ask for them on every draw.
+    std::vector<std::vector<std::vector<EffectSamplerSlot>>> samplerSlots_;
     std::int32_t current_ = 0;
     bool begun_ = false;
     std::int32_t activePass_ = -1;

@@ -6,9 +6,13 @@
 
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/shell/CameraController.h"
+#include "client/ui/UiTexts.h"
+#include "client/world/Agent.h"
+#include "client/world/tests/WorldFixtures.h"
 
 namespace {
 
+using client::AgentId;
 using client::CameraController;
 using platform::D3DXVECTOR3;
 
@@ -120,6 +124,104 @@ TEST_F(CameraControllerTest, EdgeFlagsMoveTheCameraLevel) {
     Level();
     EXPECT_TRUE(controller.ApplyEdgeFlags(CameraController::kEdgeTop | CameraController::kEdgeBottom, 10.0f));
     EXPECT_NEAR(Moved(Velocity(), still), 0.0f, 1e-5f);
+}
+
+// Following and focusing on objects of a small world; the camera stands
+// in square 0 at height -100 looking along +y.
+class CameraFollowTest : public CameraControllerTest {
+protected:
+    void SetUp() override {
+        CameraControllerTest::SetUp();
+        theatre = world.Make();
+        ASSERT_TRUE(theatre->IsReady());
+        controller.SetCurrentSquare(0);
+    }
+    client::Agent* Put(std::int32_t slot, float x, float y, std::int32_t squareX = 0) {
+        return theatre->CreateLocalAgent(3, 0, {1, slot}, 7, {x, y, -100.0f, squareX, 0},
+                                         client::kIdentityQuaternion, 0);
+    }
+    D3DXVECTOR3 Eye() {
+        D3DXVECTOR3 eye;
+        display->GetCameraPosition(eye);
+        return eye;
+    }
+
+    worldtest::WorldFolder world;
+    std::unique_ptr<client::ClientTheatre> theatre;
+};
+
+TEST_F(CameraFollowTest, FocusSetsTheTargetButTurnsOnlyWhenNearAndOffToTheSide) {
+    const struct {
+        float x, y;
+        bool focused;
+        bool turns;
+    } cases[] = {
+        {0.0f, 900.0f, false, false},                   // too far to turn to
+        {50.0f * 0.3122f, 50.0f * 0.95f, true, false},  // nearly straight ahead
+        {50.0f * 0.5f, 50.0f * 0.8660f, true, true},    // 30 degrees off
+        {0.0f, 50.0f, true, false},
+    };
+    std::int32_t slot = 10;
+    for (const auto& c : cases) {
+        Level();
+        ASSERT_NE(Put(slot, c.x, c.y), nullptr);
+        EXPECT_EQ(controller.FollowAgent(*theatre, {1, slot}), c.focused) << c.x;
+        EXPECT_TRUE(Moved(Camera().Target(), D3DXVECTOR3(c.x, c.y, -100.0f)) < 1e-3f) << c.x;
+        EXPECT_EQ(Camera().SmoothTurn(), c.turns) << c.x;
+        ++slot;
+    }
+    // A target in another square is no focus at all.
+    ASSERT_NE(Put(30, 0.0f, 50.0f, 1), nullptr);
+    EXPECT_FALSE(controller.FollowAgent(*theatre, {1, 30}));
+}
+
+TEST_F(CameraFollowTest, TrackingNeedsTheObjectAndHoveringPutsTheCameraAboveIt) {
+    EXPECT_FALSE(controller.TrackAgent(*theatre, CameraController::kHover, {1, 40}, 1));
+    EXPECT_EQ(controller.Mode(), 0);
+    ASSERT_NE(Put(40, 20.0f, 30.0f), nullptr);
+    EXPECT_TRUE(controller.TrackAgent(*theatre, CameraController::kHover, {1, 40}, 1));
+    EXPECT_TRUE(controller.CameraPlaced());
+    EXPECT_LT(Moved(Eye(), D3DXVECTOR3(20.0f, 30.0f, -130.0f)), 1e-3f);
+    EXPECT_TRUE(
+        controller.TrackAgent(*theatre, CameraController::kWatch, {1, 40}, CameraController::kKeepLookFlags));
+    EXPECT_EQ(controller.LookFlags(), 1);
+    EXPECT_EQ(controller.GetModeCaption(*theatre),
+              client::UiText(1283) + " " + std::string(theatre->FindAgent({1, 40})->GetName()));
+    const AgentId gone{1, 40};
+    ASSERT_TRUE(theatre->RemoveAgent(&gone));
+    EXPECT_EQ(controller.GetModeCaption(*theatre), client::UiText(360));  // the follow ended
+    EXPECT_EQ(controller.Mode(), 0);
+}
+
+TEST_F(CameraFollowTest, AFollowedObjectLeavingTheSquareAsksForItsSquareEveryStep) {
+    client::Agent* agent = Put(50, 0.0f, 50.0f);
+    ASSERT_NE(agent, nullptr);
+    ASSERT_TRUE(controller.TrackAgent(*theatre, CameraController::kWatch, {1, 50}, 0));
+    std::vector<std::int32_t> asked;
+    controller.Update(*theatre, [&](std::int32_t square) { asked.push_back(square); });
+    EXPECT_TRUE(asked.empty());
+    theatre->MoveAgentToSquare(*agent, 1, 0);
+    controller.Update(*theatre, [&](std::int32_t square) { asked.push_back(square); });
+    controller.Update(*theatre, [&](std::int32_t square) { asked.push_back(square); });
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{1, 1}));
+}
+
+TEST_F(CameraFollowTest, TheFlyByJumpsAheadOnlyOfAnObjectMovingAway) {
+    // A still object heads along +y.
+    ASSERT_NE(Put(60, 0.0f, 0.0f), nullptr);
+    ASSERT_TRUE(controller.TrackAgent(*theatre, CameraController::kFlyBy, {1, 60}, 0));
+    display->SetCameraPosition(D3DXVECTOR3(0.0f, 150.0f, -100.0f));  // 150 ahead: it approaches
+    controller.Update(*theatre, nullptr);
+    EXPECT_LT(Moved(Eye(), D3DXVECTOR3(0.0f, 150.0f, -100.0f)), 1e-3f);
+
+    controller.Random().Seed(77);
+    platform::RandomGenerator same(77);
+    const float side = same.Next() % 2 == 0 ? 5.0f : -5.0f;
+    const float lift = same.Next() % 4 == 0 ? -5.0f : 5.0f;
+    display->SetCameraPosition(D3DXVECTOR3(0.0f, -150.0f, -100.0f));  // 150 behind: it moves away
+    controller.Update(*theatre, nullptr);
+    // Side is heading x up = -x; the other is heading x side = +z.
+    EXPECT_LT(Moved(Eye(), D3DXVECTOR3(-side, 100.0f, -100.0f + lift)), 1e-3f);
 }
 
 }  // namespace

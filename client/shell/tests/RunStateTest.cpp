@@ -11,51 +11,18 @@
 #include "client/shell/InternalRecords.h"
 #include "client/shell/RunState.h"
 #include "client/shell/TheatreWorld.h"
-#include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/RunTestSupport.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
 
 namespace {
 
 using client::GameMessage;
+using runtest::RecordWriter;
+using RunStateTest = runtest::RunFixture;
 using client::kStateQuit;
 using client::kStateRun;
 using client::WorldLoading;
-
-// A record of `size` bytes: the header, then int32 fields and texts at their offsets.
-class RecordWriter {
-public:
-    RecordWriter(std::uint16_t type, std::size_t size, std::uint32_t parameter = 0) : bytes_(size) {
-        Put16(0, type);
-        Put16(2, static_cast<std::uint16_t>(size));
-        Put32(4, parameter);
-    }
-    RecordWriter& I32(std::size_t offset, std::int32_t value) {
-        Put32(offset, static_cast<std::uint32_t>(value));
-        return *this;
-    }
-    RecordWriter& Text(std::size_t offset, const std::string& text) {
-        std::memcpy(bytes_.data() + offset, text.data(), text.size());
-        return *this;
-    }
-    RecordWriter& Fill(std::size_t offset, std::size_t count, char c) {
-        std::memset(bytes_.data() + offset, c, count);
-        return *this;
-    }
-    GameMessage Record() const { return GameMessage::CopyOf(bytes_); }
-
-private:
-    void Put16(std::size_t at, std::uint16_t v) {
-        bytes_[at] = static_cast<std::uint8_t>(v);
-        bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
-    void Put32(std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        }
-    }
-    std::vector<std::uint8_t> bytes_;
-};
 
 // A chat line as the server sends it: flags at 8, sender at 12, references at 20 and 24, value at 28.
 GameMessage Chat(std::uint32_t flags, std::int32_t sender, const std::string& name, const std::string& text) {
@@ -123,59 +90,6 @@ TEST(RunValuesTest, EmoteTakesTheTextAfterItsFirstWord) {
     EXPECT_EQ(client::FormatEmote("Ada", "/me"), "Ada waits patiently...");
     EXPECT_EQ(client::FormatEmote("Ada", "/me "), "Ada waits patiently...");
 }
-
-class RunStateTest : public testing::Test, public frontendtest::FrontEndFixture {
-protected:
-    void SetUp() override {
-        MakeFrontEndApplication();
-        Session().Services().serverLink = [this](std::span<const std::uint8_t> bytes, bool) {
-            sent.emplace_back(bytes.begin(), bytes.end());
-            return sendWorks;
-        };
-    }
-    void TearDown() override { application.reset(); }
-
-    void MakeWorld() {
-        client::SessionSetupMsg setup;
-        setup.gridWidth = 10;
-        setup.gridHeight = 10;
-        setup.islandTableSize = 64;
-        setup.agentTableSize = 256;
-        setup.playerTableSize = 64;
-        setup.squareSize = 1000.0f;
-        setup.scale = 1.0f;
-        setup.ticksPerSecond = 10;
-        client::TheatreWorld::Inputs inputs;
-        inputs.ownPlayer = 7;
-        inputs.base = folder().str();
-        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
-        ASSERT_NE(Session().world, nullptr);
-    }
-    void EnterRun() {
-        Session().RequestState(kStateRun);
-        Session().FrameStep();
-        display->EndScene();
-    }
-    // The types of the records sent, and forget them.
-    std::vector<std::uint16_t> TakeSentTypes() {
-        std::vector<std::uint16_t> types;
-        for (const auto& bytes : sent) {
-            types.push_back(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
-        }
-        sent.clear();
-        return types;
-    }
-    static std::int32_t Int(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-        std::int32_t v;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    }
-    bool Dispatch(const GameMessage& record) { return Session().DispatchMessage(record); }
-
-    std::vector<std::vector<std::uint8_t>> sent;
-    bool sendWorks = true;
-    testsupport::LogCapture log;
-};
 
 TEST_F(RunStateTest, EnteringWithoutAWorldGoesToQuit) {
     EnterRun();

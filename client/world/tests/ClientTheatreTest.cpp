@@ -19,6 +19,7 @@ using client::ClientTheatre;
 using client::IslandListRecord;
 using client::TheatrePosition;
 using client::TheatreSetup;
+using worldtest::EventTypes;
 using worldtest::WorldFolder;
 
 constexpr client::Quaternion kIdentity = client::kIdentityQuaternion;
@@ -221,17 +222,13 @@ TEST(TheatreAgents, ArrivalsAreReportedInOrderAndOnlyWhenEnabled) {
     };
     std::int32_t slot = 20;
     for (const Case& c : cases) {
-        theatre->ClearReportedEvents();
+        theatre->ClearEvents();
         theatre->SetArrivalReports(c.enabled);
         world.reportOthers = c.othersOption;
         ASSERT_NE(theatre->CreateLocalAgent(c.classId, c.flags, {1, slot++}, c.owner, At(1, 1), kIdentity, 0),
                   nullptr)
             << c.name;
-        std::vector<std::int32_t> types;
-        for (const auto& event : theatre->ReportedEvents()) {
-            types.push_back(event.type);
-        }
-        EXPECT_EQ(types, c.events) << c.name;
+        EXPECT_EQ(EventTypes(*theatre), c.events) << c.name;
     }
 }
 
@@ -253,9 +250,7 @@ TEST(TheatreAgents, AllyArrivalsUseTheAllyEvents) {
     ASSERT_TRUE(theatre->StorePlayerList(allies));
     theatre->CreateLocalAgent(3, Agent::kFlagCounted, {1, 30}, 8, At(0, 0), kIdentity, 0);
     theatre->CreateLocalAgent(3, 0, {1, 31}, 8, At(0, 0), kIdentity, 0);
-    ASSERT_EQ(theatre->ReportedEvents().size(), 2u);
-    EXPECT_EQ(theatre->ReportedEvents()[0].type, 6);
-    EXPECT_EQ(theatre->ReportedEvents()[1].type, 10);
+    EXPECT_EQ(EventTypes(*theatre), (std::vector<std::int32_t>{6, 10}));
     EXPECT_EQ(theatre->OwnerRelation(8), 0);
     EXPECT_EQ(theatre->OwnerRelation(9), 2);
     EXPECT_EQ(theatre->OwnerRelation(7), 1);
@@ -422,8 +417,9 @@ TEST(TheatreRequests, GridSquaresAreAskedForOnce) {
     ASSERT_EQ(world.link.sent.size(), 1u);
     EXPECT_EQ(world.link.sent[0], client::WorldRequests::WithNumber(0x3060, 5));
     EXPECT_TRUE(theatre->RequestGridSquare(2, 1));
-    ASSERT_EQ(theatre->ReportedEvents().size(), 1u);
-    EXPECT_EQ(theatre->ReportedEvents()[0].type, 12);
+    // Event 12 only flashes the messages button, once.
+    EXPECT_EQ(world.notices.flashes, std::vector<std::int32_t>{12});
+    EXPECT_EQ(theatre->EventCount(), 0);
 }
 
 TEST(TheatreRequests, CommandsAboveFiftySevenAreRefused) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/world/ClientTheatre.h"
@@ -212,6 +213,56 @@ public:
     void StopVoice(std::int32_t) override {}
 };
 
+// The session's notices, the external applications and private messages, recorded.
+class RecordingNotices final : public client::SessionNoticesSeam,
+                               public client::ExternalAppsSeam,
+                               public client::PrivateMessageSeam {
+public:
+    struct Message {
+        std::int32_t player;
+        std::uint32_t flags;
+        std::string text;
+    };
+    void FlashMessagesButton(std::int32_t type) override { flashes.push_back(type); }
+    void SpeakLine(std::string_view text) override { spoken.emplace_back(text); }
+    void TogglePlayerFinder() override { ++finderToggles; }
+    void BroadcastToExternalApps(const client::ExternalEventInfo& info) override {
+        broadcasts.push_back(info);
+    }
+    // Refused, as the session refuses, for a player outside 1 and up.
+    bool SendPrivateMessage(std::int32_t player, std::uint32_t flags, std::string_view text) override {
+        if (player < 1 || failing) {
+            return false;
+        }
+        messages.push_back({player, flags, std::string(text)});
+        return true;
+    }
+    void Clear() {
+        flashes.clear();
+        spoken.clear();
+        broadcasts.clear();
+        messages.clear();
+        sounds.clear();
+    }
+
+    std::vector<std::int32_t> flashes;
+    std::vector<std::string> spoken;
+    std::vector<client::ExternalEventInfo> broadcasts;
+    std::vector<Message> messages;
+    std::vector<std::int32_t> sounds;
+    std::int32_t finderToggles = 0;
+    bool failing = false;
+};
+
+// The types held in the theatre's recent-event list, oldest first.
+inline std::vector<std::int32_t> EventTypes(const client::ClientTheatre& theatre) {
+    std::vector<std::int32_t> types;
+    for (std::int32_t i = 0; i < theatre.EventCount(); ++i) {
+        types.push_back(theatre.EventAt(i)->type);
+    }
+    return types;
+}
+
 // A flat rock landscape at z 0 over the square's middle 1,000 x 1,000.
 inline void WriteFlatLandscape(const std::filesystem::path& file) {
     testsupport::LandscapeWriter writer;
@@ -279,6 +330,14 @@ public:
         services.presentation = &presentation;
         services.base = folder_.str();
         services.reportOthersObjects = &reportOthers;
+        services.notices = &notices;
+        services.externalApps = &notices;
+        services.privateMessages = &notices;
+        services.playSound = [this](std::int32_t id) {
+            notices.sounds.push_back(id);
+            return true;
+        };
+        services.fixedSteps = [this] { return steps; };
         return services;
     }
 
@@ -290,6 +349,8 @@ public:
 
     RecordingLink link;
     AllLoaded presentation;
+    RecordingNotices notices;
+    std::uint64_t steps = 0;
     bool reportOthers = false;
 
 private:

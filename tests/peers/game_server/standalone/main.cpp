@@ -18,6 +18,7 @@
 
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/WorldScript.h"
 
 namespace {
@@ -55,7 +56,8 @@ int Usage() {
                  "               world-silence, world-close\n"
                  "  --player N   the player number the client logs on with (owns the\n"
                  "               served world's own islands and objects; 1 by default)\n"
-                 "  --chat       push a chat line and a wide chat line after the file list\n");
+                 "  --chat       push a chat line and a wide chat line after the file list\n"
+                 "  --refuse-views  refuse every view change\n");
     return 2;
 }
 
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     peers::PeerOptions options;
     options.port = 2000;
     peers::AdmissionPlan plan;
+    bool refuseViews = false;
     peers::NegotiationScript::Settings script;
     long player = 1;
     peers::WorldFault worldFault = peers::WorldFault::None;
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
             worldFault = *peers::WorldFaultNamed(argv[++i]);
         } else if (arg == "--player" && hasValue && ParseNumber(argv[i + 1], 1, 1000000, player)) {
             ++i;
+        } else if (arg == "--refuse-views") {
+            refuseViews = true;
         } else if (arg == "--chat") {
             script.chatOnConnect = true;
         } else if (arg == "--empire" && hasValue) {
@@ -123,6 +128,24 @@ int main(int argc, char** argv) {
     });
     peer.SetAdmission(plan);
     peers::NegotiationScript negotiation(script);
+    // The running session: a few friends and allies, two messages waiting.
+    peers::SessionFields fields;
+    fields.refuseViews = refuseViews;
+    fields.lists = {{1, {3, 12}}, {2, {3}}, {3, {4}}, {4, {4}}, {6, {4}}, {7, {3, 12}}};
+    fields.playerNames = {{3, "Ada"}, {4, "Cy"}, {12, "Bo"}};
+    peers::StoredMessageFields first;
+    first.number = 1;
+    first.sender = 3;
+    first.name = "Ada";
+    first.text = "Meet me at the eastern isles.";
+    peers::StoredMessageFields second;
+    second.wide = true;
+    second.number = 2;
+    second.sent = 1786000000;
+    second.name = "Harbour master";
+    second.text = "Your ships are ready.";
+    fields.stored = {first, second};
+    peers::SessionScript session(std::move(fields));
     // The world matches the set-up the negotiation sends: its grid and home square.
     peers::WorldScript::Settings worldSettings =
         peers::WorldScript::SmallWorld(static_cast<std::int32_t>(player));
@@ -130,7 +153,10 @@ int main(int argc, char** argv) {
     worldSettings.gridHeight = script.setup.gridHeight;
     worldSettings.fault = worldFault;
     peers::WorldScript world(std::move(worldSettings));
-    peer.SetResponder([&negotiation, &world](const peers::MessageSeen& message) {
+    peer.SetResponder([&](const peers::MessageSeen& message) {
+        if (peers::SessionScript::Answers(message.type)) {
+            return session.Answer(message);
+        }
         if (std::optional<peers::ScriptAnswer> answer = world.Answer(message)) {
             return *answer;
         }

@@ -1,0 +1,275 @@
+// The player's options in the settings store, the list and friend requests,
+// printed lists, friend results and delivery results.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/shell/RunRecords.h"
+#include "client/shell/RunState.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/ui/UiTexts.h"
+#include "core/SettingsStore.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using runtest::RecordWriter;
+
+class PlayerListsTest : public runtest::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        store_ = std::make_unique<core::SettingsStore>(platform::Registry::InFolder(registry_.path()));
+        store_->SetProductName("Test (CLIENT)");
+        previous_ = core::TheSettings();
+        core::SetTheSettings(store_.get());
+        MakeWorld();
+    }
+    void TearDown() override {
+        core::SetTheSettings(previous_);
+        RunFixture::TearDown();
+    }
+    core::SettingsStore& Store() { return *store_; }
+    std::string Text(const char* name) {
+        char buffer[core::SettingsStore::kReadStringSize] = {};
+        return Store().ReadString(name, buffer) ? buffer : "<missing>";
+    }
+    // A player list: marks in the parameter, then kind, count and players.
+    static client::GameMessage List(std::int32_t kind, std::uint32_t marks, std::vector<std::int32_t> players,
+                                    std::optional<std::int32_t> count = std::nullopt) {
+        RecordWriter writer(0x30A2, 16 + 4 * players.size(), marks);
+        writer.I32(8, kind).I32(12, count.value_or(static_cast<std::int32_t>(players.size())));
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            writer.I32(16 + 4 * i, players[i]);
+        }
+        return writer.Record();
+    }
+    static client::GameMessage FriendResult(bool accepted, std::int32_t operation, std::int32_t player,
+                                            std::int32_t code = 0) {
+        return RecordWriter(0x30A4, 21)
+            .I32(8, code)
+            .U8(12, accepted ? 1 : 0)
+            .I32(13, operation)
+            .I32(17, player)
+            .Record();
+    }
+    void Name(std::int32_t player, const char* name) {
+        ASSERT_TRUE(Session().Theatre()->SetPlayerName(player, name, true, false));
+    }
+
+    testsupport::TempDir registry_;
+    std::unique_ptr<core::SettingsStore> store_;
+    core::SettingsStore* previous_ = nullptr;
+};
+
+TEST_F(PlayerListsTest, OptionsAreReadOnEnteringAndWrittenOnLeaving) {
+    Store().WriteString("gsColorScheme", "7");
+    Store().WriteString("gsDefaultActions", "0");
+    Store().WriteString("gsRunState", "0");
+    Store().WriteLong("gsEnablePushScroll", 0);
+    Store().WriteLong("gsExternalOK", 5);  // clamped to 1
+    Store().WriteString("Macro 2", "/fetch");
+    Store().WriteString("Macro 3", "");
+    EnterRun();
+    EXPECT_EQ(Session().options.pie.colourScheme, 0);
+    EXPECT_FALSE(Session().options.pie.defaultActions);
+    EXPECT_TRUE(Session().options.pie.doubleClickGoesToObject);
+    EXPECT_TRUE(Session().run.detailHelpPending);
+    EXPECT_FALSE(Session().pushScroll);
+    EXPECT_TRUE(Session().options.externalAllowed);
+    EXPECT_TRUE(Session().macros[2].defined);
+    EXPECT_EQ(Session().macros[2].text, "/fetch");
+    EXPECT_FALSE(Session().macros[3].defined);
+
+    Session().options.pie.colourScheme = 2;
+    Session().macros[4] = {true, "/status"};
+    Session().RequestState(client::kStateQuit);
+    Session().FrameStep();
+    display->EndScene();
+    EXPECT_EQ(Text("gsColorScheme"), "2");
+    EXPECT_EQ(Text("gsDefaultActions"), "0");
+    EXPECT_EQ(Text("gsRunState"), "2");
+    EXPECT_EQ(Text("Macro 4"), "/status");
+    EXPECT_EQ(Text("Macro 2"), "/fetch");
+    EXPECT_EQ(Text("Macro 0"), "<missing>");  // never defined, never written
+    EXPECT_EQ(Store().ReadLong("gsEnablePushScroll", 0, 1, 9), 0);
+    EXPECT_FALSE(Session().macros[4].defined);
+
+    // The next session: no detail help, and defaults where nothing was stored.
+    Session().options = client::PlayerOptions{};
+    Session().options.pie.defaultActions = false;
+    Store().WriteString("gsColorScheme", "1");
+    Session().LoadPlayerSettings();
+    EXPECT_EQ(Session().options.pie.colourScheme, 1);
+    EXPECT_FALSE(Session().options.pie.defaultActions);
+}
+
+TEST_F(PlayerListsTest, AMissingDefaultActionsValueTurnsThemOn) {
+    Session().options.pie.defaultActions = false;
+    Session().LoadPlayerSettings();
+    EXPECT_TRUE(Session().options.pie.defaultActions);
+    EXPECT_TRUE(Session().pushScroll);
+    EXPECT_FALSE(Session().run.detailHelpPending);
+}
+
+TEST_F(PlayerListsTest, ListRequestsWaitForTheAnswerExceptTheStoredKinds) {
+    EnterRun();
+    sent.clear();
+    EXPECT_TRUE(Session().RequestList(0));
+    EXPECT_FALSE(Session().RequestList(0));
+    EXPECT_TRUE(Session().RequestList(7));
+    EXPECT_TRUE(Session().RequestList(7));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(Int(sent[0], 8), 0);
+    EXPECT_EQ(Int(sent[2], 8), 7);
+    // A kind 9 list, a printed list or a refusal lets the next one go.
+    for (const auto& answer : {List(9, 0, {}), List(1, 0, {}), RecordWriter(0x30A1, 8).Record()}) {
+        ASSERT_TRUE(Dispatch(answer));
+        EXPECT_TRUE(Session().RequestList(0));
+    }
+    sendWorks = false;
+    Session().run.listRequestPending = false;
+    EXPECT_FALSE(Session().RequestList(2));
+    EXPECT_FALSE(Session().run.listRequestPending);
+}
+
+TEST_F(PlayerListsTest, TheNextMessageIsAskedForOnceUntilAnswered) {
+    EnterRun();
+    sent.clear();
+    EXPECT_TRUE(Session().RequestNextMessage());
+    EXPECT_FALSE(Session().RequestNextMessage());
+    ASSERT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x302B});
+    ASSERT_TRUE(Dispatch(RecordWriter(0x302C, 12, 0).I32(8, 3).Record()));
+    EXPECT_TRUE(Session().RequestNextMessage());
+}
+
+TEST_F(PlayerListsTest, PrintedListsNameMarkAndCountTheirPlayers) {
+    EnterRun();
+    Session().staffLimit = 5;
+    Name(3, "Ada");
+    Name(12, "Bo");
+    watch.console.clear();
+    ASSERT_TRUE(Dispatch(List(1, 2, {3, 12})));
+    ASSERT_TRUE(Dispatch(List(0, 0, {20})));
+    ASSERT_TRUE(Dispatch(List(4, 0, {})));
+    ASSERT_TRUE(Dispatch(List(33, 1, {3})));
+    EXPECT_EQ(watch.console,
+              (std::vector<std::string>{
+                  "0:Friends (2 total): 3 (Ada)-Kesk, 12 (Bo) " + client::UiText(1758) + ".",
+                  "0:Visible players (1 total): 20.", "0:Allies online (0 total): " + client::UiText(1757),
+                  "0:Unknown type players: 1 - 3 (Ada)-Kesk " + client::UiText(1758) + "."}));
+}
+
+TEST_F(PlayerListsTest, StoredListsAreKeptNotPrintedAndBadCountsChangeNothing) {
+    EnterRun();
+    watch.console.clear();
+    ASSERT_TRUE(Dispatch(List(7, 0, {3, 12})));
+    ASSERT_TRUE(Dispatch(List(6, 0, {4})));
+    EXPECT_TRUE(watch.console.empty());
+    EXPECT_TRUE(Session().Theatre()->IsFriend(12));
+    EXPECT_TRUE(Session().Theatre()->IsAlly(4));
+
+    log.Take();
+    // A count beyond the record's bytes, a negative count, a count above 32.
+    ASSERT_TRUE(Dispatch(List(7, 0, {5}, 2)));
+    ASSERT_TRUE(Dispatch(List(7, 0, {5}, -1)));
+    EXPECT_EQ(log.TakeCodes(),
+              (std::vector<std::uint32_t>{client::kLogBadRunField, client::kLogBadRunField}));
+    std::vector<std::int32_t> many(33, 5);
+    Session().run.listRequestPending = true;
+    ASSERT_TRUE(Dispatch(List(1, 0, many)));
+    EXPECT_TRUE(Session().run.listRequestPending);
+    EXPECT_TRUE(watch.console.empty());
+    EXPECT_TRUE(Session().Theatre()->IsFriend(12));
+    EXPECT_FALSE(Session().Theatre()->IsFriend(5));
+}
+
+TEST_F(PlayerListsTest, FriendOperationsAreCheckedLocallyAndOneAtATime) {
+    EnterRun();
+    sent.clear();
+    watch.console.clear();
+    EXPECT_FALSE(Session().FriendOperation(0, 7));   // the own player
+    EXPECT_FALSE(Session().FriendOperation(0, 0));   // nobody
+    EXPECT_FALSE(Session().FriendOperation(0, 64));  // past the player table
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(Session().FriendOperation(3, 12));
+    EXPECT_FALSE(Session().FriendOperation(0, 13));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Int(sent[0], 8), 3);
+    EXPECT_EQ(Int(sent[0], 12), 12);
+    Session().run.friendOperationPending = false;
+    sendWorks = false;
+    EXPECT_FALSE(Session().FriendOperation(0, 13));
+    EXPECT_EQ(watch.console,
+              (std::vector<std::string>{
+                  "2:Invalid player specified for operation", "2:Invalid player specified for operation",
+                  "2:Invalid player specified for operation", "2:Failed because operation already pending",
+                  "2:Failed because could not send command to server"}));
+}
+
+TEST_F(PlayerListsTest, FriendResultsReportAndAskForTheChangedLists) {
+    EnterRun();
+    Name(12, "Bo");
+    const struct {
+        bool accepted;
+        std::int32_t operation;
+        std::string line;
+        std::vector<std::int32_t> kinds;
+    } cases[] = {
+        {true, 0, "0:Bo (12) added as a friend.", {7}},
+        {true, 1, "0:Bo (12) removed from list.", {6, 7, 8, 12}},
+        {true, 3, "0:Bo (12) added as an ally.", {6}},
+        {true, 5, "0:Bo (12) added to your ignore list.", {8}},
+        {true, 7, "0:Bo (12) is now on your watch list.", {12}},
+        {true, 9, "0:The relationship with Bo (12) is mutual - you've both added each other", {}},
+        {true, 4, "0:Unknown friend operation OK for Bo", {}},
+        {false, 10, "0:The relationship with Bo (12) was not mutual", {}},
+        {false,
+         0,
+         std::string("2:Your friend operation for player 12 was refused because: ") +
+             client::GameSession::ErrorText(3) + ".",
+         {}},
+    };
+    for (const auto& c : cases) {
+        sent.clear();
+        watch.console.clear();
+        Session().run.friendOperationPending = true;
+        Session().run.listRequestPending = true;  // results ask regardless
+        ASSERT_TRUE(Dispatch(FriendResult(c.accepted, c.operation, 12, 3)));
+        EXPECT_FALSE(Session().run.friendOperationPending);
+        EXPECT_EQ(watch.console, std::vector<std::string>{c.line}) << c.operation;
+        std::vector<std::int32_t> kinds;
+        for (const auto& bytes : sent) {
+            kinds.push_back(Int(bytes, 8));
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.operation;
+    }
+    log.Take();
+    ASSERT_TRUE(Dispatch(RecordWriter(0x30A4, 20).Record()));  // one byte short
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
+}
+
+TEST_F(PlayerListsTest, DeliveryResultsInBothFormsQueueOrFail) {
+    EnterRun();
+    watch.console.clear();
+    const std::string failed = client::GameSession::ErrorText(150);
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3001, 68).I32(12, 9).Text(16, "Ada").I32(64, 155).Record()));
+    ASSERT_TRUE(Dispatch(RecordWriter(0x300C, 116).I32(12, 10).Wide(16, u"Cy").I32(112, 150).Record()));
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3001, 68).I32(12, 11).I32(64, 150).Record()));  // no name: nothing
+    EXPECT_EQ(watch.console, (std::vector<std::string>{
+                                 "0:Message to Ada queued for later delivery (player is offline or busy)",
+                                 "2:Message to Cy failed because '" + failed + "'."}));
+    char name[48] = {};
+    EXPECT_TRUE(Session().Theatre()->GetPlayerName(10, name, sizeof name));
+    EXPECT_STREQ(name, "Cy");
+    log.Take();
+    // A name that fills its whole field has no terminator.
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3001, 68).I32(12, 9).Fill(16, 48, 'x').I32(64, 155).Record()));
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
+}
+
+}  // namespace

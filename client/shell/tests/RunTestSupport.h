@@ -1,0 +1,123 @@
+#pragma once
+
+// The run state on a whole application object without a server: the records
+// the session sends are kept, records from the server are written here.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/shell/GameSession.h"
+#include "client/shell/InternalRecords.h"
+#include "client/shell/SessionStates.h"
+#include "client/shell/TheatreWorld.h"
+#include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/world/ClientTheatre.h"
+
+namespace runtest {
+
+using client::GameMessage;
+
+// A record of `size` bytes: the header, then int32 fields and texts at their offsets.
+class RecordWriter {
+public:
+    RecordWriter(std::uint16_t type, std::size_t size, std::uint32_t parameter = 0) : bytes_(size) {
+        Put16(0, type);
+        Put16(2, static_cast<std::uint16_t>(size));
+        Put32(4, parameter);
+    }
+    RecordWriter& I32(std::size_t offset, std::int32_t value) {
+        Put32(offset, static_cast<std::uint32_t>(value));
+        return *this;
+    }
+    RecordWriter& Text(std::size_t offset, const std::string& text) {
+        std::memcpy(bytes_.data() + offset, text.data(), text.size());
+        return *this;
+    }
+    RecordWriter& U8(std::size_t offset, std::uint8_t value) {
+        bytes_[offset] = value;
+        return *this;
+    }
+    RecordWriter& Wide(std::size_t offset, std::u16string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            Put16(offset + 2 * i, static_cast<std::uint16_t>(text[i]));
+        }
+        return *this;
+    }
+    RecordWriter& Fill(std::size_t offset, std::size_t count, char c) {
+        std::memset(bytes_.data() + offset, c, count);
+        return *this;
+    }
+    GameMessage Record() const { return GameMessage::CopyOf(bytes_); }
+
+private:
+    void Put16(std::size_t at, std::uint16_t v) {
+        bytes_[at] = static_cast<std::uint8_t>(v);
+        bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    void Put32(std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    }
+    std::vector<std::uint8_t> bytes_;
+};
+
+class RunFixture : public testing::Test, public frontendtest::FrontEndFixture {
+protected:
+    void SetUp() override {
+        MakeFrontEndApplication();
+        Session().Services().serverLink = [this](std::span<const std::uint8_t> bytes, bool) {
+            sent.emplace_back(bytes.begin(), bytes.end());
+            return sendWorks;
+        };
+    }
+    void TearDown() override { application.reset(); }
+
+    void MakeWorld() {
+        client::SessionSetupMsg setup;
+        setup.gridWidth = 10;
+        setup.gridHeight = 10;
+        setup.islandTableSize = 64;
+        setup.agentTableSize = 256;
+        setup.playerTableSize = 64;
+        setup.squareSize = 1000.0f;
+        setup.scale = 1.0f;
+        setup.ticksPerSecond = 10;
+        client::TheatreWorld::Inputs inputs;
+        inputs.ownPlayer = 7;
+        inputs.base = folder().str();
+        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
+        ASSERT_NE(Session().world, nullptr);
+    }
+    void EnterRun() {
+        Session().RequestState(client::kStateRun);
+        Session().FrameStep();
+        display->EndScene();
+    }
+    // The types of the records sent, and forget them.
+    std::vector<std::uint16_t> TakeSentTypes() {
+        std::vector<std::uint16_t> types;
+        for (const auto& bytes : sent) {
+            types.push_back(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+        }
+        sent.clear();
+        return types;
+    }
+    static std::int32_t Int(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+        std::int32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    }
+    bool Dispatch(const GameMessage& record) { return Session().DispatchMessage(record); }
+
+    std::vector<std::vector<std::uint8_t>> sent;
+    bool sendWorks = true;
+    testsupport::LogCapture log;
+};
+
+}  // namespace runtest

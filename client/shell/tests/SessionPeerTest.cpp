@@ -1,0 +1,223 @@
+// A running session against the game-server peer over loopback: views,
+// player lists, friend operations and stored messages, each answer's fault
+// modes, and a lost connection leading to the quit state.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/shell/FrontEndStates.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/MirelUI.h"
+#include "client/shell/RunState.h"
+#include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/ui/UiTexts.h"
+#include "client/world/ClientTheatre.h"
+#include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/SessionScript.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using client::kStateQuit;
+using client::kStateRun;
+using peers::SessionFault;
+
+// Two messages waiting: the 8-bit form with its date fields, the wide one with seconds since 1970.
+void StoredMessageFieldsList(peers::SessionFields& fields) {
+    peers::StoredMessageFields narrow;
+    narrow.number = 4;
+    narrow.sender = 9;
+    narrow.name = "Ada";
+    narrow.text = "See you";
+    peers::StoredMessageFields wide;
+    wide.wide = true;
+    wide.kind = 2;
+    wide.number = 5;
+    wide.sent = 3600;
+    wide.name = "Bo";
+    wide.text = "Hi";
+    fields.stored = {narrow, wide};
+}
+
+class SessionPeerTest : public testing::Test, public frontendtest::FrontEndFixture {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    void TearDown() override {
+        application.reset();
+        peer_.reset();
+    }
+
+    // Logs on automatically and steps into the run state.
+    void Run(peers::SessionFields fields, std::map<std::uint16_t, SessionFault> faults = {}) {
+        peers::NegotiationScript::Settings settings;
+        settings.folder = served_.path();
+        negotiation_ = std::make_unique<peers::NegotiationScript>(std::move(settings));
+        session_ = std::make_unique<peers::SessionScript>(std::move(fields), std::move(faults));
+        peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 17);
+        ASSERT_NE(peer_, nullptr);
+        peer_->SetResponder([this](const peers::MessageSeen& message) {
+            return peers::SessionScript::Answers(message.type) ? session_->Answer(message)
+                                                               : negotiation_->Answer(message);
+        });
+        record.customerNumber = 1000001;
+        record.playerNumber = 7;
+        record.serverNumber = peer_->port() - 1999;
+        record.serverAddress = "127.0.0.1";
+        record.passwordDigest = std::string(32, 'd');
+        record.autoLogon = true;
+        MakeFrontEndApplication();
+        ASSERT_TRUE(StepUntilState(kStateRun));
+        // The lists asked for on entering have come back.
+        ASSERT_TRUE(StepUntil([this] { return Session().Theatre() != nullptr; }));
+        StepFor(std::chrono::milliseconds(200));
+        watch.console.clear();
+        log.Take();
+    }
+    template <typename Condition>
+    bool StepUntil(Condition condition, std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            if (condition()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    bool ConsoleHas(const std::string& part) const {
+        return std::any_of(watch.console.begin(), watch.console.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+    testsupport::TempDir served_;
+    testsupport::LogCapture log;
+    std::unique_ptr<peers::NegotiationScript> negotiation_;
+    std::unique_ptr<peers::SessionScript> session_;
+    std::unique_ptr<peers::GameServerPeer> peer_;
+};
+
+TEST_F(SessionPeerTest, ViewsAreGrantedOrRefusedByTheServer) {
+    Run({});
+    EXPECT_TRUE(Session().ChangeView(2, 0));
+    ASSERT_TRUE(StepUntil([this] { return !Session().viewChangePending; }));
+    EXPECT_EQ(Session().viewType, 2);
+    EXPECT_TRUE(Session().ChangeView(3, 17));
+    ASSERT_TRUE(StepUntil([this] { return !Session().viewChangePending; }));
+    EXPECT_EQ(Session().viewType, 3);
+    EXPECT_EQ(Session().detailSquare, 17);
+    EXPECT_TRUE(Session().DispatchUIEvent(5, 0));  // the empire view again
+    ASSERT_TRUE(StepUntil([this] { return Session().viewType == 2; }));
+    EXPECT_EQ(Session().run.lastDetailSquare, 17);
+    EXPECT_TRUE(Session().DispatchUIEvent(6, 0));  // and back
+    ASSERT_TRUE(StepUntil([this] { return Session().viewType == 3 && !Session().viewChangePending; }));
+    EXPECT_EQ(Session().detailSquare, 17);
+}
+
+TEST_F(SessionPeerTest, ARefusedViewStaysAndSaysWhy) {
+    peers::SessionFields fields;
+    fields.refuseViews = true;
+    Run(fields);
+    const std::int32_t before = Session().viewType;
+    EXPECT_TRUE(Session().ChangeView(2, 0));
+    ASSERT_TRUE(StepUntil([this] { return !Session().viewChangePending; }));
+    EXPECT_EQ(Session().viewType, before);
+    EXPECT_TRUE(ConsoleHas("Your view change was refused because '"));
+}
+
+TEST_F(SessionPeerTest, ListsFriendsAndStoredMessagesInBothForms) {
+    peers::SessionFields fields;
+    fields.lists[1] = {3, 12};
+    fields.lists[7] = {12};
+    fields.listMarks = 2;
+    StoredMessageFieldsList(fields);
+    Run(fields);
+    EXPECT_TRUE(Session().Theatre()->IsFriend(12));  // asked for on entering
+
+    EXPECT_TRUE(Session().RequestList(1));
+    ASSERT_TRUE(StepUntil([this] {
+        return ConsoleHas("Friends (2 total): 3-Kesk, 12-Kesk " + client::UiText(1758) + ".");
+    })) << testing::PrintToString(watch.console);
+    EXPECT_FALSE(Session().run.listRequestPending);
+
+    EXPECT_TRUE(Session().FriendOperation(0, 12));
+    ASSERT_TRUE(StepUntil([this] { return !Session().run.friendOperationPending; }));
+    EXPECT_TRUE(ConsoleHas(" (12) added as a friend."));
+
+    for (const char* line : {"0:Message 4, Sat Mar 14 10:20:30 2026, Ada (9): See you",
+                             "2:Message 5, Thu Jan  1 01:00:00 1970, Bo: Hi"}) {
+        EXPECT_TRUE(Session().RequestNextMessage());
+        ASSERT_TRUE(StepUntil([this] { return !Session().run.nextMessagePending; })) << line;
+        EXPECT_TRUE(std::find(watch.console.begin(), watch.console.end(), line) != watch.console.end())
+            << line << "\n"
+            << testing::PrintToString(watch.console);
+    }
+    EXPECT_EQ(Session().waitingMessages, 0);
+    EXPECT_TRUE(Session().RequestNextMessage());  // none left
+    ASSERT_TRUE(StepUntil([this] { return !Session().run.nextMessagePending; }));
+    EXPECT_TRUE(ConsoleHas("Your next message is unavailable because '"));
+}
+
+TEST_F(SessionPeerTest, FaultyAnswersAreDroppedWithALogCode) {
+    const struct {
+        std::uint16_t request;
+        SessionFault fault;
+        std::uint32_t code;
+    } cases[] = {
+        {0x30A3, SessionFault::ShortRecord, client::kLogBadRunRecord},
+        {0x302B, SessionFault::ShortRecord, client::kLogBadRunRecord},
+        {0x30A0, SessionFault::OverCount, client::kLogBadRunField},
+        {0x3020, SessionFault::UnknownType, client::kLogRecordNotHandled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        peers::SessionFields fields;
+        fields.lists[2] = {3};
+        StoredMessageFieldsList(fields);
+        Run(fields, {{c.request, c.fault}});
+        switch (c.request) {
+            case 0x30A3:
+                EXPECT_TRUE(Session().FriendOperation(0, 12));
+                break;
+            case 0x302B:
+                EXPECT_TRUE(Session().RequestNextMessage());
+                break;
+            case 0x30A0:
+                EXPECT_TRUE(Session().RequestList(2));
+                break;
+            default:
+                EXPECT_TRUE(Session().ChangeView(2, 0));
+                break;
+        }
+        ASSERT_TRUE(StepUntil([&] { return log.CountOf(c.code) > 0; }));
+        StepFor(std::chrono::milliseconds(100));
+        // Nothing changed: the request still waits for its answer.
+        EXPECT_TRUE(watch.console.empty()) << testing::PrintToString(watch.console);
+        application.reset();
+        peer_.reset();
+    }
+}
+
+TEST_F(SessionPeerTest, SilenceLeavesTheRequestPendingAndAnEarlyCloseQuits) {
+    Run({}, {{0x302B, SessionFault::Silence}, {0x3020, SessionFault::EarlyClose}});
+    EXPECT_TRUE(Session().RequestNextMessage());
+    StepFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Session().run.nextMessagePending);
+    EXPECT_FALSE(Session().RequestNextMessage());
+    EXPECT_TRUE(Session().ChangeView(2, 0));
+    ASSERT_TRUE(StepUntilState(kStateQuit));
+    EXPECT_TRUE(HasNotice("Connection to server lost"));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The two marker windows and the recent-event list drawn for real on the GL
+// backend over a plain dark ground, checked at a few telling pixels and saved
+// as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "client/display/DisplaySystem.h"
+#include "client/display/tests/DisplayTestSupport.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/TextField.h"
+#include "client/ui/UiToolkit.h"
+#include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/markers/MarkerEditorWindow.h"
+#include "client/windows/markers/MarkerTypesWindow.h"
+#include "client/world/EventCanvas.h"
+#include "client/world/tests/WorldFixtures.h"
+#include "core/LanguageDatabase.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using testsupport::DisplayTestHarness;
+using testsupport::Picture;
+using uidisplaytest::Channels;
+using uidisplaytest::Rgb;
+
+constexpr std::int32_t kScreenWidth = 1024;
+constexpr std::int32_t kScreenHeight = 768;
+constexpr std::uint32_t kGround = 0xFF101822u;
+
+class MarkerWindowsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+protected:
+    void SetUp() override {
+        const std::filesystem::path source = testsupport::SourceDir() / "assets";
+        for (const char* skin : {"ChatWindow.png", "UI.png", "OnlineStatus.png", "ui_factory.png"}) {
+            testsupport::WriteFile(folder() / "assets/textures" / skin,
+                                   testsupport::ReadFile(source / "Textures" / skin));
+        }
+        core::CreateLanguageDatabase((source / "Languages").string() + "/");
+        core::TheLanguageDatabase()->LoadAll();
+        seams = &toolkitSeams;
+        client::DisplayEnvironment environment = Environment();
+        environment.createDirect3D = DisplayTestHarness::Creator();
+        environment.makeGlyphs = nullptr;
+        display = std::make_unique<client::DisplaySystem>(nullptr, true, kScreenWidth, kScreenHeight, 2, 2,
+                                                          false, false, "sky.def", std::move(environment));
+        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
+        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
+        client::SetTheUiRenderer(renderer.get());
+        manager = client::GetComponentManager();
+        ASSERT_NE(manager, nullptr);
+        theatre = world.Make();
+        ASSERT_TRUE(theatre->IsReady());
+    }
+
+    void TearDown() override {
+        theatre.reset();
+        client::SetTheUiRenderer(nullptr);
+        display.reset();
+        core::DestroyLanguageDatabase();
+    }
+
+    uidisplaytest::ToolkitSeams toolkitSeams;
+    std::unique_ptr<client::DisplaySystem> display;
+    std::unique_ptr<client::DisplayUiRenderer> renderer;
+    client::ComponentManager* manager = nullptr;
+    worldtest::WorldFolder world;
+    std::unique_ptr<client::ClientTheatre> theatre;
+};
+
+TEST_F(MarkerWindowsDisplayTest, MarkerWindowsAndTheEventList) {
+    theatre->SetPlayerName(8, "Marrow", true, false);
+    const struct {
+        std::int32_t type;
+        std::int32_t sx, sy;
+        std::int32_t player;
+        std::int32_t classId;
+    } events[] = {{0, 0, 0, -1, 0}, {2, 1, 1, 8, 3},  {6, 2, 1, 8, 3}, {3, 3, 2, -1, 5},
+                  {5, 1, 2, -1, 0}, {11, 2, 0, 8, 0}, {9, 3, 0, 8, 1}};
+    for (const auto& e : events) {
+        const client::TheatrePosition at{100.0f, -150.0f, 0.0f, e.sx, e.sy};
+        world.steps += 50 * 60 * 7;
+        theatre->ReportEvent(e.type, &at, nullptr, -1, 0, e.player, e.classId);
+    }
+    const client::TheatrePosition again{0.0f, 0.0f, 0.0f, 1, 1};
+    theatre->ReportEvent(2, &again, nullptr, -1, 0, 8, 3);
+    world.steps += 50 * 60 * 65;
+    theatre->RequestGridSquare(0, 0);
+    theatre->RequestGridSquare(1, 1);
+    theatre->RequestGridSquare(3, 2);
+
+    const std::int32_t id = [&] {
+        const client::TheatrePosition at{5.0f, 5.0f, 0.0f, 1, 1};
+        theatre->AddMarker(&at, 2, "Harbour gate", client::ClientDatabase::kAutoMarkerFlags);
+        return theatre->Database()->Markers().front().id;
+    }();
+
+    client::MarkerTypesWindow types(theatre.get());
+    manager->AddChild(&types);
+    types.SetPosition(130, 130, 139);
+    types.SetOffset(520, 60);
+    types.Show(true);
+
+    client::MarkerEditorWindow editor(theatre.get(), nullptr);
+    manager->AddChild(&editor);
+    editor.SetOffset(520, 260);
+    editor.EditMarker(id);
+    editor.SetVisible(true);
+    editor.GetPlayerField().SetText("12");
+
+    // The list at the right, its rows joined to a small map at the left.
+    const client::MapPlacement map{60.0f, 80.0f, 80.0f, 80.0f, 0.04f, 0.04f};
+    constexpr std::int32_t kListX = 300;
+    constexpr std::int32_t kListY = 60;
+    const std::int32_t pointerX = kListX + 20;
+    const std::int32_t pointerY = kListY + 26 + 10;  // the second row
+    client::DisplayEventCanvas canvas(*display);
+    std::int32_t hovered = -1;
+
+    Picture picture;
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(display->BeginScene(0.5));
+        display->Rectangle(0, 0, kScreenWidth, kScreenHeight, kGround);
+        for (std::int32_t y = 0; y < 3; ++y) {
+            for (std::int32_t x = 0; x < 4; ++x) {
+                const auto left = static_cast<std::int32_t>(map.originX) + x * 80;
+                const auto top = static_cast<std::int32_t>(map.originY) + y * 80;
+                display->Box(left, top, left + 80, top + 80, 0xFF203048u, 0);
+            }
+        }
+        theatre->DrawEventList(canvas, pointerX, pointerY, kListX, kListY, 12, map, hovered);
+        // The queued ground and list go first; the windows draw over them.
+        display->Flush2D();
+        manager->Layout(0, 0, kScreenWidth, kScreenHeight);
+        manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
+        display->Flush2D();
+        picture = DisplayTestHarness::Capture(*display->Device());
+        ASSERT_TRUE(display->EndScene());
+    }
+    DisplayTestHarness::SaveTestPng(picture);
+    EXPECT_EQ(hovered, theatre->EventCount() - 2);
+
+    // The newest row's box: its right colour is the enemy red of type 2.
+    const Rgb newest = Channels(picture.At(kListX + 170, kListY + 20));
+    EXPECT_GT(newest.r, 90);
+    EXPECT_LT(newest.b, 60);
+    // The ground stays dark away from everything.
+    const Rgb ground = Channels(picture.At(kScreenWidth - 5, kScreenHeight - 5));
+    EXPECT_LT(ground.r + ground.g + ground.b, 100);
+    // The editor's body is drawn where it was placed.
+    const Rgb body = Channels(picture.At(editor.GetAbsoluteX() + 130, editor.GetAbsoluteY() + 100));
+    EXPECT_NE(body.r + body.g + body.b, Channels(kGround).r + Channels(kGround).g + Channels(kGround).b);
+
+    manager->RemoveChild(&editor);
+    manager->RemoveChild(&types);
+}
+
+}  // namespace
