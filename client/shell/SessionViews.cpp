@@ -533,11 +533,11 @@ bool GameSession::GoToEvent(std::int32_t index) {
         return false;
     }
     ClientTheatre* theatre = Theatre();
-    if (theatre == nullptr || index < 0 ||
-        static_cast<std::size_t>(index) >= theatre->ReportedEvents().size()) {
+    const RecentEvent* event = theatre != nullptr ? theatre->EventAt(index) : nullptr;
+    if (event == nullptr) {
         return false;
     }
-    const TheatrePosition position = theatre->ReportedEvents()[static_cast<std::size_t>(index)].position;
+    const TheatrePosition position = event->position;
     const std::int32_t square = theatre->SquareIndex(position.squareX, position.squareY);
     if (square == -1) {
         return false;

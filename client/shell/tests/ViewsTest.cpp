@@ -167,8 +167,8 @@ TEST_F(ViewsTest, ARefusalStopsTheFollowAndABadViewIsLoggedAndAnsweredWithTheSta
 
 TEST_F(ViewsTest, AnEventElsewhereIsSeenFromBehindAndAbove) {
     TheatrePosition at{10.0f, 20.0f, 0.0f, 4, 5};
-    ASSERT_TRUE(World().ReportEvent(1, &at, nullptr, -1, 0, -1, 0) || !World().ReportedEvents().empty());
-    const std::int32_t event = static_cast<std::int32_t>(World().ReportedEvents().size()) - 1;
+    ASSERT_TRUE(World().ReportEvent(1, &at, nullptr, -1, 0, -1, 0) || World().EventCount() > 0);
+    const std::int32_t event = World().EventCount() - 1;
     ASSERT_GE(event, 0);
     EXPECT_TRUE(Session().GoToEvent(event));
     EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 54}}));

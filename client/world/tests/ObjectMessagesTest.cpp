@@ -147,8 +147,9 @@ TEST_F(ObjectMessages, AnOwnerChangeIsRecountedAndReportedAgain) {
     const std::uint32_t counted = Agent::kFlagCounted;
     ASSERT_TRUE(theatre_->ProcessAAO(peers::ObjectMessage(Object(40, kEnemy, 1, 1, 1, 3, counted))));
     EXPECT_EQ(theatre_->ForeignCounted(), 1);
-    ASSERT_EQ(theatre_->ReportedEvents().size(), 1u);
-    EXPECT_EQ(theatre_->ReportedEvents().back().type, 2);
+    ASSERT_EQ(theatre_->EventCount(), 1);
+    EXPECT_EQ(theatre_->EventAt(0)->type, 2);
+    const std::int32_t repeats = theatre_->EventAt(0)->repeats;
 
     ASSERT_TRUE(theatre_->ProcessAAO(peers::ObjectMessage(Object(40, kOwn, 3, 1, 1, 3, counted))));
     EXPECT_EQ(theatre_->ForeignCounted(), 0);
@@ -158,8 +159,9 @@ TEST_F(ObjectMessages, AnOwnerChangeIsRecountedAndReportedAgain) {
     ASSERT_TRUE(theatre_->ProcessAAO(peers::ObjectMessage(Object(40, kEnemy, 3, 1, 1, 3, counted))));
     EXPECT_EQ(theatre_->OwnCounted(), 0);
     EXPECT_EQ(theatre_->ForeignCounted(), 1);
-    ASSERT_EQ(theatre_->ReportedEvents().size(), 2u) << "the new owner's arrival is reported again";
-    EXPECT_EQ(theatre_->ReportedEvents().back().player, kEnemy);
+    ASSERT_EQ(theatre_->EventCount(), 1);
+    EXPECT_EQ(theatre_->EventAt(0)->repeats, repeats + 1) << "the new owner's arrival is reported again";
+    EXPECT_EQ(theatre_->EventAt(0)->player, kEnemy);
 
     // Flags alone change the counts too, so that removal leaves them at zero.
     ASSERT_TRUE(theatre_->ProcessAAO(peers::ObjectMessage(Object(40, kEnemy, 3, 1, 1, 3, 0))));
@@ -167,7 +169,7 @@ TEST_F(ObjectMessages, AnOwnerChangeIsRecountedAndReportedAgain) {
     ASSERT_TRUE(theatre_->ProcessAAO(peers::ObjectMessage(Object(40, kEnemy, 2, 1, 1))));
     EXPECT_EQ(theatre_->ForeignCounted(), 0);
     EXPECT_EQ(theatre_->AgentTotal(), 0);
-    EXPECT_EQ(theatre_->ReportedEvents().size(), 2u);
+    EXPECT_EQ(theatre_->EventAt(0)->repeats, repeats + 1);
 }
 
 TEST_F(ObjectMessages, ExtendedObjectsArePlacedAtFullPrecisionAndScaled) {
