@@ -126,7 +126,7 @@ void BM_StatusPageTick(benchmark::State& state) {
         display.EndScene();
         backend.log().Clear();
     }
-    benchmark::DoNotOptimize(session.status.pageHit);
+    benchmark::DoNotOptimize(session.views.pointer.statusHitCode);
 }
 // Argument 0: the same frame without the page, for comparison.
 BENCHMARK(BM_StatusPageTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -11,8 +11,12 @@
 #include "client/shell/RunState.h"
 #include "client/shell/SessionStatus.h"
 #include "client/ui/Widget.h"
+#include "client/world/AAOMsg.h"
+#include "client/world/AgentMotionMsgs.h"
+#include "client/world/AgentValueMsgs.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
+#include "client/world/SquareMsgs.h"
 #include "core/ClientMessageLog.h"
 
 namespace client {
@@ -86,18 +90,19 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     Row<PrivacyRefusedMsg, &RunState::OnPrivacyRefused>(),
     {0x3041, SizeRule::AtLeast(20), &Unserved},  // order accepted
     {0x3042, SizeRule::AtLeast(24), &Unserved},  // order refused
-    {0x3050, kHeader, &WorldRow<Needs::ReadyWorld, kTagAao>},
-    {0x3051, kHeader, &WorldRow<Needs::ReadyWorld, kTagRtoo>},
-    {0x3055, kHeader, kReady},
-    {0x3056, kHeader, kReady},
-    {0x3057, kHeader, kReady},
-    {0x3058, kHeader, kReady},
-    {0x3061, kHeader, &WorldRow<Needs::ReadyWorld, kTagIslands>},
+    {AAOMsg::kType, SizeRule::AtLeast(AAOMsg::kLength), &WorldRow<Needs::ReadyWorld, kTagAao>},
+    {RTOOMsg::kType, SizeRule::AtLeast(RTOOMsg::kMinLength), &WorldRow<Needs::ReadyWorld, kTagRtoo>},
+    {AgentMotionMsg::kMoveGoal, SizeRule::AtLeast(AgentMotionMsg::kMoveGoalLength), kReady},
+    {AgentMotionMsg::kMoveRequest, SizeRule::AtLeast(AgentMotionMsg::kMoveRequestLength), kReady},
+    {AgentMotionMsg::kSteer, SizeRule::AtLeast(AgentMotionMsg::kSteerLength), kReady},
+    {AgentMotionMsg::kDock, SizeRule::AtLeast(AgentMotionMsg::kDockLength), kReady},
+    {IslandListMsg::kType, SizeRule::AtLeast(IslandListMsg::kMinLength),
+     &WorldRow<Needs::ReadyWorld, kTagIslands>},
     {SquareKickoutMsg::kType, SizeRule::AtLeast(SquareKickoutMsg::kMinLength), &Whole<&RunState::OnKickout>},
     {0x3069, SizeRule::AtLeast(16), &Unserved},  // island order refused
     Row<HomeIslandMsg, &RunState::OnHomeIsland>(),
     {0x3071, SizeRule::AtLeast(14), &WorldRow<Needs::ReadyWorld, kTagName>},
-    {0x3075, kHeader, kReady},
+    {AgentNameMsg::kType, SizeRule::AtLeast(AgentNameMsg::kLength), kReady},
     Row<NameRefusedMsg, &RunState::OnNameRefused>(),
     {0x3079, kHeader, &WorldRow<Needs::ReadyWorld, kTagAgentWide>},
     {0x3081, SizeRule::AtLeast(16), &Unserved},  // island flag refused
@@ -106,10 +111,10 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     {0x30A1, kHeader, &Whole<&RunState::OnListRefused>},
     {0x30A2, SizeRule::AtLeast(16), &Whole<&RunState::OnPlayerList>},
     Row<FriendResultMsg, &RunState::OnFriendResult>(),
-    {0x30B9, kHeader, kTheatre},
-    {0x30BA, kHeader, kTheatre},
-    {0x30BE, kHeader, &WorldRow<Needs::ReadyWorld, kTagVariables>},
-    {0x30BF, kHeader, kTheatre},
+    {AppearanceMsg::kProfileType, SizeRule::AtLeast(AppearanceMsg::kProfileLength), kTheatre},
+    {AppearanceMsg::kMissingType, SizeRule::AtLeast(AppearanceMsg::kMissingLength), kTheatre},
+    {GSVARMsg::kType, SizeRule::AtLeast(GSVARMsg::kLength), &WorldRow<Needs::ReadyWorld, kTagVariables>},
+    {ExtendedAAOMsg::kType, SizeRule::AtLeast(ExtendedAAOMsg::kLength), kTheatre},
     {0x30D0, kHeader, kTheatre},
     {0x30E0, kHeader, kTheatre},
     {0x30E1, kHeader, kTheatre},

@@ -5,9 +5,9 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/SessionStatus.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/SessionStatus.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"

@@ -3,12 +3,42 @@
 #include "client/world/ClientTheatre.h"
 
 namespace client {
+namespace {
+
+template <bool (ClientTheatre::*Handle)(std::span<const std::uint8_t>)>
+bool Hook(ClientTheatre& theatre, std::span<const std::uint8_t> record) {
+    return (theatre.*Handle)(record);
+}
+
+struct DefaultHook {
+    std::uint16_t first;
+    std::uint16_t last;
+    WorldRecordHandler handler;
+};
+
+constexpr DefaultHook kDefaultHooks[] = {
+    {0x3050, 0x3050, &Hook<&ClientTheatre::ProcessAAO>},
+    {0x3051, 0x3051, &Hook<&ClientTheatre::ProcessRTOO>},
+    {0x3055, 0x3058, &Hook<&ClientTheatre::ProcessAgentMessage>},
+    {0x3061, 0x3061, &Hook<&ClientTheatre::ProcessAIL>},
+    {0x3066, 0x3066, &Hook<&ClientTheatre::ProcessTKOMessage>},
+    {0x3071, 0x3071, &Hook<&ClientTheatre::ProcessPNE>},
+    {0x3075, 0x3075, &Hook<&ClientTheatre::SetAgentName>},
+    {0x30B9, 0x30B9, &Hook<&ClientTheatre::ApplyAppearanceProfile>},
+    {0x30BA, 0x30BA, &Hook<&ClientTheatre::MarkAppearanceProfileMissing>},
+    {0x30BE, 0x30BE, &Hook<&ClientTheatre::ProcessGSVAR>},
+    {0x30BF, 0x30BF, &Hook<&ClientTheatre::ProcessExtendedAAO>},
+    {0x30D0, 0x30D0, &Hook<&ClientTheatre::ProcessLandscapeRequest>},
+    {0x30E0, 0x30E4, &Hook<&ClientTheatre::ProcessAgentEvent>},
+};
+
+}  // namespace
 
 WorldRecordHooks::WorldRecordHooks() {
-    for (std::uint16_t type = 0x30E0; type <= 0x30E4; ++type) {
-        Set(type, [](ClientTheatre& theatre, std::span<const std::uint8_t> record) {
-            return theatre.ProcessAgentEvent(record);
-        });
+    for (const DefaultHook& hook : kDefaultHooks) {
+        for (std::uint32_t type = hook.first; type <= hook.last; ++type) {
+            Set(static_cast<std::uint16_t>(type), hook.handler);
+        }
     }
 }
 

@@ -20,7 +20,7 @@ public:
     static constexpr std::uint16_t kFirstType = 0x3000;
     static constexpr std::uint16_t kLastType = 0x30FF;
 
-    // With the handlers the world already has (the body events).
+    // With the world's own handler of every world record it serves.
     WorldRecordHooks();
 
     // False for a type outside the server's range.

@@ -93,6 +93,17 @@ void Agent::SetPosition(float x, float y, float z) {
     Invalidate();
 }
 
+void Agent::SetPlacement(const double offsets[3], const Quaternion& q) {
+    position_[0] = static_cast<float>(offsets[0]);
+    position_[1] = static_cast<float>(offsets[1]);
+    position_[2] = static_cast<float>(offsets[2]);
+    if (body_ != nullptr) {
+        body_->SetPosition({offsets[0], offsets[1], offsets[2]});
+        body_->Wake();
+    }
+    SetOrientation(q);
+}
+
 void Agent::FollowBody() {
     if (body_ == nullptr) {
         return;

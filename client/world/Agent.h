@@ -99,6 +99,9 @@ public:
     bool GetTheatrePosition(TheatrePosition* out) const;
     Quaternion GetOrientation() const;
     void SetOrientation(const Quaternion& q);
+    // Offsets and orientation together; the offsets go into the dynamics body
+    // at full precision and wake it.
+    void SetPlacement(const double offsets[3], const Quaternion& q);
     float GetHeading() const;
     Vector3 GetVelocity() const;
     MotionController* Motion() { return motion_.get(); }
@@ -114,6 +117,12 @@ public:
     bool RequestName();
     bool EnsureAppearanceProfile();
     std::int32_t AppearanceState() const { return appearanceState_; }
+    // The server has no profile: nothing more is asked for.
+    void MarkAppearanceMissing() {
+        if ((flags_ & kFlagAppearance) != 0) {
+            appearanceState_ = 3;
+        }
+    }
     bool SetAppearanceProfile(std::span<const std::uint8_t> bytes);
     const AppearanceProfile* Appearance() const { return appearance_.get(); }
 
@@ -132,6 +141,8 @@ public:
     bool IsResourceFull(std::int32_t index) const;
     bool SetLink(std::int32_t index, AgentId link);
     std::int32_t LinkCount() const;
+    // Link 0 to 3; none outside.
+    AgentId Link(std::int32_t index) const { return index >= 0 && index < 4 ? links_[index] : AgentId{}; }
     bool GetTravelRange(float& speedFigure, float& range, float& endurance) const;
     bool SetMesh(std::int32_t meshId);
     std::int32_t MeshId() const { return meshId_; }

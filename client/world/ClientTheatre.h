@@ -25,6 +25,7 @@ namespace client {
 
 class EventCanvas;
 class SquareLandscape;
+struct RTOOMsg;
 
 // The session set-up's values a theatre is built from, in their order.
 struct TheatreSetup {
@@ -274,6 +275,32 @@ public:
     bool LoadIslandDatabase();
     void DeleteIslandDatabase();
 
+    // --- Object and island messages; each takes the whole record and drops
+    // one that does not hold its layout, logging under the handler's code.
+    // 0x3050: true when applied or discarded by the square filter.
+    bool ProcessAAO(std::span<const std::uint8_t> message);
+    // 0x30BF: as ProcessAAO.
+    bool ProcessExtendedAAO(std::span<const std::uint8_t> message);
+    // 0x3051: false only when the object is unknown or the record is refused.
+    bool ProcessRTOO(std::span<const std::uint8_t> message);
+    // 0x3061: true when every island was created.
+    bool ProcessAIL(std::span<const std::uint8_t> message);
+    // 0x3066 (the square index): false for a bad index.
+    bool ProcessTKO(std::int32_t squareIndex);
+    bool ProcessTKOMessage(std::span<const std::uint8_t> message);
+    // 0x3075: false when the object is unknown.
+    bool SetAgentName(std::span<const std::uint8_t> message);
+    // 0x30BE: false when the object is unknown.
+    bool ProcessGSVAR(std::span<const std::uint8_t> message);
+    // 0x3055 to 0x3058: true unless the record is refused.
+    bool ProcessAgentMessage(std::span<const std::uint8_t> message);
+    // 0x30B9 and 0x30BA: false when the object is unknown.
+    bool ApplyAppearanceProfile(std::span<const std::uint8_t> message);
+    bool MarkAppearanceProfileMissing(std::span<const std::uint8_t> message);
+    // True when the object message was for a foreign object of a square the
+    // client does not hold (any copy it had is removed).
+    bool DiscardOutsideKnownSquares(const AgentId& id, std::int32_t x, std::int32_t y, std::int32_t owner);
+
     // --- Body events 0x30E0 to 0x30E4
     bool ProcessAgentEvent(std::span<const std::uint8_t> message);
 
@@ -381,6 +408,10 @@ private:
                        std::int32_t y, std::int32_t maxRows, std::int32_t& hovered, const EventJoin& join);
     bool InList(std::int32_t list, std::int32_t player) const;
     bool RequestPlayerName(std::int32_t player);
+    struct ObjectUpdate;
+    bool ApplyObjectUpdate(const ObjectUpdate& update);
+    void ChangeOwnerAndFlags(Agent& agent, std::int32_t owner, std::uint32_t flags);
+    bool ApplyValueBlocks(Agent& agent, const RTOOMsg& values);
 
     WorldServices services_;
     std::int32_t width_ = 0;

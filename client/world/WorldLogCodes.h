@@ -16,10 +16,14 @@ inline constexpr std::uint32_t kLogWorldBadIsland = 1799;
 inline constexpr std::uint32_t kLogWorldOldIsland = 1800;
 inline constexpr std::uint32_t kLogWorldIslandUnlink = 1801;
 inline constexpr std::uint32_t kLogWorldIslandCreate = 1802;
+inline constexpr std::uint32_t kLogWorldSquareRequest = 1803;
+inline constexpr std::uint32_t kLogWorldIslandList = 1804;
 inline constexpr std::uint32_t kLogWorldCommand = 1805;
 inline constexpr std::uint32_t kLogWorldPlayerName = 1806;
 inline constexpr std::uint32_t kLogWorldClassFile = 1809;
 inline constexpr std::uint32_t kLogWorldNoClassRecord = 1810;
+inline constexpr std::uint32_t kLogWorldValues = 1811;
+inline constexpr std::uint32_t kLogWorldValuesObject = 1812;
 inline constexpr std::uint32_t kLogWorldDatabase = 1813;
 inline constexpr std::uint32_t kLogWorldMaterialTable = 1814;
 inline constexpr std::uint32_t kLogIslandDatabase = 1815;
@@ -32,6 +36,10 @@ inline constexpr std::uint32_t kLogClientDatabaseWrite = 1818;
 inline constexpr std::uint32_t kLogClientDatabaseText = 1819;
 // A landscape request that does not hold its layout.
 inline constexpr std::uint32_t kLogWorldLandscapeRequest = 1820;
+// An object's name, variables, appearance, motion or docking record, or a
+// square's removal, that does not hold its layout or holds numbers that are
+// not finite.
+inline constexpr std::uint32_t kLogWorldAgentRecord = 1821;
 
 inline constexpr std::uint32_t kLogAgentCapacity = 2049;
 inline constexpr std::uint32_t kLogAgentVariable = 2050;

@@ -338,12 +338,14 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
     MakeWorld();
     EnterRun();
     log.Take();
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 16).Record()));  // no handler in place yet
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3079, 16).Record()));  // no handler in place yet
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 45).Record()));  // shorter than an object record
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
     Session().onlinePlayers = 3;
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3056, 16, 40).Record()));
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3056, 20, 40).Record()));
     EXPECT_EQ(Session().onlinePlayers, 3);
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3055, 16, 40).Record()));
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3055, 44, 40).Record()));
     EXPECT_EQ(Session().onlinePlayers, 40);
 
     static std::vector<std::size_t> seen;
@@ -360,7 +362,7 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
 
     Session().world.reset();
     log.Take();
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 16).Record()));
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 46).Record()));
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldNotReady});
     EXPECT_TRUE(Dispatch(RecordWriter(0x30E0, 16).Record()));  // theatre rows drop silently
     EXPECT_TRUE(log.TakeCodes().empty());

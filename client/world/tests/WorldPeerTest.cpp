@@ -6,6 +6,7 @@
 #include "client/shell/NetworkClient.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldLogCodes.h"
+#include "client/world/tests/NetworkLink.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/WorldWire.h"
@@ -17,15 +18,7 @@ using namespace std::chrono_literals;
 using client::Agent;
 using client::AgentId;
 
-// The world's requests go out through the network client, guaranteed and not urgent.
-class NetworkLink final : public client::WorldLink {
-public:
-    explicit NetworkLink(client::NetworkClient& network) : network_(network) {}
-    bool Send(std::span<const std::uint8_t> message) override { return network_.Send(message, false); }
-
-private:
-    client::NetworkClient& network_;
-};
+using worldtest::NetworkLink;
 
 class WorldPeerTest : public ::testing::Test {
 protected:
@@ -62,16 +55,7 @@ protected:
 
     template <typename Condition>
     bool WaitFor(Condition condition) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < end) {
-            std::int32_t handled = 0;
-            network_->queue().Drain(handled, this, &Route);
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return worldtest::DrainUntil(*network_, this, &Route, condition);
     }
 
     std::vector<peers::MessageSeen> SeenOfType(std::uint16_t type) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/peers/game_server/StatusWire.h"
+
 namespace peers {
 namespace {
 
@@ -92,17 +94,6 @@ Bytes StoredMessageRecord(const StoredMessageFields& fields, std::int32_t stillW
     return Message(msg::kStoredMessage, static_cast<std::uint32_t>(stillWaiting), out);
 }
 
-Bytes StatusRecord(std::int32_t onlinePlayers, std::int32_t waiting) {
-    WireBytes out;
-    out.i32(onlinePlayers).u16(static_cast<std::uint16_t>(waiting)).zeros(2);
-    out.zeros(2).zeros(2).i32(0);  // session value, no shutdown, no reason
-    out.u8(1).u8(3).u8(2).u8(1);   // friends online and in total, allies in total and online
-    out.i32(0).i32(0).i32(0);      // notification masks
-    out.zeros(2).u8(5).u8(9);      // session value, online and total
-    out.zeros(53);                 // score block
-    return Message(msg::kStatusRecord, 0, out);
-}
-
 SessionScript::SessionScript(SessionFields fields, std::map<std::uint16_t, SessionFault> faults)
     : fields_(std::move(fields)), faults_(std::move(faults)) {}
 
@@ -166,9 +157,19 @@ Bytes SessionScript::Build(const MessageSeen& message, SessionFault fault) {
             return fields_.refuseViews ? ViewRefusedRecord(view, value, fields_.refusalCode)
                                        : ViewChangedRecord(view, value);
         }
-        case msg::kStatusRequest:
-            return StatusRecord(fields_.onlinePlayers,
-                                static_cast<std::int32_t>(fields_.stored.size() - nextStored_));
+        case msg::kStatusRequest: {
+            StatusFields status;
+            status.value = 0;
+            status.playersOnline = fields_.onlinePlayers;
+            status.waiting = static_cast<std::int16_t>(fields_.stored.size() - nextStored_);
+            status.friendsOnline = 1;
+            status.friendsTotal = 3;
+            status.alliesOnline = 1;
+            status.alliesTotal = 2;
+            status.watchedOnline = 5;
+            status.watchedTotal = 9;
+            return StatusRecord(status);
+        }
         case msg::kListRequest: {
             const std::int32_t kind = IntAt(message, 8);
             if (fields_.refuseLists) {

@@ -86,7 +86,6 @@ Bytes PlayerListRecord(std::int32_t kind, std::uint32_t marks, const std::vector
                        std::optional<std::int32_t> claimedCount = std::nullopt);
 Bytes FriendResultRecord(bool accepted, std::int32_t code, std::int32_t operation, std::int32_t player);
 Bytes StoredMessageRecord(const StoredMessageFields& fields, std::int32_t stillWaiting);
-Bytes StatusRecord(std::int32_t onlinePlayers, std::int32_t waiting);
 
 class SessionScript {
 public:

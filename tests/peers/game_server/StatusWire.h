@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/peers/game_server/GameServerWire.h"
+#include "tests/peers/game_server/SessionScript.h"  // the session's message types
 
 // The server's status records and notices as the documented layouts give
 // them: the status record with its score block, server values, effect
@@ -14,10 +15,6 @@ namespace peers {
 namespace msg {
 inline constexpr std::uint16_t kDeliveryResult = 0x3001;
 inline constexpr std::uint16_t kDeliveryResultWide = 0x300C;
-inline constexpr std::uint16_t kAttemptRequest = 0x3013;
-inline constexpr std::uint16_t kAttemptReply = 0x3014;
-inline constexpr std::uint16_t kStatusRequest = 0x3029;
-inline constexpr std::uint16_t kStatusRecord = 0x3028;
 inline constexpr std::uint16_t kServerValues = 0x302E;
 inline constexpr std::uint16_t kHomeIsland = 0x306A;
 inline constexpr std::uint16_t kEffectEvent = 0x3090;

@@ -1,6 +1,8 @@
 // The game server of the local realm: listens on 127.0.0.1, accepts every
 // well-formed CONNECT, negotiates (file list of the served folder, file chunks,
-// session set-up) and prints what each client sends until SIGINT or SIGTERM.
+// session set-up), then serves a small world square by square (islands,
+// objects, names, orders) and prints what each client sends until SIGINT or
+// SIGTERM.
 
 #include <signal.h>
 
@@ -18,6 +20,7 @@
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
+#include "tests/peers/game_server/WorldScript.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: game_server_peer [--port N | --server N] [--refuse CODE] [--reject]\n"
                  "                        [--empire NAME] [--session NAME] [--files DIR]\n"
-                 "                        [--chunk BYTES] [--fault NAME] [--chat]\n"
+                 "                        [--chunk BYTES] [--fault NAME] [--chat] [--player N]\n"
                  "  --port N     listen on 127.0.0.1:N (0 picks a free port)\n"
                  "  --server N   listen on the port of game server N (1999 + N, 1 to 1001)\n"
                  "  --refuse C   answer every connect with a connect reply carrying result C\n"
@@ -49,7 +52,11 @@ int Usage() {
                  "  --files DIR  list and serve the files of DIR in the negotiation\n"
                  "  --chunk N    file chunks of at most N bytes\n"
                  "  --fault F    short-setup, short-list, over-count, long-chunk, bad-crc,\n"
-                 "               unrequested-chunk, unknown-type, silence, close-mid-file\n"
+                 "               unrequested-chunk, unknown-type, silence, close-mid-file,\n"
+                 "               world-short, world-over-count, world-unknown-type,\n"
+                 "               world-silence, world-close\n"
+                 "  --player N   the player number the client logs on with (owns the\n"
+                 "               served world's own islands and objects; 1 by default)\n"
                  "  --chat       push a chat line and a wide chat line after the file list\n"
                  "  --refuse-views  refuse every view change\n");
     return 2;
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
     peers::AdmissionPlan plan;
     bool refuseViews = false;
     peers::NegotiationScript::Settings script;
+    long player = 1;
+    peers::WorldFault worldFault = peers::WorldFault::None;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
     plan.reply.count = 1;
@@ -89,6 +98,10 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--fault" && hasValue && peers::NegotiationFaultNamed(argv[i + 1])) {
             script.fault = *peers::NegotiationFaultNamed(argv[++i]);
+        } else if (arg == "--fault" && hasValue && peers::WorldFaultNamed(argv[i + 1])) {
+            worldFault = *peers::WorldFaultNamed(argv[++i]);
+        } else if (arg == "--player" && hasValue && ParseNumber(argv[i + 1], 1, 1000000, player)) {
+            ++i;
         } else if (arg == "--refuse-views") {
             refuseViews = true;
         } else if (arg == "--chat") {
@@ -149,6 +162,13 @@ int main(int argc, char** argv) {
         now.waiting = session.Waiting();
         return peers::StatusRecord(now);
     };
+    // The world matches the set-up the negotiation sends: its grid and home square.
+    peers::WorldScript::Settings worldSettings =
+        peers::WorldScript::SmallWorld(static_cast<std::int32_t>(player));
+    worldSettings.gridWidth = script.setup.gridWidth;
+    worldSettings.gridHeight = script.setup.gridHeight;
+    worldSettings.fault = worldFault;
+    peers::WorldScript world(std::move(worldSettings));
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
         if (message.type == peers::msg::kStatusRequest) {
@@ -159,8 +179,13 @@ int main(int argc, char** argv) {
             answer.messages.push_back(peers::AttemptReply(150));
             return answer;
         }
-        return peers::SessionScript::Answers(message.type) ? session.Answer(message)
-                                                           : negotiation.Answer(message);
+        if (peers::SessionScript::Answers(message.type)) {
+            return session.Answer(message);
+        }
+        if (std::optional<peers::ScriptAnswer> worldAnswer = world.Answer(message)) {
+            return *worldAnswer;
+        }
+        return negotiation.Answer(message);
     });
     if (!peer.Start()) {
         std::fprintf(stderr, "game_server_peer: cannot listen on 127.0.0.1:%u: %s\n", options.port,

@@ -1,0 +1,92 @@
+#include "client/world/AAOMsg.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/base/ByteReader.h"
+#include "platform/gfx/Math.h"
+
+namespace client {
+namespace {
+
+bool Finite(float a, float b, float c) {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+// A double offset the agent can hold as a float.
+bool FitsFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
+}  // namespace
+
+Quaternion AAOMsg::Orientation() const {
+    Quaternion q;
+    platform::D3DXQuaternionRotationAxis(&q, &axis, angle);
+    return q;
+}
+
+std::optional<AAOMsg> AAOMsg::Read(std::span<const std::uint8_t> message) {
+    platform::ByteReader in(message);
+    const std::uint16_t type = in.u16();
+    in.skip(2);
+    AAOMsg out;
+    out.flags = in.u32();
+    out.id.rev = in.i32();
+    out.id.id = in.i32();
+    out.owner = in.i16();
+    out.operation = in.u8();
+    out.classId = in.u8();
+    out.position.squareX = in.u8();
+    out.position.squareY = in.u8();
+    out.position.x = in.f32();
+    out.position.y = in.f32();
+    out.position.z = in.f32();
+    out.axis.x = static_cast<float>(in.i16()) * kAxisScale;
+    out.axis.y = static_cast<float>(in.i16()) * kAxisScale;
+    out.axis.z = static_cast<float>(in.i16()) * kAxisScale;
+    out.angle = static_cast<float>(in.i16()) * kAngleScale;
+    out.motionBits = in.u16();
+    out.meshId = in.i16();
+    if (!in.ok() || type != kType || !Finite(out.position.x, out.position.y, out.position.z)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<ExtendedAAOMsg> ExtendedAAOMsg::Read(std::span<const std::uint8_t> message) {
+    platform::ByteReader in(message);
+    const std::uint16_t type = in.u16();
+    in.skip(6);
+    ExtendedAAOMsg out;
+    out.id.rev = in.i32();
+    out.id.id = in.i32();
+    out.owner = in.i32();
+    out.operation = in.u8();
+    out.classId = in.i32();
+    out.flags = in.u32();
+    in.skip(8);
+    out.squareX = in.i16();
+    out.squareY = in.i16();
+    for (double& offset : out.offsets) {
+        offset = in.f64();
+    }
+    out.orientation.x = in.f32();
+    out.orientation.y = in.f32();
+    out.orientation.z = in.f32();
+    out.orientation.w = in.f32();
+    in.skip(8);
+    out.meshId = in.i32();
+    out.scale = in.f32();
+    if (!in.ok() || type != kType) {
+        return std::nullopt;
+    }
+    const Quaternion& q = out.orientation;
+    if (!FitsFloat(out.offsets[0]) || !FitsFloat(out.offsets[1]) || !FitsFloat(out.offsets[2]) ||
+        !Finite(q.x, q.y, q.z) || !std::isfinite(q.w) || !std::isfinite(out.scale)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace client

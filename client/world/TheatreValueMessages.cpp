@@ -1,0 +1,238 @@
+// The server's messages that change an existing object: values, names,
+// variables, appearance, motion and docking.
+#include <bit>
+
+#include "client/world/AgentMotionMsgs.h"
+#include "client/world/AgentValueMsgs.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/WorldLogCodes.h"
+#include "core/ClientMessageLog.h"
+
+namespace client {
+namespace {
+
+using core::ClientMessageLog;
+
+enum ValueKind : std::int32_t { kResources = 0, kCondition = 1, kResourceDelta = 2, kSvar = 3, kLinks = 4 };
+
+constexpr std::int32_t kMaxLinks = 4;
+
+bool RefusedRecord(const char* what) {
+    return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentRecord, 0, "%s record refused", what);
+}
+
+}  // namespace
+
+bool ClientTheatre::ProcessRTOO(std::span<const std::uint8_t> message) {
+    if (IsNotReady("ProcessRTOO")) {
+        return false;
+    }
+    const std::optional<RTOOMsg> rtoo = RTOOMsg::Read(message);
+    if (!rtoo) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0, "rtoo record refused");
+    }
+    Agent* agent = FindAgent(rtoo->id);
+    if (agent == nullptr) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldValuesObject, 0,
+                                     "said is %ld:%ld - no matching object", static_cast<long>(rtoo->id.id),
+                                     static_cast<long>(rtoo->id.rev));
+    }
+    return ApplyValueBlocks(*agent, *rtoo);
+}
+
+bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
+    const auto n = static_cast<std::int32_t>(values.WordCount());
+    const auto stop = [&](std::int32_t kind, std::int32_t count) {
+        ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0,
+                              "rtoo ID %ld, reads %ld (should be %ld, agent %-ld:%-ld)",
+                              static_cast<long>(kind), static_cast<long>(count), static_cast<long>(n),
+                              static_cast<long>(agent.Id().id), static_cast<long>(agent.Id().rev));
+        return true;
+    };
+    std::int32_t p = 0;
+    while (p < n) {
+        const std::optional<RTOOHeader> header = RTOOMsg::HeaderOf(values.Word(static_cast<std::size_t>(p)));
+        if (!header) {
+            return stop(-1, -1);
+        }
+        const auto [kind, mask, count] = *header;
+        if (count == 0 || count > n) {
+            return stop(kind, count);
+        }
+        ++p;
+        const std::int32_t needed = kind == kCondition       ? 1
+                                    : kind == kResourceDelta ? std::popcount(mask & 0x3Fu)
+                                                             : count;
+        if (needed > n - p) {
+            return stop(kind, count);
+        }
+        const auto value = [&values, p](std::int32_t i) {
+            return values.Word(static_cast<std::size_t>(p + i));
+        };
+        switch (kind) {
+            case kResources:
+                for (std::int32_t i = 0; i < count; ++i) {
+                    agent.SetResource(i, value(i));
+                }
+                break;
+            case kCondition:
+                agent.SetCondition(value(0));
+                break;
+            case kResourceDelta: {
+                if (count > Agent::kResources) {
+                    ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0,
+                                          "res-delta - resmax is %-ld, we had %-ld (mask 0x%02x)",
+                                          static_cast<long>(Agent::kResources), static_cast<long>(count),
+                                          mask);
+                }
+                std::int32_t next = 0;
+                for (std::int32_t bit = 0; bit < Agent::kResources; ++bit) {
+                    if ((mask & (1u << bit)) != 0) {
+                        agent.SetResource(bit, value(next++));
+                    }
+                }
+                break;
+            }
+            case kSvar:
+                for (std::int32_t i = 0; i < count; ++i) {
+                    agent.SetSVAR(i, value(i));
+                }
+                break;
+            case kLinks: {
+                if (count % 2 != 0) {
+                    ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0,
+                                          "connection - reads is %-ld, not div by 2!",
+                                          static_cast<long>(count));
+                }
+                const std::int32_t pairs = count / 2;
+                // Every pair must be a whole number before any link changes.
+                AgentId links[kMaxLinks];
+                for (std::int32_t i = 0; i < pairs; ++i) {
+                    const std::optional<std::int32_t> slot = RTOOMsg::WholeNumber(value(2 * i));
+                    const std::optional<std::int32_t> revision = RTOOMsg::WholeNumber(value(2 * i + 1));
+                    if (!slot || !revision) {
+                        return stop(kind, count);
+                    }
+                    if (i < kMaxLinks) {
+                        links[i] = AgentId{*revision, *slot};
+                    }
+                }
+                // The links after the last pair are gone: the count is the pairs'.
+                for (std::int32_t i = 0; i < kMaxLinks; ++i) {
+                    agent.SetLink(i, i < pairs ? links[i] : AgentId{});
+                }
+                break;
+            }
+            default:
+                ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0, "id %ld unprocessed",
+                                      static_cast<long>(kind));
+                break;
+        }
+        p += needed;
+    }
+    return true;
+}
+
+bool ClientTheatre::SetAgentName(std::span<const std::uint8_t> message) {
+    if (IsNotReady("SetAgentName")) {
+        return false;
+    }
+    const std::optional<AgentNameMsg> named = AgentNameMsg::Read(message);
+    if (!named) {
+        return RefusedRecord("name");
+    }
+    Agent* agent = FindAgent(named->id);
+    if (agent == nullptr) {
+        return false;
+    }
+    agent->SetName(named->name.c_str());
+    return true;
+}
+
+bool ClientTheatre::ProcessGSVAR(std::span<const std::uint8_t> message) {
+    if (IsNotReady("ProcessGSVAR")) {
+        return false;
+    }
+    const std::optional<GSVARMsg> gsvar = GSVARMsg::Read(message);
+    if (!gsvar) {
+        return RefusedRecord("gsvar");
+    }
+    Agent* agent = FindAgent(gsvar->id);
+    if (agent == nullptr) {
+        return false;
+    }
+    if (agent->SetGSVAR(0, gsvar->values[0])) {
+        agent->SetGSVAR(1, gsvar->values[1]);
+    }
+    return true;
+}
+
+bool ClientTheatre::ApplyAppearanceProfile(std::span<const std::uint8_t> message) {
+    const std::optional<AppearanceMsg> appearance = AppearanceMsg::Read(message);
+    if (!appearance || !appearance->profile) {
+        return RefusedRecord("appearance");
+    }
+    Agent* agent = FindAgent(appearance->id);
+    if (agent == nullptr) {
+        return false;
+    }
+    if ((agent->Flags() & Agent::kFlagAppearance) != 0) {
+        agent->SetAppearanceProfile(appearance->profile->bytes);
+    }
+    return true;
+}
+
+bool ClientTheatre::MarkAppearanceProfileMissing(std::span<const std::uint8_t> message) {
+    const std::optional<AppearanceMsg> appearance = AppearanceMsg::Read(message);
+    if (!appearance || appearance->type != AppearanceMsg::kMissingType) {
+        return RefusedRecord("appearance");
+    }
+    Agent* agent = FindAgent(appearance->id);
+    if (agent == nullptr) {
+        return false;
+    }
+    agent->MarkAppearanceMissing();
+    return true;
+}
+
+bool ClientTheatre::ProcessAgentMessage(std::span<const std::uint8_t> message) {
+    if (IsNotReady("ProcessAgentMessage")) {
+        return false;
+    }
+    const std::optional<AgentMotionMsg> order = AgentMotionMsg::Read(message);
+    if (!order) {
+        return RefusedRecord("motion");
+    }
+    Agent* agent = FindAgent(order->id);
+    if (agent == nullptr) {
+        return true;
+    }
+    if (order->type == AgentMotionMsg::kDock) {
+        if (order->operation == AgentMotionMsg::kDockOperation) {
+            agent->DockTo(order->host, order->offset, order->dockingFlags);
+        } else if (order->operation == AgentMotionMsg::kUndockOperation) {
+            agent->Undock(FindAgent(order->host));
+        }
+        return true;
+    }
+    // Only steered objects take motion orders.
+    MotionController* motion = agent->Motion();
+    if ((agent->Flags() & Agent::kFlagMobile) == 0 || motion == nullptr) {
+        return true;
+    }
+    switch (order->type) {
+        case AgentMotionMsg::kMoveGoal:
+            motion->SetGoal(order->goal, order->goalValue, order->arrivalRadius);
+            break;
+        case AgentMotionMsg::kMoveRequest:
+            motion->UpdateState(order->requestBits);
+            break;
+        default:
+            motion->ClearGoal();
+            motion->SetTarget(order->direction, order->steerFlag != 0);
+            break;
+    }
+    return true;
+}
+
+}  // namespace client

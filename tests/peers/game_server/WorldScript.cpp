@@ -1,0 +1,275 @@
+#include "tests/peers/game_server/WorldScript.h"
+
+#include <cstring>
+
+namespace peers {
+namespace {
+
+constexpr std::uint16_t kOrderAccepted = 0x3041;
+constexpr std::uint16_t kIslandFlagAccepted = 0x3082;
+
+WireFault WireFaultOf(WorldFault fault) {
+    switch (fault) {
+        case WorldFault::Short:
+            return WireFault::Short;
+        case WorldFault::OverCount:
+            return WireFault::OverCount;
+        case WorldFault::UnknownType:
+            return WireFault::UnknownType;
+        default:
+            return WireFault::None;
+    }
+}
+
+std::int32_t NumberAt(const Bytes& bytes, std::size_t offset) {
+    WireCursor in(bytes);
+    in.take(offset);
+    return in.i32();
+}
+
+}  // namespace
+
+std::optional<WorldFault> WorldFaultNamed(const std::string& name) {
+    static const std::map<std::string, WorldFault> kNames = {
+        {"world-short", WorldFault::Short},
+        {"world-over-count", WorldFault::OverCount},
+        {"world-unknown-type", WorldFault::UnknownType},
+        {"world-silence", WorldFault::Silence},
+        {"world-close", WorldFault::EarlyClose},
+    };
+    const auto found = kNames.find(name);
+    return found == kNames.end() ? std::nullopt : std::optional<WorldFault>(found->second);
+}
+
+WorldScript::WorldScript(Settings settings) : settings_(std::move(settings)) {}
+
+WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
+    Settings world;
+    const auto island = [](std::int32_t index, std::int32_t owner, const char* name, std::int32_t type,
+                           std::int32_t furniture, float x, float y, std::int32_t sx, std::int32_t sy) {
+        IslandFields i;
+        i.index = index;
+        i.owner = owner;
+        i.name = name;
+        i.islandType = type;
+        i.sizeValue = 2 + index % 4;
+        i.furniture[0] = furniture;
+        i.offsets[0] = x;
+        i.offsets[1] = y;
+        i.squareX = sx;
+        i.squareY = sy;
+        return i;
+    };
+    // Furniture words hold five six-bit codes each.
+    const std::int32_t hamlet = 1 | (2 << 6) | (3 << 12);
+    const std::int32_t tower = 4 | (1 << 6);
+    world.islands = {
+        island(5, ownPlayer, "Home Reach", 2, hamlet, 120.0f, -80.0f, 3, 4),
+        island(6, -1, "Saltmarsh", 1, tower, -260.0f, 210.0f, 3, 4),
+        island(7, 12, "Cinder Holm", 3, hamlet, 50.0f, 300.0f, 4, 4),
+        island(8, -1, "Gull Skerry", 1, 0, 0.0f, 0.0f, 2, 4),
+    };
+    const auto object = [](std::int32_t slot, std::int16_t owner, std::uint8_t classId, std::uint32_t flags,
+                           std::uint8_t sx, std::uint8_t sy, float x, float y, float z, const char* name) {
+        WorldObject o;
+        o.fields.rev = 1;
+        o.fields.slot = slot;
+        o.fields.owner = owner;
+        o.fields.operation = 1;
+        o.fields.classId = classId;
+        o.fields.flags = flags;
+        o.fields.squareX = sx;
+        o.fields.squareY = sy;
+        o.fields.offsets[0] = x;
+        o.fields.offsets[1] = y;
+        o.fields.offsets[2] = z;
+        o.name = name;
+        return o;
+    };
+    const auto own = static_cast<std::int16_t>(ownPlayer);
+    constexpr std::uint32_t kMobile = 0x1;
+    constexpr std::uint32_t kListed = 0x2;
+    constexpr std::uint32_t kPhysics = 0x8;
+    constexpr std::uint32_t kAppearance = 0x400000;
+    WorldObject hall = object(10, own, 3, kListed, 3, 4, 100.0f, -60.0f, 0.0f, "Harbour Hall");
+    WorldObject runner = object(11, own, 1, kMobile | kListed, 3, 4, 150.0f, -100.0f, 0.0f, "Swift");
+    runner.goal = MoveGoalFields{1, 11, {300.0f, 200.0f, 0.0f}, 3, 4, 20.0f, 1, 2};
+    WorldObject crate =
+        object(12, 0, 2, kMobile | kPhysics, 3, 4, -200.0f, 150.0f, -400.0f, "Drifting crate");
+    WorldObject keeper = object(13, 12, 3, kAppearance, 4, 4, 40.0f, 280.0f, 0.0f, "Cinder Keeper");
+    keeper.appearance = std::vector<std::uint8_t>(44, 0);
+    keeper.appearance->at(0) = 1;
+    WorldObject mast = object(14, own, 3, 0, 3, 4, 0.0f, 0.0f, 0.0f, "Mast");
+    mast.dock = DockFields{0, 1, 14, 1, 10, 0x4, {0.0f, 0.0f, -30.0f}};
+    world.objects = {hall, runner, crate, keeper, mast};
+    world.players = {{ownPlayer, "Local Empire"}, {12, "Cinder League"}};
+    world.landscapes = {{3 + 4 * world.gridWidth, "green_isle.land"},
+                        {4 + 4 * world.gridWidth, "snow_ridge.land"}};
+    return world;
+}
+
+std::vector<std::pair<std::uint16_t, std::int32_t>> WorldScript::Seen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+}
+
+const WorldObject* WorldScript::FindObject(std::int32_t rev, std::int32_t slot) const {
+    for (const WorldObject& o : settings_.objects) {
+        if (o.fields.rev == rev && o.fields.slot == slot) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+ScriptAnswer WorldScript::Finish(std::vector<Bytes> messages) {
+    ScriptAnswer answer;
+    switch (settings_.fault) {
+        case WorldFault::Silence:
+            return answer;
+        case WorldFault::EarlyClose:
+            answer.drop = true;
+            return answer;
+        default:
+            break;
+    }
+    for (Bytes& message : messages) {
+        answer.messages.push_back(WithFault(std::move(message), WireFaultOf(settings_.fault)));
+    }
+    return answer;
+}
+
+ScriptAnswer WorldScript::OnSquare(std::int32_t square) {
+    const std::int32_t x = square % settings_.gridWidth;
+    const std::int32_t y = square / settings_.gridWidth;
+    std::vector<IslandFields> islands;
+    for (const IslandFields& i : settings_.islands) {
+        if (i.squareX == x && i.squareY == y) {
+            islands.push_back(i);
+        }
+    }
+    std::vector<Bytes> messages;
+    if (const auto landscape = settings_.landscapes.find(square); landscape != settings_.landscapes.end()) {
+        messages.push_back(LandscapeRequestMessage(square, landscape->second));
+    }
+    if (!islands.empty()) {
+        // Only counted answers take the over-count fault.
+        messages.push_back(IslandListMessage(
+            islands, settings_.fault == WorldFault::OverCount ? WireFault::OverCount : WireFault::None));
+    }
+    for (const WorldObject& o : settings_.objects) {
+        if (o.fields.squareX == x && o.fields.squareY == y) {
+            messages.push_back(ObjectMessage(o.fields));
+        }
+    }
+    for (const WorldObject& o : settings_.objects) {
+        if (o.fields.squareX != x || o.fields.squareY != y) {
+            continue;
+        }
+        if (o.goal) {
+            messages.push_back(MoveGoalMessage(*o.goal));
+            messages.push_back(MoveRequestMessage(o.fields.rev, o.fields.slot, 0x11));
+        }
+        if (o.dock) {
+            messages.push_back(DockMessage(*o.dock));
+        }
+    }
+    if (settings_.fault == WorldFault::OverCount) {
+        ScriptAnswer answer;
+        answer.messages = std::move(messages);
+        return answer;
+    }
+    return Finish(std::move(messages));
+}
+
+std::optional<ScriptAnswer> WorldScript::Answer(const MessageSeen& message) {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+        return ScriptAnswer{};
+    }
+    switch (message.type) {
+        case msg::kSquareRequest:
+        case msg::kIslandRequest:
+        case msg::kPlayerNameRequest:
+        case msg::kAgentNameRequest:
+        case msg::kAppearanceRequest:
+        case msg::kRename:
+        case msg::kIslandFlag:
+        case msg::kCommand:
+        case msg::kExtendedCommand:
+            break;
+        default:
+            return std::nullopt;
+    }
+    const std::int32_t first = NumberAt(message.bytes, 8);
+    const std::int32_t second = NumberAt(message.bytes, 12);
+    seen_.emplace_back(message.type, message.type == msg::kRename || message.type == msg::kAgentNameRequest ||
+                                             message.type == msg::kAppearanceRequest ||
+                                             message.type == msg::kCommand ||
+                                             message.type == msg::kExtendedCommand
+                                         ? second
+                                         : first);
+    if (settings_.fault == WorldFault::EarlyClose) {
+        closed_ = true;
+    }
+    switch (message.type) {
+        case msg::kSquareRequest:
+            if (NumberRequested(message)) {
+                return OnSquare(first);
+            }
+            return ScriptAnswer{};
+        case msg::kIslandRequest:
+            for (const IslandFields& i : settings_.islands) {
+                if (i.index == first) {
+                    return Finish({IslandListMessage({i})});
+                }
+            }
+            return ScriptAnswer{};
+        case msg::kPlayerNameRequest: {
+            const auto found = settings_.players.find(first);
+            if (found == settings_.players.end()) {
+                return Finish({PlayerNameMessage(1, first, false, "")});
+            }
+            return Finish({PlayerNameMessage(0, first, true, found->second)});
+        }
+        case msg::kAgentNameRequest: {
+            const WorldObject* o = FindObject(first, second);
+            return o == nullptr ? ScriptAnswer{} : Finish({AgentNameMessage(first, second, o->name)});
+        }
+        case msg::kAppearanceRequest: {
+            const WorldObject* o = FindObject(first, second);
+            if (o == nullptr || !o->appearance) {
+                return Finish({AppearanceMissingMessage(first, second)});
+            }
+            return Finish({AppearanceProfileMessage(first, second, *o->appearance)});
+        }
+        case msg::kRename: {
+            const std::optional<RenameSeen> rename = RenameRequested(message);
+            if (!rename) {
+                return ScriptAnswer{};
+            }
+            for (WorldObject& o : settings_.objects) {
+                if (o.fields.rev == rename->agent.rev && o.fields.slot == rename->agent.slot) {
+                    o.name = rename->name;
+                }
+            }
+            return Finish({AgentNameMessage(rename->agent.rev, rename->agent.slot, rename->name)});
+        }
+        case msg::kIslandFlag: {
+            WireBytes p;
+            p.i32(first);
+            return Finish({GameMessage(kIslandFlagAccepted, message.parameter, p.bytes())});
+        }
+        default: {
+            const std::optional<CommandSeen> command = CommandSent(message);
+            if (!command) {
+                return ScriptAnswer{};
+            }
+            WireBytes p;
+            p.i32(command->agent.rev).i32(command->agent.slot).u32(command->command);
+            return Finish({GameMessage(kOrderAccepted, 0, p.bytes())});
+        }
+    }
+}
+
+}  // namespace peers
