@@ -196,7 +196,6 @@ public:
     bool ObjectSelectionMark(std::int32_t& mark) const;
     bool InView() const { return inView_ != 0; }
     void SetInView(bool inView) { inView_ = inView ? 1 : 0; }
-    AgentId Link(std::int32_t index) const { return links_[static_cast<std::size_t>(index & 3)]; }
     std::int32_t Voice(std::int32_t which) const { return voices_[static_cast<std::size_t>(which & 1)]; }
     std::int32_t EffectSystem(std::int32_t slot) const {
         return effects_[static_cast<std::size_t>(slot)].systemId;
