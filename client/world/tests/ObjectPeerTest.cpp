@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <limits>
+#include <string_view>
 #include <thread>
 
 #include "client/shell/NetworkClient.h"
@@ -189,8 +190,12 @@ TEST(ObjectPeerTest, ASquareRequestBringsItsIslandsObjectsAndOrders) {
     char buffer[64];
     theatre.GetPlayerDisplayName(kEnemy, buffer, sizeof buffer);
     ASSERT_TRUE(theatre.RenameAgent({1, 20}, "Sea Wolf"));
-    const int before = loop.routed();
-    ASSERT_TRUE(loop.WaitFor([&] { return loop.routed() >= before + 3; }));
+    // Other records of the square may still be on their way: wait for the three answers themselves.
+    ASSERT_TRUE(loop.WaitFor([&] {
+        return std::string_view(hall->StoredName()) == "Object 21" &&
+               std::string_view(runner->StoredName()) == "Sea Wolf" &&
+               theatre.GetPlayerName(kEnemy, buffer, sizeof buffer);
+    }));
     EXPECT_STREQ(hall->GetName(), "Object 21");
     EXPECT_STREQ(runner->GetName(), "Sea Wolf");
     ASSERT_TRUE(theatre.GetPlayerName(kEnemy, buffer, sizeof buffer));
