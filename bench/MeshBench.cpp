@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchDisplay.h"
 #include "bench/BenchSupport.h"
 #include "client/display/DisplaySystem.h"
 #include "client/scene/SceneSeams.h"
@@ -32,28 +33,11 @@ void BM_AnimatedFrame(benchmark::State& state) {
     ScopedClock clockGuard(clock);
     RecordingBackend backend;
     client::SceneSeams seams;
-    client::DisplayEnvironment environment;
-    environment.createDirect3D = backend.Creator();
-    environment.seams = &seams;
-    environment.workingFolder = installation.path().string();
-    environment.calibrationWait = [&clock] { clock.AdvanceMs(1); };
-    // Measuring the processor's speed waits on the clock, which only this loop moves.
-    environment.systemInfo = [] {
-        client::HardwareSystemInfo info;
-        info.windowsVersion = "Bench";
-        info.cpuMHz = 2000;
-        return info;
-    };
-    auto display = std::make_unique<client::DisplaySystem>(nullptr, true, 1024, 768, 2, 2, false, false,
-                                                           "sky.def", std::move(environment));
-    std::int32_t errors = 0;
-    if (display->NotInitialised() ||
-        !display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr)) {
+    auto display = benchsupport::StartRecordingDisplay(backend, seams, clock, installation.path().string());
+    if (!display) {
         state.SkipWithError("the display did not start");
         return;
     }
-    // The device's call log would grow without end and cost more than the frame.
-    backend.log().SetEnabled(false);
     display->SetCameraPosition(D3DXVECTOR3(0.0f, -40.0f, -10.0f));
     display->FaceCameraTowards(D3DXVECTOR3(0.0f, 20.0f, 0.0f), false);
     display->Tick();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/BenchDisplay.h"
 #include "bench/BenchSupport.h"
 #include "client/display/DisplaySystem.h"
 #include "client/scene/SceneSeams.h"
@@ -31,18 +32,8 @@ void BM_SquareFrame(benchmark::State& state) {
     platform::ScopedClock clockGuard(clock);
     platform::RecordingBackend backend;
     client::SceneSeams seams;
-    client::DisplayEnvironment environment;
-    environment.createDirect3D = backend.Creator();
-    environment.seams = &seams;
-    environment.workingFolder = installation.path().string();
-    environment.calibrationWait = [&clock] { clock.AdvanceMs(1); };
-    // The stepped clock never lets the processor speed be measured.
-    environment.systemInfo = [] { return client::HardwareSystemInfo{}; };
-    auto display = std::make_unique<client::DisplaySystem>(nullptr, true, 1024, 768, 2, 2, false, false,
-                                                           "sky.def", std::move(environment));
-    std::int32_t errors = 0;
-    if (display->NotInitialised() ||
-        !display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr)) {
+    auto display = benchsupport::StartRecordingDisplay(backend, seams, clock, installation.path().string());
+    if (!display) {
         state.SkipWithError("the display did not start");
         return;
     }

@@ -25,18 +25,7 @@ using testsupport::Picture;
 constexpr std::int32_t kWidth = 320;
 constexpr std::int32_t kHeight = 240;
 
-// Pixels of the rectangle that are not the black background.
-std::int32_t Drawn(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
-                   std::int32_t bottom) {
-    std::int32_t drawn = 0;
-    for (std::int32_t y = top; y < bottom; ++y) {
-        for (std::int32_t x = left; x < right; ++x) {
-            drawn +=
-                (picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) & 0xFFFFFFu) != 0;
-        }
-    }
-    return drawn;
-}
+using testsupport::DrawnPixels;
 
 class MeshDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
@@ -99,21 +88,21 @@ TEST_F(MeshDisplayTest, TheLibraryDrawsItsMeshes) {
         },
         "library");
     // Something drew in each third of the picture.
-    EXPECT_GT(Drawn(picture, 0, 0, kWidth / 3, kHeight), 200);
-    EXPECT_GT(Drawn(picture, kWidth / 3, 0, 2 * kWidth / 3, kHeight), 200);
-    EXPECT_GT(Drawn(picture, 2 * kWidth / 3, 0, kWidth, kHeight), 200);
+    EXPECT_GT(DrawnPixels(picture, 0, 0, kWidth / 3, kHeight), 200);
+    EXPECT_GT(DrawnPixels(picture, kWidth / 3, 0, 2 * kWidth / 3, kHeight), 200);
+    EXPECT_GT(DrawnPixels(picture, 2 * kWidth / 3, 0, kWidth, kHeight), 200);
 }
 
 TEST_F(MeshDisplayTest, DetailLevelsAndTheBillboardFollowTheCamera) {
     // The hut near and far, the pine seen from two sides.
     const Picture near = Frame([&](DisplaySystem& display) { Place(display, 0, 0.0f, -10.0f); }, "hut-near");
     const Picture far = Frame([&](DisplaySystem& display) { Place(display, 0, 0.0f, 400.0f); }, "hut-far");
-    EXPECT_GT(Drawn(near, 0, 0, kWidth, kHeight), Drawn(far, 0, 0, kWidth, kHeight));
+    EXPECT_GT(DrawnPixels(near, 0, 0, kWidth, kHeight), DrawnPixels(far, 0, 0, kWidth, kHeight));
     auto* meshes = dynamic_cast<client::MeshManager*>(display_->Meshes());
     ASSERT_NE(meshes, nullptr);
     EXPECT_EQ(meshes->Entry(0)->LevelFor(500.0f), 2);
     const Picture tree = Frame([&](DisplaySystem& display) { Place(display, 4, 0.0f, 0.0f, 1.3f); }, "pine");
-    EXPECT_GT(Drawn(tree, kWidth / 3, 0, 2 * kWidth / 3, kHeight), 300);
+    EXPECT_GT(DrawnPixels(tree, kWidth / 3, 0, 2 * kWidth / 3, kHeight), 300);
 }
 
 TEST_F(MeshDisplayTest, TwoFiguresWalkAndStand) {
@@ -138,8 +127,8 @@ TEST_F(MeshDisplayTest, TwoFiguresWalkAndStand) {
     ASSERT_NE(figures->Instance(2, 1), nullptr);
     EXPECT_EQ(figures->Instance(2, 1)->MoveState(), 1);
     EXPECT_EQ(figures->Instance(2, 2)->MoveState(), 6);
-    EXPECT_GT(Drawn(picture, 0, 0, kWidth / 2, kHeight), 100);
-    EXPECT_GT(Drawn(picture, kWidth / 2, 0, kWidth, kHeight), 100);
+    EXPECT_GT(DrawnPixels(picture, 0, 0, kWidth / 2, kHeight), 100);
+    EXPECT_GT(DrawnPixels(picture, kWidth / 2, 0, kWidth, kHeight), 100);
 }
 
 }  // namespace

@@ -21,17 +21,7 @@ using testsupport::Picture;
 constexpr std::int32_t kWidth = 480;
 constexpr std::int32_t kHeight = 360;
 
-std::int32_t Drawn(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
-                   std::int32_t bottom) {
-    std::int32_t drawn = 0;
-    for (std::int32_t y = top; y < bottom; ++y) {
-        for (std::int32_t x = left; x < right; ++x) {
-            drawn +=
-                (picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) & 0xFFFFFFu) != 0;
-        }
-    }
-    return drawn;
-}
+using testsupport::DrawnPixels;
 
 class SquareDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
@@ -81,9 +71,9 @@ TEST_F(SquareDisplayTest, TheSquareShowsItsIslandFurnitureAndAgents) {
     DisplayTestHarness::SaveTestPng(picture, "square");
     EXPECT_FALSE(pick.has_value());
     // The island fills the middle; the boat sits in the lower right.
-    EXPECT_GT(Drawn(picture, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4),
+    EXPECT_GT(DrawnPixels(picture, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4),
               kWidth * kHeight / 10);
-    EXPECT_GT(Drawn(picture, kWidth / 2, kHeight / 2, kWidth, kHeight), 500);
+    EXPECT_GT(DrawnPixels(picture, kWidth / 2, kHeight / 2, kWidth, kHeight), 500);
 
     // Every drawn agent is in view; the boat is picked under its own screen point.
     client::Agent* boat = scene_->theatre->FindAgent(scene_->boat);

@@ -54,6 +54,18 @@ bool ColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
                                          << ", expected " << Hex(expected) << " within " << tolerance;
 }
 
+std::int32_t DrawnPixels(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
+                         std::int32_t bottom) {
+    std::int32_t drawn = 0;
+    for (std::int32_t y = top; y < bottom; ++y) {
+        for (std::int32_t x = left; x < right; ++x) {
+            drawn +=
+                (picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) & 0xFFFFFFu) != 0;
+        }
+    }
+    return drawn;
+}
+
 ::testing::AssertionResult RegionIs(const Picture& picture, const platform::RECT& region,
                                     std::uint32_t expected, int tolerance) {
     if (region.left < 0 || region.top < 0 || region.left >= region.right || region.top >= region.bottom ||

@@ -37,6 +37,10 @@ bool ColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance);
 ::testing::AssertionResult RegionIs(const Picture& picture, const platform::RECT& region,
                                     std::uint32_t expected, int tolerance = 2);
 
+// Pixels of [left, right) x [top, bottom) that are not the black background.
+std::int32_t DrawnPixels(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
+                         std::int32_t bottom);
+
 struct DisplayOptions {
     std::uint32_t width = 128;
     std::uint32_t height = 128;
