@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     peers::SessionFields fields;
     fields.refuseViews = refuseViews;
     fields.lists = {{1, {3, 12}}, {2, {3}}, {3, {4}}, {4, {4}}, {6, {4}}, {7, {3, 12}}};
-    fields.playerNames = {{3, "Ada"}, {4, "Cy"}, {12, "Bo"}};
+    // Everyone the lists and the status record name (players 5, 9 and 17 are its neighbours and attacker).
+    fields.playerNames = {{3, "Ada"}, {4, "Cy"}, {5, "Tamsin"}, {9, "Orrin"}, {12, "Bo"}, {17, "Vesper"}};
     peers::StoredMessageFields first;
     first.number = 1;
     first.sender = 3;
