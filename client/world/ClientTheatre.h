@@ -385,7 +385,10 @@ private:
         std::int32_t revision = 0;
         std::unique_ptr<Agent> agent;
     };
+    // Not asked for again: asking on every frame it is shown would flood the server.
+    static constexpr std::uint8_t kNoSuchPlayer = 2;
     struct PlayerSlot {
+        // 1 while a name request is out; kNoSuchPlayer once the server said the number is invalid.
         std::uint8_t pending = 0;
         std::uint8_t online = 0;
         std::optional<std::string> name;

@@ -85,6 +85,10 @@ const char* ClientTheatre::GetPlayerDisplayName(std::int32_t player, char* buffe
         }
         return buffer;
     }
+    if (slot.pending == kNoSuchPlayer) {
+        core::snprintf(buffer, size, "Player %ld", static_cast<long>(player));
+        return buffer;
+    }
     core::snprintf(buffer, size, "Player %ld (pending...)", static_cast<long>(player));
     if (slot.pending == 0) {
         slot.pending = 1;
@@ -122,7 +126,7 @@ std::uint8_t ClientTheatre::IsPlayerNameRequested(std::int32_t player) const {
     if (player < 1 || player >= playerTableSize_) {
         return 0;
     }
-    return players_[static_cast<std::size_t>(player)].pending;
+    return players_[static_cast<std::size_t>(player)].pending == 1 ? 1 : 0;
 }
 
 bool ClientTheatre::SetPlayerName(std::int32_t player, const char* name, bool online, bool keepOnline) {
@@ -268,7 +272,7 @@ bool ClientTheatre::ProcessPNE(std::span<const std::uint8_t> message) {
     }
     PlayerSlot& slot = players_[static_cast<std::size_t>(entry->player)];
     if (entry->status == PlayerNameEntryMsg::kStatusInvalidPlayer) {
-        slot.pending = 0;
+        slot.pending = slot.name ? 0 : kNoSuchPlayer;
         return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "invalid PID (%ld)",
                                      static_cast<long>(entry->player));
     }

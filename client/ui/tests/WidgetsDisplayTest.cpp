@@ -44,17 +44,7 @@ constexpr std::int32_t kScreenWidth = 640;
 constexpr std::int32_t kScreenHeight = 480;
 constexpr std::uint32_t kLabel = 0xFFE0F0FFu;
 
-// How many pixels of a rectangle are not the cleared background.
-std::int32_t DrawnPixels(const Picture& picture, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                         std::int32_t y1) {
-    std::int32_t count = 0;
-    for (std::int32_t y = y0; y < y1; ++y) {
-        for (std::int32_t x = x0; x < x1; ++x) {
-            count += (picture.At(x, y) & 0x00FFFFFFu) != 0 ? 1 : 0;
-        }
-    }
-    return count;
-}
+using testsupport::DrawnPixels;
 
 class WidgetsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:

@@ -55,6 +55,25 @@ TEST(PlayerNameEntries, StatusesDecideWhatIsStored) {
     EXPECT_EQ(NameOf(*theatre, 6).find("Invalid"), std::string::npos);
 }
 
+TEST(PlayerNameEntries, APlayerTheServerDoesNotKnowIsAskedForOnce) {
+    worldtest::WorldFolder world;
+    auto theatre = world.Make();
+    const auto& sent = world.link.sent;
+    char buffer[64] = {};
+    EXPECT_STREQ(theatre->GetPlayerDisplayName(9, buffer, sizeof buffer), "Player 9 (pending...)");
+    ASSERT_EQ(sent.size(), 1u);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(theatre->ProcessPNE(Entry(1, 9, false, "")));
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_STREQ(theatre->GetPlayerDisplayName(9, buffer, sizeof buffer), "Player 9");
+    }
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(theatre->IsPlayerNameRequested(9), 0);
+    // A name the server sends later still arrives.
+    ASSERT_TRUE(theatre->ProcessPNE(Entry(0, 9, true, "Orrin")));
+    EXPECT_STREQ(theatre->GetPlayerDisplayName(9, buffer, sizeof buffer), "Orrin (online)");
+}
+
 TEST(PlayerNameEntries, BadRecordsAreDroppedAndNothingStoredIsLost) {
     worldtest::WorldFolder world;
     auto theatre = world.Make();

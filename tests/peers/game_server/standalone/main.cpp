@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -133,8 +134,11 @@ int main(int argc, char** argv) {
     peers::SessionFields fields;
     fields.refuseViews = refuseViews;
     fields.lists = {{1, {3, 12}}, {2, {3}}, {3, {4}}, {4, {4}}, {6, {4}}, {7, {3, 12}}};
-    // Everyone the lists and the status record name (players 5, 9 and 17 are its neighbours and attacker).
-    fields.playerNames = {{3, "Ada"}, {4, "Cy"}, {5, "Tamsin"}, {9, "Orrin"}, {12, "Bo"}, {17, "Vesper"}};
+    // Everyone the lists, the status record (neighbours 5 and 9, attacker 17)
+    // and the world (player 12 owns the foreign objects) name.
+    const std::map<std::int32_t, std::string> names = {
+        {3, "Ada"}, {4, "Cy"}, {5, "Tamsin"}, {9, "Orrin"}, {12, "Cinder League"}, {17, "Vesper"}};
+    fields.playerNames = names;
     peers::StoredMessageFields first;
     first.number = 1;
     first.sender = 3;
@@ -169,6 +173,7 @@ int main(int argc, char** argv) {
     worldSettings.gridWidth = script.setup.gridWidth;
     worldSettings.gridHeight = script.setup.gridHeight;
     worldSettings.fault = worldFault;
+    worldSettings.players.insert(names.begin(), names.end());
     peers::WorldScript world(std::move(worldSettings));
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
