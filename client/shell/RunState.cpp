@@ -49,22 +49,6 @@ void DrawStatusPageNow(GameSession& session) {
     DrawStatusPage(session, *MakeDisplayCanvas(*display), frame);
 }
 
-// The detail view until the world views are built: the sky around the eye and
-// the square's islands and agents through the world's own frame step; nothing
-// is picked.
-void DrawDetailSquare(GameSession& session) {
-    DisplaySystem* display = TheDisplay();
-    ClientTheatre* theatre = session.Theatre();
-    if (display == nullptr || theatre == nullptr || session.detailSquare < 0) {
-        return;
-    }
-    platform::D3DXVECTOR3 eye{};
-    display->GetCameraPosition(eye);
-    display->RenderZiredSphere(eye);
-    theatre->DrawSquareObjects(session.detailSquare, -1.0f, -1.0f, AgentId{}, 0, nullptr);
-    display->FlushMeshQueue();
-}
-
 // The priming picture over the whole screen while a session switch loads.
 void DrawPriming(const RunValues& run) {
     QuadBlitter* blitter = TheQuadBlitter();
@@ -238,9 +222,6 @@ bool RunState::Tick(GameSession& session) {
                 } else {
                     session.DetailViewStep(application->PointerX(), application->PointerY());
                 }
-            }
-            if (session.viewType == 3) {
-                DrawDetailSquare(session);
             }
             break;
         case 4:

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "client/display/DisplaySystem.h"
+#include "client/shell/ClientProcess.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/StatusPage.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
@@ -590,7 +592,27 @@ void GameSession::LookAtMapFocus(bool look) {
     display->LookAt(eye, platform::D3DXVECTOR3(0.0f, 0.0f, 1.0f));
 }
 
-void GameSession::EmpireViewStep(std::int32_t, std::int32_t) {
+namespace {
+
+// A view the world cannot show gives way to the status page.
+void FallBackToStatus(GameSession& session) {
+    if (session.viewType == kViewStatus && session.firstSessionWindow) {
+        session.firstSessionWindow = false;
+    } else if (!session.viewChangePending) {
+        session.RequestViewChange(kViewStatus, 0);
+    }
+    session.viewType = kViewStatus;
+}
+
+void DrawSkyAroundEye(DisplaySystem& display) {
+    platform::D3DXVECTOR3 eye{};
+    display.GetCameraPosition(eye);
+    display.RenderZiredSphere(eye);
+}
+
+}  // namespace
+
+void GameSession::EmpireViewStep(std::int32_t pointerX, std::int32_t pointerY) {
     DisplaySystem* display = TheDisplay();
     if (display == nullptr) {
         return;
@@ -603,8 +625,28 @@ void GameSession::EmpireViewStep(std::int32_t, std::int32_t) {
     views.mapSelection = -1;
     views.zoomTogglePending = false;
     views.pointer.hoverObject = false;
-    // The map and its pick belong to the world views; until they are drawn
-    // the pick finds nothing and the map stays shown.
+    DrawSkyAroundEye(*display);
+    ClientTheatre* theatre = Theatre();
+    platform::D3DXVECTOR3 eye{};
+    display->GetCameraPosition(eye);
+    // Close to the map (z above -34) the world shows objects as well as islands.
+    const std::uint32_t filter = eye.z > -34.0f ? 256u : 0u;
+    const std::int32_t displayMode = windows.classList ? windows.classList->GetDisplayMode() : 0;
+    const std::int32_t heightLeft = ProcessValues().screenHeight - run.chatStripHeight;
+    ClientTheatre::MapPick pick;
+    if (theatre == nullptr ||
+        !theatre->PickStatusObject(pointerX, pointerY, filter, pick, heightLeft, -1, displayMode)) {
+        FallBackToStatus(*this);
+        return;
+    }
+    views.pointer.hoveredIsland = pick.island;
+    views.pointer.hoveredMarker = pick.marker;
+    views.pointer.hoveredEvent = pick.event;
+    if (!pick.object.IsNone() && pick.marker == -1) {
+        views.pointer.hoveredObject = pick.object;
+        views.pointer.hoverObject = true;
+    }
+    RefreshInGameWindows(*this);
 }
 
 void GameSession::DetailViewStep(std::int32_t pointerX, std::int32_t pointerY) {
@@ -618,23 +660,35 @@ void GameSession::DetailViewStep(std::int32_t pointerX, std::int32_t pointerY) {
     display->SetCameraBounds(platform::D3DXVECTOR3(-reach, -reach, -reach),
                              platform::D3DXVECTOR3(reach, reach, reach));
     display->SetCameraMinDistanceEnabled(true);
-    CameraController* camera = services_.camera.get();
-    if (camera == nullptr) {
+    DrawSkyAroundEye(*display);
+    ClientTheatre::MapPick pick;
+    if (!theatre->DrawStatusMap(detailSquare, pointerX, pointerY, pick)) {
+        FallBackToStatus(*this);
         return;
     }
-    const std::int32_t width = display->Width();
-    views.followCaptionHovered = false;
-    std::uint32_t colour = 0xFF00FF00u;
-    if (camera->Following()) {
-        const bool inside =
-            pointerX >= width - 180 && pointerX < width - 40 && pointerY >= 198 && pointerY < 210;
-        if (inside) {
-            colour = 0xFFC0FFC0u;
-            views.followCaptionHovered = true;
-        }
+    display->FlushMeshQueue();
+    if (!pick.object.IsNone()) {
+        views.pointer.hoveredObject = pick.object;
     }
-    display->Text(camera->GetModeCaption(*theatre), 0, width - 180, 198, 140, colour, 0, false);
+    if (pick.island != -1) {
+        views.pointer.hoveredIsland = pick.island;
+    }
+    views.followCaptionHovered = false;
+    if (CameraController* camera = services_.camera.get()) {
+        const std::int32_t width = display->Width();
+        std::uint32_t colour = 0xFF00FF00u;
+        if (camera->Following()) {
+            const bool inside =
+                pointerX >= width - 180 && pointerX < width - 40 && pointerY >= 198 && pointerY < 210;
+            if (inside) {
+                colour = 0xFFC0FFC0u;
+                views.followCaptionHovered = true;
+            }
+        }
+        display->Text(camera->GetModeCaption(*theatre), 0, width - 180, 198, 140, colour, 0, false);
+    }
     display->Flush2D();
+    RefreshInGameWindows(*this);
 }
 
 }  // namespace client

@@ -326,6 +326,26 @@ public:
     double PulseSeconds();
     void StartPulse() { pulse_.Start(); }
 
+    // --- The world views' map drawing and picking. These stand in for the
+    // status map, the empire map and the radar until those views are built.
+    // What the pointer is over in a view.
+    struct MapPick {
+        AgentId object{0, AgentId::kNone};
+        std::int32_t island = -1;
+        std::int32_t marker = -1;
+        std::int32_t event = -1;
+    };
+    // The detail square's islands and agents through the per-frame step;
+    // nothing is picked. False when the square cannot be shown.
+    bool DrawStatusMap(std::int32_t square, std::int32_t pointerX, std::int32_t pointerY, MapPick& pick);
+    // The empire map: nothing is drawn or picked, and the map counts as shown.
+    bool PickStatusObject(std::int32_t pointerX, std::int32_t pointerY, std::uint32_t filter, MapPick& pick,
+                          std::int32_t heightLeft, std::int32_t pointedPlayer, std::int32_t displayMode);
+    // The status page's radar: nothing is drawn and no event is under the pointer.
+    bool DrawOverviewMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t centreX,
+                         std::int32_t centreY, std::int32_t radius, std::int32_t panelTop,
+                         std::int32_t panelBottom, std::int32_t panelHeight, std::int32_t& hoveredEvent);
+
     // --- Recent events (at most 12, oldest first)
     static constexpr std::int32_t kMaxEvents = 12;
     static constexpr std::int32_t kEventBoxWidth = 176;

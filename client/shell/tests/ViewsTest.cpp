@@ -237,6 +237,38 @@ TEST_F(ViewsTest, ALeftClickOnTheFollowCaptionStopsTheFollow) {
     }
 }
 
+TEST_F(ViewsTest, TheDetailStepDrawsItsSquareAndASquareOutsideTheGridGivesTheStatusPage) {
+    ASSERT_TRUE(World().CreateLocalAgent(1, 0, {1, 10}, 7, TheatrePosition{5, 6, 7, 3, 2}, {0, 0, 0, 1}, 0));
+    client::Agent* agent = World().FindAgent(AgentId{1, 10});
+    ASSERT_NE(agent, nullptr);
+    ASSERT_FALSE(agent->InView());
+    ASSERT_TRUE(Grant(3, 23));
+    Session().DetailViewStep(10, 10);
+    EXPECT_EQ(Session().viewType, 3);
+    EXPECT_TRUE(TakeViewRequests().empty());
+    // The square's objects went through the frame step.
+    EXPECT_TRUE(agent->InView());
+
+    // The dispatcher refuses such a grant; a square held from before can still lie outside.
+    Session().detailSquare = 100;  // one past the 10 x 10 grid
+    for (int tick = 0; tick < 3; ++tick) {
+        Session().DetailViewStep(10, 10);
+        EXPECT_EQ(Session().viewType, 4);
+    }
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 0}}));
+}
+
+TEST_F(ViewsTest, TheEmpireStepKeepsItsViewWhileTheMapPicksNothing) {
+    ASSERT_TRUE(Grant(2, 0));
+    for (int tick = 0; tick < 3; ++tick) {
+        Session().EmpireViewStep(200, 150);
+    }
+    EXPECT_EQ(Session().viewType, 2);
+    EXPECT_TRUE(TakeViewRequests().empty());
+    EXPECT_FALSE(Session().views.pointer.hoverObject);
+    EXPECT_EQ(Session().views.pointer.hoveredIsland, -1);
+}
+
 TEST_F(ViewsTest, CameraRequestsOutsideTheRunStateAreLoggedAndDoNothing) {
     Session().RequestState(client::kStateQuit);
     Session().FrameStep();
