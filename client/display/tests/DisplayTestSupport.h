@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,12 +96,21 @@ public:
         testsupport::WriteFile(folder_ / "assets/textures/cursor.png", PngBytes(16, 16));
         testsupport::WriteFile(folder_ / "assets/textures/scanner.png", PngBytes(64, 64));
         // The display's own shipped pictures: fonts, the ants pattern, the overlay's markers.
-        for (const char* name : kShippedTextures) {
+        CopyShippedTextures(kShippedTextures);
+        client::InvalidateStateCache();
+    }
+
+    // Shipped pictures (window skins and the like, named under assets/Textures)
+    // copied into the working folder's texture folder.
+    void CopyShippedTextures(std::span<const char* const> names) {
+        for (const char* name : names) {
             testsupport::WriteFile(
                 folder_ / "assets/textures" / name,
                 testsupport::ReadFile(testsupport::SourceDir() / "assets/Textures" / name));
         }
-        client::InvalidateStateCache();
+    }
+    void CopyShippedTextures(std::initializer_list<const char*> names) {
+        CopyShippedTextures(std::span<const char* const>(names.begin(), names.size()));
     }
 
     static constexpr const char* kShippedTextures[] = {

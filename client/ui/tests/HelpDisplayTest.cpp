@@ -129,11 +129,8 @@ protected:
         // installation has one "Assets" folder that every spelling resolves to.
         const std::filesystem::path source = testsupport::SourceDir();
         const std::filesystem::path assets = source / "assets";
-        for (const char* skin :
-             {"ChatWindow.png", "UI.png", "eighthhousewindow2.png", "ui_factory.png", "BubbleHelp.png"}) {
-            testsupport::WriteFile(folder() / "assets/textures" / skin,
-                                   testsupport::ReadFile(assets / "Textures" / skin));
-        }
+        CopyShippedTextures(
+            {"ChatWindow.png", "UI.png", "eighthhousewindow2.png", "ui_factory.png", "BubbleHelp.png"});
         for (const auto& entry :
              std::filesystem::directory_iterator(assets / "Textures/Extras/InteractiveTutorial")) {
             testsupport::WriteFile(

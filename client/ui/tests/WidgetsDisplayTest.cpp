@@ -50,11 +50,8 @@ class WidgetsDisplayTest : public testing::Test, public displaytest::DisplayFixt
 protected:
     void SetUp() override {
         const std::filesystem::path source = testsupport::SourceDir() / "assets";
-        for (const char* skin :
-             {"ChatWindow.png", "UI.png", "OnlineStatus.png", "eighthhousewindow2.png", "ui_factory.png"}) {
-            testsupport::WriteFile(folder() / "assets/textures" / skin,
-                                   testsupport::ReadFile(source / "Textures" / skin));
-        }
+        CopyShippedTextures(
+            {"ChatWindow.png", "UI.png", "OnlineStatus.png", "eighthhousewindow2.png", "ui_factory.png"});
         core::CreateLanguageDatabase((source / "Languages").string() + "/");
         core::TheLanguageDatabase()->LoadAll();
 

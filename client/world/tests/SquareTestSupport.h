@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/display/DisplaySystem.h"
@@ -53,11 +55,15 @@ inline std::int32_t FurnitureWord(const std::int32_t (&codes)[5]) {
 
 class SquareScene {
 public:
-    SquareScene(client::DisplaySystem* display, const std::string& base)
+    // `steps` is the application's step count (events age by it); null: always 0.
+    SquareScene(client::DisplaySystem* display, const std::string& base,
+                std::function<std::uint64_t()> steps = nullptr)
         : presentation_(display, nullptr, nullptr), display_(display) {
         client::WorldServices services;
         services.presentation = &presentation_;
+        services.link = &link_;
         services.base = base;
+        services.fixedSteps = std::move(steps);
         client::TheatreSetup setup = worldtest::SmallWorld();
         setup.agentTableSize = 400;  // room for the frame benchmark's crowd
         theatre = std::make_unique<client::ClientTheatre>(setup, services);
@@ -116,19 +122,27 @@ public:
         if (!display_->BeginScene(0.5)) {
             return false;
         }
+        const bool drawn = Draw(pointerX, pointerY, pick);
+        return display_->EndScene() && drawn;
+    }
+
+    // The square inside a scene begun by the caller; what is drawn over it
+    // comes after FlushMeshQueue.
+    bool Draw(float pointerX, float pointerY, std::optional<client::ClientTheatre::SquarePick>* pick) {
         display_->UpdateViewFrustum();
         // No sky runs here: light the square as a morning sun would.
         if (client::EffectDefaults* defaults = client::TheEffectDefaults()) {
             defaults->lightDirection = platform::D3DXVECTOR4(0.35f, 0.45f, -0.82f, 1.0f);
             defaults->lightAmbient = platform::D3DXVECTOR4(0.45f, 0.45f, 0.45f, 1.0f);
         }
-        const bool drawn = theatre->DrawSquareObjects(kSquare, pointerX, pointerY, highlight, 0, pick);
-        return display_->EndScene() && drawn;
+        return theatre->DrawSquareObjects(kSquare, pointerX, pointerY, highlight, 0, pick);
     }
 
 private:
     // Before the theatre: its objects stop their voices and effects through it when they go.
     client::DisplayAudioPresentation presentation_;
+    // Requests for squares are taken and kept.
+    worldtest::RecordingLink link_;
 
 public:
     std::unique_ptr<client::ClientTheatre> theatre;

@@ -1,9 +1,10 @@
 // The two marker windows and the recent-event list drawn for real on the GL
-// backend over a plain dark ground, checked at a few telling pixels and saved
-// as a PNG.
+// backend, once over a plain dark ground and once over a square of the detail
+// view, checked at a few telling pixels and saved as PNGs.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/windows/markers/MarkerTypesWindow.h"
 #include "client/world/EventCanvas.h"
+#include "client/world/tests/SquareTestSupport.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "core/LanguageDatabase.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -32,14 +34,47 @@ constexpr std::int32_t kScreenWidth = 1024;
 constexpr std::int32_t kScreenHeight = 768;
 constexpr std::uint32_t kGround = 0xFF101822u;
 
+// The marker types window and the editor on one marker, placed by their offsets.
+struct MarkerWindows {
+    MarkerWindows(client::ClientTheatre& theatre, client::ComponentManager& manager, std::int32_t marker,
+                  std::int32_t x, std::int32_t typesY, std::int32_t editorY)
+        : types(&theatre), editor(&theatre, nullptr), manager_(manager) {
+        manager_.AddChild(&types);
+        types.SetPosition(130, 130, 139);
+        types.SetOffset(x, typesY);
+        types.Show(true);
+        manager_.AddChild(&editor);
+        editor.SetOffset(x, editorY);
+        editor.EditMarker(marker);
+        editor.SetVisible(true);
+        editor.GetPlayerField().SetText("12");
+    }
+    ~MarkerWindows() {
+        manager_.RemoveChild(&editor);
+        manager_.RemoveChild(&types);
+    }
+    MarkerWindows(const MarkerWindows&) = delete;
+    MarkerWindows& operator=(const MarkerWindows&) = delete;
+
+    client::MarkerTypesWindow types;
+    client::MarkerEditorWindow editor;
+
+private:
+    client::ComponentManager& manager_;
+};
+
+// A marker the editor can open; its id.
+std::int32_t AddHarbourMarker(client::ClientTheatre& theatre, std::int32_t squareX, std::int32_t squareY) {
+    const client::TheatrePosition at{5.0f, 5.0f, 0.0f, squareX, squareY};
+    theatre.AddMarker(&at, 2, "Harbour gate", client::ClientDatabase::kAutoMarkerFlags);
+    return theatre.Database()->Markers().front().id;
+}
+
 class MarkerWindowsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
     void SetUp() override {
         const std::filesystem::path source = testsupport::SourceDir() / "assets";
-        for (const char* skin : {"ChatWindow.png", "UI.png", "OnlineStatus.png", "ui_factory.png"}) {
-            testsupport::WriteFile(folder() / "assets/textures" / skin,
-                                   testsupport::ReadFile(source / "Textures" / skin));
-        }
+        CopyShippedTextures({"ChatWindow.png", "UI.png", "OnlineStatus.png", "ui_factory.png"});
         core::CreateLanguageDatabase((source / "Languages").string() + "/");
         core::TheLanguageDatabase()->LoadAll();
         seams = &toolkitSeams;
@@ -93,24 +128,8 @@ TEST_F(MarkerWindowsDisplayTest, MarkerWindowsAndTheEventList) {
     theatre->RequestGridSquare(1, 1);
     theatre->RequestGridSquare(3, 2);
 
-    const std::int32_t id = [&] {
-        const client::TheatrePosition at{5.0f, 5.0f, 0.0f, 1, 1};
-        theatre->AddMarker(&at, 2, "Harbour gate", client::ClientDatabase::kAutoMarkerFlags);
-        return theatre->Database()->Markers().front().id;
-    }();
-
-    client::MarkerTypesWindow types(theatre.get());
-    manager->AddChild(&types);
-    types.SetPosition(130, 130, 139);
-    types.SetOffset(520, 60);
-    types.Show(true);
-
-    client::MarkerEditorWindow editor(theatre.get(), nullptr);
-    manager->AddChild(&editor);
-    editor.SetOffset(520, 260);
-    editor.EditMarker(id);
-    editor.SetVisible(true);
-    editor.GetPlayerField().SetText("12");
+    MarkerWindows windows(*theatre, *manager, AddHarbourMarker(*theatre, 1, 1), 520, 60, 260);
+    client::MarkerEditorWindow& editor = windows.editor;
 
     // The list at the right, its rows joined to a small map at the left.
     const client::MapPlacement map{60.0f, 80.0f, 80.0f, 80.0f, 0.04f, 0.04f};
@@ -154,9 +173,102 @@ TEST_F(MarkerWindowsDisplayTest, MarkerWindowsAndTheEventList) {
     // The editor's body is drawn where it was placed.
     const Rgb body = Channels(picture.At(editor.GetAbsoluteX() + 130, editor.GetAbsoluteY() + 100));
     EXPECT_NE(body.r + body.g + body.b, Channels(kGround).r + Channels(kGround).g + Channels(kGround).b);
-
-    manager->RemoveChild(&editor);
-    manager->RemoveChild(&types);
 }
 
 }  // namespace
+
+// The same windows and the list over a square of the detail view: the island
+// with its furniture, the selected boat and the two linked carts, drawn with
+// the shipped meshes.
+class MarkersOverSquareDisplayTest : public MarkerWindowsDisplayTest {
+protected:
+    MarkersOverSquareDisplayTest() : previous_(std::filesystem::current_path()) {
+        std::filesystem::copy(
+            testsupport::SourceDir() / "assets", folder() / "Assets",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        squaretest::WriteSquareFiles(folder().path());
+        std::filesystem::current_path(folder().str());
+    }
+    ~MarkersOverSquareDisplayTest() override { std::filesystem::current_path(previous_); }
+
+    void SetUp() override {
+        MarkerWindowsDisplayTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        std::int32_t errors = 0;
+        ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
+        scene = std::make_unique<squaretest::SquareScene>(display.get(), folder().str(),
+                                                          [this] { return steps; });
+        ASSERT_TRUE(scene->theatre->IsReady());
+        ASSERT_TRUE(scene->Populate());
+        scene->PlaceCamera();
+    }
+    void TearDown() override {
+        scene.reset();
+        MarkerWindowsDisplayTest::TearDown();
+    }
+
+    std::filesystem::path previous_;
+    std::uint64_t steps = 0;
+    std::unique_ptr<squaretest::SquareScene> scene;
+};
+
+TEST_F(MarkersOverSquareDisplayTest, TheWindowsAndTheEventsLieOverTheSquare) {
+    client::ClientTheatre& square = *scene->theatre;
+    square.SetPlayerName(8, "Marrow", true, false);
+    // Events at the boat, a cart and the island's middle, and two in squares elsewhere.
+    const struct {
+        std::int32_t type;
+        float x, y;
+        std::int32_t sx, sy;
+        std::int32_t player;
+        std::int32_t classId;
+    } events[] = {{0, 0.0f, 0.0f, 3, 2, -1, 0},
+                  {5, 0.0f, 0.0f, 0, 0, -1, 0},
+                  {3, -10.0f, -10.0f, squaretest::kSquareX, squaretest::kSquareY, -1, 2},
+                  {6, 0.0f, 12.0f, squaretest::kSquareX, squaretest::kSquareY, 8, 3},
+                  {2, 16.0f, -34.0f, squaretest::kSquareX, squaretest::kSquareY, 8, 3}};
+    for (const auto& e : events) {
+        const client::TheatrePosition at{e.x, e.y, 0.0f, e.sx, e.sy};
+        steps += 50 * 60 * 7;
+        square.ReportEvent(e.type, &at, nullptr, -1, 0, e.player, e.classId);
+    }
+    steps += 50 * 60 * 20;
+    ASSERT_TRUE(square.RequestGridSquare(squaretest::kSquareX, squaretest::kSquareY));
+    ASSERT_EQ(square.EventCount(), 5);
+
+    MarkerWindows windows(square, *manager,
+                          AddHarbourMarker(square, squaretest::kSquareX, squaretest::kSquareY), 760, 40, 240);
+    constexpr std::int32_t kListX = 12;
+    constexpr std::int32_t kListY = 40;
+    client::DisplayEventCanvas canvas(*display);
+    std::int32_t hovered = -1;
+    Picture picture;
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(display->BeginScene(0.5));
+        ASSERT_TRUE(scene->Draw(-1.0f, 0.0f, nullptr));
+        // The meshes go first; the list and the windows lie over them.
+        display->FlushMeshQueue();
+        square.DrawEventList2(canvas, -1, -1, kListX, kListY, 12, squaretest::kSquare, hovered);
+        display->Flush2D();
+        manager->Layout(0, 0, kScreenWidth, kScreenHeight);
+        manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
+        display->Flush2D();
+        picture = DisplayTestHarness::Capture(*display->Device());
+        ASSERT_TRUE(display->EndScene());
+    }
+    DisplayTestHarness::SaveTestPng(picture, "markers_over_square");
+    EXPECT_EQ(hovered, -1);
+
+    // The island fills the middle of the screen between the list and the windows.
+    EXPECT_GT(testsupport::DrawnPixels(picture, 260, 200, 740, 600), 480 * 400 / 10);
+    // The newest row (the enemy boat) is at the top of the list in the type's red.
+    const Rgb newest = Channels(picture.At(kListX + 170, kListY + 20));
+    EXPECT_GT(newest.r, 90);
+    EXPECT_LT(newest.b, 60);
+    // The editor's body is drawn where it was placed, over the scene.
+    const client::MarkerEditorWindow& editor = windows.editor;
+    const Rgb body = Channels(picture.At(editor.GetAbsoluteX() + 130, editor.GetAbsoluteY() + 100));
+    EXPECT_GT(body.r + body.g + body.b, 0);
+}

@@ -37,12 +37,9 @@ class StatusWindowsDisplayTest : public testing::Test, public displaytest::Displ
 protected:
     void SetUp() override {
         const std::filesystem::path source = testsupport::SourceDir() / "assets";
-        for (const char* skin :
-             {"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png", "eighthhousewindow2.png",
-              "ui_factory.png", "banner0.png", "banner1.png", "banner2.png", "Logos/water_mark.png"}) {
-            testsupport::WriteFile(folder() / "assets/textures" / skin,
-                                   testsupport::ReadFile(source / "Textures" / skin));
-        }
+        CopyShippedTextures({"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
+                             "eighthhousewindow2.png", "ui_factory.png", "banner0.png", "banner1.png",
+                             "banner2.png", "Logos/water_mark.png"});
         core::CreateLanguageDatabase((source / "Languages").string() + "/");
         core::TheLanguageDatabase()->LoadAll();
         seams = &toolkitSeams;
