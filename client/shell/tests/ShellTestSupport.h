@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/scene/AtmosphereManager.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/MirelUI.h"
 #include "client/ui/ComponentManager.h"
@@ -199,10 +200,19 @@ public:
     EnglishTexts& operator=(const EnglishTexts&) = delete;
 };
 
-// A display on the recording backend with the toolkit's root and mouse record.
+// A display on the recording backend with the toolkit's root and mouse record;
+// with a sky folder, the real sky drawn from it as the program draws it.
 class ToolkitSeams final : public client::SceneSeams {
 public:
     client::UiToolkitSeam& UiToolkit() override { return toolkit_; }
+    std::unique_ptr<client::AtmosphereInterface> MakeAtmosphereManager() override {
+        if (skyFolder.empty()) {
+            return SceneSeams::MakeAtmosphereManager();
+        }
+        return std::make_unique<client::AtmosphereManager>(skyFolder);
+    }
+
+    std::string skyFolder;
 
 private:
     client::UiToolkit toolkit_;

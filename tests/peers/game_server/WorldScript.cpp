@@ -63,11 +63,13 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     // Furniture words hold five six-bit codes each.
     const std::int32_t hamlet = 1 | (2 << 6) | (3 << 12);
     const std::int32_t tower = 4 | (1 << 6);
+    // Type -2 is the green island the shipped meshes draw.
+    constexpr std::int32_t kGreen = -2;
     world.islands = {
-        island(5, ownPlayer, "Home Reach", 2, hamlet, 120.0f, -80.0f, 3, 4),
-        island(6, -1, "Saltmarsh", 1, tower, -260.0f, 210.0f, 3, 4),
-        island(7, 12, "Cinder Holm", 3, hamlet, 50.0f, 300.0f, 4, 4),
-        island(8, -1, "Gull Skerry", 1, 0, 0.0f, 0.0f, 2, 4),
+        island(5, ownPlayer, "Home Reach", kGreen, hamlet, 120.0f, -80.0f, 3, 4),
+        island(6, -1, "Saltmarsh", kGreen, tower, -260.0f, 210.0f, 3, 4),
+        island(7, 12, "Cinder Holm", kGreen, hamlet, 50.0f, 300.0f, 4, 4),
+        island(8, -1, "Gull Skerry", kGreen, 0, 0.0f, 0.0f, 2, 4),
     };
     const auto object = [](std::int32_t slot, std::int16_t owner, std::uint8_t classId, std::uint32_t flags,
                            std::uint8_t sx, std::uint8_t sy, float x, float y, float z, const char* name) {

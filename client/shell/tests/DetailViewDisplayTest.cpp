@@ -1,0 +1,179 @@
+// The detail view of the home square as the player reaches it: the run state
+// on a whole application drawn by the GL device, the world filled from the
+// game-server peer's small world through the session's dispatcher, Ctrl+H
+// asked and granted, a few frames rendered and saved as a picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/display/DisplaySystem.h"
+#include "client/shell/CameraController.h"
+#include "client/shell/tests/GlDisplaySupport.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/world/Agent.h"
+#include "client/world/Island.h"
+#include "tests/peers/game_server/GameServerWire.h"
+#include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/WorldScript.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using testsupport::DisplayTestHarness;
+using testsupport::Picture;
+
+constexpr std::int32_t kWidth = 1024;
+constexpr std::int32_t kHeight = 768;
+constexpr std::int32_t kOwnPlayer = 7;
+// The peer's home island and its square (3, 4) in the 16 x 12 grid.
+constexpr std::int32_t kHomeIsland = 5;
+constexpr std::int32_t kHomeX = 3;
+constexpr std::int32_t kHomeY = 4;
+
+class DetailViewDisplayTest : public runtest::RunFixture {
+protected:
+    DetailViewDisplayTest()
+        : previous_(std::filesystem::current_path()),
+          world_(peers::WorldScript::SmallWorld(kOwnPlayer)),
+          session_(peers::SessionFields{}) {}
+    ~DetailViewDisplayTest() override { std::filesystem::current_path(previous_); }
+
+    void SetUp() override {
+        // The shipped meshes, as an installation holds them.
+        std::filesystem::copy(
+            testsupport::SourceDir() / "assets", folder() / "Assets",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::current_path(folder().str());
+        display.reset();
+        toolkitSeams_.skyFolder = folder().str();
+        display = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
+        client::ProcessValues().productName = "Orvandel";
+        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
+        std::int32_t errors = 0;
+        ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
+        RunFixture::SetUp();
+        ASSERT_TRUE(MakePeerWorld());
+    }
+
+    // The world of the peer's set-up: its grid, 1000-unit squares, player 7.
+    bool MakePeerWorld() {
+        client::SessionSetupMsg setup;
+        setup.gridWidth = 16;
+        setup.gridHeight = 12;
+        setup.islandTableSize = 64;
+        setup.agentTableSize = 256;
+        setup.playerTableSize = 64;
+        setup.squareSize = 1000.0f;
+        setup.scale = 1.0f;
+        setup.ticksPerSecond = 10;
+        client::TheatreWorld::Inputs inputs;
+        inputs.ownPlayer = kOwnPlayer;
+        inputs.base = folder().str();
+        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
+        Session().ownPlayer = kOwnPlayer;
+        return Session().world != nullptr;
+    }
+
+    // What the client sent goes to the peer's scripts; their answers come
+    // back through the dispatcher, until the client asks nothing more.
+    void Serve() {
+        for (int round = 0; round < 8 && !sent.empty(); ++round) {
+            std::vector<std::vector<std::uint8_t>> requests;
+            requests.swap(sent);
+            for (const auto& request : requests) {
+                const peers::MessageSeen seen = peers::DecodeMessage(request);
+                std::vector<peers::Bytes> answers;
+                if (peers::SessionScript::Answers(seen.type)) {
+                    answers = session_.Answer(seen).messages;
+                } else if (std::optional<peers::ScriptAnswer> answer = world_.Answer(seen)) {
+                    answers = answer->messages;
+                }
+                for (const peers::Bytes& bytes : answers) {
+                    EXPECT_TRUE(Dispatch(client::GameMessage::CopyOf(bytes))) << std::hex << seen.type;
+                }
+            }
+        }
+    }
+
+    // The peer's answer to the client's request for a square. The world's own
+    // requests go out through the network, which this test does not have.
+    void ServeSquare(std::int32_t square) {
+        std::vector<std::uint8_t> request(12, 0);
+        request[0] = static_cast<std::uint8_t>(peers::msg::kSquareRequest);
+        request[1] = static_cast<std::uint8_t>(peers::msg::kSquareRequest >> 8);
+        request[2] = 12;
+        for (int i = 0; i < 4; ++i) {
+            request[8 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(square) >> (8 * i));
+        }
+        sent.push_back(std::move(request));
+        Serve();
+    }
+
+    Picture Frame() {
+        Step();
+        Serve();
+        return DisplayTestHarness::Capture(*display->Device());
+    }
+
+    std::filesystem::path previous_;
+    peers::WorldScript world_;
+    peers::SessionScript session_;
+};
+
+TEST_F(DetailViewDisplayTest, HomeShowsTheHomeSquaresIslandsAndAgentsUnderTheSky) {
+    client::GameSession& session = Session();
+    // What the negotiation hands over: the home island and its square.
+    session.homeIsland = kHomeIsland;
+    client::NegotiatedSession& negotiated = Front().Negotiated();
+    negotiated.homeSquareX = kHomeX;
+    negotiated.homeSquareY = kHomeY;
+    negotiated.homeSquareIndex = kHomeX + kHomeY * 16;
+    EnterRun();
+    ServeSquare(session.run.homeSquareIndex);  // the home square's islands and objects arrive
+    client::ClientTheatre& theatre = *session.Theatre();
+    ASSERT_NE(theatre.GetIsland(kHomeIsland), nullptr);
+    ASSERT_NE(theatre.FindAgent(client::AgentId{1, 10}), nullptr);
+    ASSERT_EQ(session.viewType, 4);
+    theatre.SetGameClock(12 * 3600, 10);  // noon: the sky is lit
+
+    ASSERT_TRUE(session.DispatchUIEvent(4, 0));  // Ctrl+H
+    Serve();                                     // the peer grants view 3 on the home square
+    ASSERT_EQ(session.viewType, 3);
+    ASSERT_EQ(session.detailSquare, session.run.homeSquareIndex);
+    ASSERT_EQ(session.Services().camera->FocusIsland(), kHomeIsland);
+
+    Picture picture;
+    for (int frame = 0; frame < 3; ++frame) {
+        picture = Frame();
+    }
+    DisplayTestHarness::SaveTestPng(picture, "home_square");
+    EXPECT_EQ(session.viewType, 3);
+
+    // The camera looks at the home island: its middle is near the screen's.
+    client::TheatrePosition home;
+    ASSERT_TRUE(theatre.GetIsland(kHomeIsland)->GetTheatrePosition(&home));
+    platform::D3DXVECTOR3 middle = theatre.SquareToWorld(home, session.detailSquare);
+    ASSERT_TRUE(display->ProjectToScreen(middle));
+    EXPECT_NEAR(middle.x, kWidth / 2, kWidth / 6);
+    EXPECT_NEAR(middle.y, kHeight / 2, kHeight / 6);
+    // The island and the hall by it are in view, drawn around the middle.
+    client::Agent* hall = theatre.FindAgent(client::AgentId{1, 10});
+    ASSERT_NE(hall, nullptr);
+    EXPECT_TRUE(hall->InView());
+    EXPECT_GT(testsupport::DrawnPixels(picture, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4),
+              kWidth * kHeight / 20);
+    // The follow caption stands at the right, in green.
+    std::int32_t green = 0;
+    for (std::int32_t y = 198; y < 212; ++y) {
+        for (std::int32_t x = kWidth - 180; x < kWidth - 40; ++x) {
+            const std::uint32_t pixel =
+                picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            green += ((pixel >> 8) & 0xFF) > 150 && ((pixel >> 16) & 0xFF) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 20);
+}
+
+}  // namespace
