@@ -71,15 +71,7 @@ protected:
         testsupport::WriteFile(served_ / name, content);
     }
 
-    // Automatic log-on with a remembered digest.
-    void AutoLogon() {
-        record.customerNumber = 1000001;
-        record.playerNumber = 7;
-        record.serverNumber = peer_->port() - 1999;
-        record.serverAddress = "127.0.0.1";
-        record.passwordDigest = std::string(32, 'd');
-        record.autoLogon = true;
-    }
+    void AutoLogon() { AutoLogonTo(peer_->port()); }
 
     std::vector<peers::MessageSeen> Messages() const {
         const auto connections = peer_->Connections();
