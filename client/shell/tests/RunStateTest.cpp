@@ -458,15 +458,8 @@ TEST_F(RunStateTest, ALostConnectionPostsTheReasonAndQuits) {
 
 // --- The in-game windows
 
-class InGameWindowsTest : public runtest::RunFixture {
+class InGameWindowsTest : public runtest::EnteredRunFixture {
 protected:
-    void SetUp() override {
-        RunFixture::SetUp();
-        MakeWorld();
-        EnterRun();
-        sent.clear();
-        watch.console.clear();
-    }
     client::InGameWindows& Windows() { return Session().windows; }
     client::ComponentManager& Root() { return *client::GetComponentManager(); }
     void Frame() {

@@ -75,6 +75,25 @@ protected:
         client::OnStatusRecord(session, *record);
     }
 
+    // One frame of the status page 5 s after it opened, with the widgets of the root over it.
+    Picture DrawPage(client::ComponentManager* root) {
+        client::StatusPageFrame frame;
+        frame.screenWidth = kWidth;
+        frame.screenHeight = kHeight;
+        frame.pageSeconds = 5.0f;
+        EXPECT_TRUE(display_->BeginScene(0.5));
+        client::DrawStatusPage(*session_, *client::MakeDisplayCanvas(*display_), frame);
+        display_->Flush2D();
+        if (root != nullptr) {
+            root->Layout(0, 0, kWidth, kHeight);
+            root->Draw(client::ClipRect{0, 0, kWidth, kHeight});
+            display_->Flush2D();
+        }
+        Picture picture = DisplayTestHarness::Capture(*display_->Device());
+        EXPECT_TRUE(display_->EndScene());
+        return picture;
+    }
+
     shelltest::EnglishTexts texts_;
     std::unique_ptr<client::DisplaySystem> display_;
     std::unique_ptr<client::GameSession> session_;
@@ -84,14 +103,7 @@ TEST_F(StatusPageDisplayTest, ThePeersFiguresFillTheFourPanels) {
     client::GameSession& session = *session_;
     FillSession();
 
-    client::StatusPageFrame frame;
-    frame.screenWidth = kWidth;
-    frame.screenHeight = kHeight;
-    frame.pageSeconds = 5.0f;
-    ASSERT_TRUE(display_->BeginScene(0.5));
-    client::DrawStatusPage(session, *client::MakeDisplayCanvas(*display_), frame);
-    ASSERT_TRUE(display_->EndScene());
-    const Picture picture = DisplayTestHarness::Capture(*display_->Device());
+    const Picture picture = DrawPage(nullptr);
     DisplayTestHarness::SaveTestPng(picture, "status_page");
 
     client::AdvancedStatusBarSeam& bar = *session.windows.statusBar;
@@ -127,18 +139,7 @@ TEST_F(StatusPageDisplayTest, TheToolbarSitsInTheBottomRightCornerOfTheStatusPag
     toolbar.SetShown(true);
     toolbar.SelectedIndex(1);
 
-    client::StatusPageFrame frame;
-    frame.screenWidth = kWidth;
-    frame.screenHeight = kHeight;
-    frame.pageSeconds = 5.0f;
-    ASSERT_TRUE(display_->BeginScene(0.5));
-    client::DrawStatusPage(session, *client::MakeDisplayCanvas(*display_), frame);
-    display_->Flush2D();
-    root->Layout(0, 0, kWidth, kHeight);
-    root->Draw(client::ClipRect{0, 0, kWidth, kHeight});
-    display_->Flush2D();
-    const Picture picture = DisplayTestHarness::Capture(*display_->Device());
-    ASSERT_TRUE(display_->EndScene());
+    const Picture picture = DrawPage(root);
     DisplayTestHarness::SaveTestPng(picture, "status_page_toolbar");
 
     // 94 pixels of the strip's 159 lines at the bottom right carry the toolbar's frame and buttons.

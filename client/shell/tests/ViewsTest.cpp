@@ -28,15 +28,8 @@ bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
 }
 
-class ViewsTest : public runtest::RunFixture {
+class ViewsTest : public runtest::EnteredRunFixture {
 protected:
-    void SetUp() override {
-        RunFixture::SetUp();
-        MakeWorld();
-        EnterRun();
-        sent.clear();
-        watch.console.clear();
-    }
     client::ClientTheatre& World() { return *Session().Theatre(); }
     bool Grant(std::int32_t view, std::int32_t value) {
         return Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record());
