@@ -17,6 +17,8 @@
 #include "client/shell/RunState.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/ui/Button.h"
+#include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/UiTexts.h"
@@ -510,11 +512,15 @@ TEST_F(InGameWindowsTest, EnteringPutsTheToolbarBottomRightAndTheMarkerWindowsHi
 
     Session().ShowMarkerTypesWindow();
     EXPECT_TRUE(types.IsVisible());
+    // The toolbar's Help opens the help window's toolbar page.
+    toolbar->OnButtonClicked(&toolbar->GetHelpButton());
+    EXPECT_EQ(helpPages, std::vector<std::int32_t>{-15});
 }
 
 TEST_F(InGameWindowsTest, LeavingRemovesEveryWindowAndKeepsTheEditorsPlace) {
     const std::size_t before = Root().GetChildren().size();
     Windows().markerEditor->SetOffset(300, 200);
+    Windows().toolbar->GetBubbleBox()->SetChecked(1);  // bubble help switched off
     Session().RequestState(client::kStateQuit);
     Frame();
     EXPECT_EQ(Windows().toolbar, nullptr);
@@ -524,7 +530,7 @@ TEST_F(InGameWindowsTest, LeavingRemovesEveryWindowAndKeepsTheEditorsPlace) {
     EXPECT_LE(Root().GetChildren().size() + 4, before);
     EXPECT_EQ(core::TheSettings()->ReadLong("MarkerWindowXPos", 0, 5000, -1), 300);
     EXPECT_EQ(core::TheSettings()->ReadLong("MarkerWindowYPos", 0, 5000, -1), 200);
-    EXPECT_EQ(core::TheSettings()->ReadLong("mc5BubbleHelpEnable", 0, 1, -1), 1);
+    EXPECT_EQ(core::TheSettings()->ReadLong("mc5BubbleHelpEnable", 0, 1, -1), 0);
     EXPECT_FALSE(Session().AskDisconnect());  // nobody left to ask
     EXPECT_FALSE(Session().PointerOverWindow());
 }
