@@ -512,6 +512,10 @@ TEST_F(InGameWindowsTest, EnteringPutsTheToolbarBottomRightAndTheMarkerWindowsHi
 
     Session().ShowMarkerTypesWindow();
     EXPECT_TRUE(types.IsVisible());
+    // The 'd' key asks the toolbar's disconnect question.
+    EXPECT_TRUE(Root().KeyChar(u'd'));
+    EXPECT_EQ(toolbar->GetPendingQuestion(), 1);
+    EXPECT_TRUE(toolbar->GetDialog()->IsVisible());
     // The toolbar's Help opens the help window's toolbar page.
     toolbar->OnButtonClicked(&toolbar->GetHelpButton());
     EXPECT_EQ(helpPages, std::vector<std::int32_t>{-15});
