@@ -141,7 +141,8 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_EQ(Session().homeIsland, 5);
     EXPECT_TRUE(application->InGame());
 
-    PressAction();  // Disconnect
+    EXPECT_FALSE(Title().IsVisible());  // the toolbar offers the disconnect in the game
+    DisconnectWithToolbar();
     ASSERT_TRUE(StepUntilState(kStateQuit));
     StepFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(Title().GetActionButton()->IsVisible());  // the close has finished

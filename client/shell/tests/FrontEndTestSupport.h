@@ -14,6 +14,7 @@
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "client/ui/AnsiText.h"
+#include "client/ui/ConfirmDialog.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/TextConvert.h"
@@ -88,6 +89,14 @@ public:
     }
 
     client::FrontEnd& Front() { return *Session().Services().frontEnd; }
+    // The toolbar's Disconnect, then yes to its question.
+    void DisconnectWithToolbar() {
+        client::ToolbarWindow* toolbar = Session().windows.toolbar.get();
+        ASSERT_NE(toolbar, nullptr);
+        toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
+        ASSERT_TRUE(toolbar->GetDialog()->IsVisible());
+        toolbar->OnButtonClicked(toolbar->GetDialog()->GetYesButton());
+    }
     client::TitleWindow& Title() { return *Front().Title(); }
     std::string Line(std::int32_t line) { return Title().GetLine(line)->GetText(); }
 
