@@ -90,7 +90,7 @@ BUILT_INS = [
     (3, "Blended", "lit and textured, blended by alpha", "", "alpha", ""),
     (4, "Additive", "textured and added to what is behind", "unlit", "add", ""),
     (5, "Unlit", "textured without light", "unlit", "", ""),
-    (6, "TwoSided", "lit and textured, both sides drawn", "", "", "none"),
+    (6, "TwoSidedCutout", "lit and textured, both sides drawn, pixels below half alpha dropped", "cutout", "", "none"),
     (7, "Tinted", "lit, textured and tinted by the highlight colour", "tint", "", ""),
     (8, "Cutout", "lit and textured, pixels below half alpha dropped", "cutout", "", ""),
     (9, "BumpAlt", "lit by a bump map in its second texture (green channel heights)", "bumpalt", "", ""),

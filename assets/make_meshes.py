@@ -407,7 +407,9 @@ STATIC = [
     (1, "Watch tower", [("tower_0", 0, tower(0)), ("tower_1", 300, tower(1))], ""),
     (2, "Cart", [("cart_0", 0, cart(0)), ("cart_1", 120, cart(1)), ("cart_2", 350, cart(2))], ""),
     (3, "Boat", [("boat_0", 0, boat(0)), ("boat_1", 250, boat(1))], ""),
-    (4, "Pine", [("pine", 0, [billboard(m(WHITE, "pine.png"), 6, 12)])], " billboard:\"z\""),
+    # Trees are cut out of their picture's transparent part.
+    (4, "Pine", [("pine", 0, [billboard(m(WHITE, "pine.png"), 6, 12)])],
+     " billboard:\"z\" mat_set:\"no_zb_tex_alpha\""),
     (5, "Stone wall", [("wall", 0, [box(m(WHITE, "stone.jpg"), -6, -0.6, 0, 6, 0.6, -3),
                                     box(m(WHITE, "brick.jpg"), -6.2, -0.8, -3, 6.2, 0.8, -3.6)])], ""),
     (6, "Planet", [("planet", 0, [sphere(m(WHITE, "planet.png"), 1, 16, 10)])], ""),
@@ -429,7 +431,8 @@ STATIC = [
     (84, "Beacon fire", [("beacon_fire", 0, [cylinder(SLATE, 1.5, 0, -8, 8),
                                              sphere(m((1, 0.6, 0.2)), 1.6, 8, 6, (0, 0, -9.2))])], ""),
     # Island furniture: mesh 149 + furniture code.
-    (150, "Island pine", [("isle_pine", 0, [billboard(m(WHITE, "pine.png"), 4, 8)])], " billboard:\"z\""),
+    (150, "Island pine", [("isle_pine", 0, [billboard(m(WHITE, "pine.png"), 4, 8)])],
+     " billboard:\"z\" mat_set:\"no_zb_tex_alpha\""),
     (151, "Cottage", [("cottage", 0, hut(1))], ""),
     (152, "Well", [("well", 0, [cylinder(m(WHITE, "stone.jpg"), 1.2, 0, -1.2, 10),
                                box(TIMBER, -1.3, -0.1, -1.2, 1.3, 0.1, -3)])], ""),

@@ -89,9 +89,6 @@ public:
     // The session's calls.
     void CreateTitleWindow();
     void DestroyWindows();
-    // The toolbar's questions (true when shown); the toolbar comes with the run state.
-    virtual bool AskExit() { return false; }
-    virtual bool AskDisconnect() { return false; }
     virtual float AttractTimeOfDay() const { return attract_.TimeOfDay(); }
 
     TitleWindow* Title() const { return title_.get(); }

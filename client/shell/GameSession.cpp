@@ -104,6 +104,10 @@ GameSession::~GameSession() {
     if (audio_ != nullptr && ambientVoice != 0) {
         audio_->StopVoice(ambientVoice);
     }
+    // A session that ends inside the game drops its windows unsaved.
+    windows.markerTypes.reset();
+    windows.markerEditor.reset();
+    windows.toolbar.reset();
     if (services_.frontEnd) {
         services_.frontEnd->DestroyWindows();
     }
@@ -534,14 +538,6 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
         return false;
     }
     return services_.hunting->OnInputEvent(1, code, control, shift, true);
-}
-
-bool GameSession::AskExit() {
-    return currentState_ == kStateRun && services_.frontEnd && services_.frontEnd->AskExit();
-}
-
-bool GameSession::AskDisconnect() {
-    return currentState_ == kStateRun && services_.frontEnd && services_.frontEnd->AskDisconnect();
 }
 
 void GameSession::PrintLine(std::string_view text, std::int32_t kind) {

@@ -114,6 +114,7 @@ public:
     bool IsPointerCaptured() const;
     bool HuntingKeyDown(std::int32_t key, bool control, bool shift, bool firstPress);
     bool HuntingKeyUp(std::int32_t key, bool control, bool shift);
+    // The toolbar's questions in the run state; false without a toolbar.
     bool AskExit();
     bool AskDisconnect();
     // A console line: kind 0 normal, 2 a warning or refusal.
@@ -140,6 +141,20 @@ public:
     void OnMessageDeliveryResult(std::int32_t code, std::int32_t player, std::u16string_view name);
     // The console line of one list; empty for the stored kinds.
     std::string FormatPlayerList(const PlayerListMsg& list) const;
+
+    // --- In-game windows (the run state's)
+    // Creates the toolbar and the marker windows into the root.
+    void CreateInGameUI();
+    // Saves the marker editor's place; removes and deletes every in-game window.
+    void SaveInGameUI();
+    void ShowInGameUI(bool shown);
+    // An in-game window holds the pointer: the world gets none and clicks stay off the view.
+    bool PointerOverWindow() const;
+    void ShowMarkerTypesWindow();
+    // Opens the marker editor on a marker (first time at the pointer); false without its text.
+    bool OpenMarkerEditor(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY);
+    // Online status 0 to 3 to the server, with the web-visible flag kept.
+    bool SetOnlineStatus(std::int32_t status);
 
     // --- Views and camera requests
     bool RequestViewChange(std::int32_t view, std::int32_t value);

@@ -11,6 +11,9 @@
 #include <span>
 #include <string>
 
+#include "client/windows/markers/MarkerEditorWindow.h"
+#include "client/windows/markers/MarkerTypesWindow.h"
+#include "client/windows/status/ToolbarWindow.h"
 #include "platform/gfx/MathTypes.h"
 
 namespace client {
@@ -136,6 +139,12 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 
 // The session's in-game windows while the run state runs.
 struct InGameWindows {
+    // The real windows, in the root while they exist.
+    std::unique_ptr<ToolbarWindow> toolbar;
+    std::unique_ptr<MarkerEditorWindow> markerEditor;
+    std::unique_ptr<MarkerTypesWindow> markerTypes;
+    // The editor goes to the pointer the first time it opens, then stays where the player puts it.
+    bool markerEditorPlaced = false;
     std::unique_ptr<AdvancedStatusBarSeam> statusBar;
     std::unique_ptr<StatusDisplaySeam> statusDisplay;
     std::unique_ptr<CombatManagerSeam> combat;

@@ -12,9 +12,9 @@
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/StatusPage.h"
-#include "client/ui/MouseState.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
+#include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "platform/base/Clock.h"
 
@@ -29,16 +29,14 @@ constexpr const char* kScannerPicture = "assets\\textures\\scanner.png";
 constexpr const char* kPrimingPicture = "assets\\brackenfell\\ClientBaseUITextures\\t_priming.jpg";
 
 // The status page on every tick of view 4, over the scene.
-void DrawStatusPageNow(GameSession& session) {
+void DrawStatusPageNow(GameSession& session, std::int32_t pointerX, std::int32_t pointerY) {
     DisplaySystem* display = TheDisplay();
     if (display == nullptr) {
         return;
     }
     StatusPageFrame frame;
-    if (const MouseState* mouse = TheMouseState()) {
-        frame.pointerX = mouse->GetX();
-        frame.pointerY = mouse->GetY();
-    }
+    frame.pointerX = pointerX;
+    frame.pointerY = pointerY;
     frame.screenWidth = ProcessValues().screenWidth;
     frame.screenHeight = ProcessValues().screenHeight;
     frame.milliseconds = platform::clock().MilliTime();
@@ -111,16 +109,18 @@ bool RunState::Enter(GameSession& session) {
     FrontEnd* front = frontend::Front(session);
     const NegotiatedSession* negotiated = front != nullptr ? &front->Negotiated() : nullptr;
     const bool sessionSwitch = negotiated != nullptr && negotiated->sessionSwitch;
-    // The title window stands in for the toolbar: it names the session and offers Disconnect.
+    // The toolbar takes over from the front end's window until the quit state.
     if (TitleWindow* title = frontend::Title(session)) {
-        title->ShowStage("In the game", UiText(7), 'd');
-        title->SetLine(0, session.empireName + " - " + session.sessionName, frontend::kStatusColour);
-        title->SetIndicator(TitleWindow::Indicator::Negotiating);
+        title->SetShown(false);
     }
     if (!run.viewSet) {
         session.viewType = sessionSwitch ? 9 : 4;
     }
     run.chatStripHeight = ChatStripHeight(ProcessValues().screenHeight);
+    session.CreateInGameUI();
+    if (ToolbarWindow* toolbar = session.windows.toolbar.get()) {
+        toolbar->SetShown(!sessionSwitch);
+    }
     session.LoadPlayerSettings();
     session.staffLimit = negotiated != nullptr ? negotiated->setup.staffLimit : 0;
     if (TextureManager* textures = TheTextureManager()) {
@@ -179,9 +179,6 @@ bool RunState::Enter(GameSession& session) {
     } else {
         session.PrintLine(UiText(1778), 0);
     }
-    if (session.Services().help) {
-        session.Services().help->EnterRun();
-    }
     run.autosaveStamp = now;
     for (const std::int32_t kind : kEnterLists) {
         session.RequestList(kind);
@@ -213,19 +210,25 @@ bool RunState::Tick(GameSession& session) {
         case WorldLoading::Event::None:
             break;
     }
+    // The world gets no pointer while an in-game window holds it.
+    std::int32_t pointerX = -1;
+    std::int32_t pointerY = -1;
+    if (const MirelUI* application = session.Application();
+        application != nullptr && !session.PointerOverWindow()) {
+        pointerX = application->PointerX();
+        pointerY = application->PointerY();
+    }
     switch (session.viewType) {
         case 2:
         case 3:
-            if (MirelUI* application = session.Application()) {
-                if (session.viewType == 2) {
-                    session.EmpireViewStep(application->PointerX(), application->PointerY());
-                } else {
-                    session.DetailViewStep(application->PointerX(), application->PointerY());
-                }
+            if (session.viewType == 2) {
+                session.EmpireViewStep(pointerX, pointerY);
+            } else {
+                session.DetailViewStep(pointerX, pointerY);
             }
             break;
         case 4:
-            DrawStatusPageNow(session);
+            DrawStatusPageNow(session, pointerX, pointerY);
             break;
         case 5:
         case 7:
@@ -243,11 +246,18 @@ bool RunState::Tick(GameSession& session) {
         default:
             break;
     }
-    if (TitleWindow* title = frontend::Title(session); title != nullptr && title->TakeActionPressed()) {
-        run.disconnectRequested = true;
-    }
     if (session.Services().help) {
         session.Services().help->RunTick();
+    }
+    if (ToolbarWindow* toolbar = session.windows.toolbar.get()) {
+        if (toolbar->TakeDisconnectConfirmed()) {
+            run.disconnectRequested = true;
+        }
+        if (toolbar->TakeExitConfirmed()) {
+            if (MirelUI* application = session.Application()) {
+                application->RequestQuit(true);
+            }
+        }
     }
     if (run.disconnectRequested) {
         run.disconnectRequested = false;
@@ -289,6 +299,10 @@ bool RunState::Idle(GameSession& session) {
 
 bool RunState::Input(GameSession& session, std::int32_t button) {
     session_ = &session;
+    // A click on an in-game window is the window's, not the view's under it.
+    if (session.PointerOverWindow()) {
+        return false;
+    }
     return session.RunInput(button);
 }
 
@@ -300,6 +314,7 @@ bool RunState::UIEvent(GameSession& session, std::int32_t command, std::int32_t 
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
     session.SavePlayerSettings();
+    session.SaveInGameUI();
     if (TextureManager* textures = TheTextureManager()) {
         textures->ReleaseIfLoaded(session.run.scannerTexture);
         textures->ReleaseIfLoaded(session.run.primingTexture);
@@ -309,12 +324,6 @@ bool RunState::Leave(GameSession& session) {
     }
     session.run = RunValues{};
     session.views = ViewValues{};
-    if (TitleWindow* title = frontend::Title(session)) {
-        title->SetShown(false);
-    }
-    if (session.Services().help) {
-        session.Services().help->LeaveRun();
-    }
     return true;
 }
 
@@ -343,6 +352,20 @@ bool RunState::SaveLocalDatabases(const char* tag) {
                       "%s: Island database save FAILED. File might be read only, or disc full?", name);
         session.PrintLine(line, 2);
     }
+    ClientDatabase* database = theatre != nullptr ? theatre->Database() : nullptr;
+    if (database == nullptr || !database->Changed()) {
+        return true;
+    }
+    if (!database->Write()) {
+        // The old file stays and the database stays changed: the next save tries again.
+        session.PrintLine(
+            "WARNING: I tried to save your unsaved markers, and it failed. File might be read only, or disk "
+            "full?",
+            2);
+        return false;
+    }
+    std::snprintf(line, sizeof line, "%s: Unsaved markers and/or player information saved OK", name);
+    session.PrintLine(line, 0);
     return true;
 }
 

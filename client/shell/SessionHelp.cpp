@@ -141,6 +141,19 @@ void SessionHelp::LeaveRun() {
     DestroyTutorial();
 }
 
+void SessionHelp::RaiseWindows() {
+    ComponentManager* desktop = GetComponentManager();
+    if (desktop == nullptr) {
+        return;
+    }
+    if (helpWindow_) {
+        desktop->BringToFront(helpWindow_.get());
+    }
+    if (tipWindow_) {
+        desktop->BringToFront(tipWindow_.get());
+    }
+}
+
 bool SessionHelp::PointerInside() const {
     return (helpWindow_ && helpWindow_->IsVisible() && helpWindow_->IsPointerInside()) ||
            (tutorial_ && tutorial_->IsVisible() && tutorial_->IsPointerInside());

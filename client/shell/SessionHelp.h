@@ -35,6 +35,7 @@ public:
     void EnterRun() override;
     void RunTick() override;
     void LeaveRun() override;
+    void RaiseWindows() override;
     bool PointerInside() const override;
     bool Reload() override;
     void ShowTipOfTheDay() override;

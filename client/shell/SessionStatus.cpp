@@ -301,6 +301,9 @@ void OnWebVisibility(GameSession& session, const WebVisibilityMsg& bits, bool in
             bits.webVisible ? "You are now visible on the web site" : "You are now invisible to the web site",
             0);
     }
+    if (ToolbarWindow* toolbar = session.windows.toolbar.get()) {
+        toolbar->SelectedIndex((bits.bit0 ? 1 : 0) + (bits.bit1 ? 2 : 0));
+    }
 }
 
 void OnServerValues(GameSession& session, const ServerValuesMsg& values) {

@@ -6,6 +6,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/MirelUI.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/SessionStatus.h"
@@ -134,6 +135,36 @@ void GameSession::OnViewChanged(std::int32_t view, std::int32_t value) {
     if (camera != nullptr) {
         camera->ClearOrbitDragged();
     }
+    ToolbarWindow* toolbar = windows.toolbar.get();
+    if (toolbar != nullptr) {
+        toolbar->SetDetailViewMode(view == kViewDetail);
+    }
+    // Views that show the in-game windows show the toolbar with them; the
+    // passing views leave it as it is.
+    const auto showToolbar = [toolbar](bool shown) {
+        if (toolbar != nullptr) {
+            toolbar->SetShown(shown);
+        }
+    };
+    switch (view) {
+        case kViewEmpire:
+        case kViewDetail:
+        case kViewStatus:
+        case kViewEighthHouse:
+            showToolbar(true);
+            break;
+        case kViewHunting:
+            if (!(services_.hunting && services_.hunting->Exists())) {
+                showToolbar(false);  // a new hunting mode takes the whole screen
+            }
+            break;
+        case kViewPlayerChoice:
+        case kViewPriming:
+            showToolbar(false);
+            break;
+        default:
+            break;
+    }
     switch (view) {
         case kViewEmpire:
             if (display != nullptr) {
@@ -248,6 +279,9 @@ bool GameSession::RunInput(std::int32_t button) {
                 return false;
             }
             if (pointer.hoveredMarker != -1) {
+                const MirelUI* application = application_;
+                OpenMarkerEditor(pointer.hoveredMarker, application != nullptr ? application->PointerX() : 0,
+                                 application != nullptr ? application->PointerY() : 0);
                 return true;
             }
             if (pointer.hoveredEvent != -1) {

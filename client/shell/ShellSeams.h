@@ -88,6 +88,8 @@ public:
     virtual void RunTick() {}
     // The run state ends: the bubble goes.
     virtual void LeaveRun() {}
+    // The help and tip windows above the in-game windows made before them.
+    virtual void RaiseWindows() {}
     // A help window or the tutorial has the pointer: game input keeps out.
     virtual bool PointerInside() const { return false; }
     // "/reloadhelp", "/tipoftheday", "/resetui".

@@ -54,8 +54,11 @@ public:
             SDL_WarpMouseInWindow(window_, x, y);
         }
     }
+    // The modifiers as the last key message taken saw them: SDL's own state
+    // runs ahead to the end of the queue, so a quick Ctrl+E would otherwise
+    // reach the window procedure with the Ctrl already released.
     bool IsKeyDown(std::int32_t virtualKey) const override {
-        const SDL_Keymod mods = SDL_GetModState();
+        const std::uint16_t mods = keyMods_;
         if (virtualKey == VK_CONTROL) {
             return (mods & KMOD_CTRL) != 0;
         }
@@ -152,6 +155,7 @@ private:
                         Post({WM_ACTIVATE, WA_ACTIVE, 0});
                         return true;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        keyMods_ = KMOD_NONE;
                         Post({WM_ACTIVATE, WA_INACTIVE, 0});
                         return true;
                     default:
@@ -163,6 +167,7 @@ private:
                 if (key == 0) {
                     return false;
                 }
+                keyMods_ = event.key.keysym.mod;
                 const bool down = event.type == SDL_KEYDOWN;
                 const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || key == VK_MENU;
                 std::uint32_t message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -217,6 +222,7 @@ private:
 
     SDL_Window* window_;
     bool destroyed_ = false;
+    std::uint16_t keyMods_ = KMOD_NONE;
 };
 
 }  // namespace

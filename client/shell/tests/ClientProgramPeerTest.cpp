@@ -16,9 +16,11 @@
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
 #include "client/ui/Button.h"
+#include "client/ui/ConfirmDialog.h"
 #include "client/ui/UiRenderer.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
@@ -79,7 +81,10 @@ protected:
                 break;
             case client::kStateRun:
                 if (passes_ - stateSince_ == 5) {
-                    title->OnButtonClicked(title->GetActionButton());  // Disconnect
+                    client::ToolbarWindow* toolbar = session.windows.toolbar.get();
+                    ASSERT_NE(toolbar, nullptr);
+                    toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
+                    toolbar->OnButtonClicked(toolbar->GetDialog()->GetYesButton());
                 }
                 break;
             case client::kStateQuit:

@@ -71,15 +71,7 @@ protected:
         testsupport::WriteFile(served_ / name, content);
     }
 
-    // Automatic log-on with a remembered digest.
-    void AutoLogon() {
-        record.customerNumber = 1000001;
-        record.playerNumber = 7;
-        record.serverNumber = peer_->port() - 1999;
-        record.serverAddress = "127.0.0.1";
-        record.passwordDigest = std::string(32, 'd');
-        record.autoLogon = true;
-    }
+    void AutoLogon() { AutoLogonTo(peer_->port()); }
 
     std::vector<peers::MessageSeen> Messages() const {
         const auto connections = peer_->Connections();
@@ -149,7 +141,8 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_EQ(Session().homeIsland, 5);
     EXPECT_TRUE(application->InGame());
 
-    PressAction();  // Disconnect
+    EXPECT_FALSE(Title().IsVisible());  // the toolbar offers the disconnect in the game
+    DisconnectWithToolbar();
     ASSERT_TRUE(StepUntilState(kStateQuit));
     StepFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(Title().GetActionButton()->IsVisible());  // the close has finished

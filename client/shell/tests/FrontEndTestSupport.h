@@ -14,6 +14,7 @@
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "client/ui/AnsiText.h"
+#include "client/ui/ConfirmDialog.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/TextConvert.h"
@@ -88,6 +89,14 @@ public:
     }
 
     client::FrontEnd& Front() { return *Session().Services().frontEnd; }
+    // The toolbar's Disconnect, then yes to its question.
+    void DisconnectWithToolbar() {
+        client::ToolbarWindow* toolbar = Session().windows.toolbar.get();
+        ASSERT_NE(toolbar, nullptr);
+        toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
+        ASSERT_TRUE(toolbar->GetDialog()->IsVisible());
+        toolbar->OnButtonClicked(toolbar->GetDialog()->GetYesButton());
+    }
     client::TitleWindow& Title() { return *Front().Title(); }
     std::string Line(std::int32_t line) { return Title().GetLine(line)->GetText(); }
 
@@ -110,6 +119,29 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
+    }
+    // Steps until the condition holds (or the wait ends), with real time between steps.
+    template <typename Condition>
+    bool StepUntil(Condition done, std::chrono::milliseconds wait = std::chrono::milliseconds(8000)) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    // Player 7's automatic log-on with a remembered digest to a game peer on
+    // loopback (game ports start at 2000 for server 1).
+    void AutoLogonTo(int port) {
+        record.customerNumber = 1000001;
+        record.playerNumber = 7;
+        record.serverNumber = port - 1999;
+        record.serverAddress = "127.0.0.1";
+        record.passwordDigest = std::string(32, 'd');
+        record.autoLogon = true;
     }
     // Steps for a while of real time.
     void StepFor(std::chrono::milliseconds wait) {

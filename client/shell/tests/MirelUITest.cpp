@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/ui/ConfirmDialog.h"
 #include "client/ui/Widget.h"
 
 namespace {
@@ -45,17 +46,19 @@ TEST_F(MirelUITest, ClosingDuringAGameAsksAndQuittingOnTheLogonScreenDoesNot) {
     Session().RequestState(client::kStateRun);
     app.Render();
     app.SetInGame(true);
+    // Without a toolbar there is nobody to ask.
+    EXPECT_FALSE(Session().AskExit());
+    Session().windows.toolbar = std::make_unique<client::ToolbarWindow>(client::ToolbarWindow::Hooks{});
     app.RequestQuit(false);
-    EXPECT_TRUE(watch.exitAsked);
+    EXPECT_EQ(Session().windows.toolbar->GetPendingQuestion(), 2);
+    EXPECT_TRUE(Session().windows.toolbar->GetDialog()->IsVisible());
     EXPECT_FALSE(app.QuitRequested());
     app.RequestQuit(true);  // the question's yes
     EXPECT_TRUE(app.QuitRequested());
     EXPECT_TRUE(core::TheLog()->IsOff());
 
     MirelUI& other = MakeApplication();
-    watch.exitAsked = false;
     other.RequestQuit(false);
-    EXPECT_FALSE(watch.exitAsked);
     EXPECT_TRUE(other.QuitRequested());
     char text[core::SettingsStore::kReadStringSize] = {};
     ASSERT_TRUE(core::TheSettings()->ReadString("Version Minor", text));

@@ -2,7 +2,12 @@
 // table and the small handlers beside it.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,8 +17,17 @@
 #include "client/shell/RunState.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/ui/Button.h"
+#include "client/ui/CheckBox.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/ConfirmDialog.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/OnlineStatusSelector.h"
+#include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
+#include "core/SettingsStore.h"
+#include "platform/base/PathResolver.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -23,6 +37,33 @@ using RunStateTest = runtest::RunFixture;
 using client::kStateQuit;
 using client::kStateRun;
 using client::WorldLoading;
+
+// Writes in a folder fail while this lives: its mode is read-only and files
+// cannot grow past a few bytes.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        std::filesystem::permissions(folder_,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        ::getrlimit(RLIMIT_FSIZE, &limit_);
+        rlimit small = limit_;
+        small.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~ReadOnlyFolder() {
+        ::setrlimit(RLIMIT_FSIZE, &limit_);
+        std::signal(SIGXFSZ, previous_);
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    rlimit limit_{};
+    void (*previous_)(int) = SIG_DFL;
+};
 
 // A chat line as the server sends it: flags at 8, sender at 12, references at 20 and 24, value at 28.
 GameMessage Chat(std::uint32_t flags, std::int32_t sender, const std::string& name, const std::string& text) {
@@ -133,6 +174,8 @@ TEST_F(RunStateTest, ASessionSwitchStartsOnThePrimingScreenAndAsksForTheChoiceOn
     Front().Negotiated().sessionSwitch = true;
     EnterRun();
     EXPECT_EQ(Session().viewType, 9);
+    ASSERT_NE(Session().windows.toolbar, nullptr);
+    EXPECT_FALSE(Session().windows.toolbar->IsVisible());
     // No expected count: loaded on the entering frame's tick, which asks for view 8 once.
     Session().FrameStep();
     display->EndScene();
@@ -413,6 +456,171 @@ TEST_F(RunStateTest, ALostConnectionPostsTheReasonAndQuits) {
                              .Record()));
     EXPECT_EQ(Session().RequestedState(), kStateQuit);
     EXPECT_TRUE(HasNotice("Connection to server lost. The reason was: '"));
+}
+
+// --- The in-game windows
+
+class InGameWindowsTest : public runtest::EnteredRunFixture {
+protected:
+    client::InGameWindows& Windows() { return Session().windows; }
+    client::ComponentManager& Root() { return *client::GetComponentManager(); }
+    void Frame() {
+        Session().FrameStep();
+        display->EndScene();
+    }
+    std::int32_t IndexInRoot(const client::Widget* widget) {
+        const auto& children = Root().GetChildren();
+        const auto found = std::find(children.begin(), children.end(), widget);
+        return found == children.end() ? -1 : static_cast<std::int32_t>(found - children.begin());
+    }
+    client::RunState& Run() { return static_cast<client::RunState&>(*Session().StateHandlers(kStateRun)); }
+};
+
+TEST_F(InGameWindowsTest, EnteringPutsTheToolbarBottomRightAndTheMarkerWindowsHiddenInTheRoot) {
+    client::ToolbarWindow* toolbar = Windows().toolbar.get();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(Windows().markerEditor, nullptr);
+    ASSERT_NE(Windows().markerTypes, nullptr);
+    EXPECT_FALSE(Title().IsVisible());
+    // Created in this order, each in the root.
+    const std::int32_t toolbarAt = IndexInRoot(toolbar);
+    const std::int32_t editorAt = IndexInRoot(Windows().markerEditor.get());
+    const std::int32_t typesAt = IndexInRoot(Windows().markerTypes.get());
+    EXPECT_GE(toolbarAt, 0);
+    EXPECT_GT(editorAt, toolbarAt);
+    EXPECT_GT(typesAt, editorAt);
+
+    // 768 lines give a strip of 159; the chat window leaves 94 of the 1024.
+    Root().Layout(0, 0, 1024, 768);
+    EXPECT_TRUE(toolbar->IsVisible());
+    EXPECT_EQ(toolbar->GetWidth(), 94);
+    EXPECT_EQ(toolbar->GetHeight(), 159);
+    EXPECT_EQ(toolbar->GetAbsoluteX(), 1024 - 94);
+    EXPECT_EQ(toolbar->GetAbsoluteY(), 768 - 159);
+
+    const client::MarkerEditorWindow& editor = *Windows().markerEditor;
+    EXPECT_FALSE(editor.IsVisible());
+    EXPECT_EQ(editor.GetWidth(), 260);
+    EXPECT_EQ(editor.GetHeight(), 169);
+    EXPECT_EQ(editor.GetOffsetX(), 1024 - 260);  // nothing stored: the right edge
+    EXPECT_EQ(editor.GetOffsetY(), 278);
+    const client::MarkerTypesWindow& types = *Windows().markerTypes;
+    EXPECT_FALSE(types.IsVisible());
+    EXPECT_EQ(types.GetHeight(), 139);
+    EXPECT_EQ(types.GetOffsetX(), (1024 - types.GetWidth()) / 2);
+    EXPECT_EQ(types.GetOffsetY(), (768 - 139) / 2);
+
+    Session().ShowMarkerTypesWindow();
+    EXPECT_TRUE(types.IsVisible());
+    // The 'd' key asks the toolbar's disconnect question.
+    EXPECT_TRUE(Root().KeyChar(u'd'));
+    EXPECT_EQ(toolbar->GetPendingQuestion(), 1);
+    EXPECT_TRUE(toolbar->GetDialog()->IsVisible());
+    // The toolbar's Help opens the help window's toolbar page.
+    toolbar->OnButtonClicked(&toolbar->GetHelpButton());
+    EXPECT_EQ(helpPages, std::vector<std::int32_t>{-15});
+}
+
+TEST_F(InGameWindowsTest, LeavingRemovesEveryWindowAndKeepsTheEditorsPlace) {
+    const std::size_t before = Root().GetChildren().size();
+    Windows().markerEditor->SetOffset(300, 200);
+    Windows().toolbar->GetBubbleBox()->SetChecked(1);  // bubble help switched off
+    Session().RequestState(client::kStateQuit);
+    Frame();
+    EXPECT_EQ(Windows().toolbar, nullptr);
+    EXPECT_EQ(Windows().markerEditor, nullptr);
+    EXPECT_EQ(Windows().markerTypes, nullptr);
+    // The three windows and the toolbar's question left the root.
+    EXPECT_LE(Root().GetChildren().size() + 4, before);
+    EXPECT_EQ(core::TheSettings()->ReadLong("MarkerWindowXPos", 0, 5000, -1), 300);
+    EXPECT_EQ(core::TheSettings()->ReadLong("MarkerWindowYPos", 0, 5000, -1), 200);
+    EXPECT_EQ(core::TheSettings()->ReadLong("mc5BubbleHelpEnable", 0, 1, -1), 0);
+    EXPECT_FALSE(Session().AskDisconnect());  // nobody left to ask
+    EXPECT_FALSE(Session().PointerOverWindow());
+}
+
+TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) {
+    // Exit first: it leaves the state as it is.
+    for (const bool exit : {true, false}) {
+        SCOPED_TRACE(exit ? "exit" : "disconnect");
+        client::ToolbarWindow* toolbar = Windows().toolbar.get();
+        ASSERT_NE(toolbar, nullptr);
+        ASSERT_TRUE(exit ? Session().AskExit() : Session().AskDisconnect());
+        ASSERT_TRUE(toolbar->GetDialog()->IsVisible());
+        const bool quitBefore = application->QuitRequested();
+        Frame();  // asked, not yet answered
+        EXPECT_EQ(Session().CurrentState(), kStateRun);
+        EXPECT_EQ(application->QuitRequested(), quitBefore);
+        toolbar->OnButtonClicked(toolbar->GetDialog()->GetYesButton());
+        Frame();
+        EXPECT_EQ(Session().RequestedState(), exit ? kStateRun : kStateQuit);
+        if (exit) {
+            EXPECT_TRUE(application->QuitRequested());
+        }
+    }
+}
+
+TEST_F(InGameWindowsTest, AClickOnTheToolbarStaysOffTheStatusPageUnderIt) {
+    client::ToolbarWindow& toolbar = *Windows().toolbar;
+    Root().Layout(0, 0, 1024, 768);
+    const std::int32_t x = toolbar.GetAbsoluteX() + 10;
+    const std::int32_t y = toolbar.GetAbsoluteY() + 10;
+    // The status page's waiting-message field under the pointer.
+    Session().views.pointer.statusHitCode = 1;
+    Root().UpdateInput(x, y, false, false, false, 0);
+    EXPECT_TRUE(Session().PointerOverWindow());
+    EXPECT_FALSE(Session().DispatchInput(0));
+    EXPECT_TRUE(sent.empty());
+
+    Root().UpdateInput(10, 10, false, false, false, 0);
+    EXPECT_FALSE(Session().PointerOverWindow());
+    Session().DispatchInput(0);
+    EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x302B});  // the next stored message
+}
+
+TEST_F(InGameWindowsTest, TheWebStatusRecordSetsTheToolbarsOnlineStatus) {
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3031, 12).I32(8, 2 | 4).Record()));
+    EXPECT_EQ(Windows().toolbar->GetSelector().GetSelected(), 2);
+    // Choosing a status sends it with the web-visible bit kept.
+    ASSERT_TRUE(Session().SetOnlineStatus(1));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x3030});
+    EXPECT_FALSE(Session().SetOnlineStatus(4));
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(InGameWindowsTest, SavingWritesAChangedClientDatabaseAndReportsAFailedWrite) {
+    client::ClientDatabase& database = *Session().Theatre()->Database();
+    std::filesystem::create_directories(folder().path() / "LDB");
+    const std::filesystem::path file = platform::PathResolver::Resolve(database.Path(), folder().str());
+    EXPECT_TRUE(Run().SaveLocalDatabases(nullptr));
+    EXPECT_EQ(watch.console.size(), 1u);  // nothing changed: only the island database's line
+    watch.console.clear();
+
+    client::TheatrePosition at;
+    at.squareX = 2;
+    at.squareY = 3;
+    ASSERT_TRUE(database.AddMarker(&at, 0, "first", 0));
+    EXPECT_TRUE(Run().SaveLocalDatabases("Autosave"));
+    ASSERT_EQ(watch.console.size(), 2u);
+    EXPECT_EQ(watch.console[1], "0:Autosave: Unsaved markers and/or player information saved OK");
+    EXPECT_FALSE(database.Changed());
+    const std::string saved = testsupport::ReadFile(file);
+    EXPECT_NE(saved.find("first"), std::string::npos);
+    watch.console.clear();
+
+    ASSERT_TRUE(database.AddMarker(&at, 0, "second", 0));
+    {
+        // A read-only folder, and a file-size limit for a root user, whom modes do not stop.
+        ReadOnlyFolder guard(file.parent_path());
+        EXPECT_FALSE(Run().SaveLocalDatabases("Note"));
+    }
+    ASSERT_EQ(watch.console.size(), 2u);
+    EXPECT_EQ(watch.console[1],
+              "2:WARNING: I tried to save your unsaved markers, and it failed. File might be read only, or "
+              "disk full?");
+    EXPECT_TRUE(database.Changed());
+    EXPECT_EQ(testsupport::ReadFile(file), saved);
 }
 
 }  // namespace

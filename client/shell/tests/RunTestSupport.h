@@ -105,4 +105,16 @@ protected:
     testsupport::LogCapture log;
 };
 
+// The run state entered on the small world, with what entering sent and printed forgotten.
+class EnteredRunFixture : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        MakeWorld();
+        EnterRun();
+        sent.clear();
+        watch.console.clear();
+    }
+};
+
 }  // namespace runtest

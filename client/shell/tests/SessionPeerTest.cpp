@@ -70,12 +70,7 @@ protected:
             return peers::SessionScript::Answers(message.type) ? session_->Answer(message)
                                                                : negotiation_->Answer(message);
         });
-        record.customerNumber = 1000001;
-        record.playerNumber = 7;
-        record.serverNumber = peer_->port() - 1999;
-        record.serverAddress = "127.0.0.1";
-        record.passwordDigest = std::string(32, 'd');
-        record.autoLogon = true;
+        AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(kStateRun));
         // The lists asked for on entering have come back.
@@ -83,18 +78,6 @@ protected:
         StepFor(std::chrono::milliseconds(200));
         watch.console.clear();
         log.Take();
-    }
-    template <typename Condition>
-    bool StepUntil(Condition condition, std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
-        const auto end = std::chrono::steady_clock::now() + wait;
-        while (std::chrono::steady_clock::now() < end) {
-            Step();
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
     }
     bool ConsoleHas(const std::string& part) const {
         return std::any_of(watch.console.begin(), watch.console.end(),

@@ -106,8 +106,6 @@ struct Watch {
     std::vector<std::string> chatInput;
     std::vector<std::string> hunting;
     std::vector<std::int32_t> pieCommands;
-    bool exitQuestion = true;
-    bool exitAsked = false;
 };
 
 class WatchedChat final : public client::ChatWindowSeam {
@@ -153,11 +151,6 @@ private:
 class WatchedFrontEnd final : public client::FrontEnd {
 public:
     explicit WatchedFrontEnd(Watch& watch) : watch_(watch) {}
-    bool AskExit() override {
-        watch_.exitAsked = true;
-        return watch_.exitQuestion;
-    }
-    bool AskDisconnect() override { return false; }
     float AttractTimeOfDay() const override { return 0.25f; }
 
 private:

@@ -2,13 +2,18 @@
 // checked by its pixels and saved as a picture under the build folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "client/shell/GameSession.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/tests/GlDisplaySupport.h"
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/DisplayUiRenderer.h"
 #include "tests/peers/game_server/StatusWire.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -44,6 +49,51 @@ protected:
         return count;
     }
 
+    // The session with the game-server peer's figures of a running game.
+    void FillSession() {
+        client::GameSession& session = *session_;
+        session.sessionName = "loopback session";
+        session.empireName = "Empire of the Test";
+        session.ownPlayer = 7;
+        session.serverNumber = 12;
+        session.gameNumber = 3;
+        session.statusPageText = "Welcome to the loopback realm.";
+        session.viewType = 4;
+        peers::StatusFields fields;
+        fields.value = 2;
+        fields.playersOnline = 14;
+        fields.waiting = 2;
+        fields.friendsOnline = 1;
+        fields.friendsTotal = 4;
+        fields.alliesOnline = 2;
+        fields.alliesTotal = 3;
+        fields.sessionValue2 = 72;
+        fields.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
+        const std::optional<client::StatusRecordMsg> record =
+            client::StatusRecordMsg::Read(client::GameMessage::CopyOf(peers::StatusRecord(fields)));
+        ASSERT_TRUE(record.has_value());
+        client::OnStatusRecord(session, *record);
+    }
+
+    // One frame of the status page 5 s after it opened, with the widgets of the root over it.
+    Picture DrawPage(client::ComponentManager* root) {
+        client::StatusPageFrame frame;
+        frame.screenWidth = kWidth;
+        frame.screenHeight = kHeight;
+        frame.pageSeconds = 5.0f;
+        EXPECT_TRUE(display_->BeginScene(0.5));
+        client::DrawStatusPage(*session_, *client::MakeDisplayCanvas(*display_), frame);
+        display_->Flush2D();
+        if (root != nullptr) {
+            root->Layout(0, 0, kWidth, kHeight);
+            root->Draw(client::ClipRect{0, 0, kWidth, kHeight});
+            display_->Flush2D();
+        }
+        Picture picture = DisplayTestHarness::Capture(*display_->Device());
+        EXPECT_TRUE(display_->EndScene());
+        return picture;
+    }
+
     shelltest::EnglishTexts texts_;
     std::unique_ptr<client::DisplaySystem> display_;
     std::unique_ptr<client::GameSession> session_;
@@ -51,36 +101,9 @@ protected:
 
 TEST_F(StatusPageDisplayTest, ThePeersFiguresFillTheFourPanels) {
     client::GameSession& session = *session_;
-    session.sessionName = "loopback session";
-    session.empireName = "Empire of the Test";
-    session.ownPlayer = 7;
-    session.serverNumber = 12;
-    session.gameNumber = 3;
-    session.statusPageText = "Welcome to the loopback realm.";
-    session.viewType = 4;
-    peers::StatusFields fields;
-    fields.value = 2;
-    fields.playersOnline = 14;
-    fields.waiting = 2;
-    fields.friendsOnline = 1;
-    fields.friendsTotal = 4;
-    fields.alliesOnline = 2;
-    fields.alliesTotal = 3;
-    fields.sessionValue2 = 72;
-    fields.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
-    const std::optional<client::StatusRecordMsg> record =
-        client::StatusRecordMsg::Read(client::GameMessage::CopyOf(peers::StatusRecord(fields)));
-    ASSERT_TRUE(record.has_value());
-    client::OnStatusRecord(session, *record);
+    FillSession();
 
-    client::StatusPageFrame frame;
-    frame.screenWidth = kWidth;
-    frame.screenHeight = kHeight;
-    frame.pageSeconds = 5.0f;
-    ASSERT_TRUE(display_->BeginScene(0.5));
-    client::DrawStatusPage(session, *client::MakeDisplayCanvas(*display_), frame);
-    ASSERT_TRUE(display_->EndScene());
-    const Picture picture = DisplayTestHarness::Capture(*display_->Device());
+    const Picture picture = DrawPage(nullptr);
     DisplayTestHarness::SaveTestPng(picture, "status_page");
 
     client::AdvancedStatusBarSeam& bar = *session.windows.statusBar;
@@ -95,6 +118,46 @@ TEST_F(StatusPageDisplayTest, ThePeersFiguresFillTheFourPanels) {
     EXPECT_GT(Count(picture, radar, 0xFF001800u), 20000);
     // The messages row can be clicked: its box is drawn.
     EXPECT_GT(Count(picture, panel, 0xFF40E000u), 100);
+}
+
+TEST_F(StatusPageDisplayTest, TheToolbarSitsInTheBottomRightCornerOfTheStatusPage) {
+    const std::filesystem::path source = testsupport::SourceDir() / "assets" / "Textures";
+    for (const char* skin :
+         {"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png", "ui_factory.png"}) {
+        testsupport::WriteFile(folder() / "assets/textures" / skin, testsupport::ReadFile(source / skin));
+    }
+    client::DisplayUiRenderer renderer(*display_);
+    client::SetTheUiRenderer(&renderer);
+    ASSERT_TRUE(client::CreateComponentManager(kWidth, kHeight));
+    client::ComponentManager* root = client::GetComponentManager();
+    ASSERT_NE(root, nullptr);
+    client::GameSession& session = *session_;
+    FillSession();
+    session.run.chatStripHeight = client::ChatStripHeight(kHeight);
+    session.CreateInGameUI();
+    client::ToolbarWindow& toolbar = *session.windows.toolbar;
+    toolbar.SetShown(true);
+    toolbar.SelectedIndex(1);
+
+    const Picture picture = DrawPage(root);
+    DisplayTestHarness::SaveTestPng(picture, "status_page_toolbar");
+
+    // 94 pixels of the strip's 159 lines at the bottom right carry the toolbar's frame and buttons.
+    const client::PanelRect corner{kWidth - 94, kHeight - 159, kWidth, kHeight};
+    EXPECT_EQ(toolbar.GetAbsoluteX(), corner.left);
+    EXPECT_EQ(toolbar.GetAbsoluteY(), corner.top);
+    std::int32_t drawn = 0;
+    for (std::int32_t y = corner.top; y < corner.bottom; ++y) {
+        for (std::int32_t x = corner.left; x < corner.right; ++x) {
+            const std::uint32_t pixel =
+                picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            drawn += (pixel & 0x00FFFFFFu) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 94 * 159 / 2);
+    session.SaveInGameUI();
+    client::DestroyComponentManager();
+    client::SetTheUiRenderer(nullptr);
 }
 
 }  // namespace

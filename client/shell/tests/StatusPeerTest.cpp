@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -76,12 +75,7 @@ protected:
             }
             return script_->Answer(message);
         });
-        record.customerNumber = 1000001;
-        record.playerNumber = 7;
-        record.serverNumber = peer_->port() - 1999;
-        record.serverAddress = "127.0.0.1";
-        record.passwordDigest = std::string(32, 'd');
-        record.autoLogon = true;
+        AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
         auto counting = std::make_unique<CountingParticles>();
         particles = counting.get();
@@ -89,18 +83,6 @@ protected:
         ASSERT_TRUE(StepUntilState(kStateRun));
     }
 
-    bool StepUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds wait = std::chrono::milliseconds(8000)) {
-        const auto end = std::chrono::steady_clock::now() + wait;
-        while (std::chrono::steady_clock::now() < end) {
-            Step();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
     bool ConsoleHas(const std::string& line) const {
         return std::find(watch.console.begin(), watch.console.end(), line) != watch.console.end();
     }

@@ -9,7 +9,12 @@
 #include "client/display/DisplaySystem.h"
 #include "client/shell/RunState.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/ui/Button.h"
+#include "client/ui/CheckBox.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/TextField.h"
 #include "client/world/Agent.h"
+#include "client/world/ClientDatabase.h"
 #include "client/world/Island.h"
 
 namespace {
@@ -23,15 +28,8 @@ bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
 }
 
-class ViewsTest : public runtest::RunFixture {
+class ViewsTest : public runtest::EnteredRunFixture {
 protected:
-    void SetUp() override {
-        RunFixture::SetUp();
-        MakeWorld();
-        EnterRun();
-        sent.clear();
-        watch.console.clear();
-    }
     client::ClientTheatre& World() { return *Session().Theatre(); }
     bool Grant(std::int32_t view, std::int32_t value) {
         return Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record());
@@ -280,6 +278,61 @@ TEST_F(ViewsTest, CameraRequestsOutsideTheRunStateAreLoggedAndDoNothing) {
     EXPECT_EQ(log.TakeCodes(),
               (std::vector<std::uint32_t>{client::kLogNotInRunState, client::kLogNotInRunState}));
     EXPECT_TRUE(TakeViewRequests().empty());
+}
+
+TEST_F(ViewsTest, TheToolbarFollowsTheGrantedViews) {
+    client::ToolbarWindow& toolbar = *Session().windows.toolbar;
+    client::ComponentManager& root = *client::GetComponentManager();
+    const struct {
+        std::int32_t view;
+        bool shown;
+        bool detail;
+    } cases[] = {
+        {3, true, true},
+        {2, true, false},
+        {9, false, false},
+        {4, true, false},
+        {8, false, false},
+        {6, true, false},
+        // The hunting mode is already there: it hides the toolbar only when it starts.
+        {7, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        ASSERT_TRUE(Grant(c.view, c.view == 3 || c.view == 7 ? 12 : 0));
+        EXPECT_EQ(toolbar.IsVisible(), c.shown);
+        // The 'd' key reaches Disconnect only while the toolbar shows.
+        EXPECT_EQ(root.GetHotKey('d') == &toolbar.GetDisconnectButton(), c.shown);
+        EXPECT_EQ(toolbar.GetBubbleBox()->IsVisible(), c.detail);
+    }
+}
+
+TEST_F(ViewsTest, ALeftClickOnAMarkerOfTheMapOpensTheEditorOnIt) {
+    client::ClientDatabase& database = *World().Database();
+    client::TheatrePosition at;
+    at.squareX = 4;
+    at.squareY = 5;
+    ASSERT_TRUE(database.AddMarker(&at, 3, "Harbour", 0x39));
+    const std::int32_t marker = database.Markers().front().id;
+    Session().viewType = 2;
+    Session().views.pointer.hoveredMarker = marker;
+    EXPECT_TRUE(Session().DispatchInput(0));
+    client::MarkerEditorWindow& editor = *Session().windows.markerEditor;
+    EXPECT_TRUE(editor.IsVisible());
+    EXPECT_EQ(editor.EditedMarker(), marker);
+    EXPECT_EQ(editor.GetTextField().GetAnsiText(), "Harbour");
+    EXPECT_TRUE(sent.empty());  // no view change for a marker
+
+    // The first opening puts it at the pointer, moved in to stay on the screen; later ones leave it.
+    editor.SetVisible(false);
+    Session().windows.markerEditorPlaced = false;
+    ASSERT_TRUE(Session().OpenMarkerEditor(marker, 1000, 700));
+    EXPECT_EQ(editor.GetOffsetX(), 1024 - 260);
+    EXPECT_EQ(editor.GetOffsetY(), 768 - 169);
+    ASSERT_TRUE(Session().OpenMarkerEditor(marker, 10, 20));
+    EXPECT_EQ(editor.GetOffsetX(), 1024 - 260);
+    // A marker the world does not have opens nothing.
+    EXPECT_FALSE(Session().OpenMarkerEditor(marker + 100, 10, 20));
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ public:
     bool IsExitConfirmed() const { return exitConfirmed_; }
     // The session takes a confirmation once it acts on it.
     bool TakeDisconnectConfirmed() { return std::exchange(disconnectConfirmed_, false); }
+    bool TakeExitConfirmed() { return std::exchange(exitConfirmed_, false); }
 
     OnlineStatusSelector& GetSelector() const { return *selector_; }
     ConfirmDialog* GetDialog() const { return dialog_.get(); }

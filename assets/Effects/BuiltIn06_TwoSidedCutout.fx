@@ -1,4 +1,4 @@
-// Built-in effect 6: lit and textured, both sides drawn.
+// Built-in effect 6: lit and textured, both sides drawn, pixels below half alpha dropped.
 // Written by assets/make_effects.py.
 
 float4x4 World : World;
@@ -53,6 +53,7 @@ float4 LitPS(float2 uv : TEXCOORD0, float3 normal : TEXCOORD1, float3 viewPositi
     float3 colour = base.rgb * (MaterialAmbient.rgb * LightAmbient.rgb +
                                 MaterialDiffuse.rgb * LightDiffuse.rgb * lambert);
     colour = colour + MaterialEmissive.rgb;
+    clip(base.a - 0.5);
     colour = lerp(FogColour.rgb, colour, fog);
     return float4(colour, base.a * MaterialDiffuse.a);
 }

@@ -1,0 +1,64 @@
+// The SDL main window under a real X display: key messages carry the
+// modifiers of their own moment, however quickly the keys came.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/window/MainWindow.h"
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+TEST(SdlMainWindowDisplayTest, AQuickControlChordIsSeenWithItsControl) {
+    std::string error;
+    platform::SdlWindowOptions options;
+    options.title = "keys";
+    options.width = 64;
+    options.height = 48;
+    auto window = platform::CreateSdlMainWindow(options, error);
+    ASSERT_NE(window, nullptr) << error;
+    platform::WindowMessage message;
+    while (window->Poll(message)) {
+    }
+    // The whole chord is queued before the first message is taken, as a
+    // script or a fast hand delivers it.
+    std::vector<SDL_Event> chord = {Key(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL),
+                                    Key(SDL_KEYDOWN, SDLK_e, KMOD_LCTRL), Key(SDL_KEYUP, SDLK_e, KMOD_LCTRL),
+                                    Key(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE)};
+    for (SDL_Event& event : chord) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    struct Seen {
+        std::uint32_t message;
+        std::int32_t key;
+        bool control;
+    };
+    std::vector<Seen> seen;
+    while (window->Poll(message)) {
+        if (message.message == platform::WM_KEYDOWN || message.message == platform::WM_KEYUP) {
+            seen.push_back({message.message, static_cast<std::int32_t>(message.wParam),
+                            window->IsKeyDown(platform::VK_CONTROL)});
+        }
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].message, platform::WM_KEYDOWN);
+    EXPECT_EQ(seen[1].key, 'E');
+    EXPECT_TRUE(seen[0].control);
+    EXPECT_TRUE(seen[1].control);
+    EXPECT_TRUE(seen[2].control);
+    EXPECT_FALSE(seen[3].control);
+}
+
+}  // namespace
