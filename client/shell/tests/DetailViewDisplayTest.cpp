@@ -26,7 +26,7 @@ using testsupport::Picture;
 
 constexpr std::int32_t kWidth = 1024;
 constexpr std::int32_t kHeight = 768;
-constexpr std::int32_t kOwnPlayer = 7;
+constexpr std::int32_t kOwnPlayer = 7;  // as the fixture's world has it
 // The peer's home island and its square (3, 4) in the 16 x 12 grid.
 constexpr std::int32_t kHomeIsland = 5;
 constexpr std::int32_t kHomeX = 3;
@@ -54,26 +54,9 @@ protected:
         std::int32_t errors = 0;
         ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
         RunFixture::SetUp();
-        ASSERT_TRUE(MakePeerWorld());
-    }
-
-    // The world of the peer's set-up: its grid, 1000-unit squares, player 7.
-    bool MakePeerWorld() {
-        client::SessionSetupMsg setup;
-        setup.gridWidth = 16;
-        setup.gridHeight = 12;
-        setup.islandTableSize = 64;
-        setup.agentTableSize = 256;
-        setup.playerTableSize = 64;
-        setup.squareSize = 1000.0f;
-        setup.scale = 1.0f;
-        setup.ticksPerSecond = 10;
-        client::TheatreWorld::Inputs inputs;
-        inputs.ownPlayer = kOwnPlayer;
-        inputs.base = folder().str();
-        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
+        // The peer's set-up: its 16 x 12 grid.
+        ASSERT_TRUE(MakeSmallWorld(16, 12));
         Session().ownPlayer = kOwnPlayer;
-        return Session().world != nullptr;
     }
 
     // What the client sent goes to the peer's scripts; their answers come

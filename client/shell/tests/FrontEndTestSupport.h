@@ -70,11 +70,11 @@ public:
         return *application;
     }
 
-    // A 10 x 10 world of 1000-unit squares for player 7, in the session.
-    bool MakeSmallWorld() {
+    // A world of 1000-unit squares for player 7 (10 x 10 unless told), in the session.
+    bool MakeSmallWorld(std::int32_t gridWidth = 10, std::int32_t gridHeight = 10) {
         client::SessionSetupMsg setup;
-        setup.gridWidth = 10;
-        setup.gridHeight = 10;
+        setup.gridWidth = gridWidth;
+        setup.gridHeight = gridHeight;
         setup.islandTableSize = 64;
         setup.agentTableSize = 256;
         setup.playerTableSize = 64;

@@ -25,17 +25,10 @@ using testsupport::DrawnPixels;
 
 class SquareDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
-    SquareDisplayTest() : previous_(std::filesystem::current_path()) {
-        std::filesystem::copy(
-            testsupport::SourceDir() / "assets", folder() / "Assets",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        squaretest::WriteSquareFiles(folder().path());
-        std::filesystem::current_path(folder().str());
-    }
+    SquareDisplayTest() : installation_(folder().path()) {}
     ~SquareDisplayTest() override {
         scene_.reset();
         display_.reset();
-        std::filesystem::current_path(previous_);
     }
 
     void SetUp() override {
@@ -54,7 +47,7 @@ protected:
         scene_->PlaceCamera();
     }
 
-    std::filesystem::path previous_;
+    squaretest::SquareInstallation installation_;
     client::SceneSeams sceneSeams_;
     std::unique_ptr<client::DisplaySystem> display_;
     std::unique_ptr<squaretest::SquareScene> scene_;

@@ -20,6 +20,7 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "platform/gfx/Math.h"
+#include "tests/support/TempDir.h"
 
 namespace squaretest {
 
@@ -43,6 +44,26 @@ inline void WriteSquareFiles(const std::filesystem::path& base) {
     worldtest::WriteBytes(base / "Assets" / "client.MAL", worldtest::ClassFile(SquareClasses(), 8));
     std::filesystem::create_directories(base / "LDB");
 }
+
+// While it lives, `folder` is the current folder and holds an installation:
+// the shipped assets as its "Assets" with the square's class file.
+class SquareInstallation {
+public:
+    explicit SquareInstallation(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::copy(
+            testsupport::SourceDir() / "assets", folder / "Assets",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        WriteSquareFiles(folder);
+        std::filesystem::current_path(folder);
+    }
+    ~SquareInstallation() { std::filesystem::current_path(previous_); }
+    SquareInstallation(const SquareInstallation&) = delete;
+    SquareInstallation& operator=(const SquareInstallation&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
 
 // Six-bit furniture codes 1 to 3 (pine, cottage, well), five to a word.
 inline std::int32_t FurnitureWord(const std::int32_t (&codes)[5]) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -99,6 +100,22 @@ protected:
         core::DestroyLanguageDatabase();
     }
 
+    // Two frames of what `under` draws with the windows over it; the last one's pixels.
+    Picture DrawUnderWindows(const std::function<void()>& under) {
+        Picture picture;
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_TRUE(display->BeginScene(0.5));
+            under();
+            display->Flush2D();
+            manager->Layout(0, 0, kScreenWidth, kScreenHeight);
+            manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
+            display->Flush2D();
+            picture = DisplayTestHarness::Capture(*display->Device());
+            EXPECT_TRUE(display->EndScene());
+        }
+        return picture;
+    }
+
     uidisplaytest::ToolkitSeams toolkitSeams;
     std::unique_ptr<client::DisplaySystem> display;
     std::unique_ptr<client::DisplayUiRenderer> renderer;
@@ -140,9 +157,7 @@ TEST_F(MarkerWindowsDisplayTest, MarkerWindowsAndTheEventList) {
     client::DisplayEventCanvas canvas(*display);
     std::int32_t hovered = -1;
 
-    Picture picture;
-    for (int frame = 0; frame < 2; ++frame) {
-        ASSERT_TRUE(display->BeginScene(0.5));
+    const Picture picture = DrawUnderWindows([&] {
         display->Rectangle(0, 0, kScreenWidth, kScreenHeight, kGround);
         for (std::int32_t y = 0; y < 3; ++y) {
             for (std::int32_t x = 0; x < 4; ++x) {
@@ -152,14 +167,7 @@ TEST_F(MarkerWindowsDisplayTest, MarkerWindowsAndTheEventList) {
             }
         }
         theatre->DrawEventList(canvas, pointerX, pointerY, kListX, kListY, 12, map, hovered);
-        // The queued ground and list go first; the windows draw over them.
-        display->Flush2D();
-        manager->Layout(0, 0, kScreenWidth, kScreenHeight);
-        manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
-        display->Flush2D();
-        picture = DisplayTestHarness::Capture(*display->Device());
-        ASSERT_TRUE(display->EndScene());
-    }
+    });
     DisplayTestHarness::SaveTestPng(picture);
     EXPECT_EQ(hovered, theatre->EventCount() - 2);
 
@@ -182,14 +190,7 @@ TEST_F(MarkerWindowsDisplayTest, MarkerWindowsAndTheEventList) {
 // the shipped meshes.
 class MarkersOverSquareDisplayTest : public MarkerWindowsDisplayTest {
 protected:
-    MarkersOverSquareDisplayTest() : previous_(std::filesystem::current_path()) {
-        std::filesystem::copy(
-            testsupport::SourceDir() / "assets", folder() / "Assets",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        squaretest::WriteSquareFiles(folder().path());
-        std::filesystem::current_path(folder().str());
-    }
-    ~MarkersOverSquareDisplayTest() override { std::filesystem::current_path(previous_); }
+    MarkersOverSquareDisplayTest() : installation_(folder().path()) {}
 
     void SetUp() override {
         MarkerWindowsDisplayTest::SetUp();
@@ -209,7 +210,7 @@ protected:
         MarkerWindowsDisplayTest::TearDown();
     }
 
-    std::filesystem::path previous_;
+    squaretest::SquareInstallation installation_;
     std::uint64_t steps = 0;
     std::unique_ptr<squaretest::SquareScene> scene;
 };
@@ -244,20 +245,12 @@ TEST_F(MarkersOverSquareDisplayTest, TheWindowsAndTheEventsLieOverTheSquare) {
     constexpr std::int32_t kListY = 40;
     client::DisplayEventCanvas canvas(*display);
     std::int32_t hovered = -1;
-    Picture picture;
-    for (int frame = 0; frame < 2; ++frame) {
-        ASSERT_TRUE(display->BeginScene(0.5));
-        ASSERT_TRUE(scene->Draw(-1.0f, 0.0f, nullptr));
+    const Picture picture = DrawUnderWindows([&] {
+        EXPECT_TRUE(scene->Draw(-1.0f, 0.0f, nullptr));
         // The meshes go first; the list and the windows lie over them.
         display->FlushMeshQueue();
         square.DrawEventList2(canvas, -1, -1, kListX, kListY, 12, squaretest::kSquare, hovered);
-        display->Flush2D();
-        manager->Layout(0, 0, kScreenWidth, kScreenHeight);
-        manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
-        display->Flush2D();
-        picture = DisplayTestHarness::Capture(*display->Device());
-        ASSERT_TRUE(display->EndScene());
-    }
+    });
     DisplayTestHarness::SaveTestPng(picture, "markers_over_square");
     EXPECT_EQ(hovered, -1);
 
