@@ -90,7 +90,8 @@ bool FileTransfer::Transfer(Direction direction, std::string_view server, std::s
         const std::optional<std::string> local = platform::ConfinedPath::Inside(folder, name);
         std::uint32_t error = platform::inet::kInvalidName;
         if (local) {
-            error = download ? session.GetFile(name, *local) : session.PutFile(*local, name);
+            // The player's databases hold gate codes: they stay private.
+            error = download ? session.GetFile(name, *local, true) : session.PutFile(*local, name);
         }
         if (error != platform::inet::kNoError) {
             const std::string prefix = texts_(download ? kTextDownloadFailed : kTextUploadFailed) + "'" +

@@ -139,6 +139,10 @@ void SessionHelp::LeaveRun() {
         bubble_->Hide();
     }
     DestroyTutorial();
+    // The day's tip belongs to the game: it does not stay over the log-on screen.
+    if (tipWindow_) {
+        tipWindow_->SetVisible(false);
+    }
 }
 
 void SessionHelp::RaiseWindows() {
@@ -156,6 +160,7 @@ void SessionHelp::RaiseWindows() {
 
 bool SessionHelp::PointerInside() const {
     return (helpWindow_ && helpWindow_->IsVisible() && helpWindow_->IsPointerInside()) ||
+           (tipWindow_ && tipWindow_->IsVisible() && tipWindow_->IsPointerInside()) ||
            (tutorial_ && tutorial_->IsVisible() && tutorial_->IsPointerInside());
 }
 

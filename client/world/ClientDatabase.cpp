@@ -270,7 +270,8 @@ bool ClientDatabase::Write() {
         bytes += c;
     }
     const std::string path = platform::PathResolver::Resolve(path_, setup_.base);
-    if (path.empty() || platform::AtomicFileWriter::Replace(path, bytes, kFileMode)) {
+    if (path.empty() || platform::AtomicFileWriter::Replace(path, bytes, kFileMode,
+                                                            platform::AtomicFileWriter::Mode::Force)) {
         // The old file stays and the next save tries again.
         return ClientMessageLog::Log(core::TheLog(), kLogClientDatabaseWrite, 0, "[%s]", path_.c_str());
     }

@@ -67,6 +67,12 @@ TEST_F(FileTransferPeerTest, DownloadsEveryFileReplacingLocalCopies) {
     EXPECT_EQ(message_, "");
     EXPECT_EQ(testsupport::ReadFile(local() / kIdb), Contents(kIdb));
     EXPECT_EQ(testsupport::ReadFile(local() / kCdb), Contents(kCdb));
+    // The player's databases are private, the replaced one as well as the new one.
+    for (const std::string& name : {kIdb, kCdb}) {
+        EXPECT_EQ(std::filesystem::status(local() / name).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
 }
 
 TEST_F(FileTransferPeerTest, UploadsEveryFile) {

@@ -47,7 +47,8 @@ int SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string target, mode_t newFileMode) : target_(std::move(target)) {
+AtomicFileWriter::AtomicFileWriter(std::string target, mode_t newFileMode, Mode rule)
+    : target_(std::move(target)) {
     if (target_.empty() || target_.back() == '/') {
         Fail(EINVAL);
         return;
@@ -61,7 +62,7 @@ AtomicFileWriter::AtomicFileWriter(std::string target, mode_t newFileMode) : tar
     temporary_ = std::move(pattern);
     struct stat existing {};
     mode_t mode = newFileMode;
-    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (rule == Mode::KeepExisting && ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     }
     if (::fchmod(fd_, mode) != 0) {
@@ -150,8 +151,8 @@ void AtomicFileWriter::Discard() {
 }
 
 std::error_code AtomicFileWriter::Replace(const std::string& target, std::string_view bytes,
-                                          mode_t newFileMode) {
-    AtomicFileWriter writer(target, newFileMode);
+                                          mode_t newFileMode, Mode rule) {
+    AtomicFileWriter writer(target, newFileMode, rule);
     writer.Write(bytes);
     return writer.Commit();
 }

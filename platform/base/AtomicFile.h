@@ -14,12 +14,16 @@ namespace platform {
 // whole new one: the bytes go to a fresh temporary file in the same folder,
 // which is synced and renamed over the target, and the folder is synced.
 // On any failure the temporary file is removed and the old file is untouched.
-// A replaced file keeps its permission bits; a new file gets newFileMode.
+// A replaced file keeps its permission bits and a new file gets newFileMode,
+// unless the mode is forced: a file of secrets stays private whatever made
+// the old one.
 class AtomicFileWriter {
 public:
     static constexpr mode_t kDefaultMode = 0644;
+    enum class Mode { KeepExisting, Force };
 
-    explicit AtomicFileWriter(std::string target, mode_t newFileMode = kDefaultMode);
+    explicit AtomicFileWriter(std::string target, mode_t newFileMode = kDefaultMode,
+                              Mode rule = Mode::KeepExisting);
     // Discards the temporary file unless Commit() succeeded.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -39,7 +43,8 @@ public:
 
     // Replaces target with exactly these bytes.
     [[nodiscard]] static std::error_code Replace(const std::string& target, std::string_view bytes,
-                                                 mode_t newFileMode = kDefaultMode);
+                                                 mode_t newFileMode = kDefaultMode,
+                                                 Mode rule = Mode::KeepExisting);
 
 private:
     void Fail(int error);

@@ -255,14 +255,17 @@ std::uint32_t FtpSession::SetCurrentDirectory(std::string_view folder) {
     return error;
 }
 
-std::uint32_t FtpSession::GetFile(std::string_view remoteName, const std::string& localPath) {
+std::uint32_t FtpSession::GetFile(std::string_view remoteName, const std::string& localPath,
+                                  bool privateFile) {
     if (!connected_) {
         return inet::kInvalidOperation;
     }
     if (!IsPlainRemoteName(remoteName)) {
         return inet::kInvalidName;
     }
-    AtomicFileWriter writer(localPath);
+    AtomicFileWriter writer(
+        localPath, privateFile ? 0600 : AtomicFileWriter::kDefaultMode,
+        privateFile ? AtomicFileWriter::Mode::Force : AtomicFileWriter::Mode::KeepExisting);
     if (!writer.ok()) {
         return ErrorFromErrno(writer.error().value(), inet::kWriteFault);
     }

@@ -52,8 +52,10 @@ public:
     // Relative to the login folder, or absolute with a leading '/'.
     [[nodiscard]] std::uint32_t SetCurrentDirectory(std::string_view folder);
     // Fetches the remote file into localPath, replacing it only once the
-    // whole file has arrived.
-    [[nodiscard]] std::uint32_t GetFile(std::string_view remoteName, const std::string& localPath);
+    // whole file has arrived. A private fetch leaves the file readable by its
+    // owner only, whatever the old one allowed.
+    [[nodiscard]] std::uint32_t GetFile(std::string_view remoteName, const std::string& localPath,
+                                        bool privateFile = false);
     [[nodiscard]] std::uint32_t PutFile(const std::string& localPath, std::string_view remoteName);
     void Close();
 

@@ -121,3 +121,23 @@ TEST_F(SessionHelpPeerTest, AFailedConnectionOpensTheHelpPageOfItsReasonAndItsLi
 }
 
 }  // namespace
+
+// The day's tip keeps the pointer from the game under it, and it does not
+// outlive the game over the log-on screen.
+TEST_F(SessionHelpPeerTest, TheDaysTipHoldsThePointerAndGoesWithTheGame) {
+    MakeApplicationWithHelp();
+    client::TipOfTheDayWindow* tip = help_->GetTipWindow();
+    ASSERT_NE(tip, nullptr);
+    help_->ShowTipOfTheDay();
+    ASSERT_TRUE(tip->IsVisible());
+    client::ComponentManager& desktop = *client::GetComponentManager();
+    desktop.Layout(0, 0, desktop.GetWidth(), desktop.GetHeight());
+    const std::int32_t x = tip->GetAbsoluteX() + tip->GetWidth() / 2;
+    const std::int32_t y = tip->GetAbsoluteY() + tip->GetHeight() / 2;
+    desktop.UpdateInput(x, y, false, false, false, 0);
+    EXPECT_TRUE(help_->PointerInside());
+
+    help_->LeaveRun();
+    EXPECT_FALSE(tip->IsVisible());
+    EXPECT_FALSE(help_->PointerInside());
+}

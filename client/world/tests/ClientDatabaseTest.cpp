@@ -134,6 +134,20 @@ TEST_F(ClientDatabaseTest, WritesTheExactFileWithCrLfAndPrivateMode) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A file another program left readable by all (an older client, a copy from
+// the server) is private again once gate codes are written into it.
+TEST_F(ClientDatabaseTest, AnOpenFileBecomesPrivateOnTheNextWrite) {
+    auto db = Make();
+    ASSERT_TRUE(db->SetGateCode(AgentId{12, 345}, 678, 2, "", 0));
+    ASSERT_TRUE(db->Write());
+    ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+    ASSERT_TRUE(db->SetGateCode(AgentId{12, 346}, 679, 2, "", 0));
+    ASSERT_TRUE(db->Write());
+    struct stat info {};
+    ASSERT_EQ(::stat(File().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST_F(ClientDatabaseTest, ReadsBackWhatItWroteInReverseOrder) {
     {
         auto db = Make();
