@@ -85,12 +85,7 @@ TEST_F(SessionHelpPeerTest, AFailedConnectionOpensTheHelpPageOfItsReasonAndItsLi
     const std::uint16_t port = peer->port();
     peer->Stop();
     peer.reset();
-    record.customerNumber = 1000001;
-    record.playerNumber = 3;
-    record.serverNumber = port - 1999;
-    record.serverAddress = "127.0.0.1";
-    record.passwordDigest = std::string(32, 'a');
-    record.autoLogon = true;
+    AutoLogonTo(port);
     MakeApplicationWithHelp();
 
     client::HelpWindow* window = help_->GetHelpWindow();
