@@ -246,6 +246,15 @@ bool RunState::Tick(GameSession& session) {
         default:
             break;
     }
+    if (DisplaySystem* display = TheDisplay()) {
+        StatusBarFrame bar;
+        bar.screenWidth = ProcessValues().screenWidth;
+        bar.screenHeight = ProcessValues().screenHeight;
+        bar.milliseconds = platform::clock().MilliTime();
+        bar.step = session.StepCount();
+        DrawStatusBar(session, *MakeDisplayCanvas(*display), bar);
+        display->Flush2D();
+    }
     if (session.Services().help) {
         session.Services().help->RunTick();
     }

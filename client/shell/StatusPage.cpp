@@ -59,6 +59,14 @@ public:
         display_.Text(text, 0, x, y, maxWidth, colour, 0, false);
     }
     std::int32_t TextWidth(std::string_view text) override { return display_.TextWidth(text, 0, 0); }
+    void Gradient(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t leftColour,
+                  std::uint32_t rightColour) override {
+        display_.Rectangle(l, t, r, b, leftColour, rightColour);
+    }
+    void Outline(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
+                 std::uint32_t colour) override {
+        display_.Box(l, t, r, b, colour, 0);
+    }
 
 private:
     DisplaySystem& display_;
@@ -567,6 +575,59 @@ PanelRect DrawPanelFrame(StatusCanvas& canvas, const PanelRect& panel, bool draw
 
 void DrawStatusPage(GameSession& session, StatusCanvas& canvas, const StatusPageFrame& frame) {
     PageDrawer(session, canvas, frame).Draw();
+}
+
+void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFrame& frame) {
+    const RunValues& run = session.run;
+    const std::int32_t outerStrip = run.chatStripHeight + 4;
+    if (!run.loading.settled) {
+        constexpr std::int32_t kWidth = 220;
+        constexpr std::int32_t kHeight = 15;
+        std::int32_t x = frame.screenWidth - 222;
+        std::int32_t y = frame.screenHeight - 17;
+        if (!session.firstSessionWindow) {
+            y -= outerStrip;
+            if (session.viewType == 4) {
+                y -= 8;
+                x -= 8;
+            }
+        }
+        const float percent = std::clamp(run.loading.percent, 0.0f, 100.0f);
+        canvas.Fill(x, y, x + kWidth, y + kHeight, 0xFF002000u);
+        canvas.Gradient(x, y, x + static_cast<std::int32_t>(kWidth * percent / 100.0f), y + kHeight,
+                        0xA0202020u, 0xA098F098u);
+        canvas.Outline(x, y, x + kWidth, y + kHeight, 0xFF00A070u);
+        if (percent < 100.0f) {
+            std::string text = UiText(1773);
+            if (const std::size_t star = text.find('*'); star != std::string::npos) {
+                char number[16];
+                std::snprintf(number, sizeof number, "%.0f", static_cast<double>(percent));
+                text.replace(star, 1, number);
+            }
+            // The text flickers while the world is still arriving.
+            const std::uint32_t colour = (frame.milliseconds & 0x200u) != 0 ? 0xFFFFFFFFu : 0xFFFFFF00u;
+            canvas.Text(text, x + 3, y + 1, -1, colour);
+        } else {
+            canvas.Text(UiText(1774), x + 3, y + 1, -1, 0xFF00FF00u);
+        }
+        return;
+    }
+    if (run.shutdownMinutes < 1 || run.shutdownReason == 0 || (frame.step & 0xC0u) == 0) {
+        return;
+    }
+    char text[224];
+    if (run.shutdownMinutes < 3) {
+        std::snprintf(text, sizeof text, "Warning: SHUTDOWN IS IMMINENT: %s",
+                      GameSession::ErrorText(run.shutdownReason));
+    } else {
+        std::snprintf(text, sizeof text, "Server shutdown in about %ld minute%s: %s",
+                      static_cast<long>(run.shutdownMinutes), run.shutdownMinutes == 1 ? "" : "s",
+                      GameSession::ErrorText(run.shutdownReason));
+    }
+    const std::int32_t top = frame.screenHeight - outerStrip - 31;
+    canvas.Bordered(frame.screenWidth - 300, top, frame.screenWidth - 16,
+                    frame.screenHeight - outerStrip - 16, 0xFF903000u, 0xFFFF8000u);
+    canvas.Text(text, frame.screenWidth - 297, top + 1, 278, 0xFFFFFF00u);
 }
 
 void RefreshInGameWindows(GameSession& session) {

@@ -43,6 +43,18 @@ public:
     virtual void Text(std::string_view text, std::int32_t x, std::int32_t y, std::int32_t maxWidth,
                       std::uint32_t colour) = 0;
     virtual std::int32_t TextWidth(std::string_view text) = 0;
+    // A horizontal blend from `left` to `right`.
+    virtual void Gradient(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                          std::uint32_t leftColour, std::uint32_t /*rightColour*/) {
+        Fill(left, top, right, bottom, leftColour);
+    }
+    virtual void Outline(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                         std::uint32_t colour) {
+        Line(left, top, right, top, colour);
+        Line(right, top, right, bottom, colour);
+        Line(right, bottom, left, bottom, colour);
+        Line(left, bottom, left, top, colour);
+    }
 };
 
 // Through the display system's queued 2D calls and its first bitmap font.
@@ -90,6 +102,17 @@ bool DrawStatusRow(StatusCanvas& canvas, const StatusRow& row, std::int32_t& cur
 // The panel's content rectangle; with `draw` its backdrop and frame too.
 PanelRect DrawPanelFrame(StatusCanvas& canvas, const PanelRect& panel, bool draw);
 void DrawStatusPage(GameSession& session, StatusCanvas& canvas, const StatusPageFrame& frame);
+
+// What the status bar at the bottom right reads besides the session.
+struct StatusBarFrame {
+    std::int32_t screenWidth = 0;
+    std::int32_t screenHeight = 0;
+    std::uint32_t milliseconds = 0;
+    std::uint64_t step = 0;
+};
+// Every tick of the game: the world's loading bar until it has settled, then
+// the blinking box of an announced shutdown.
+void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFrame& frame);
 
 // The status display, finders and score windows brought up to date.
 void RefreshInGameWindows(GameSession& session);

@@ -27,7 +27,17 @@ public:
         std::int32_t left, top, right, bottom;
         std::uint32_t fill, border;
     };
-    void Fill(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override {}
+    struct Rect {
+        std::int32_t left, top, right, bottom;
+        std::uint32_t colour;
+    };
+    void Fill(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t colour) override {
+        fills.push_back({l, t, r, b, colour});
+    }
+    void Gradient(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t leftColour,
+                  std::uint32_t) override {
+        gradients.push_back({l, t, r, b, leftColour});
+    }
     void Line(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override {}
     void Bordered(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t fill,
                   std::uint32_t border) override {
@@ -61,6 +71,8 @@ public:
 
     std::vector<Written> texts;
     std::vector<Box> boxes;
+    std::vector<Rect> fills;
+    std::vector<Rect> gradients;
     std::int32_t triangles = 0;
 };
 
@@ -233,6 +245,100 @@ TEST_F(StatusPageTest, AnAnnouncedShutdownBlinksWithItsReason) {
     minutes.replace(minutes.find('*'), 1, "5");
     EXPECT_EQ(row->text, minutes + ": " + client::GameSession::ErrorText(100) + " (est. downtime 1 minute)");
     EXPECT_TRUE(row->colour == 0xFFFF0000u || row->colour == 0xFFB0FF00u);
+}
+
+// The status bar at the bottom right, on a 1024 x 768 screen with a strip of
+// 159 + 4 pixels: the loading bar until the world settles, then a blinking
+// shutdown box.
+class StatusBarTest : public StatusPageTest {
+protected:
+    RecordingCanvas Bar(std::uint64_t step = 0x40, std::uint32_t milliseconds = 0) {
+        RecordingCanvas canvas;
+        client::StatusBarFrame frame;
+        frame.screenWidth = 1024;
+        frame.screenHeight = 768;
+        frame.milliseconds = milliseconds;
+        frame.step = step;
+        client::DrawStatusBar(Session(), canvas, frame);
+        return canvas;
+    }
+    void Settle() {
+        Session().run.loading.loaded = true;
+        Session().run.loading.settled = true;
+    }
+};
+
+TEST_F(StatusBarTest, TheLoadingBarFillsWithThePercentAboveTheChatStrip) {
+    Session().run.chatStripHeight = 159;
+    Session().run.loading.percent = 42.4f;
+    Session().viewType = 3;
+    RecordingCanvas canvas = Bar(0, 0x200);
+    ASSERT_EQ(canvas.fills.size(), 1u);
+    const auto& back = canvas.fills[0];
+    EXPECT_EQ(back.left, 1024 - 222);
+    EXPECT_EQ(back.top, 768 - 17 - 163);
+    EXPECT_EQ(back.right - back.left, 220);
+    EXPECT_EQ(back.bottom - back.top, 15);
+    ASSERT_EQ(canvas.gradients.size(), 1u);
+    EXPECT_EQ(canvas.gradients[0].right - canvas.gradients[0].left, 93);
+    std::string text = client::UiText(1773);
+    text.replace(text.find('*'), 1, "42");
+    const auto* written = canvas.Find(text);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(Bar(0, 0).Find(text)->colour, 0xFFFFFF00u);
+
+    // On the status page it stands a little further in; over the first-session window at the foot.
+    Session().viewType = 4;
+    EXPECT_EQ(Bar().fills[0].left, 1024 - 230);
+    EXPECT_EQ(Bar().fills[0].top, 768 - 17 - 163 - 8);
+    Session().firstSessionWindow = true;
+    EXPECT_EQ(Bar().fills[0].top, 768 - 17);
+
+    Session().run.loading.percent = 100.0f;
+    const RecordingCanvas loaded = Bar();
+    const auto* done = loaded.Find(client::UiText(1774));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->colour, 0xFF00FF00u);
+}
+
+TEST_F(StatusBarTest, AnAnnouncedShutdownBlinksInItsBoxOnceTheWorldHasSettled) {
+    Session().run.chatStripHeight = 159;
+    Session().run.shutdownReason = 100;
+    const std::string reason = client::GameSession::ErrorText(100);
+    const struct {
+        std::int32_t minutes;
+        std::uint64_t step;
+        std::string text;  // empty: nothing drawn
+    } cases[] = {
+        {5, 0x40, "Server shutdown in about 5 minutes: " + reason},
+        {3, 0x80, "Server shutdown in about 3 minutes: " + reason},
+        {2, 0xC0, "Warning: SHUTDOWN IS IMMINENT: " + reason},
+        {1, 0x40, "Warning: SHUTDOWN IS IMMINENT: " + reason},
+        {5, 0x3F, ""},  // the blink's dark half
+        {0, 0x40, ""},  // nothing announced
+    };
+    Settle();
+    for (const auto& c : cases) {
+        Session().run.shutdownMinutes = c.minutes;
+        RecordingCanvas canvas = Bar(c.step);
+        if (c.text.empty()) {
+            EXPECT_TRUE(canvas.texts.empty()) << c.minutes << " " << c.step;
+            continue;
+        }
+        ASSERT_EQ(canvas.texts.size(), 1u) << c.minutes;
+        EXPECT_EQ(canvas.texts[0].text, c.text);
+        EXPECT_EQ(canvas.texts[0].x, 1024 - 297);
+        ASSERT_EQ(canvas.boxes.size(), 1u);
+        EXPECT_EQ(canvas.boxes[0].top, 768 - 163 - 31);
+        EXPECT_EQ(canvas.boxes[0].bottom, 768 - 163 - 16);
+        EXPECT_EQ(canvas.boxes[0].fill, 0xFF903000u);
+        EXPECT_EQ(canvas.texts[0].y, canvas.boxes[0].top + 1);
+    }
+    // A reason of 0 announces nothing.
+    Session().run.shutdownMinutes = 5;
+    Session().run.shutdownReason = 0;
+    EXPECT_TRUE(Bar().texts.empty());
 }
 
 }  // namespace
