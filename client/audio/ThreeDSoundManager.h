@@ -56,6 +56,8 @@ public:
         listenerSquareX_ = x;
         listenerSquareY_ = y;
     }
+    std::int32_t ListenerSquareX() const { return listenerSquareX_; }
+    std::int32_t ListenerSquareY() const { return listenerSquareY_; }
     // The per-frame choice of the voices that are heard.
     void Update();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/audio/ThreeDSoundManager.h"
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
@@ -16,6 +17,7 @@
 #include "client/windows/status/TitleWindow.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/Island.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -122,6 +124,11 @@ bool RunState::Enter(GameSession& session) {
         toolbar->SetShown(!sessionSwitch);
     }
     session.LoadPlayerSettings();
+    // The detail view's first help page waits only in the empire's first
+    // session (whose welcome window is not built yet).
+    if (negotiated == nullptr || !negotiated->firstSession) {
+        run.detailHelpPending = false;
+    }
     session.staffLimit = negotiated != nullptr ? negotiated->setup.staffLimit : 0;
     if (TextureManager* textures = TheTextureManager()) {
         // Missing pictures leave their handles empty: the pages draw without them.
@@ -138,6 +145,7 @@ bool RunState::Enter(GameSession& session) {
     theatre->RestorePlayerNames();
     const std::uint64_t now = session.StepCount();
     run.statusStamp = now;
+    session.SetStatusCamera();
     if (negotiated != nullptr) {
         run.homeSquareX = negotiated->homeSquareX;
         run.homeSquareY = negotiated->homeSquareY;
@@ -146,6 +154,12 @@ bool RunState::Enter(GameSession& session) {
     }
     if (session.homeIsland != -1) {
         theatre->RequestGridSquare(run.homeSquareX, run.homeSquareY);
+        // The home island opens the list of recent events.
+        TheatrePosition home;
+        if (const Island* island = theatre->GetIsland(session.homeIsland);
+            island != nullptr && island->GetTheatrePosition(&home)) {
+            theatre->ReportEvent(0, &home, nullptr, session.homeIsland, 0, -1, 0);
+        }
     }
     char line[256];
     std::snprintf(line, sizeof line, "Server version %ld.%ld; client version %ld.%ld.",
@@ -209,6 +223,20 @@ bool RunState::Tick(GameSession& session) {
         case WorldLoading::Event::Loaded:
         case WorldLoading::Event::None:
             break;
+    }
+    // Square sounds are heard only in the square on screen.
+    if (AudioSeam* audio = session.Audio(); audio != nullptr && audio->threeDEnabled) {
+        if (ThreeDSoundManager* sounds = audio->ThreeDSounds()) {
+            std::int32_t x = -1;
+            std::int32_t y = -1;
+            const bool inSquare =
+                session.viewType == 7 || (session.viewType == 3 && !session.firstSessionWindow);
+            if (!inSquare || theatre == nullptr || !theatre->SquareCoords(session.detailSquare, x, y)) {
+                x = -1;
+                y = -1;
+            }
+            sounds->SetListenerSquare(x, y);
+        }
     }
     // The world gets no pointer while an in-game window holds it.
     std::int32_t pointerX = -1;

@@ -26,6 +26,7 @@
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "core/SettingsStore.h"
+#include "platform/audio/RecordingAudioDevice.h"
 #include "platform/base/PathResolver.h"
 #include "tests/support/TempDir.h"
 
@@ -154,6 +155,51 @@ TEST_F(RunStateTest, EnteringPrintsAsksAndStampsInOrder) {
     EXPECT_EQ(TakeSentTypes().front(), 0x3029);
     EXPECT_TRUE(Session().run.periodicStamp.has_value());
     EXPECT_TRUE(Session().run.autosaveStamp.has_value());
+}
+
+TEST_F(RunStateTest, EnteringReportsTheHomeIslandAndForgetsTheDetailHelpOfAFirstSession) {
+    MakeWorld();
+    AddIsland(5, 3, 2);
+    Session().homeIsland = 5;
+    ASSERT_NE(core::TheSettings(), nullptr);
+    core::TheSettings()->WriteString("gsRunState", "0");
+    EnterRun();
+    client::ClientTheatre& world = *Session().Theatre();
+    ASSERT_EQ(world.EventCount(), 1);
+    EXPECT_EQ(world.EventAt(0)->type, 0);
+    EXPECT_EQ(world.EventAt(0)->subject, 5);
+    // Not the empire's first session: the detail view opens no help page.
+    EXPECT_FALSE(Session().run.detailHelpPending);
+}
+
+TEST_F(RunStateTest, SquareSoundsAreHeardOnlyInTheSquareOnScreen) {
+    platform::RecordingAudioDevice device;
+    client::ThreeDSoundManager sounds(device, 4, 8);
+    audio->threeD = &sounds;
+    MakeWorld();
+    EnterRun();
+    Session().detailSquare = Session().Theatre()->SquareIndex(3, 2);
+    const struct {
+        std::int32_t view;
+        bool firstSessionWindow;
+        bool enabled;
+        std::int32_t x, y;
+    } cases[] = {
+        {3, false, true, 3, 2},  {7, false, true, 3, 2}, {4, false, true, -1, -1},
+        {3, true, true, -1, -1}, {7, true, true, 3, 2},  {3, false, false, 9, 9},
+    };
+    for (const auto& c : cases) {
+        sounds.SetListenerSquare(9, 9);
+        Session().viewType = c.view;
+        Session().viewChangePending = true;  // the passing views ask for nothing here
+        Session().firstSessionWindow = c.firstSessionWindow;
+        audio->threeDEnabled = c.enabled;
+        Session().FrameStep();
+        display->EndScene();
+        EXPECT_EQ(sounds.ListenerSquareX(), c.x) << c.view << c.firstSessionWindow << c.enabled;
+        EXPECT_EQ(sounds.ListenerSquareY(), c.y) << c.view;
+    }
+    audio->threeD = nullptr;
 }
 
 TEST_F(RunStateTest, EnteringAsksForTheListsAfterThePeriodicRequests) {

@@ -79,6 +79,16 @@ protected:
     void TearDown() override { application.reset(); }
 
     void MakeWorld() { ASSERT_TRUE(MakeSmallWorld()); }
+    void AddIsland(std::int32_t index, std::int32_t squareX, std::int32_t squareY) {
+        client::IslandListRecord record;
+        record.index = index;
+        record.name = "Isle";
+        record.x = 100.0f;
+        record.y = 200.0f;
+        record.squareX = squareX;
+        record.squareY = squareY;
+        ASSERT_TRUE(Session().Theatre()->CreateIslandFS(record));
+    }
     void EnterRun() {
         Session().RequestState(client::kStateRun);
         Session().FrameStep();

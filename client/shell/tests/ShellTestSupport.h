@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/audio/ThreeDSoundManager.h"
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/scene/AtmosphereManager.h"
 #include "client/shell/ClientProcess.h"
@@ -34,6 +35,7 @@ public:
         return true;
     }
     bool ThreeDReady() const override { return true; }
+    client::ThreeDSoundManager* ThreeDSounds() override { return threeD; }
     bool IsThreeDSoundLoaded(std::int32_t) const override { return true; }
     std::uint32_t PlayEffect(std::int32_t id, bool) override {
         started.push_back(id);
@@ -78,6 +80,8 @@ public:
         float z;
     };
     std::vector<std::string> loaded;
+    // The positional sound the world and the run state talk to; none unless a test gives one.
+    client::ThreeDSoundManager* threeD = nullptr;
     std::vector<Play> played;
     std::vector<Placed> placed;
     std::vector<std::int32_t> started;

@@ -45,16 +45,6 @@ protected:
         sent.clear();
         return requests;
     }
-    void AddIsland(std::int32_t index, std::int32_t squareX, std::int32_t squareY) {
-        client::IslandListRecord record;
-        record.index = index;
-        record.name = "Isle";
-        record.x = 100.0f;
-        record.y = 200.0f;
-        record.squareX = squareX;
-        record.squareY = squareY;
-        ASSERT_TRUE(World().CreateIslandFS(record));
-    }
     client::Camera& Camera() { return display->GetCamera(); }
     D3DXVECTOR3 Eye() {
         Camera().Update();
