@@ -319,9 +319,14 @@ bool RunState::Idle(GameSession& session) {
         SaveLocalDatabases("Autosave");
         run.autosaveStamp = now;
     }
-    if (CameraController* camera = session.Services().camera.get()) {
-        if (!session.firstSessionWindow && session.viewType != 3) {
+    // The first-session window owns the camera while it is up.
+    CameraController* camera = session.Services().camera.get();
+    if (camera != nullptr && !session.firstSessionWindow) {
+        if (session.viewType != 3) {
             camera->ClearFollow();
+            if (session.viewType == 4) {
+                session.SetStatusCamera();
+            }
         } else {
             // A followed object that left the square takes the view with it.
             camera->Update(*theatre, [&session](std::int32_t square) {

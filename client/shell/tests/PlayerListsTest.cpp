@@ -74,6 +74,7 @@ TEST_F(PlayerListsTest, OptionsAreReadOnEnteringAndWrittenOnLeaving) {
     Store().WriteLong("gsExternalOK", 5);  // clamped to 1
     Store().WriteString("Macro 2", "/fetch");
     Store().WriteString("Macro 3", "");
+    Front().Negotiated().firstSession = true;  // the detail help waits only then
     EnterRun();
     EXPECT_EQ(Session().options.pie.colourScheme, 0);
     EXPECT_FALSE(Session().options.pie.defaultActions);
