@@ -129,8 +129,34 @@ void GameSession::OnViewChanged(std::int32_t view, std::int32_t value) {
         }
         run.lastDetailSquare = oldSquare;
     }
+    if (view != kViewStatus && windows.statusBar) {
+        windows.statusBar->SetVisible(false);
+    }
+    ClientTheatre* world = Theatre();
+    // The old square falls silent; the map's particle systems go with the map.
+    if ((oldView == kViewDetail || oldView == kViewHunting) && view != oldView && world != nullptr) {
+        world->StopSquareSounds(oldSquare);
+    }
+    if (oldView == kViewEmpire && view != kViewEmpire && display != nullptr) {
+        display->DestroyAllParticleSystems();
+    }
     if (view != oldView) {
         views.lastTransitionSound = TransitionSound(view);
+        if (views.lastTransitionSound != -1 && audio_ != nullptr) {
+            // Into a square the sound plays where that square was, else nowhere in particular.
+            std::int32_t squareX = -1;
+            std::int32_t squareY = -1;
+            if ((view == kViewDetail || view == kViewHunting) && world != nullptr &&
+                !world->SquareCoords(oldSquare, squareX, squareY)) {
+                squareX = -1;
+                squareY = -1;
+            }
+            platform::D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);
+            if (display != nullptr) {
+                display->GetCameraPosition(eye);
+            }
+            audio_->PlayAs3D(views.lastTransitionSound, squareX, squareY, eye.x, eye.y, eye.z);
+        }
     }
     if (camera != nullptr) {
         camera->ClearOrbitDragged();
@@ -183,6 +209,9 @@ void GameSession::OnViewChanged(std::int32_t view, std::int32_t value) {
             }
             break;
         case kViewDetail: {
+            if (value != detailSquare && display != nullptr) {
+                display->DestroyAllParticleSystems();
+            }
             detailSquare = value;
             if (camera != nullptr) {
                 camera->SetCurrentSquare(value);

@@ -297,6 +297,32 @@ TEST_F(ViewsTest, TheToolbarFollowsTheGrantedViews) {
     }
 }
 
+TEST_F(ViewsTest, AChangedViewSoundsItsTransitionAndPutsAwayWhatItLeft) {
+    const std::int32_t oldSquare = World().SquareIndex(3, 2);
+    Session().viewType = 4;
+    Session().detailSquare = oldSquare;
+    Session().windows.statusBar = client::MakeFixedStatusBar(1024, 600);
+    Session().windows.statusBar->SetVisible(true);
+    audio->placed.clear();
+    // Into a square: where the square shown before was.
+    ASSERT_TRUE(Grant(3, World().SquareIndex(1, 1)));
+    ASSERT_EQ(audio->placed.size(), 1u);
+    EXPECT_EQ(audio->placed[0].id, 84);
+    EXPECT_EQ(audio->placed[0].squareX, 3);
+    EXPECT_EQ(audio->placed[0].squareY, 2);
+    EXPECT_FALSE(Session().windows.statusBar->Visible());
+    // The same view again sounds nothing; the map sounds nowhere in particular.
+    ASSERT_TRUE(Grant(3, World().SquareIndex(1, 1)));
+    EXPECT_EQ(audio->placed.size(), 1u);
+    ASSERT_TRUE(Grant(2, 0));
+    ASSERT_EQ(audio->placed.size(), 2u);
+    EXPECT_EQ(audio->placed[1].id, 80);
+    EXPECT_EQ(audio->placed[1].squareX, -1);
+    // The passing view 5 has no sound.
+    ASSERT_TRUE(Grant(5, 0));
+    EXPECT_EQ(audio->placed.size(), 2u);
+}
+
 TEST_F(ViewsTest, ALeftClickOnAMarkerOfTheMapOpensTheEditorOnIt) {
     client::ClientDatabase& database = *World().Database();
     client::TheatrePosition at;
