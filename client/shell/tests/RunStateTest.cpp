@@ -202,6 +202,35 @@ TEST_F(RunStateTest, SquareSoundsAreHeardOnlyInTheSquareOnScreen) {
     audio->threeD = nullptr;
 }
 
+class RecordingSpeech final : public client::SpeechSeam {
+public:
+    bool Create() override { return true; }
+    void Release() override {}
+    bool Speak(std::int32_t rate, std::string_view text) override {
+        spoken.emplace_back(rate, std::string(text));
+        return true;
+    }
+    std::vector<std::pair<std::int32_t, std::string>> spoken;
+};
+
+TEST_F(RunStateTest, AVoiceWelcomesThePlayerWithTheCountOfOthersOnline) {
+    auto speech = std::make_unique<RecordingSpeech>();
+    RecordingSpeech& voice = *speech;
+    Session().Services().speech = std::move(speech);
+    MakeWorld();
+    Session().serverNumber = 12;
+    Session().gameNumber = 41;
+    Session().onlinePlayers = 1;
+    Front().Negotiated().setup.sessionNumber = 6;
+    EnterRun();
+    ASSERT_EQ(voice.spoken.size(), 1u);
+    EXPECT_EQ(voice.spoken[0].first, 4);
+    EXPECT_EQ(voice.spoken[0].second,
+              "Welcome to session 6 in server 12, game number 41. There is 1 other person online right now.");
+    EXPECT_NE(std::find(watch.console.begin(), watch.console.end(), "0:" + client::UiText(1777)),
+              watch.console.end());
+}
+
 TEST_F(RunStateTest, EnteringAsksForTheListsAfterThePeriodicRequests) {
     MakeWorld();
     EnterRun();
