@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "client/display/DisplaySeams.h"
 #include "client/display/DisplaySystem.h"
@@ -34,6 +36,16 @@ struct Rgb {
 inline Rgb Channels(std::uint32_t argb) {
     return {static_cast<std::int32_t>((argb >> 16) & 0xFF), static_cast<std::int32_t>((argb >> 8) & 0xFF),
             static_cast<std::int32_t>(argb & 0xFF)};
+}
+
+// The GL display the toolkit's pictures are drawn on: the harness's device
+// and the display's own bitmap fonts.
+inline std::unique_ptr<client::DisplaySystem> MakeToolkitDisplay(client::DisplayEnvironment environment,
+                                                                 std::int32_t width, std::int32_t height) {
+    environment.createDirect3D = testsupport::DisplayTestHarness::Creator();
+    environment.makeGlyphs = nullptr;
+    return std::make_unique<client::DisplaySystem>(nullptr, true, width, height, 2, 2, false, false,
+                                                   "sky.def", std::move(environment));
 }
 
 // Lays out and draws one frame of the interface and returns its pixels.

@@ -56,11 +56,7 @@ protected:
         core::TheLanguageDatabase()->LoadAll();
 
         seams = &toolkitSeams;
-        client::DisplayEnvironment environment = Environment();
-        environment.createDirect3D = DisplayTestHarness::Creator();
-        environment.makeGlyphs = nullptr;
-        display = std::make_unique<client::DisplaySystem>(nullptr, true, kScreenWidth, kScreenHeight, 2, 2,
-                                                          false, false, "sky.def", std::move(environment));
+        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
         if (display->NotInitialised()) {
             FAIL() << "no GL display: " << display->FailureText();
         }

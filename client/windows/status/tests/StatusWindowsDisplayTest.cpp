@@ -43,11 +43,7 @@ protected:
         core::CreateLanguageDatabase((source / "Languages").string() + "/");
         core::TheLanguageDatabase()->LoadAll();
         seams = &toolkitSeams;
-        client::DisplayEnvironment environment = Environment();
-        environment.createDirect3D = DisplayTestHarness::Creator();
-        environment.makeGlyphs = nullptr;
-        display = std::make_unique<client::DisplaySystem>(nullptr, true, kScreenWidth, kScreenHeight, 2, 2,
-                                                          false, false, "sky.def", std::move(environment));
+        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
         ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
         renderer = std::make_unique<client::DisplayUiRenderer>(*display);
         client::SetTheUiRenderer(renderer.get());
