@@ -515,10 +515,10 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     Line("OK", 100);
     display_->ApplyCursorVisibility();
     loading_.reset();
-    if (failedCommands != 0) {
-        application_->Session()->assetFailureCount = failedCommands;
-    }
     GameSession& session = *application_->Session();
+    if (failedCommands != 0) {
+        session.Services().frontEnd->SetAssetFailureCount(failedCommands);
+    }
     FrontEndSettings frontEnd;
     frontEnd.logonRecord = &TheLogonRecord();
     frontEnd.saveLogonEcho = [this](const LogonRecord& saved) {
@@ -528,11 +528,12 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         SaveLogonEcho(saved, store, secrets);
     };
     session.Services().frontEnd->Configure(std::move(frontEnd));
-    session.customerNumber = record.customerNumber;
-    session.ownPlayer = record.playerNumber;
-    session.serverNumber = record.serverNumber;
-    session.passwordDigest = record.passwordDigest;
-    session.serverAddress = record.serverAddress;
+    ConnectionValues& connection = session.Services().frontEnd->Connection();
+    connection.customerNumber = record.customerNumber;
+    connection.ownPlayer = record.playerNumber;
+    connection.serverNumber = record.serverNumber;
+    connection.passwordDigest = record.passwordDigest;
+    connection.serverAddress = record.serverAddress;
 
     context_.application = application_.get();
     context_.mouse = TheMouseState();

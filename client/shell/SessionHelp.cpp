@@ -1,6 +1,8 @@
 #include "client/shell/SessionHelp.h"
 
+#include "client/ingame/SettingNames.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
 #include "client/ui/BubbleHelp.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/InteractiveTutorial.h"
@@ -120,7 +122,7 @@ void SessionHelp::EnterRun() {
         }
     }
     const core::SettingsStore* settings = core::TheSettings();
-    const bool wanted = settings == nullptr || settings->ReadLong("ShowTipOfTheDay", 0, 1, 1) == 1;
+    const bool wanted = settings == nullptr || settings->ReadLong(setting::kShowTipOfTheDay, 0, 1, 1) == 1;
     const core::ClientConfig* config = core::TheClientConfig();
     const bool inhibited = config != nullptr && config->GetBool(core::ClientConfig::kInhibitTipOfTheDay);
     if (wanted && !inhibited) {
@@ -205,7 +207,8 @@ std::string SessionHelp::LevelText(std::int32_t level) const {
 }
 
 std::int32_t SessionHelp::GameSpeed() const {
-    return session_ != nullptr ? session_->gameSpeed : 0;
+    const FrontEnd* front = session_ != nullptr ? session_->Services().frontEnd.get() : nullptr;
+    return front != nullptr ? front->Negotiated().gameSpeed : 0;
 }
 
 }  // namespace client

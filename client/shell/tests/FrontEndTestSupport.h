@@ -10,13 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ConfirmDialog.h"
+#include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
+#include "client/windows/status/ToolbarWindow.h"
 #include "core/TextConvert.h"
 #include "platform/base/PathResolver.h"
 #include "tests/support/TempDir.h"
@@ -84,14 +88,14 @@ public:
         client::TheatreWorld::Inputs inputs;
         inputs.ownPlayer = 7;
         inputs.base = folder().str();
-        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
-        return Session().world != nullptr;
+        Session().SetWorld(client::TheatreWorld::Create(setup, std::move(inputs)));
+        return Session().World() != nullptr;
     }
 
     client::FrontEnd& Front() { return *Session().Services().frontEnd; }
     // The toolbar's Disconnect, then yes to its question.
     void DisconnectWithToolbar() {
-        client::ToolbarWindow* toolbar = Session().windows.toolbar.get();
+        client::ToolbarWindow* toolbar = Session().Windows().Find<client::InGameToolbar>()->Window();
         ASSERT_NE(toolbar, nullptr);
         toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
         ASSERT_TRUE(toolbar->GetDialog()->IsVisible());
