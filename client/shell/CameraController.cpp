@@ -1,4 +1,5 @@
 #include "client/shell/CameraController.h"
+#include "client/ingame/ScreenSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,7 +173,7 @@ bool CameraController::HandleMouseDrag(std::int32_t view, std::int32_t dx, std::
         return false;
     }
     orbitDragged_ = false;
-    const float scale = DragScale(display->Width());
+    const float scale = DragScale(CurrentScreen().width);
     if ((buttons & (kLeft | kRight | kMiddle)) != 0) {
         if (!dragging_) {
             dragX_ = 0;

@@ -1,4 +1,6 @@
 #include "client/shell/ClientApp.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 
 #include <clocale>
 #include <cstdio>
@@ -355,7 +357,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     log_ = std::make_unique<core::ClientMessageLog>(nullptr);
     core::SetTheLog(log_.get());
 
-    values.languageNumber = settings_->ReadLong("mc5LanguageCode", 0, 7, 1);
+    values.languageNumber = settings_->ReadLong(setting::kLanguageCode, 0, 7, 1);
     if (values.languageNumber == 0) {
         values.languageNumber = 1;
     }
@@ -406,16 +408,16 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
 
     bool found = false;
     const std::int32_t textureDetail = [&] {
-        const std::string text = ReadSettingText(*settings_, "Texture Detail", found);
+        const std::string text = ReadSettingText(*settings_, setting::kTextureDetail, found);
         return found ? std::atoi(text.c_str()) : 2;
     }();
     const std::int32_t effectsDetail = [&] {
-        const std::string text = ReadSettingText(*settings_, "Effects Detail", found);
+        const std::string text = ReadSettingText(*settings_, setting::kEffectsDetail, found);
         return found ? std::atoi(text.c_str()) : 1;
     }();
-    const std::string major = ReadSettingText(*settings_, "Version Major", found);
+    const std::string major = ReadSettingText(*settings_, setting::kVersionMajor, found);
     const std::int32_t storedMajor = found ? std::atoi(major.c_str()) : -1;
-    const std::string minor = ReadSettingText(*settings_, "Version Minor", found);
+    const std::string minor = ReadSettingText(*settings_, setting::kVersionMinor, found);
     const std::int32_t storedMinor = found ? std::atoi(minor.c_str()) : -1;
     const bool newVersion = storedMajor != kClientVersionMajor || storedMinor != kClientVersionMinor;
     Line(core::getANSIString(values.languageNumber, newVersion ? 1068 : 1069), 20);
@@ -437,7 +439,8 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     }
     // A window manager may stretch the window; the pointer still speaks back-buffer pixels.
     if (MouseState* mouse = TheMouseState()) {
-        mouse->SetLogicalSize(display_->Width(), display_->Height());
+        const ScreenSize screen = CurrentScreen();
+        mouse->SetLogicalSize(screen.width, screen.height);
     }
     uiRenderer_ = std::make_unique<DisplayUiRenderer>(*display_);
     SetTheUiRenderer(uiRenderer_.get());

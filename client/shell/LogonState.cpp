@@ -290,7 +290,7 @@ private:
         char text[128];
         std::snprintf(text, sizeof text, "v%d.%d (%s/%s)", kClientVersionMajor, kClientVersionMinor, tag,
                       kClientBuildDate);
-        display->Text(text, 0, 1, display->Height() - 12, -1, 0xFF3000F0u, 0, false);
+        display->Text(text, 0, 1, CurrentScreen().height - 12, -1, 0xFF3000F0u, 0, false);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "client/shell/SessionHelp.h"
+#include "client/ingame/ScreenSize.h"
 
 #include "client/ingame/SettingNames.h"
 #include "client/shell/GameSession.h"
@@ -187,8 +188,7 @@ void SessionHelp::ResetTutorialWindow() {
     if (!tutorial_) {
         return;
     }
-    const ComponentManager* desktop = GetComponentManager();
-    const std::int32_t width = desktop != nullptr ? desktop->GetWidth() : 0;
+    const std::int32_t width = CurrentScreen().width;
     tutorial_->SetSize(400, 320);
     tutorial_->SetOffset(width - 400 - 64, 64);
     tutorial_->Start();

@@ -27,10 +27,18 @@
 
 namespace frontendtest {
 
-// Notes the help pages the states open.
+// What the session asks of its help while the game runs, and the widgets in
+// the root at its entering and leaving.
+struct HelpCalls {
+    std::vector<std::string> calls;
+    std::vector<const client::Widget*> rootAtEnter;
+    std::vector<const client::Widget*> rootAtLeave;
+};
+
+// Notes the help pages the states open and the run state's calls.
 class RecordingHelp final : public client::HelpSeam {
 public:
-    explicit RecordingHelp(std::vector<std::int32_t>& pages) : pages_(pages) {}
+    RecordingHelp(std::vector<std::int32_t>& pages, HelpCalls& calls) : pages_(pages), calls_(calls) {}
     bool CreateHelpManager() override { return true; }
     bool CreateHelpWindow() override { return true; }
     bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
@@ -38,9 +46,27 @@ public:
     void Destroy() override {}
     void ShowContextHelp(std::optional<std::int32_t>) override {}
     void ShowHelpPage(std::int32_t page) override { pages_.push_back(page); }
+    void EnterRun() override {
+        calls_.calls.push_back("enter");
+        calls_.rootAtEnter = Root();
+    }
+    void LeaveRun() override {
+        calls_.calls.push_back("leave");
+        calls_.rootAtLeave = Root();
+    }
+    void RaiseWindows() override { calls_.calls.push_back("raise"); }
 
 private:
+    static std::vector<const client::Widget*> Root() {
+        std::vector<const client::Widget*> children;
+        if (const client::ComponentManager* root = client::GetComponentManager()) {
+            children.assign(root->GetChildren().begin(), root->GetChildren().end());
+        }
+        return children;
+    }
+
     std::vector<std::int32_t>& pages_;
+    HelpCalls& calls_;
 };
 
 class FrontEndFixture : public shelltest::ShellFixture {
@@ -60,7 +86,7 @@ public:
         services.audio = std::move(recording);
         services.session = shelltest::WatchedServices(watch);
         services.session.frontEnd = std::make_unique<client::FrontEnd>();
-        services.session.help = std::make_unique<RecordingHelp>(helpPages);
+        services.session.help = std::make_unique<RecordingHelp>(helpPages, helpCalls);
         services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
         application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
         client::FrontEndSettings settings;
@@ -177,6 +203,7 @@ public:
     client::LogonRecord record;
     std::vector<client::LogonRecord> savedRecords;
     std::vector<std::int32_t> helpPages;
+    HelpCalls helpCalls;
 };
 
 }  // namespace frontendtest

@@ -649,6 +649,29 @@ TEST_F(InGameWindowsTest, LeavingRemovesEveryWindowAndKeepsTheEditorsPlace) {
     EXPECT_FALSE(Session().PointerOverWindow());
 }
 
+// The registered ranks: the help windows' tutorial is made after every other
+// window and the help windows are raised last; leaving, the marker editor
+// (which keeps its place) is saved and gone before the tutorial, and the
+// toolbar and marker types (which keep nothing) after it.
+TEST_F(InGameWindowsTest, TheHelpWindowsComeAfterTheOthersAndTheirRanksDecideWhenTheyGo) {
+    const auto holds = [](const std::vector<const client::Widget*>& root, const client::Widget* widget) {
+        return std::find(root.begin(), root.end(), widget) != root.end();
+    };
+    EXPECT_EQ(helpCalls.calls, (std::vector<std::string>{"enter", "raise"}));
+    EXPECT_TRUE(holds(helpCalls.rootAtEnter, Toolbar()));
+    EXPECT_TRUE(holds(helpCalls.rootAtEnter, Editor()));
+    EXPECT_TRUE(holds(helpCalls.rootAtEnter, Types()));
+    const client::Widget* toolbar = Toolbar();
+    const client::Widget* editor = Editor();
+    const client::Widget* types = Types();
+    Session().RequestState(client::kStateQuit);
+    Frame();
+    EXPECT_EQ(helpCalls.calls, (std::vector<std::string>{"enter", "raise", "leave"}));
+    EXPECT_FALSE(holds(helpCalls.rootAtLeave, editor));
+    EXPECT_TRUE(holds(helpCalls.rootAtLeave, toolbar));
+    EXPECT_TRUE(holds(helpCalls.rootAtLeave, types));
+}
+
 TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) {
     // Exit first: it leaves the state as it is.
     for (const bool exit : {true, false}) {

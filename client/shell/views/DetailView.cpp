@@ -1,4 +1,5 @@
 #include "client/shell/views/DetailView.h"
+#include "client/ingame/ScreenSize.h"
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/CameraController.h"
@@ -193,7 +194,7 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     }
     followCaptionHovered_ = false;
     if (CameraController* camera = Camera()) {
-        const std::int32_t width = display->Width();
+        const std::int32_t width = CurrentScreen().width;
         std::uint32_t colour = 0xFF00FF00u;
         if (camera->Following()) {
             const bool inside = pointerX >= width - kCaptionLeftFromRight &&
