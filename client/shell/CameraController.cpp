@@ -1,11 +1,11 @@
 #include "client/shell/CameraController.h"
-#include "client/ingame/ScreenSize.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/ScreenSize.h"
 #include "client/ingame/ViewType.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/Agent.h"

@@ -1,6 +1,4 @@
 #include "client/shell/ClientApp.h"
-#include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 
 #include <clocale>
 #include <cstdio>
@@ -10,6 +8,8 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/TextureManager.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/scene/AtmosphereManager.h"
 #include "client/scene/ParticleSystemManager.h"
 #include "client/scene/SceneSeams.h"

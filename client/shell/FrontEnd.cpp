@@ -1,8 +1,8 @@
 #include "client/shell/FrontEnd.h"
-#include "client/ingame/SettingNames.h"
 
 #include <cmath>
 
+#include "client/ingame/SettingNames.h"
 #include "client/ui/ComponentManager.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"

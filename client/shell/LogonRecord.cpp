@@ -1,9 +1,9 @@
 #include "client/shell/LogonRecord.h"
-#include "client/ingame/SettingNames.h"
 
 #include <cstdlib>
 #include <fstream>
 
+#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "core/SettingsStore.h"
 #include "platform/secret/SecretStore.h"

@@ -1,6 +1,7 @@
 #include "client/shell/SessionHelp.h"
-#include "client/ingame/ScreenSize.h"
 
+#include "client/ingame/RootWindows.h"
+#include "client/ingame/ScreenSize.h"
 #include "client/ingame/SettingNames.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
@@ -15,19 +16,6 @@ namespace {
 
 std::string Joined(const std::string& folder, const char* path) {
     return folder.empty() ? std::string(path) : folder + "\\" + path;
-}
-
-void AddToDesktop(Widget& widget) {
-    if (ComponentManager* desktop = GetComponentManager()) {
-        desktop->AddChild(&widget);
-    }
-}
-
-void RemoveFromDesktop(Widget* widget) {
-    ComponentManager* desktop = GetComponentManager();
-    if (desktop != nullptr && widget != nullptr) {
-        desktop->RemoveChild(widget);
-    }
 }
 
 }  // namespace
@@ -46,7 +34,7 @@ bool SessionHelp::CreateHelpManager() {
 bool SessionHelp::CreateHelpWindow() {
     helpWindow_ = std::make_unique<HelpWindow>(help_.get(), this, &meshHost_);
     helpWindow_->LoadPlacement();
-    AddToDesktop(*helpWindow_);
+    AddToRoot(*helpWindow_);
     return true;
 }
 
@@ -55,7 +43,7 @@ bool SessionHelp::CreateTipOfTheDay(std::int32_t screenWidth, std::int32_t scree
     tipWindow_->SetSize(240, 300);
     tipWindow_->SetOffset((screenWidth - 240) / 2, (screenHeight - 300) / 2);
     tipWindow_->SetVisible(false);
-    AddToDesktop(*tipWindow_);
+    AddToRoot(*tipWindow_);
     return true;
 }
 
@@ -64,17 +52,17 @@ void SessionHelp::CreateBubbleHelp() {
 }
 
 void SessionHelp::DestroyTutorial() {
-    RemoveFromDesktop(tutorial_.get());
+    RemoveFromRoot(tutorial_.get());
     tutorial_.reset();
 }
 
 void SessionHelp::Destroy() {
     if (helpWindow_) {
         helpWindow_->SavePlacement();
-        RemoveFromDesktop(helpWindow_.get());
+        RemoveFromRoot(helpWindow_.get());
         helpWindow_.reset();
     }
-    RemoveFromDesktop(tipWindow_.get());
+    RemoveFromRoot(tipWindow_.get());
     tipWindow_.reset();
     DestroyTutorial();
     if (bubble_) {
@@ -117,7 +105,7 @@ void SessionHelp::EnterRun() {
             Joined(folder_, InteractiveTutorial::kFileFolder),
             Joined(folder_, InteractiveTutorial::kPictureFolder), bubble_.get(), help_.get());
         if (tutorial_->IsReady()) {
-            AddToDesktop(*tutorial_);
+            AddToRoot(*tutorial_);
         } else {
             tutorial_.reset();  // without pages the help window offers no tutorial
         }

@@ -1,6 +1,4 @@
 #include "client/shell/StartupChecks.h"
-#include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 
 #include <cctype>
 #include <cstdio>
@@ -11,6 +9,8 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/NoticeQueue.h"

@@ -1,7 +1,7 @@
 #include "client/shell/views/DetailView.h"
-#include "client/ingame/ScreenSize.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/ScreenSize.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
