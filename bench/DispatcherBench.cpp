@@ -18,8 +18,11 @@
 #include "client/scene/SceneSeams.h"
 #include "client/shell/GameMessage.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
+#include "client/shell/views/SessionViews.h"
 #include "core/LanguageDatabase.h"
 #include "platform/gfx/RecordingBackend.h"
 
@@ -105,12 +108,15 @@ void BM_StatusPageTick(benchmark::State& state) {
     services.frontEnd.reset();
     services.chatHistoryFile = folder.path() + "/chat.txt";
     client::GameSession session(std::move(services), nullptr, nullptr);
-    session.sessionName = "bench session";
-    session.empireName = "Bench Empire";
-    session.status.scoreBlockReceived = true;
-    session.waitingMessages = 3;
-    session.onlinePlayers = 40;
-    session.standings[0] = {2, 5, 2};
+    // A front end made after the session: its values without its title window.
+    session.Services().frontEnd = std::make_unique<client::FrontEnd>();
+    session.Services().frontEnd->Connection().sessionName = "bench session";
+    session.Services().frontEnd->Connection().empireName = "Bench Empire";
+    client::StatusValues& status = session.Status();
+    status.scoreBlockReceived = true;
+    status.waitingMessages = 3;
+    status.onlinePlayers = 40;
+    status.standings[0] = {2, 5, 2};
     const auto canvas = client::MakeDisplayCanvas(display);
     client::StatusPageFrame frame;
     frame.screenWidth = 1024;
@@ -126,7 +132,7 @@ void BM_StatusPageTick(benchmark::State& state) {
         display.EndScene();
         backend.log().Clear();
     }
-    benchmark::DoNotOptimize(session.views.pointer.statusHitCode);
+    benchmark::DoNotOptimize(session.Views().Pointer().statusHitCode);
 }
 // Argument 0: the same frame without the page, for comparison.
 BENCHMARK(BM_StatusPageTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

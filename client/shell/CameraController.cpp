@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/ViewType.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
@@ -167,11 +169,11 @@ bool CameraController::HandleMouseDrag(std::int32_t view, std::int32_t dx, std::
                                        std::int32_t wheel, std::int32_t buttons,
                                        const ClientTheatre* theatre) {
     DisplaySystem* display = TheDisplay();
-    if (display == nullptr || (view != 2 && view != 3 && view != 7)) {
+    if (display == nullptr || (view != kViewEmpire && view != kViewDetail && view != kViewHunting)) {
         return false;
     }
     orbitDragged_ = false;
-    const float scale = DragScale(display->Width());
+    const float scale = DragScale(CurrentScreen().width);
     if ((buttons & (kLeft | kRight | kMiddle)) != 0) {
         if (!dragging_) {
             dragX_ = 0;
@@ -192,15 +194,16 @@ bool CameraController::HandleMouseDrag(std::int32_t view, std::int32_t dx, std::
         idleClock_.Restart();
         return true;
     }
-    if (view == 7) {
+    if (view == kViewHunting) {
         return false;
     }
     bool result = false;
     if (wheel != 0) {
-        display->AddCameraVelocityZ(static_cast<float>(wheel) * (view == 3 ? kWheelDetail : kWheelEmpire));
+        display->AddCameraVelocityZ(static_cast<float>(wheel) *
+                                    (view == kViewDetail ? kWheelDetail : kWheelEmpire));
         result = true;
     }
-    if (view == 3) {
+    if (view == kViewDetail) {
         // Orbiting in the detail view needs a focus target in its square.
         if (mode_ != kHover && (buttons & kRight) != 0 && theatre != nullptr && FocusOnTarget(*theatre)) {
             return Orbit(*display, static_cast<float>(dx) * scale, static_cast<float>(dy) * scale);

@@ -8,6 +8,8 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/TextureManager.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/scene/AtmosphereManager.h"
 #include "client/scene/ParticleSystemManager.h"
 #include "client/scene/SceneSeams.h"
@@ -355,7 +357,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     log_ = std::make_unique<core::ClientMessageLog>(nullptr);
     core::SetTheLog(log_.get());
 
-    values.languageNumber = settings_->ReadLong("mc5LanguageCode", 0, 7, 1);
+    values.languageNumber = settings_->ReadLong(setting::kLanguageCode, 0, 7, 1);
     if (values.languageNumber == 0) {
         values.languageNumber = 1;
     }
@@ -406,16 +408,16 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
 
     bool found = false;
     const std::int32_t textureDetail = [&] {
-        const std::string text = ReadSettingText(*settings_, "Texture Detail", found);
+        const std::string text = ReadSettingText(*settings_, setting::kTextureDetail, found);
         return found ? std::atoi(text.c_str()) : 2;
     }();
     const std::int32_t effectsDetail = [&] {
-        const std::string text = ReadSettingText(*settings_, "Effects Detail", found);
+        const std::string text = ReadSettingText(*settings_, setting::kEffectsDetail, found);
         return found ? std::atoi(text.c_str()) : 1;
     }();
-    const std::string major = ReadSettingText(*settings_, "Version Major", found);
+    const std::string major = ReadSettingText(*settings_, setting::kVersionMajor, found);
     const std::int32_t storedMajor = found ? std::atoi(major.c_str()) : -1;
-    const std::string minor = ReadSettingText(*settings_, "Version Minor", found);
+    const std::string minor = ReadSettingText(*settings_, setting::kVersionMinor, found);
     const std::int32_t storedMinor = found ? std::atoi(minor.c_str()) : -1;
     const bool newVersion = storedMajor != kClientVersionMajor || storedMinor != kClientVersionMinor;
     Line(core::getANSIString(values.languageNumber, newVersion ? 1068 : 1069), 20);
@@ -437,7 +439,8 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     }
     // A window manager may stretch the window; the pointer still speaks back-buffer pixels.
     if (MouseState* mouse = TheMouseState()) {
-        mouse->SetLogicalSize(display_->Width(), display_->Height());
+        const ScreenSize screen = CurrentScreen();
+        mouse->SetLogicalSize(screen.width, screen.height);
     }
     uiRenderer_ = std::make_unique<DisplayUiRenderer>(*display_);
     SetTheUiRenderer(uiRenderer_.get());
@@ -515,10 +518,10 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     Line("OK", 100);
     display_->ApplyCursorVisibility();
     loading_.reset();
-    if (failedCommands != 0) {
-        application_->Session()->assetFailureCount = failedCommands;
-    }
     GameSession& session = *application_->Session();
+    if (failedCommands != 0) {
+        session.Services().frontEnd->SetAssetFailureCount(failedCommands);
+    }
     FrontEndSettings frontEnd;
     frontEnd.logonRecord = &TheLogonRecord();
     frontEnd.saveLogonEcho = [this](const LogonRecord& saved) {
@@ -528,11 +531,12 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         SaveLogonEcho(saved, store, secrets);
     };
     session.Services().frontEnd->Configure(std::move(frontEnd));
-    session.customerNumber = record.customerNumber;
-    session.ownPlayer = record.playerNumber;
-    session.serverNumber = record.serverNumber;
-    session.passwordDigest = record.passwordDigest;
-    session.serverAddress = record.serverAddress;
+    ConnectionValues& connection = session.Services().frontEnd->Connection();
+    connection.customerNumber = record.customerNumber;
+    connection.ownPlayer = record.playerNumber;
+    connection.serverNumber = record.serverNumber;
+    connection.passwordDigest = record.passwordDigest;
+    connection.serverAddress = record.serverAddress;
 
     context_.application = application_.get();
     context_.mouse = TheMouseState();

@@ -8,6 +8,7 @@
 #include "client/shell/MirelUI.h"
 #include "client/shell/RecordRoute.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/BoundedString.h"
@@ -26,9 +27,10 @@ public:
 
     bool Enter(GameSession& session) override {
         MirelUI* application = session.Application();
+        const ConnectionValues& connection = session.Connection();
         if (application == nullptr ||
-            !application->Connect(session.serverAddress, session.serverNumber, session.ownPlayer,
-                                  session.customerNumber, session.passwordDigest)) {
+            !application->Connect(connection.serverAddress, connection.serverNumber, connection.ownPlayer,
+                                  connection.customerNumber, connection.passwordDigest)) {
             if (application != nullptr && application->Notices() != nullptr) {
                 application->Notices()->PostAnsi(
                     0, "Can't start connection, please check server address and game number");
@@ -39,15 +41,15 @@ public:
         if (TitleWindow* title = frontend::Title(session)) {
             title->ShowStage(frontend::Replaced(UiText(71), "%productname%", FrontEnd::ProductName()),
                              UiText(3), 'c');
-            std::string line = frontend::Replaced(UiText(72), "%ipaddress%", session.serverAddress);
-            line = frontend::Replaced(line, "%serverid%", std::to_string(session.serverNumber));
+            std::string line = frontend::Replaced(UiText(72), "%ipaddress%", connection.serverAddress);
+            line = frontend::Replaced(line, "%serverid%", std::to_string(connection.serverNumber));
             title->SetLine(1, line, frontend::kStatusColour);
             title->SetIndicator(TitleWindow::Indicator::Connecting);
         }
         lastStep_ = platform::clock().MilliTime();
         countdown_ = frontend::kCountdownSeconds;
         session.ResetConnection();
-        session.viewType = 1;
+        session.Views().SetCurrent(kViewConnecting);
         return true;
     }
 
@@ -118,13 +120,13 @@ private:
             return false;
         }
         GameSession& session = context.session;
-        char session64[64];
-        char empire48[48];
-        core::zcpy(session64, connected->sessionName.c_str(), sizeof session64);
-        core::zcpy(empire48, connected->empireName.c_str(), sizeof empire48);
-        session.sessionName = session64;
-        session.empireName = empire48;
         if (FrontEnd* front = frontend::Front(session)) {
+            char session64[64];
+            char empire48[48];
+            core::zcpy(session64, connected->sessionName.c_str(), sizeof session64);
+            core::zcpy(empire48, connected->empireName.c_str(), sizeof empire48);
+            front->Connection().sessionName = session64;
+            front->Connection().empireName = empire48;
             front->Negotiated().replyCount = connected->count;
             front->Negotiated().replyCountPlusOne = connected->count + 1;
         }
@@ -149,9 +151,7 @@ private:
             title->SetIndicator(TitleWindow::Indicator::Failed);
         }
         countdown_ = -1;
-        if (session.Services().help) {
-            session.Services().help->ShowHelpPage(frontend::ConnectionHelpPage(reason));
-        }
+        session.ShowHelpPage(frontend::ConnectionHelpPage(reason));
     }
 
     std::int32_t countdown_ = 0;

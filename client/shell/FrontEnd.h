@@ -52,6 +52,18 @@ struct AttractScene {
     float CurrentHeading() const;
 };
 
+// Who connects to which server, from the log-on, and the names the
+// connection reply gave.
+struct ConnectionValues {
+    std::int32_t customerNumber = 0;
+    std::int32_t serverNumber = 0;
+    std::int32_t ownPlayer = 0;
+    std::string passwordDigest;
+    std::string serverAddress;  // at most 63 characters
+    std::string empireName;     // at most 47 characters
+    std::string sessionName;    // at most 63 characters
+};
+
 // What the negotiation learnt, for the run state and the status page.
 struct NegotiatedSession {
     std::int32_t replyCount = 0;
@@ -71,11 +83,21 @@ struct NegotiatedSession {
     std::uint8_t suppression = 0;
     SessionSetupMsg setup;
     std::int32_t statusPageMode = -1;
+    // The set-up's texts for the status page (each connection starts without them).
+    std::string statusPageText = "Empty";
+    std::string setupDateText = "Unknown";
+    std::int32_t valueBeforeDate = 0;
+    std::int32_t gameNumber = 0;
+    // The application's step when the negotiation began: the session's length counts from it.
+    std::uint64_t startStamp = 0;
+    // From the session set-up: 1, 2 and 3 run the game 2, 4 and 8 times as fast.
+    std::int32_t gameSpeed = 0;
 };
 
 // The front end's windows and values: the title window for the session's
 // whole life, the log-on screen while the log-on state lasts, the log-on
-// record and what the negotiation learnt.
+// record, the connection values the log-on and connecting states set, and
+// what the negotiation learnt.
 class FrontEnd {
 public:
     FrontEnd();
@@ -101,6 +123,12 @@ public:
     void SaveLogonEcho();
     AttractScene& Attract() { return attract_; }
     NegotiatedSession& Negotiated() { return negotiated_; }
+    const NegotiatedSession& Negotiated() const { return negotiated_; }
+    ConnectionValues& Connection() { return connection_; }
+    const ConnectionValues& Connection() const { return connection_; }
+    // Failed commands of the primary asset configuration; the logos state shows them.
+    std::int32_t AssetFailureCount() const { return assetFailureCount_; }
+    void SetAssetFailureCount(std::int32_t count) { assetFailureCount_ = count; }
 
     // The product key's GameServerAddress.
     static std::string DefaultServerAddress();
@@ -113,6 +141,8 @@ private:
     std::unique_ptr<LogonScreen> logon_;
     AttractScene attract_;
     NegotiatedSession negotiated_;
+    ConnectionValues connection_;
+    std::int32_t assetFailureCount_ = 0;
 };
 
 }  // namespace client

@@ -4,6 +4,7 @@
 
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
 #include "client/ui/UiTexts.h"
 #include "core/TextEdit.h"
 

@@ -7,14 +7,25 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
+#include "client/ingame/InGameWindowList.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/GameMessage.h"
+#include "client/shell/InGameWindowRegistry.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NetworkClient.h"
+#include "client/shell/PlayerLists.h"
+#include "client/shell/PlayerOptions.h"
+#include "client/shell/ScoreBlock.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/TheatreWorld.h"
+#include "client/shell/views/DetailView.h"
+#include "client/shell/views/SessionViews.h"
 #include "core/ClientMessageLog.h"
+#include "core/LogFile.h"
 #include "core/SettingsStore.h"
-#include "platform/base/ByteWriter.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -25,13 +36,22 @@ using core::TheLog;
 
 constexpr float kNearDistance = 250.0f;
 constexpr float kFarDistance = 550.0f;
+// With super-fast day and night a whole day lasts this long.
+constexpr std::uint32_t kFastDayMs = 15000;
+constexpr double kDaySeconds = 86400.0;
+// Every view but the world views shows midday.
+constexpr float kMidday = 0.5f;
 
-std::int32_t ReadInt32(const std::array<std::uint8_t, GameSession::kScoreBlockSize>& block, std::size_t at) {
-    const std::uint32_t value =
-        static_cast<std::uint32_t>(block[at]) | static_cast<std::uint32_t>(block[at + 1]) << 8 |
-        static_cast<std::uint32_t>(block[at + 2]) << 16 | static_cast<std::uint32_t>(block[at + 3]) << 24;
-    return static_cast<std::int32_t>(value);
-}
+// Command keys (the key table's codes).
+constexpr std::int32_t kKeyContextHelp = 6;  // F1
+constexpr std::int32_t kFirstGroupKey = 25;  // selection groups, F5 to F12
+constexpr std::int32_t kLastGroupKey = 32;
+constexpr std::int32_t kFirstDetailGroupKey = 33;  // detail-view groups, Ctrl+F5 and on
+constexpr std::int32_t kLastDetailGroupKey = 42;
+constexpr std::int32_t kFirstMacroKey = 43;  // Ctrl+1 to Ctrl+5
+constexpr std::int32_t kLastMacroKey = 47;
+// F1 on the log-on screen.
+constexpr std::int32_t kLogonHelpPage = -6;
 
 void WriteInt32(std::uint8_t* at, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -58,73 +78,78 @@ void ChatRecordInit(std::array<std::uint8_t, GameSession::kChatMsgSize>& record)
 }
 
 GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* application)
-    : services_(std::move(services)), audio_(audio), application_(application) {
+    : services_(std::make_unique<SessionServices>(std::move(services))),
+      audio_(audio),
+      application_(application),
+      views_(std::make_unique<SessionViews>(*this)),
+      windows_(MakeInGameWindows(services_->help)),
+      windowSeams_(std::make_unique<InGameWindows>()),
+      lists_(std::make_unique<PlayerLists>(*this)),
+      options_(std::make_unique<PlayerOptions>()),
+      status_(std::make_unique<StatusValues>()),
+      scores_(std::make_unique<ScoreBlock>()),
+      noConnection_(std::make_unique<ConnectionValues>()) {
     for (std::int32_t state = 0; state < kStateCount; ++state) {
-        auto& slot = services_.states[static_cast<std::size_t>(state)];
+        auto& slot = services_->states[static_cast<std::size_t>(state)];
         states_[static_cast<std::size_t>(state)] = slot ? std::move(slot) : MakeDefaultState(state);
     }
-    if (const DisplaySystem* display = TheDisplay()) {
-        screenWidth_ = display->Width();
-        screenHeight_ = display->Height();
-    }
-    ChatRecordInit(chatMsg);
-    if (!services_.camera) {
+    ChatRecordInit(chatMsg_);
+    if (!services_->camera) {
         return;
     }
     ResetConnection();
-    if (!services_.externalApps || !services_.externalApps->Start()) {
+    if (!services_->externalApps || !services_->externalApps->Start()) {
         return;
     }
-    chatHistory_ = std::make_unique<core::LogFile>(16384, services_.chatHistoryFile.c_str(), false);
-    if (services_.help) {
-        services_.help->AttachSession(this);
+    chatHistory_ = std::make_unique<core::LogFile>(16384, services_->chatHistoryFile.c_str(), false);
+    HelpSeam* help = services_->help.get();
+    if (help != nullptr) {
+        help->AttachSession(this);
     }
-    if (!services_.help || !services_.help->CreateHelpManager()) {
+    if (help == nullptr || !help->CreateHelpManager()) {
         ClientMessageLog::Log(TheLog(), kLogNoHelpManager, 0, "no help manager");
         return;
     }
-    if (!services_.help->CreateHelpWindow() ||
-        !services_.help->CreateTipOfTheDay(screenWidth_, screenHeight_)) {
+    const ScreenSize screen = CurrentScreen();
+    if (!help->CreateHelpWindow() || !help->CreateTipOfTheDay(screen.width, screen.height)) {
         return;
     }
-    if (services_.speech && !services_.speech->Create()) {
-        services_.speech.reset();  // the session runs without speech
+    if (services_->speech && !services_->speech->Create()) {
+        services_->speech.reset();  // the session runs without speech
     }
-    services_.help->CreateBubbleHelp();
-    if (services_.frontEnd) {
-        services_.frontEnd->CreateTitleWindow();
+    help->CreateBubbleHelp();
+    if (services_->frontEnd) {
+        services_->frontEnd->CreateTitleWindow();
     }
     if (const core::SettingsStore* settings = core::TheSettings()) {
-        superFastDayAndNight = settings->ReadLong("SuperFastDayAndNight", 0, 1, 0) != 0;
+        superFastDayAndNight_ = settings->ReadLong(setting::kSuperFastDayAndNight, 0, 1, 0) != 0;
     }
     constructed_ = true;
 }
 
 GameSession::~GameSession() {
-    if (audio_ != nullptr && ambientVoice != 0) {
-        audio_->StopVoice(ambientVoice);
+    if (audio_ != nullptr && ambientVoice_ != 0) {
+        audio_->StopVoice(ambientVoice_);
     }
     // A session that ends inside the game drops its windows unsaved.
-    windows.markerTypes.reset();
-    windows.markerEditor.reset();
-    windows.toolbar.reset();
-    if (services_.frontEnd) {
-        services_.frontEnd->DestroyWindows();
+    windows_->Drop();
+    if (services_->frontEnd) {
+        services_->frontEnd->DestroyWindows();
     }
-    if (services_.help) {
-        services_.help->Destroy();
+    if (services_->help) {
+        services_->help->Destroy();
     }
-    world.reset();
-    services_.camera.reset();
+    world_.reset();
+    services_->camera.reset();
     if (chatHistory_) {
         chatHistory_->Close();
         chatHistory_.reset();
     }
-    if (services_.externalApps) {
-        services_.externalApps->Stop();
+    if (services_->externalApps) {
+        services_->externalApps->Stop();
     }
-    if (services_.speech) {
-        services_.speech->Release();
+    if (services_->speech) {
+        services_->speech->Release();
     }
 }
 
@@ -212,29 +237,20 @@ bool GameSession::FrameStep() {
 // --- Per connection
 
 void GameSession::ResetConnection() {
-    viewType = 0;
-    viewChangePending = false;
-    viewFlags.fill(false);
-    detailSquare = -1;
-    homeIsland = -1;
-    statusPageText = "Empty";
-    setupDateText = "Unknown";
-    valueBeforeDate = 0;
-    if (services_.camera) {
-        services_.camera->ResetTarget();
+    views_->ResetConnection();
+    if (FrontEnd* front = services_->frontEnd.get()) {
+        NegotiatedSession& negotiated = front->Negotiated();
+        const NegotiatedSession fresh;
+        negotiated.statusPageText = fresh.statusPageText;
+        negotiated.setupDateText = fresh.setupDateText;
+        negotiated.valueBeforeDate = fresh.valueBeforeDate;
     }
-    onlinePlayers = 0;
-    for (Standing& standing : standings) {
-        standing = Standing{};
+    if (services_->camera) {
+        services_->camera->ResetTarget();
     }
-    serverValues = {-1, 0};
-    status = StatusValues{};
-    notificationMasks.fill(0);
-    waitingMessages = 0;
-    for (Macro& macro : macros) {
-        macro = Macro{};
-    }
-    if (chatLogging && chatHistory_) {
+    *status_ = StatusValues{};
+    options_->macros = {};
+    if (chatLogging_ && chatHistory_) {
         const std::time_t now = std::chrono::system_clock::to_time_t(platform::clock().WallClock());
         std::tm local{};
         localtime_r(&now, &local);
@@ -250,83 +266,65 @@ void GameSession::ResetConnection() {
 }
 
 float GameSession::TimeOfDay() const {
-    if (currentState_ == kStateRun) {
-        float base = 0.5f;
-        if (superFastDayAndNight) {
-            base = static_cast<float>(platform::clock().MilliTime() % 15000u) / 15000.0f;
-        } else if (world) {
-            const double seconds = world->GameClockSeconds();
-            base = static_cast<float>(std::fmod(seconds, 86400.0) / 86400.0);
+    if (InRun()) {
+        float base = kMidday;
+        if (superFastDayAndNight_) {
+            base = static_cast<float>(platform::clock().MilliTime() % kFastDayMs) /
+                   static_cast<float>(kFastDayMs);
+        } else if (world_) {
+            const double seconds = world_->GameClockSeconds();
+            base = static_cast<float>(std::fmod(seconds, kDaySeconds) / kDaySeconds);
         }
-        if (firstSessionWindow) {
+        if (views_->FirstSessionWindow()) {
             return base;
         }
-        const bool worldView = viewType == 2 || viewType == 3 || viewType == 6 || viewType == 7;
-        return worldView ? base : 0.5f;
+        const SessionView* view = views_->CurrentView();
+        return view != nullptr && view->Info().worldTime ? base : kMidday;
     }
-    if (currentState_ == kStateLogon && services_.frontEnd) {
-        return services_.frontEnd->AttractTimeOfDay();
+    if (currentState_ == kStateLogon && services_->frontEnd) {
+        return services_->frontEnd->AttractTimeOfDay();
     }
-    return 0.5f;
+    return kMidday;
 }
 
 void GameSession::UpdateAmbientSound() {
     if (audio_ == nullptr || !audio_->ThreeDReady()) {
         return;
     }
-    std::int32_t sound = 0;
-    if (audio_->threeDEnabled && currentState_ == kStateRun && world) {
-        switch (viewType) {
-            case 2:
-                sound = 90;
-                break;
-            case 3:
-                sound = 100;
-                break;
-            case 4:
-                sound = 92;
-                break;
-            case 6:
-                sound = 91;
-                break;
-            case 7:
-                sound = 93;
-                break;
-            default:
-                break;
-        }
-    }
+    const SessionView* view = views_->CurrentView();
+    const std::int32_t sound =
+        audio_->threeDEnabled && InRun() && world_ && view != nullptr ? view->Info().ambientSound : 0;
     if (sound == 0) {
-        if (ambientVoice != 0) {
-            audio_->StopVoice(ambientVoice);
-            ambientVoice = 0;
+        if (ambientVoice_ != 0) {
+            audio_->StopVoice(ambientVoice_);
+            ambientVoice_ = 0;
         }
         return;
     }
-    if (sound != ambientSoundId) {
-        if (ambientVoice != 0) {
-            audio_->StopVoice(ambientVoice);
-            ambientVoice = 0;
+    if (sound != ambientSoundId_) {
+        if (ambientVoice_ != 0) {
+            audio_->StopVoice(ambientVoice_);
+            ambientVoice_ = 0;
         }
-        ambientSoundId = sound;
+        ambientSoundId_ = sound;
     }
     if (!audio_->IsThreeDSoundLoaded(sound)) {
         return;
     }
     std::int32_t squareX = -1;
     std::int32_t squareY = -1;
-    if (viewType == 3 || viewType == 7) {
-        world->SquareCoords(detailSquare, squareX, squareY);
+    if (view->Info().showsSquare) {
+        world_->SquareCoords(views_->DetailSquare(), squareX, squareY);
     }
-    if (ambientVoice != 0 && audio_->VoiceAlive(ambientVoice)) {
+    if (ambientVoice_ != 0 && audio_->VoiceAlive(ambientVoice_)) {
         platform::D3DXVECTOR3 position{};
         if (const DisplaySystem* display = TheDisplay()) {
             display->GetCameraPosition(position);
         }
-        audio_->UpdateVoice(ambientVoice, squareX, squareY, position.x, position.y, position.z, kNearDistance,
-                            kFarDistance);
+        audio_->UpdateVoice(ambientVoice_, squareX, squareY, position.x, position.y, position.z,
+                            kNearDistance, kFarDistance);
     } else {
-        ambientVoice = audio_->PlayEffect(sound, true);
+        ambientVoice_ = audio_->PlayEffect(sound, true);
     }
 }
 
@@ -334,64 +332,63 @@ void GameSession::UpdateAmbientSound() {
 
 std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (currentState_ == kStateLogon) {
-        return -6;
+        return kLogonHelpPage;
     }
-    if (currentState_ != kStateRun) {
+    if (!InRun()) {
         return std::nullopt;
     }
-    // The in-game windows are not built yet: the page of the view.
-    switch (viewType) {
-        case 2:
-            return -2;
-        case 3:
-            return -3;
-        case 4:
-            return firstSessionWindow ? -9 : -1;
-        default:
-            return 0;
+    // A window that has something to say first, else the page of the view.
+    if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
+        return page;
     }
+    const SessionView* view = views_->CurrentView();
+    return view != nullptr ? view->HelpPage() : 0;
 }
 
 bool GameSession::HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {
-    const bool run = currentState_ == kStateRun;
-    if (run && (viewType == 2 || viewType == 3) && services_.camera &&
-        services_.camera->HandleKeyCommand(code, control, shift, firstPress, viewType == 3)) {
-        return true;
+    const bool run = InRun();
+    if (run) {
+        if (SessionView* view = views_->CurrentView()) {
+            if (const std::optional<bool> result = view->CommandKey(code, control, shift, firstPress)) {
+                return *result;
+            }
+        }
+        if (windows_->HandleCommandKey(code, control, shift, firstPress)) {
+            return true;
+        }
     }
-    if (code == 6) {
-        if (services_.help) {
-            services_.help->ShowContextHelp(ContextHelpPage());
+    if (code == kKeyContextHelp) {
+        if (services_->help) {
+            services_->help->ShowContextHelp(ContextHelpPage());
         }
         return true;
     }
-    if (code >= 25 && code <= 32) {
+    if (code >= kFirstGroupKey && code <= kLastGroupKey) {
         if (!run) {
             PrintLine("Cannot perform this operation right now", 2);
             return false;
         }
-        return services_.pieMenu && services_.pieMenu->SelectionGroupCommand(code, viewType);
+        return services_->pieMenu && services_->pieMenu->SelectionGroupCommand(code, views_->Current());
     }
-    if (code >= 33 && code <= 42) {
-        if (run && viewType == 3) {
-            return services_.pieMenu && services_.pieMenu->SelectionGroupCommand(code, 3);
-        }
+    if (code >= kFirstDetailGroupKey && code <= kLastDetailGroupKey) {
+        // The detail view takes these itself.
         PrintLine("You must be in detail view to use this command.", 2);
         return false;
     }
-    if (code >= 43 && code <= 47) {
+    if (code >= kFirstMacroKey && code <= kLastMacroKey) {
         if (!run) {
             return false;
         }
-        const Macro& macro = macros[static_cast<std::size_t>(code - 43)];
+        const Macro& macro = options_->macros[static_cast<std::size_t>(code - kFirstMacroKey)];
         if (macro.defined) {
-            if (services_.chat) {
-                services_.chat->FocusInput();
-                services_.chat->SetInputText(macro.text);
+            if (services_->chat) {
+                services_->chat->FocusInput();
+                services_->chat->SetInputText(macro.text);
             }
             return true;
         }
         char line[64];
-        std::snprintf(line, sizeof line, "Macro %d is not defined.", code - 42);
+        std::snprintf(line, sizeof line, "Macro %d is not defined.", code - kFirstMacroKey + 1);
         PrintLine(line, 2);
         return false;
     }
@@ -399,47 +396,50 @@ bool GameSession::HandleCommandKey(std::int32_t code, bool control, bool shift, 
 }
 
 bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
-    const bool run = currentState_ == kStateRun;
+    const bool run = InRun();
     const bool anyState = id == 10 || id == 11 || id == 12 || id == 52;
     value = -1;
     if (!anyState && !run) {
         return false;
     }
+    const StatusValues& status = *status_;
+    const FrontEnd* front = services_->frontEnd.get();
     switch (id) {
         case 0:
-            value = onlinePlayers;
+            value = status.onlinePlayers;
             return true;
         case 1:
-            value = waitingMessages;
+            value = status.waitingMessages;
             return true;
         case 2:
         case 13:
         case 30:
-            value = standings[id == 2 ? 0 : id == 13 ? 1 : 2].position;
+            value = status.standings[id == 2 ? 0 : id == 13 ? 1 : 2].position;
             return true;
         case 3:
         case 14:
         case 31:
-            value = standings[id == 3 ? 0 : id == 14 ? 1 : 2].fieldSize;
+            value = status.standings[id == 3 ? 0 : id == 14 ? 1 : 2].fieldSize;
             return true;
         case 4:
-            value = ReadInt32(scoreBlock, 44);
+            value = scores_->PlayerAbove();
             return true;
         case 5:
-            value = ReadInt32(scoreBlock, 48);
+            value = scores_->PlayerBelow();
             return true;
         case 6:
-            value = ReadInt32(scoreBlock, 36);
+            value = scores_->HighestScore();
             return true;
         case 7:
-            value = ReadInt32(scoreBlock, 40) + 1;
+            value = scores_->Place() + 1;
             return true;
         case 8:
-            value = ReadInt32(scoreBlock, 32);
+            value = scores_->Score();
             return true;
         case 9: {
             const std::uint64_t frames = application_ != nullptr ? application_->FrameCount() : 0;
-            value = static_cast<std::int32_t>((frames - negotiationStartStamp) / 50);
+            const std::uint64_t start = front != nullptr ? front->Negotiated().startStamp : 0;
+            value = static_cast<std::int32_t>((frames - start) / 50);
             return true;
         }
         case 10:
@@ -452,37 +452,37 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
             value = kClientVersionMinor;
             return true;
         case 25:
-            value = serverValues[0];
+            value = status.serverValues[0];
             return true;
         case 26:
-            value = serverValues[1];
+            value = status.serverValues[1];
             return true;
         case 40:
-            value = viewType;
+            value = views_->Current();
             return true;
         case 41:
-            value = world ? world->GridWidth() : 0;
+            value = world_ ? world_->GridWidth() : 0;
             return true;
         case 42:
-            value = world ? world->GridHeight() : 0;
+            value = world_ ? world_->GridHeight() : 0;
             return true;
         case 43:
-            value = serverNumber;
+            value = Connection().serverNumber;
             return true;
         case 44:
-            value = gameNumber;
+            value = front != nullptr ? front->Negotiated().gameNumber : 0;
             return true;
         case 45:
-            value = homeIsland;
+            value = views_->Home().island;
             return true;
         case 46:
-            value = world ? world->PlayerTableSize() - 1 : -1;
+            value = world_ ? world_->PlayerTableSize() - 1 : -1;
             return true;
         case 50:
-            value = ownPlayer;
+            value = Connection().ownPlayer;
             return true;
         case 51:
-            value = customerNumber;
+            value = Connection().customerNumber;
             return true;
         case 52:
             value = run ? 1 : 0;
@@ -494,78 +494,124 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
 }
 
 bool GameSession::PointerInput(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons) {
-    if (currentState_ != kStateRun) {
+    if (!InRun()) {
         return false;
     }
-    if (viewType == 7 && services_.hunting && services_.hunting->Exists()) {
-        return services_.hunting->OnMouseMove(dx, dy, wheel, buttons);
+    if (SessionView* view = views_->CurrentView()) {
+        return view->PointerInput(dx, dy, wheel, buttons);
     }
-    return services_.camera && services_.camera->HandleMouseDrag(viewType, dx, dy, wheel, buttons, Theatre());
+    CameraController* camera = services_->camera.get();
+    return camera != nullptr && camera->HandleMouseDrag(views_->Current(), dx, dy, wheel, buttons, Theatre());
 }
 
 bool GameSession::EdgeScroll(std::int32_t edges, float seconds) {
-    if (currentState_ != kStateRun || (viewType != 2 && viewType != 3) || !pushScroll || !services_.camera) {
+    SessionView* view = views_->CurrentView();
+    if (!InRun() || view == nullptr || !options_->pushScroll || !services_->camera) {
         return false;
     }
-    const float factor = viewType == 2 ? 1.2f : 4.0f;
-    return services_.camera->ApplyEdgeFlags(edges, seconds * 50.0f * factor);
+    return view->EdgeScroll(edges, seconds);
 }
 
 bool GameSession::IsPointerCaptured() const {
-    if (currentState_ == kStateRun && viewType == 7 && services_.hunting && services_.hunting->Exists()) {
-        return services_.hunting->PointerCaptured();
+    if (const SessionView* view = views_->CurrentView(); InRun() && view != nullptr) {
+        return view->PointerCaptured();
     }
-    return services_.camera && services_.camera->PointerCaptured();
+    return services_->camera && services_->camera->PointerCaptured();
 }
 
 bool GameSession::HuntingKeyDown(std::int32_t key, bool control, bool shift, bool firstPress) {
-    if (viewType != 7 || !services_.hunting || !services_.hunting->Exists()) {
-        return false;
-    }
-    const std::int32_t code = ARKeyFromVirtualKey(key);
-    if (code == 0 || (code >= 32 && services_.hunting->TextEntryTakesCharacters())) {
-        return false;
-    }
-    return services_.hunting->OnInputEvent(0, code, control, shift, firstPress);
+    SessionView* view = views_->CurrentView();
+    return view != nullptr && view->HuntingKey(0, key, control, shift, firstPress);
 }
 
 bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
-    if (viewType != 7 || !services_.hunting || !services_.hunting->Exists()) {
-        return false;
-    }
-    const std::int32_t code = ARKeyFromVirtualKey(key);
-    if (code == 0 || (code >= 32 && services_.hunting->TextEntryTakesCharacters())) {
-        return false;
-    }
-    return services_.hunting->OnInputEvent(1, code, control, shift, true);
+    SessionView* view = views_->CurrentView();
+    return view != nullptr && view->HuntingKey(1, key, control, shift, true);
 }
 
+// --- What the session offers its windows
+
 void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
-    if (services_.console) {
-        services_.console->PrintLine(text, kind);
+    if (services_->console) {
+        services_->console->PrintLine(text, kind);
     }
 }
 
 bool GameSession::SendToServer(std::span<const std::uint8_t> record, bool urgent) {
-    if (services_.serverLink) {
-        return services_.serverLink(record, urgent);
+    if (services_->serverLink) {
+        return services_->serverLink(record, urgent);
     }
     NetworkClient* network = application_ != nullptr ? application_->Network() : nullptr;
     return network != nullptr && network->Send(record, urgent);
+}
+
+ClientTheatre* GameSession::Theatre() const {
+    auto* theatreWorld = dynamic_cast<TheatreWorld*>(world_.get());
+    return theatreWorld != nullptr ? &theatreWorld->Theatre() : nullptr;
+}
+
+ViewType GameSession::CurrentView() const {
+    return views_->Current();
+}
+
+void GameSession::ShowHelpPage(std::int32_t page) {
+    if (services_->help) {
+        services_->help->ShowHelpPage(page);
+    }
+}
+
+std::int32_t GameSession::OnlineStatus() const {
+    return (status_->statusBit0 ? 1 : 0) + (status_->statusBit1 ? 2 : 0);
+}
+
+bool GameSession::SetOnlineStatus(std::int32_t online) {
+    if (online < 0 || online > 3) {
+        return false;
+    }
+    return SendStatusFlags(*this, (online & 1) != 0, (online >> 1) != 0, status_->webVisible);
+}
+
+void GameSession::RequestDisconnect() {
+    RequestState(kStateQuit);
+}
+
+void GameSession::RequestQuit() {
+    if (application_ != nullptr) {
+        application_->RequestQuit(true);
+    }
+}
+
+ClientTheatre* GameSession::ReadyTheatre() const {
+    ClientTheatre* theatre = Theatre();
+    return theatre != nullptr && theatre->IsReady() ? theatre : nullptr;
 }
 
 std::uint64_t GameSession::StepCount() const {
     return application_ != nullptr ? application_->FrameCount() : 0;
 }
 
-ClientTheatre* GameSession::Theatre() const {
-    auto* theatreWorld = dynamic_cast<TheatreWorld*>(world.get());
-    return theatreWorld != nullptr ? &theatreWorld->Theatre() : nullptr;
+// --- The player's options
+
+void GameSession::LoadPlayerSettings() {
+    if (options_->Load()) {
+        if (DetailView* detail = views_->Find<DetailView>()) {
+            detail->SetHelpPending(true);
+        }
+    }
 }
 
-ClientTheatre* GameSession::ReadyTheatre() const {
-    ClientTheatre* theatre = Theatre();
-    return theatre != nullptr && theatre->IsReady() ? theatre : nullptr;
+void GameSession::SavePlayerSettings() {
+    options_->Save();
+}
+
+// --- The parts
+
+const ConnectionValues& GameSession::Connection() const {
+    return services_->frontEnd ? services_->frontEnd->Connection() : *noConnection_;
+}
+
+void GameSession::SetWorld(std::unique_ptr<WorldSeam> world) {
+    world_ = std::move(world);
 }
 
 void GameSession::SetInGame(bool inGame) {

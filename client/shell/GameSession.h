@@ -2,81 +2,51 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
+#include <string_view>
 
-#include "client/shell/CameraController.h"
-#include "client/shell/FrontEnd.h"
-#include "client/shell/InGameWindows.h"
-#include "client/shell/RunValues.h"
-#include "client/shell/SessionState.h"
+#include "client/ingame/InGameHost.h"
 #include "client/shell/SessionStates.h"
-#include "client/shell/SessionStatus.h"
-#include "client/shell/ShellSeams.h"
-#include "client/shell/ViewValues.h"
-#include "client/shell/WorldRecordHooks.h"
-#include "core/LogFile.h"
+
+namespace core {
+class LogFile;
+}
 
 namespace client {
 
+class AudioSeam;
 class ClientTheatre;
 class GameMessage;
+class InGameWindowList;
 class MirelUI;
-struct FriendResultMsg;
-struct PlayerListMsg;
-
-// What the session is built on. Null members take the minimal stand-ins;
-// a null camera controller stands for one that could not be made. States
-// left null take their default handlers.
-struct SessionServices {
-    std::unique_ptr<CameraController> camera = std::make_unique<CameraController>();
-    std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
-    std::unique_ptr<HelpSeam> help = MakeNoHelp();
-    std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
-    std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();
-    std::unique_ptr<ChatWindowSeam> chat = MakeNoChatWindow();
-    std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
-    std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
-    std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
-    std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
-    std::array<std::unique_ptr<SessionState>, kStateCount> states;
-    // Where the chat history goes (empty: the working folder).
-    std::string chatHistoryFile = "chat_history.txt";
-    // The world's record handlers, one per type.
-    WorldRecordHooks worldHooks;
-    // Where the session's requests go; null: the application's network client.
-    std::function<bool(std::span<const std::uint8_t> record, bool urgent)> serverLink;
-};
+class PlayerLists;
+class ScoreBlock;
+class SessionViews;
+class WorldSeam;
+struct ConnectionValues;
+struct InGameWindows;
+struct PlayerOptions;
+struct SessionServices;
+struct StatusValues;
 
 // Log codes of the session.
 inline constexpr std::uint32_t kLogBadStateRequest = 0x400;
 inline constexpr std::uint32_t kLogMessageIgnored = 0x401;
 inline constexpr std::uint32_t kLogNoHelpManager = 0x409;
 
-// The client's game session: the state machine, the values of the current
-// connection and the small operations through which the application object
-// passes input on. One object, owned by the application object.
-class GameSession {
+// The client's game session: the state machine, the small operations through
+// which the application object passes input on, and the parts that own the
+// connection's state (views, in-game windows, player lists and options, the
+// status the server reports). One object, owned by the application object;
+// the in-game windows reach it through the narrow InGameHost face.
+class GameSession final : public InGameHost {
 public:
-    static constexpr std::int32_t kMacroCount = 5;
-    static constexpr std::int32_t kScoreBlockSize = 53;
     static constexpr std::int32_t kChatMsgSize = 336;
 
-    struct Standing {
-        std::int32_t position = 0;
-        std::int32_t fieldSize = 0;
-        std::int32_t previousPosition = -1;
-    };
-    struct Macro {
-        bool defined = false;
-        std::string text;  // at most 255 characters
-    };
-
     GameSession(SessionServices services, AudioSeam* audio, MirelUI* application);
-    ~GameSession();
+    ~GameSession() override;
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
@@ -99,10 +69,12 @@ public:
     bool EnterPending() const { return enterPending_; }
     bool ChangePending() const { return changePending_; }
 
-    // --- Per connection
+    // --- Per connection and per frame
     void ResetConnection();
     float TimeOfDay() const;
     void UpdateAmbientSound();
+    // The looping voice of the view's ambient sound; 0 none.
+    std::uint32_t AmbientVoice() const { return ambientVoice_; }
 
     // --- Keys, queries and input forwarding
     bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
@@ -117,35 +89,27 @@ public:
     // The toolbar's questions in the run state; false without a toolbar.
     bool AskExit();
     bool AskDisconnect();
-    // A console line: kind 0 normal, 2 a warning or refusal.
-    void PrintLine(std::string_view text, std::int32_t kind);
-    // A request to the server; false when it could not be sent.
-    bool SendToServer(std::span<const std::uint8_t> record, bool urgent = false);
-    // The application's fixed-step counter (0 without one).
-    std::uint64_t StepCount() const;
-    // The theatre of the session's world; null without one.
-    ClientTheatre* Theatre() const;
+
+    // --- What the session offers its windows (InGameHost)
+    void PrintLine(std::string_view text, std::int32_t kind) override;
+    bool SendToServer(std::span<const std::uint8_t> record, bool urgent = false) override;
+    ClientTheatre* Theatre() const override;
+    ViewType CurrentView() const override;
+    void ShowHelpPage(std::int32_t page) override;
+    std::int32_t OnlineStatus() const override;
+    // Online status 0 to 3 to the server, with the web-visible flag kept.
+    bool SetOnlineStatus(std::int32_t status) override;
+    void RequestDisconnect() override;
+    void RequestQuit() override;
     // The theatre when it was built completely.
     ClientTheatre* ReadyTheatre() const;
-
-    // --- Player options, player lists and stored messages
-    void LoadPlayerSettings();
-    void SavePlayerSettings();
-    // False while one is pending or when it cannot be sent.
-    bool RequestNextMessage();
-    // Kinds 6, 7, 8 and 12 always go; the others one at a time.
-    bool RequestList(std::int32_t kind);
-    bool FriendOperation(std::int32_t operation, std::int32_t player);
-    bool ShowPlayerLists(const PlayerListMsg& list);
-    bool OnFriendOperationResult(const FriendResultMsg& result);
-    void OnMessageDeliveryResult(std::int32_t code, std::int32_t player, std::u16string_view name);
-    // The console line of one list; empty for the stored kinds.
-    std::string FormatPlayerList(const PlayerListMsg& list) const;
+    // The application's fixed-step counter (0 without one).
+    std::uint64_t StepCount() const;
 
     // --- In-game windows (the run state's)
-    // Creates the toolbar and the marker windows into the root.
+    // Makes every registered window into the root, in the list's orders.
     void CreateInGameUI();
-    // Saves the marker editor's place; removes and deletes every in-game window.
+    // Saves and destroys every in-game window.
     void SaveInGameUI();
     void ShowInGameUI(bool shown);
     // An in-game window holds the pointer: the world gets none and clicks stay off the view.
@@ -153,30 +117,10 @@ public:
     void ShowMarkerTypesWindow();
     // Opens the marker editor on a marker (first time at the pointer); false without its text.
     bool OpenMarkerEditor(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY);
-    // Online status 0 to 3 to the server, with the web-visible flag kept.
-    bool SetOnlineStatus(std::int32_t status);
 
-    // --- Views and camera requests
-    bool RequestViewChange(std::int32_t view, std::int32_t value);
-    // A change the player asked for: refused with a warning when pending or already there.
-    bool ChangeView(std::int32_t view, std::int32_t value);
-    void OnViewChanged(std::int32_t view, std::int32_t value);
-    bool RunInput(std::int32_t button);
-    bool RunUIEvent(std::int32_t command, std::int32_t value);
-    bool CameraToIsland(std::int32_t island);
-    bool CameraToAgent(AgentId agent);
-    bool CameraToPoint(const TheatrePosition& position, const Vector3& lookAt);
-    bool DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) const;
-    bool GoToObject(AgentId agent, bool select);
-    bool GoToIsland(std::int32_t island);
-    bool GoToEvent(std::int32_t event);
-    bool FaceCameraAt(const TheatrePosition& position);
-    void StopCameraFollow();
-    void SetStatusCamera();
-    void LookAtMapFocus(bool look);
-    // The per-frame camera work of the empire and detail views, with the pointer.
-    void EmpireViewStep(std::int32_t pointerX, std::int32_t pointerY);
-    void DetailViewStep(std::int32_t pointerX, std::int32_t pointerY);
+    // --- The player's options, read on entering the game and written on leaving
+    void LoadPlayerSettings();
+    void SavePlayerSettings();
 
     // --- Texts of codes and banded values
     static const char* ClientErrorText(std::int32_t code);
@@ -191,67 +135,59 @@ public:
     static std::int32_t SizeTextId(float value);
     static std::int32_t LevelTextId(std::int32_t level);
 
-    // --- Values
-    void SetInGame(bool inGame);
+    // --- The parts and what they keep
     MirelUI* Application() const { return application_; }
-    SessionServices& Services() { return services_; }
     AudioSeam* Audio() const { return audio_; }
-    bool chatLogging = false;
-    core::LogFile* ChatHistory() { return chatHistory_.get(); }
-    bool superFastDayAndNight = false;
-    bool pushScroll = true;
-    std::uint64_t negotiationStartStamp = 0;
-    std::int32_t assetFailureCount = 0;
-    std::int32_t customerNumber = 0;
-    std::int32_t serverNumber = 0;
-    std::int32_t ownPlayer = 0;
-    std::string passwordDigest;
-    std::string serverAddress;
-    std::string empireName;
-    std::string sessionName;
-    std::int32_t onlinePlayers = 0;
-    std::array<Standing, 3> standings{};
-    std::array<std::int32_t, 2> serverValues{-1, 0};
-    std::array<std::int32_t, 3> notificationMasks{};
-    std::array<Macro, kMacroCount> macros{};
-    std::array<std::uint8_t, kScoreBlockSize> scoreBlock{};
-    std::int32_t waitingMessages = 0;
-    std::int32_t gameNumber = 0;
-    std::int32_t viewType = 0;
-    bool viewChangePending = false;
-    std::array<bool, 5> viewFlags{};
-    std::int32_t detailSquare = -1;
-    std::int32_t homeIsland = -1;
-    std::string statusPageText;
-    std::string setupDateText;
-    std::int32_t valueBeforeDate = 0;
-    std::array<std::uint8_t, kChatMsgSize> chatMsg{};
-    std::uint32_t ambientVoice = 0;
-    std::int32_t ambientSoundId = 0;
+    SessionServices& Services() { return *services_; }
+    const SessionServices& Services() const { return *services_; }
+    SessionViews& Views() { return *views_; }
+    const SessionViews& Views() const { return *views_; }
+    InGameWindowList& Windows() { return *windows_; }
+    // The in-game windows not built yet, as narrow seams.
+    InGameWindows& WindowSeams() { return *windowSeams_; }
+    PlayerLists& Lists() { return *lists_; }
+    PlayerOptions& Options() { return *options_; }
+    const PlayerOptions& Options() const { return *options_; }
+    StatusValues& Status() { return *status_; }
+    const StatusValues& Status() const { return *status_; }
+    // The score block of the last status record (kept across connections).
+    ScoreBlock& Scores() { return *scores_; }
+    const ScoreBlock& Scores() const { return *scores_; }
+    // Who is connected where: the front end's (empty without one).
+    const ConnectionValues& Connection() const;
     // The world while a game runs (null: none).
-    std::unique_ptr<WorldSeam> world;
-    bool firstSessionWindow = false;
-    // From the session set-up: 1, 2 and 3 run the game 2, 4 and 8 times as fast.
-    std::int32_t gameSpeed = 0;
-    RunValues run;
-    ViewValues views;
-    PlayerOptions options;
-    // Player numbers from 1 up to this are staff (from the session set-up).
-    std::int32_t staffLimit = 0;
-    StatusValues status;
-    InGameWindows windows;
+    WorldSeam* World() const { return world_.get(); }
+    void SetWorld(std::unique_ptr<WorldSeam> world);
+    bool ChatLogging() const { return chatLogging_; }
+    void SetChatLogging(bool logging) { chatLogging_ = logging; }
+    core::LogFile* ChatHistory() { return chatHistory_.get(); }
+    void SetInGame(bool inGame);
 
 private:
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }
+    bool InRun() const { return currentState_ == kStateRun; }
 
-    SessionServices services_;
+    std::unique_ptr<SessionServices> services_;
     AudioSeam* audio_;
     MirelUI* application_;
     std::array<std::unique_ptr<SessionState>, kStateCount> states_;
+    std::unique_ptr<SessionViews> views_;
+    std::unique_ptr<InGameWindowList> windows_;
+    std::unique_ptr<InGameWindows> windowSeams_;
+    std::unique_ptr<PlayerLists> lists_;
+    std::unique_ptr<PlayerOptions> options_;
+    std::unique_ptr<StatusValues> status_;
+    std::unique_ptr<ScoreBlock> scores_;
+    std::unique_ptr<WorldSeam> world_;
+    // What Connection() gives without a front end: nobody, nowhere.
+    std::unique_ptr<ConnectionValues> noConnection_;
     std::unique_ptr<core::LogFile> chatHistory_;
+    std::array<std::uint8_t, kChatMsgSize> chatMsg_{};
     bool constructed_ = false;
-    std::int32_t screenWidth_ = 0;
-    std::int32_t screenHeight_ = 0;
+    bool chatLogging_ = false;
+    bool superFastDayAndNight_ = false;
+    std::uint32_t ambientVoice_ = 0;
+    std::int32_t ambientSoundId_ = 0;
     std::int32_t currentState_ = 0;
     std::int32_t requestedState_ = 0;
     std::int32_t previousState_ = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The in-game windows the run state talks to, each as a narrow seam with only
-// the operations the state calls. The real windows take their place one by
-// one; until then the advanced status bar gives the status page fixed panels
-// and a null member is a window that does not exist (its part is skipped).
+// The in-game windows the run state talks to but that are not built yet, each
+// as a narrow seam with only the operations the state calls. A real window
+// takes a seam's place by joining the session's window list
+// (InGameWindowRegistry.cpp); until then the advanced status bar gives the
+// status page fixed panels and a null member is a window that does not exist
+// (its part is skipped).
 
 #include <array>
 #include <cstdint>
@@ -11,9 +13,6 @@
 #include <span>
 #include <string>
 
-#include "client/windows/markers/MarkerEditorWindow.h"
-#include "client/windows/markers/MarkerTypesWindow.h"
-#include "client/windows/status/ToolbarWindow.h"
 #include "platform/gfx/MathTypes.h"
 
 namespace client {
@@ -137,14 +136,8 @@ public:
 // Through the process's display system; nothing is made without one.
 std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 
-// The session's in-game windows while the run state runs.
+// The seams of the session's in-game windows.
 struct InGameWindows {
-    // The real windows, in the root while they exist.
-    std::unique_ptr<ToolbarWindow> toolbar;
-    std::unique_ptr<MarkerEditorWindow> markerEditor;
-    std::unique_ptr<MarkerTypesWindow> markerTypes;
-    // The editor goes to the pointer the first time it opens, then stays where the player puts it.
-    bool markerEditorPlaced = false;
     std::unique_ptr<AdvancedStatusBarSeam> statusBar;
     std::unique_ptr<StatusDisplaySeam> statusDisplay;
     std::unique_ptr<CombatManagerSeam> combat;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "core/SettingsStore.h"
 #include "platform/secret/SecretStore.h"
@@ -173,23 +174,23 @@ void LoadLogonEcho(LogonRecord& record, const core::SettingsStore& settings, pla
         return;
     }
     if (record.customerNumber <= 1000) {
-        record.customerNumber = settings.ReadLong("mc5CustomerIDEcho", 1001, kMaxCustomerNumber, 0);
+        record.customerNumber = settings.ReadLong(setting::kCustomerIdEcho, 1001, kMaxCustomerNumber, 0);
     }
     if (record.playerNumber < 1) {
-        record.playerNumber = settings.ReadLong("mc5PlayerIDEcho", 1, 19999, 0);
+        record.playerNumber = settings.ReadLong(setting::kPlayerIdEcho, 1, 19999, 0);
     }
     if (record.serverNumber < 1) {
-        record.serverNumber = settings.ReadLong("mc5ServerIDEcho", 1, 99, 0);
+        record.serverNumber = settings.ReadLong(setting::kServerIdEcho, 1, 99, 0);
     }
     if (record.passwordDigest.size() != 32) {
         bool found = false;
-        const std::string stored = ReadText(settings, "mc5HPWEcho", found);
+        const std::string stored = ReadText(settings, setting::kPasswordEcho, found);
         if (found) {
             if (IsPlainDigest(stored)) {
                 // Left by an older copy in the clear: taken once and sealed from now on.
                 record.passwordDigest = stored;
                 if (auto sealed = secrets.Protect(stored)) {
-                    (void)settings.WriteString("mc5HPWEcho", sealed.text);
+                    (void)settings.WriteString(setting::kPasswordEcho, sealed.text);
                 }
             } else if (stored.empty()) {
                 record.passwordDigest.clear();
@@ -203,13 +204,13 @@ void LoadLogonEcho(LogonRecord& record, const core::SettingsStore& settings, pla
     }
     if (record.serverAddress.size() < 7) {
         bool found = false;
-        const std::string stored = ReadText(settings, "mc5ServerIPAddressEcho", found);
+        const std::string stored = ReadText(settings, setting::kServerAddressEcho, found);
         if (found) {
             record.serverAddress = stored.substr(0, 63);
         }
     }
     if (!record.rememberPassword) {
-        record.rememberPassword = settings.ReadLong("mc5RememberPassword", 0, 1, 0) == 1;
+        record.rememberPassword = settings.ReadLong(setting::kRememberPasswordEcho, 0, 1, 0) == 1;
     }
 }
 
@@ -218,9 +219,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
     if (record.settingsProductName.empty()) {
         return;
     }
-    (void)settings.WriteLong("mc5CustomerIDEcho", record.customerNumber < 1001 ? 0 : record.customerNumber);
-    (void)settings.WriteLong("mc5PlayerIDEcho", record.playerNumber > 0 ? record.playerNumber : 0);
-    (void)settings.WriteLong("mc5ServerIDEcho", record.serverNumber > 0 ? record.serverNumber : 0);
+    (void)settings.WriteLong(setting::kCustomerIdEcho,
+                             record.customerNumber < 1001 ? 0 : record.customerNumber);
+    (void)settings.WriteLong(setting::kPlayerIdEcho, record.playerNumber > 0 ? record.playerNumber : 0);
+    (void)settings.WriteLong(setting::kServerIdEcho, record.serverNumber > 0 ? record.serverNumber : 0);
     std::string digest;
     if (record.passwordDigest.size() == 32 && record.rememberPassword) {
         // Never stored in the clear: a digest that cannot be sealed is not remembered.
@@ -228,10 +230,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
             digest = sealed.text;
         }
     }
-    (void)settings.WriteString("mc5HPWEcho", digest);
-    (void)settings.WriteString("mc5ServerIPAddressEcho",
+    (void)settings.WriteString(setting::kPasswordEcho, digest);
+    (void)settings.WriteString(setting::kServerAddressEcho,
                                record.serverAddress.size() > 6 ? record.serverAddress : std::string());
-    (void)settings.WriteLong("mc5RememberPassword", record.rememberPassword ? 1 : 0);
+    (void)settings.WriteLong(setting::kRememberPasswordEcho, record.rememberPassword ? 1 : 0);
 }
 
 }  // namespace client

@@ -5,6 +5,8 @@
 
 #include "client/display/DisplaySeams.h"
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndLogCodes.h"
@@ -93,32 +95,34 @@ public:
         scene.skipNextTick = true;
         TurnAttractCamera(scene);
 
-        const std::int32_t width = display != nullptr ? display->Width() : LogonScreen::kWidth;
-        const std::int32_t height = display != nullptr ? display->Height() : LogonScreen::kHeight;
+        const ScreenSize size = CurrentScreen();
+        const std::int32_t width = display != nullptr ? size.width : LogonScreen::kWidth;
+        const std::int32_t height = display != nullptr ? size.height : LogonScreen::kHeight;
         LogonScreen* screen = front->OpenLogonScreen(width, height);
         LogonRecord& record = front->Record();
-        session.serverAddress = record.serverAddress.size() > 6
-                                    ? record.serverAddress.substr(0, kAddressChars - 1)
-                                    : std::string();
-        session.customerNumber = record.customerNumber > 1000 ? record.customerNumber : 0;
-        session.ownPlayer = record.playerNumber > 0 ? record.playerNumber : 0;
-        session.serverNumber = record.serverNumber > 0 ? record.serverNumber : 0;
-        session.passwordDigest =
+        ConnectionValues& connection = front->Connection();
+        connection.serverAddress = record.serverAddress.size() > 6
+                                       ? record.serverAddress.substr(0, kAddressChars - 1)
+                                       : std::string();
+        connection.customerNumber = record.customerNumber > 1000 ? record.customerNumber : 0;
+        connection.ownPlayer = record.playerNumber > 0 ? record.playerNumber : 0;
+        connection.serverNumber = record.serverNumber > 0 ? record.serverNumber : 0;
+        connection.passwordDigest =
             record.passwordDigest.size() == kDigestLength ? record.passwordDigest : std::string();
-        screen->SetServerAddress(session.serverAddress);
-        screen->SetCustomerId(session.customerNumber);
-        screen->SetPlayerId(session.ownPlayer);
-        screen->SetServerId(session.serverNumber);
-        screen->SetRememberedPassword(session.passwordDigest);
+        screen->SetServerAddress(connection.serverAddress);
+        screen->SetCustomerId(connection.customerNumber);
+        screen->SetPlayerId(connection.ownPlayer);
+        screen->SetServerId(connection.serverNumber);
+        screen->SetRememberedPassword(connection.passwordDigest);
         screen->SetRememberPassword(record.rememberPassword);
         if (ComponentManager* root = GetComponentManager()) {
             root->AddChild(screen);
         }
         bool loggedOn = false;
         if (record.autoLogon) {
-            loggedOn = session.serverAddress.size() >= 7 && session.customerNumber >= 1 &&
-                       session.ownPlayer >= 1 && session.serverNumber >= 1 &&
-                       session.passwordDigest.size() == kDigestLength && ValidateLogon(session, *front);
+            loggedOn = connection.serverAddress.size() >= 7 && connection.customerNumber >= 1 &&
+                       connection.ownPlayer >= 1 && connection.serverNumber >= 1 &&
+                       connection.passwordDigest.size() == kDigestLength && ValidateLogon(session, *front);
         }
         record.autoLogon = false;
         if (!loggedOn) {
@@ -189,7 +193,7 @@ private:
         }
         const core::SettingsStore* settings = core::TheSettings();
         const bool streaming =
-            settings == nullptr || settings->ReadLong("DisableStreamingAudio", 0, 1, 0) == 0;
+            settings == nullptr || settings->ReadLong(setting::kDisableStreamingAudio, 0, 1, 0) == 0;
         if (streaming) {
             const FrontEnd* front = frontend::Front(session);
             const std::string base = front != nullptr ? front->Settings().workingFolder : std::string();
@@ -265,11 +269,12 @@ private:
         record.passwordDigest = record.rememberPassword ? digest : std::string();
         record.serverAddress = address;
         front.SaveLogonEcho();
-        session.customerNumber = customer;
-        session.ownPlayer = player;
-        session.serverNumber = server;
-        session.serverAddress = address;
-        session.passwordDigest = digest;
+        ConnectionValues& connection = front.Connection();
+        connection.customerNumber = customer;
+        connection.ownPlayer = player;
+        connection.serverNumber = server;
+        connection.serverAddress = address;
+        connection.passwordDigest = digest;
         session.RequestState(kStateConnecting);
         return true;
     }
@@ -285,7 +290,7 @@ private:
         char text[128];
         std::snprintf(text, sizeof text, "v%d.%d (%s/%s)", kClientVersionMajor, kClientVersionMinor, tag,
                       kClientBuildDate);
-        display->Text(text, 0, 1, display->Height() - 12, -1, 0xFF3000F0u, 0, false);
+        display->Text(text, 0, 1, CurrentScreen().height - 12, -1, 0xFF3000F0u, 0, false);
     }
 };
 

@@ -83,10 +83,12 @@ public:
 
         noticeShowing_ = false;
         TitleWindow* title = frontend::Title(session);
-        if (session.assetFailureCount != 0 && title != nullptr) {
+        const FrontEnd* front = frontend::Front(session);
+        const std::int32_t failures = front != nullptr ? front->AssetFailureCount() : 0;
+        if (failures != 0 && title != nullptr) {
             title->ShowStage(UiText(65), UiText(5), 'c');
             title->SetIndicator(TitleWindow::Indicator::Failed);
-            title->SetLine(0, frontend::StarText(73, session.assetFailureCount), frontend::kStatusColour);
+            title->SetLine(0, frontend::StarText(73, failures), frontend::kStatusColour);
             title->SetLine(1, UiText(74), frontend::kStatusColour);
             noticeShowing_ = true;
         }

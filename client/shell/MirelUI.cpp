@@ -4,7 +4,8 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
-#include "client/shell/ClientProcess.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
@@ -46,9 +47,8 @@ MirelUI::MirelUI(void* window, bool /*windowed*/, ApplicationServices services)
     if (!session_->Constructed()) {
         return;
     }
-    const DisplaySystem* display = TheDisplay();
-    notices_ = std::make_unique<NoticeQueue>(display != nullptr ? display->Width() : 0,
-                                             display != nullptr ? display->Height() : 0, audio_.get());
+    const ScreenSize screen = CurrentScreen();
+    notices_ = std::make_unique<NoticeQueue>(screen.width, screen.height, audio_.get());
     if (ComponentManager* root = GetComponentManager()) {
         root->SetSoundCallback(
             [](std::int32_t event, float pan, float volume, void* context) {
@@ -111,10 +111,9 @@ bool MirelUI::Render() {
     session_->FrameStep();
     DisplaySystem* display = TheDisplay();
     if (display != nullptr && display->InScene()) {
-        const std::int32_t width =
-            ProcessValues().screenWidth > 0 ? ProcessValues().screenWidth : display->Width();
-        const std::int32_t height =
-            ProcessValues().screenHeight > 0 ? ProcessValues().screenHeight : display->Height();
+        const ScreenSize screen = CurrentScreen();
+        const std::int32_t width = screen.width;
+        const std::int32_t height = screen.height;
         if (ComponentManager* root = GetComponentManager()) {
             root->Layout(0, 0, width, height);
             root->Draw(ClipRect{0, 0, width, height});
@@ -301,12 +300,13 @@ bool MirelUI::LoadSettings() {
         return true;
     }
     char text[core::SettingsStore::kReadStringSize] = {};
-    if (session_ != nullptr && settings->ReadString("LogChatToFile", text)) {
-        session_->chatLogging = std::atoi(text) != 0;
+    if (session_ != nullptr && settings->ReadString(setting::kLogChatToFile, text)) {
+        session_->SetChatLogging(std::atoi(text) != 0);
     }
-    audio_->soundEffectsEnabled = settings->ReadLong("NormalSFX", 0, 1, 1) == 1;
-    audio_->musicEnabled = settings->ReadLong("MusicEnabled", 0, 1, 1) == 1;
-    if (!settings->ReadString("Version Major", text) || !settings->ReadString("Version Minor", text)) {
+    audio_->soundEffectsEnabled = settings->ReadLong(setting::kNormalSfx, 0, 1, 1) == 1;
+    audio_->musicEnabled = settings->ReadLong(setting::kMusicEnabled, 0, 1, 1) == 1;
+    if (!settings->ReadString(setting::kVersionMajor, text) ||
+        !settings->ReadString(setting::kVersionMinor, text)) {
         ClientMessageLog::Log(TheLog(), kLogNoStoredVersion, 0, "no version stored");
     }
     return true;
@@ -317,10 +317,11 @@ bool MirelUI::SaveSettings() {
         return false;
     }
     const core::SettingsStore* settings = core::TheSettings();
-    const bool written = settings != nullptr &&
-                         settings->WriteString("LogChatToFile", session_->chatLogging ? "1" : "0") &&
-                         settings->WriteString("Version Major", std::to_string(kClientVersionMajor)) &&
-                         settings->WriteString("Version Minor", std::to_string(kClientVersionMinor));
+    const bool written =
+        settings != nullptr &&
+        settings->WriteString(setting::kLogChatToFile, session_->ChatLogging() ? "1" : "0") &&
+        settings->WriteString(setting::kVersionMajor, std::to_string(kClientVersionMajor)) &&
+        settings->WriteString(setting::kVersionMinor, std::to_string(kClientVersionMinor));
     if (!written) {
         return ClientMessageLog::Log(TheLog(), kLogSettingsNotSaved, 0, "settings not saved");
     }

@@ -8,6 +8,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/NetworkClient.h"
 #include "client/shell/NoticeQueue.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/ShellSeams.h"
 #include "core/Stopwatch.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/SettingNames.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndLogCodes.h"
 #include "client/shell/FrontEndStates.h"
@@ -13,9 +14,11 @@
 #include "client/shell/MirelUI.h"
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/RecordRoute.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/TheatreWorld.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/ClientMessageLog.h"
@@ -28,7 +31,6 @@ namespace {
 
 using core::ClientMessageLog;
 
-constexpr const char* kConnectMeExDisable = "mc5ConnectMeExDisable";
 constexpr std::size_t kNoticeChars = 255;
 
 // State 3: the connect request, the game-file update and the session set-up.
@@ -45,8 +47,9 @@ public:
         if (TitleWindow* title = frontend::Title(session)) {
             title->ShowStage(UiText(66), UiText(7), 'd');
             title->SetIndicator(TitleWindow::Indicator::Negotiating);
-            std::string welcome = frontend::Replaced(UiText(75), "%empirename%", session.empireName);
-            title->SetLine(0, frontend::Replaced(welcome, "%sessionname%", session.sessionName),
+            const ConnectionValues& connection = session.Connection();
+            std::string welcome = frontend::Replaced(UiText(75), "%empirename%", connection.empireName);
+            title->SetLine(0, frontend::Replaced(welcome, "%sessionname%", connection.sessionName),
                            frontend::kStatusColour);
             const std::int32_t others = front != nullptr ? front->Negotiated().replyCount : 0;
             const std::string line = others == 0   ? UiText(76)
@@ -54,8 +57,8 @@ public:
                                                    : frontend::StarText(78, others);
             title->SetLine(1, line.substr(0, 255), frontend::kStatusColour);
         }
-        if (MirelUI* application = session.Application()) {
-            session.negotiationStartStamp = application->FrameCount();
+        if (MirelUI* application = session.Application(); application != nullptr && front != nullptr) {
+            front->Negotiated().startStamp = application->FrameCount();
         }
         session.Services().pieMenu->Attach(false, -1);
         update_ = std::make_unique<GameFileUpdate>(
@@ -224,7 +227,7 @@ public:
 private:
     bool WorldExists() const {
         FrontEnd* front = frontend::Front(*session_);
-        return front != nullptr && front->Negotiated().worldCreated && session_->world != nullptr;
+        return front != nullptr && front->Negotiated().worldCreated && session_->World() != nullptr;
     }
 
     void SetSuspect() {
@@ -248,7 +251,8 @@ private:
 
     bool SendConnectRequest() {
         const core::SettingsStore* settings = core::TheSettings();
-        const bool disabled = settings != nullptr && settings->ReadLong(kConnectMeExDisable, 0, 1, 0) != 0;
+        const bool disabled =
+            settings != nullptr && settings->ReadLong(setting::kConnectMeExDisable, 0, 1, 0) != 0;
         if (!disabled) {
             if (Send(ConnectMeExMsg::Build(ProcessLanguage()), true)) {
                 return true;
@@ -355,26 +359,28 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
     core::DateRecord record{setup.date.yearsSince1900, setup.date.month,  setup.date.day,
                             setup.date.hour,           setup.date.minute, setup.date.second};
     core::FormatDateTime(record, date, sizeof date);
-    session.setupDateText = date;
-    session.statusPageText = setup.statusText;
-    session.valueBeforeDate = setup.shownBeforeDate;
+    negotiated.setupDateText = date;
+    negotiated.statusPageText = setup.statusText;
+    negotiated.valueBeforeDate = setup.shownBeforeDate;
     negotiated.setup = setup;
     negotiated.shortText = setup.shortText;
     negotiated.suppression = setup.suppression;
     negotiated.sessionSwitch = (setup.flags & SessionSetupMsg::kFlagSessionSwitch) != 0;
     negotiated.noScore = setup.expectedObjects == 0;
     negotiated.statusPageMode = setup.statusMode;
-    session.homeIsland = setup.homeIsland;
-    session.gameNumber = setup.gameNumber;
-    session.detailSquare = -1;
+    SessionViews& views = session.Views();
+    views.Home().island = setup.homeIsland;
+    negotiated.gameNumber = setup.gameNumber;
+    views.SetDetailSquare(-1);
 
-    session.world.reset();
-    session.firstSessionWindow = false;
+    session.SetWorld(nullptr);
+    views.SetFirstSessionWindow(false);
+    const ConnectionValues& connection = session.Connection();
     TheatreWorld::Inputs inputs;
-    inputs.ownPlayer = session.ownPlayer;
-    inputs.customer = session.customerNumber;
-    inputs.server = session.serverNumber;
-    inputs.empireName = session.empireName;
+    inputs.ownPlayer = connection.ownPlayer;
+    inputs.customer = connection.customerNumber;
+    inputs.server = connection.serverNumber;
+    inputs.empireName = connection.empireName;
     inputs.base = front->Settings().workingFolder;
     inputs.audio = session.Audio();
     inputs.network = [&session]() -> NetworkClient* {
@@ -401,18 +407,18 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
         negotiated.noHomeIsland = false;
         negotiated.mapFocus = setup.homeIsland;
     } else {
-        session.homeIsland = -1;
-        session.detailSquare = -1;
+        views.Home().island = -1;
+        views.SetDetailSquare(-1);
         negotiated.homeSquareX = negotiated.homeSquareY = negotiated.homeSquareIndex = -1;
         negotiated.noHomeIsland = true;
         negotiated.mapFocus = -1;
     }
-    session.Services().pieMenu->Attach(true, session.ownPlayer);
-    negotiated.conferenceOwner = session.ownPlayer;
+    session.Services().pieMenu->Attach(true, connection.ownPlayer);
+    negotiated.conferenceOwner = connection.ownPlayer;
     negotiated.firstSession = setup.sessionNumber == 1;
-    session.firstSessionWindow =
-        setup.sessionNumber == 1 && (setup.flags & SessionSetupMsg::kFlagFirstSessionWindow) != 0;
-    session.world = std::move(world);
+    views.SetFirstSessionWindow(setup.sessionNumber == 1 &&
+                                (setup.flags & SessionSetupMsg::kFlagFirstSessionWindow) != 0);
+    session.SetWorld(std::move(world));
     negotiated.worldCreated = true;
     session.RequestState(kStateRun);
     return true;

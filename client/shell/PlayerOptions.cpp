@@ -1,30 +1,14 @@
-// The player's in-game options, the player lists the server keeps and the
-// answers about messages the player sent or has waiting.
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <span>
-#include <string>
+// The player's in-game options and their chat macros in the settings store.
+#include "client/shell/PlayerOptions.h"
 
-#include "client/shell/GameSession.h"
-#include "client/shell/RunRecords.h"
-#include "client/ui/UiTexts.h"
-#include "client/ui/Widget.h"
-#include "client/world/ClientTheatre.h"
-#include "client/world/PlayerListMsg.h"
+#include <cstdlib>
+#include <optional>
+
+#include "client/ingame/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
 namespace {
-
-constexpr std::int32_t kStoredKinds[] = {6, 7, 8, 12};
-constexpr std::size_t kListLineBytes = 1024;
-constexpr std::size_t kListEntryBytes = 96;
-constexpr std::size_t kResultLineBytes = 256;
-
-bool AlwaysSent(std::int32_t kind) {
-    return kind == 6 || kind == 7 || kind == 8 || kind == 12;
-}
 
 // A text value read as a decimal number; nothing when the value is missing.
 std::optional<long> ReadNumberText(const core::SettingsStore& store, const char* name) {
@@ -35,82 +19,28 @@ std::optional<long> ReadNumberText(const core::SettingsStore& store, const char*
     return std::strtol(buffer, nullptr, 10);
 }
 
-std::string MacroName(std::int32_t slot) {
-    return "Macro " + std::to_string(slot);
-}
-
-const char* ListHeading(std::int32_t kind) {
-    switch (kind) {
-        case 0:
-            return "Visible players (%ld total): ";
-        case 1:
-            return "Friends (%ld total): ";
-        case 2:
-            return "Friends online (%ld total): ";
-        case 3:
-            return "Allies (%ld total): ";
-        case 4:
-            return "Allies online (%ld total): ";
-        case 5:
-            return "Ignored players (%ld total): ";
-        case 10:
-            return "Watched players (%ld total): ";
-        case 11:
-            return "Watched players visible and online (%ld total): ";
-        default:
-            return "Unknown type players: %ld - ";
-    }
-}
-
-// An accepted friend operation: its line and the stored lists it changed.
-struct AcceptedLine {
-    std::int32_t operation;
-    const char* format;
-    std::span<const std::int32_t> lists;
-};
-constexpr std::int32_t kFriendList[] = {7};
-constexpr std::int32_t kAllyList[] = {6};
-constexpr std::int32_t kIgnoreList[] = {8};
-constexpr std::int32_t kWatchList[] = {12};
-constexpr AcceptedLine kAcceptedLines[] = {
-    {0, "%s (%ld) added as a friend.", kFriendList},
-    {1, "%s (%ld) removed from list.", kStoredKinds},
-    {3, "%s (%ld) added as an ally.", kAllyList},
-    {5, "%s (%ld) added to your ignore list.", kIgnoreList},
-    {7, "%s (%ld) is now on your watch list.", kWatchList},
-};
-
-// Keeps at most `bytes` - 1 characters, as the fixed buffers of the lines do.
-void Bound(std::string& text, std::size_t bytes) {
-    if (text.size() >= bytes) {
-        text.resize(bytes - 1);
-    }
-}
-
 }  // namespace
 
-void GameSession::LoadPlayerSettings() {
+bool PlayerOptions::Load() {
     const core::SettingsStore* store = core::TheSettings();
     if (store == nullptr) {
-        return;
+        return false;
     }
-    if (const auto scheme = ReadNumberText(*store, "gsColorScheme")) {
-        options.pie.colourScheme = *scheme == 1 || *scheme == 2 ? static_cast<std::int32_t>(*scheme) : 0;
+    if (const auto scheme = ReadNumberText(*store, setting::kColourScheme)) {
+        pie.colourScheme = *scheme == 1 || *scheme == 2 ? static_cast<std::int32_t>(*scheme) : 0;
     }
-    if (const auto runState = ReadNumberText(*store, "gsRunState"); runState && *runState == 0) {
-        run.detailHelpPending = true;
-    }
-    const auto defaults = ReadNumberText(*store, "gsDefaultActions");
-    options.pie.defaultActions = !defaults || *defaults == 1;
-    options.pie.doubleClickGoesToObject = store->ReadLong("DoubleClickToGotoObject", 0, 1, 1) == 1;
-    options.showRangesAlways = store->ReadLong("gsShowRangesAlways", 0, 1, 0) == 1;
-    options.externalAllowed = store->ReadLong("gsExternalOK", 0, 1, 0) == 1;
-    options.voiceEnabled = store->ReadLong("gsVoiceEnabled", 0, 1, 0) == 1;
-    options.allEnemyMajorEvents = store->ReadLong("gsAllEnemyMajorEvent", 0, 1, 0) == 1;
-    pushScroll = store->ReadLong("gsEnablePushScroll", 0, 1, 1) == 1;
+    const auto runState = ReadNumberText(*store, setting::kRunState);
+    const auto defaults = ReadNumberText(*store, setting::kDefaultActions);
+    pie.defaultActions = !defaults || *defaults == 1;
+    pie.doubleClickGoesToObject = store->ReadLong(setting::kDoubleClickToGoToObject, 0, 1, 1) == 1;
+    showRangesAlways = store->ReadLong(setting::kShowRangesAlways, 0, 1, 0) == 1;
+    externalAllowed = store->ReadLong(setting::kExternalAllowed, 0, 1, 0) == 1;
+    voiceEnabled = store->ReadLong(setting::kVoiceEnabled, 0, 1, 0) == 1;
+    allEnemyMajorEvents = store->ReadLong(setting::kAllEnemyMajorEvents, 0, 1, 0) == 1;
+    pushScroll = store->ReadLong(setting::kEnablePushScroll, 0, 1, 1) == 1;
     for (std::int32_t i = 0; i < kMacroCount; ++i) {
         char buffer[core::SettingsStore::kReadStringSize] = {};
-        if (store->ReadString(MacroName(i), buffer)) {
+        if (store->ReadString(setting::MacroName(i), buffer)) {
             Macro& macro = macros[static_cast<std::size_t>(i)];
             macro.text = buffer;
             if (!macro.text.empty()) {
@@ -118,215 +48,32 @@ void GameSession::LoadPlayerSettings() {
             }
         }
     }
+    return runState && *runState == 0;
 }
 
-void GameSession::SavePlayerSettings() {
+void PlayerOptions::Save() {
     const core::SettingsStore* store = core::TheSettings();
     if (store == nullptr) {
         return;
     }
-    const std::int32_t scheme = options.pie.colourScheme;
-    store->WriteString("gsColorScheme", std::to_string(scheme == 1 || scheme == 2 ? scheme : 0));
-    store->WriteString("gsDefaultActions", options.pie.defaultActions ? "1" : "0");
-    store->WriteLong("DoubleClickToGotoObject", options.pie.doubleClickGoesToObject ? 1 : 0);
-    store->WriteLong("gsExternalOK", options.externalAllowed ? 1 : 0);
-    store->WriteLong("gsVoiceEnabled", options.voiceEnabled ? 1 : 0);
-    store->WriteLong("gsAllEnemyMajorEvent", options.allEnemyMajorEvents ? 1 : 0);
-    store->WriteLong("gsEnablePushScroll", pushScroll ? 1 : 0);
-    store->WriteLong("gsShowRangesAlways", options.showRangesAlways ? 1 : 0);
-    store->WriteString("gsRunState", "2");
+    const std::int32_t scheme = pie.colourScheme;
+    store->WriteString(setting::kColourScheme, std::to_string(scheme == 1 || scheme == 2 ? scheme : 0));
+    store->WriteString(setting::kDefaultActions, pie.defaultActions ? "1" : "0");
+    store->WriteLong(setting::kDoubleClickToGoToObject, pie.doubleClickGoesToObject ? 1 : 0);
+    store->WriteLong(setting::kExternalAllowed, externalAllowed ? 1 : 0);
+    store->WriteLong(setting::kVoiceEnabled, voiceEnabled ? 1 : 0);
+    store->WriteLong(setting::kAllEnemyMajorEvents, allEnemyMajorEvents ? 1 : 0);
+    store->WriteLong(setting::kEnablePushScroll, pushScroll ? 1 : 0);
+    store->WriteLong(setting::kShowRangesAlways, showRangesAlways ? 1 : 0);
+    // The player has run the game: later first visits open no help.
+    store->WriteString(setting::kRunState, "2");
     for (std::int32_t i = 0; i < kMacroCount; ++i) {
         Macro& macro = macros[static_cast<std::size_t>(i)];
         if (macro.defined) {
-            store->WriteString(MacroName(i), macro.text);
+            store->WriteString(setting::MacroName(i), macro.text);
             macro = Macro{};
         }
     }
-}
-
-bool GameSession::RequestNextMessage() {
-    if (run.nextMessagePending) {
-        return false;
-    }
-    if (!SendToServer(HeaderOnlyRecord(kFetchMessageType))) {
-        return false;
-    }
-    run.nextMessagePending = true;
-    return true;
-}
-
-bool GameSession::RequestList(std::int32_t kind) {
-    const bool always = AlwaysSent(kind);
-    if (!always && run.listRequestPending) {
-        return false;
-    }
-    if (!SendToServer(ListRequestMsg::Build(kind))) {
-        return false;
-    }
-    if (!always) {
-        run.listRequestPending = true;
-    }
-    return true;
-}
-
-bool GameSession::FriendOperation(std::int32_t operation, std::int32_t player) {
-    if (run.friendOperationPending) {
-        PrintLine("Failed because operation already pending", 2);
-        return false;
-    }
-    ClientTheatre* theatre = Theatre();
-    const std::int32_t tableSize = theatre != nullptr ? theatre->PlayerTableSize() : 0;
-    const std::int32_t own = theatre != nullptr ? theatre->OwnPlayer() : ownPlayer;
-    if (player < 1 || player == own || player > tableSize - 1) {
-        PrintLine("Invalid player specified for operation", 2);
-        return false;
-    }
-    if (!SendToServer(FriendOperationMsg::Build(operation, player))) {
-        PrintLine("Failed because could not send command to server", 2);
-        return false;
-    }
-    run.friendOperationPending = true;
-    return true;
-}
-
-std::string GameSession::FormatPlayerList(const PlayerListMsg& list) const {
-    char heading[128];
-    std::snprintf(heading, sizeof heading, ListHeading(list.kind), static_cast<long>(list.count));
-    std::string line = heading;
-    if (list.count == 0) {
-        line += UiText(1757);
-    }
-    ClientTheatre* theatre = Theatre();
-    const std::size_t count = std::min(list.players.size(), static_cast<std::size_t>(list.count));
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t player = list.players[i];
-        char name[48] = {};
-        std::string entry = std::to_string(player);
-        if (theatre != nullptr && theatre->GetPlayerName(player, name, sizeof name)) {
-            entry += " (" + std::string(name) + ")";
-        }
-        if (player >= 1 && player <= staffLimit) {
-            entry += "-Kesk";
-        }
-        if (i < 32 && (list.marks >> i & 1u) != 0) {
-            entry += " " + UiText(1758);
-        }
-        entry += i + 1 == count ? "." : ", ";
-        Bound(entry, kListEntryBytes);
-        line += entry;
-    }
-    Bound(line, kListLineBytes);
-    return line;
-}
-
-bool GameSession::ShowPlayerLists(const PlayerListMsg& list) {
-    if (list.count < 0 || list.count > PlayerListMsg::kMaxCount) {
-        return false;
-    }
-    ClientTheatre* theatre = Theatre();
-    switch (list.kind) {
-        case 6:
-        case 7:
-        case 8:
-        case 12:
-        case 9:
-            if (theatre != nullptr) {
-                switch (list.kind) {
-                    case 6:
-                        theatre->SetAllyList(list);
-                        break;
-                    case 7:
-                        theatre->SetFriendList(list);
-                        break;
-                    case 8:
-                        theatre->SetIgnoreList(list);
-                        break;
-                    case 12:
-                        theatre->SetWatchList(list);
-                        break;
-                    default:
-                        theatre->SetVisiblePlayerList(list);
-                        break;
-                }
-            }
-            if (list.kind == 9) {
-                run.listRequestPending = false;
-            }
-            return true;
-        default:
-            break;
-    }
-    run.listRequestPending = false;
-    if (list.kind == 0 && theatre != nullptr) {
-        theatre->SetVisiblePlayerList(list);
-    }
-    PrintLine(FormatPlayerList(list), 0);
-    return true;
-}
-
-bool GameSession::OnFriendOperationResult(const FriendResultMsg& result) {
-    char name[48] = {};
-    if (ClientTheatre* theatre = Theatre()) {
-        theatre->GetPlayerName(result.player, name, sizeof name);
-    }
-    char line[kResultLineBytes];
-    const long player = result.player;
-    if (!result.accepted) {
-        if (result.operation == 9 || result.operation == 10) {
-            std::snprintf(line, sizeof line, "The relationship with %s (%ld) was not mutual", name, player);
-            PrintLine(line, 0);
-            return true;
-        }
-        std::snprintf(line, sizeof line, "Your friend operation for player %ld was refused because: %s.",
-                      player, ErrorText(result.code));
-        PrintLine(line, 2);
-        return false;
-    }
-    std::span<const std::int32_t> lists;
-    const AcceptedLine* accepted =
-        std::find_if(std::begin(kAcceptedLines), std::end(kAcceptedLines),
-                     [&](const AcceptedLine& row) { return row.operation == result.operation; });
-    if (accepted != std::end(kAcceptedLines)) {
-        std::snprintf(line, sizeof line, accepted->format, name, player);
-        lists = accepted->lists;
-    } else if (result.operation == 9 || result.operation == 10) {
-        std::snprintf(line, sizeof line,
-                      "The relationship with %s (%ld) is mutual - you've both added each other", name,
-                      player);
-    } else {
-        std::snprintf(line, sizeof line, "Unknown friend operation OK for %s", name);
-    }
-    PrintLine(line, 0);
-    // Straight to the server: the stored lists are refreshed whatever else is pending.
-    for (const std::int32_t kind : lists) {
-        SendToServer(ListRequestMsg::Build(kind));
-    }
-    return true;
-}
-
-void GameSession::OnMessageDeliveryResult(std::int32_t code, std::int32_t player, std::u16string_view name) {
-    if (name.empty()) {
-        return;
-    }
-    const std::string narrow = NarrowWide(name, '?').substr(0, 47);
-    ClientTheatre* theatre = Theatre();
-    const bool storeName = code == 155 || (player >= 1 && (code == 150 || code == 152));
-    if (storeName && theatre != nullptr && player >= 1) {
-        theatre->SetPlayerName(player, narrow.c_str(), false, false);
-    }
-    std::string line;
-    if (code == 155) {
-        line =
-            "Message to " + NarrowWide(name, '?') + " queued for later delivery (player is offline or busy)";
-        Bound(line, 256);
-        PrintLine(line, 0);
-        return;
-    }
-    std::string reason = ErrorText(code);
-    Bound(reason, 128);
-    line = "Message to " + NarrowWide(name, '?') + " failed because '" + reason + "'.";
-    Bound(line, 256);
-    PrintLine(line, 2);
 }
 
 }  // namespace client

@@ -9,10 +9,13 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NegotiationRecords.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/Helpers.h"
+#include "core/LogFile.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -47,8 +50,10 @@ public:
             });
         }
         const std::uint64_t now = application != nullptr ? application->FrameCount() : 0;
-        const std::int64_t seconds = static_cast<std::int64_t>(now - session.negotiationStartStamp) /
-                                     static_cast<std::int64_t>(kStepsPerSecond);
+        const FrontEnd* front = frontend::Front(session);
+        const std::uint64_t start = front != nullptr ? front->Negotiated().startStamp : 0;
+        const std::int64_t seconds =
+            static_cast<std::int64_t>(now - start) / static_cast<std::int64_t>(kStepsPerSecond);
         std::int32_t hours = 0;
         std::int32_t minutes = 0;
         std::int32_t secondsLeft = 0;
@@ -62,7 +67,7 @@ public:
             line = frontend::Replaced(line, "%seconds%", twoDigits);
             title->SetLine(1, line, frontend::kStatusColour);
         }
-        if (session.chatLogging && session.ChatHistory() != nullptr) {
+        if (session.ChatLogging() && session.ChatHistory() != nullptr) {
             const std::time_t wall = std::chrono::system_clock::to_time_t(platform::clock().WallClock());
             std::tm local{};
             localtime_r(&wall, &local);
@@ -93,9 +98,9 @@ public:
     bool Leave(GameSession& session) override {
         // No new connection may start before the close has finished.
         JoinWorker();
-        session.world.reset();
+        session.SetWorld(nullptr);
         session.Services().pieMenu->Attach(false, -1);
-        session.firstSessionWindow = false;
+        session.Views().SetFirstSessionWindow(false);
         if (session.ChatHistory() != nullptr) {
             session.ChatHistory()->Flush();
         }

@@ -7,9 +7,12 @@
 #include "client/shell/InternalRecords.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NoticeQueue.h"
+#include "client/shell/PlayerLists.h"
 #include "client/shell/RecordRoute.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/Widget.h"
 #include "client/world/AAOMsg.h"
 #include "client/world/AgentMotionMsgs.h"
@@ -182,8 +185,8 @@ bool RunState::OnBadRecord(const GameMessage& record) {
 
 bool RunState::OnStoredMessage(const StoredMessageMsg& stored) {
     GameSession& session = Session();
-    session.waitingMessages = stored.waiting;
-    session.run.nextMessagePending = false;
+    session.Status().waitingMessages = stored.waiting;
+    session.Lists().Pending().nextMessagePending = false;
     std::string date = StandardDateText(stored.sent).substr(0, 64);
     const std::string name = NarrowWide(stored.name, '?');
     std::string line = "Message " + std::to_string(stored.number) + ", " + date + ", " + name;
@@ -306,13 +309,13 @@ void RunState::PrintRefusal(const char* format, std::int32_t code) {
 
 bool RunState::OnViewChanged(const ViewChangedMsg& granted) {
     GameSession& session = Session();
-    if (granted.view < 2 || granted.view > 9) {
+    if (!IsGrantableView(granted.view)) {
         ClientMessageLog::Log(core::TheLog(), kLogBadView, static_cast<std::uint32_t>(granted.view),
                               "view %d granted", granted.view);
-        session.viewChangePending = false;
+        session.Views().SetChangePending(false);
         return true;
     }
-    if (granted.view == 3 || granted.view == 7) {
+    if (granted.view == kViewDetail || granted.view == kViewHunting) {
         std::int32_t x = -1;
         std::int32_t y = -1;
         ClientTheatre* theatre = session.Theatre();
@@ -320,22 +323,20 @@ bool RunState::OnViewChanged(const ViewChangedMsg& granted) {
         if (theatre == nullptr || !theatre->SquareCoords(granted.value, x, y)) {
             ClientMessageLog::Log(core::TheLog(), kLogBadView, static_cast<std::uint32_t>(granted.value),
                                   "square %d of view %d", granted.value, granted.view);
-            session.viewChangePending = false;
+            session.Views().SetChangePending(false);
             return true;
         }
     }
-    if (granted.view == 4 && session.viewType != 4) {
-        session.run.statusStamp = session.StepCount();  // the status page fades in again
-    }
-    session.OnViewChanged(granted.view, granted.value);
-    session.viewChangePending = false;
+    // Into the status page its rows fade in again (the page's entering stamps it).
+    session.Views().OnViewChanged(granted.view, granted.value);
+    session.Views().SetChangePending(false);
     return true;
 }
 
 bool RunState::OnViewRefused(const ViewRefusedMsg& refused) {
     PrintRefusal("Your view change was refused because '%s'.", refused.code);
-    Session().viewChangePending = false;
-    if (refused.view == 3 && Session().Services().camera) {
+    Session().Views().SetChangePending(false);
+    if (refused.view == kViewDetail && Session().Services().camera) {
         Session().Services().camera->ClearFollow();
     }
     return true;
@@ -352,9 +353,9 @@ bool RunState::OnNotificationAccepted(const GameMessage&) {
 }
 
 bool RunState::OnNoMessage(const NoMessageMsg& none) {
-    Session().waitingMessages = static_cast<std::int32_t>(none.parameter);
+    Session().Status().waitingMessages = static_cast<std::int32_t>(none.parameter);
     PrintRefusal("Your next message is unavailable because '%s'.", none.code);
-    Session().run.nextMessagePending = false;
+    Session().Lists().Pending().nextMessagePending = false;
     return true;
 }
 
@@ -370,20 +371,20 @@ bool RunState::OnNameRefused(const NameRefusedMsg& refused) {
 
 bool RunState::OnHomeIsland(const HomeIslandMsg& home) {
     GameSession& session = Session();
-    RunValues& run = session.run;
+    HomeValues& kept = session.Views().Home();
     ClientTheatre* theatre = session.Theatre();
     Island* island = theatre != nullptr ? theatre->GetIsland(home.island) : nullptr;
     if (island == nullptr) {
-        session.homeIsland = -1;
-        run.homeSquareX = -1;
-        run.homeSquareY = -1;
-        run.homeSquareIndex = -1;
+        kept.island = -1;
+        kept.squareX = -1;
+        kept.squareY = -1;
+        kept.squareIndex = -1;
         return true;
     }
-    session.homeIsland = home.island;
-    run.homeSquareX = island->SquareX();
-    run.homeSquareY = island->SquareY();
-    run.homeSquareIndex = theatre->SquareIndex(run.homeSquareX, run.homeSquareY);
+    kept.island = home.island;
+    kept.squareX = island->SquareX();
+    kept.squareY = island->SquareY();
+    kept.squareIndex = theatre->SquareIndex(kept.squareX, kept.squareY);
     return true;
 }
 
@@ -393,15 +394,15 @@ bool RunState::OnKickout(const GameMessage& record) {
         return OnBadRecord(record);
     }
     GameSession& session = Session();
-    if (session.viewType == 3 && kickout->square == session.detailSquare) {
-        RequestViewChange(2, 0);
+    if (session.Views().Current() == kViewDetail && kickout->square == session.Views().DetailSquare()) {
+        RequestViewChange(kViewEmpire, 0);
     }
     PrintRefusal("You were removed from detail view because '%s'", kickout->code);
     return OnWorldRecord(record, true, "TGU-KICKOUT!");
 }
 
 bool RunState::OnListRefused(const GameMessage&) {
-    Session().run.listRequestPending = false;
+    Session().Lists().Pending().listRequestPending = false;
     Session().PrintLine("Your request for on-line players was refused", 2);
     return true;
 }
@@ -412,18 +413,18 @@ bool RunState::OnPlayerList(const GameMessage& record) {
     if (!list) {
         return OnBadRecord(record);
     }
-    Session().ShowPlayerLists(*list);
+    Session().Lists().ShowPlayerLists(*list);
     return true;
 }
 
 bool RunState::OnFriendResult(const FriendResultMsg& result) {
-    Session().run.friendOperationPending = false;
-    Session().OnFriendOperationResult(result);
+    Session().Lists().Pending().friendOperationPending = false;
+    Session().Lists().OnFriendOperationResult(result);
     return true;
 }
 
 bool RunState::OnDeliveryResult(const DeliveryResultMsg& result) {
-    Session().OnMessageDeliveryResult(result.result, result.player, result.name);
+    Session().Lists().OnMessageDeliveryResult(result.result, result.player, result.name);
     return true;
 }
 
@@ -437,7 +438,7 @@ bool RunState::OnWorldRecord(const GameMessage& record, bool needsReady, const c
     }
     // 0x3055 and 0x3057 carry the count of players online.
     if (record.type() == 0x3055 || record.type() == 0x3057) {
-        Session().onlinePlayers = static_cast<std::int32_t>(record.parameter());
+        Session().Status().onlinePlayers = static_cast<std::int32_t>(record.parameter());
     }
     WorldRecordHandler handler = Session().Services().worldHooks.Get(record.type());
     if (handler == nullptr) {

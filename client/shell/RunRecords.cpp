@@ -182,20 +182,6 @@ std::array<std::uint8_t, FriendOperationMsg::kLength> FriendOperationMsg::Build(
     return out;
 }
 
-std::int32_t ScoreBlockView::I32(std::size_t at) const {
-    platform::ByteReader reader(block);
-    reader.seek(at);
-    const std::int32_t value = reader.i32();
-    return reader.ok() ? value : 0;
-}
-
-std::int16_t ScoreBlockView::I16(std::size_t at) const {
-    platform::ByteReader reader(block);
-    reader.seek(at);
-    const std::int16_t value = reader.i16();
-    return reader.ok() ? value : 0;
-}
-
 std::optional<ServerValuesMsg> ServerValuesMsg::Read(const GameMessage& record) {
     if (record.type() != kType || record.size() < kMinLength) {
         return std::nullopt;

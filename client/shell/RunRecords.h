@@ -134,18 +134,6 @@ struct StatusRecordMsg {
     static std::optional<StatusRecordMsg> Read(const GameMessage& record);
 };
 
-// The score block's fields the client reads, by their offsets in the block.
-struct ScoreBlockView {
-    std::span<const std::uint8_t, StatusRecordMsg::kScoreBlockSize> block;
-
-    std::int32_t I32(std::size_t at) const;
-    std::uint32_t U32(std::size_t at) const { return static_cast<std::uint32_t>(I32(at)); }
-    std::int16_t I16(std::size_t at) const;
-    std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(I16(at)); }
-    bool Scored() const { return I32(28) != 0; }
-    bool Blocked() const { return block[52] != 0; }
-};
-
 struct ServerValuesMsg {
     static constexpr std::uint16_t kType = 0x302E;
     static constexpr std::uint16_t kMinLength = 16;

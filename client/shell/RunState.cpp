@@ -4,15 +4,23 @@
 
 #include "client/audio/ThreeDSoundManager.h"
 #include "client/display/DisplaySystem.h"
-#include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
-#include "client/shell/ClientProcess.h"
+#include "client/ingame/InGameWindowList.h"
+#include "client/ingame/ScreenSize.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
+#include "client/shell/InGameWindows.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/PlayerLists.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
+#include "client/shell/views/DetailView.h"
+#include "client/shell/views/PrimingView.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/shell/views/StatusView.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/world/ClientDatabase.h"
@@ -28,37 +36,6 @@ namespace {
 constexpr std::int32_t kEnterLists[] = {6, 7, 8, 12};
 constexpr float kChatAlertDecay = 0.995f;
 constexpr const char* kScannerPicture = "assets\\textures\\scanner.png";
-constexpr const char* kPrimingPicture = "assets\\brackenfell\\ClientBaseUITextures\\t_priming.jpg";
-
-// The status page on every tick of view 4, over the scene.
-void DrawStatusPageNow(GameSession& session, std::int32_t pointerX, std::int32_t pointerY) {
-    DisplaySystem* display = TheDisplay();
-    if (display == nullptr) {
-        return;
-    }
-    StatusPageFrame frame;
-    frame.pointerX = pointerX;
-    frame.pointerY = pointerY;
-    frame.screenWidth = ProcessValues().screenWidth;
-    frame.screenHeight = ProcessValues().screenHeight;
-    frame.milliseconds = platform::clock().MilliTime();
-    const std::uint64_t now = session.StepCount();
-    const std::uint64_t stamp = session.run.statusStamp;
-    frame.pageSeconds =
-        static_cast<float>(now >= stamp ? now - stamp : 0) / static_cast<float>(kStepsPerSecond);
-    DrawStatusPage(session, *MakeDisplayCanvas(*display), frame);
-}
-
-// The priming picture over the whole screen while a session switch loads.
-void DrawPriming(const RunValues& run) {
-    QuadBlitter* blitter = TheQuadBlitter();
-    if (blitter == nullptr || run.primingTexture.IsNone()) {
-        return;
-    }
-    blitter->Blit(0, 0, ProcessValues().screenWidth - 1, ProcessValues().screenHeight - 1, 0xFFFFFFFFu,
-                  run.primingTexture, 0, 0, false, true);
-    blitter->Flush();
-}
 
 }  // namespace
 
@@ -107,7 +84,8 @@ bool RunState::Enter(GameSession& session) {
         session.RequestState(kStateQuit);
         return true;
     }
-    RunValues& run = session.run;
+    RunValues& run = values_;
+    SessionViews& views = session.Views();
     FrontEnd* front = frontend::Front(session);
     const NegotiatedSession* negotiated = front != nullptr ? &front->Negotiated() : nullptr;
     const bool sessionSwitch = negotiated != nullptr && negotiated->sessionSwitch;
@@ -115,50 +93,47 @@ bool RunState::Enter(GameSession& session) {
     if (TitleWindow* title = frontend::Title(session)) {
         title->SetShown(false);
     }
-    if (!run.viewSet) {
-        session.viewType = sessionSwitch ? 9 : 4;
+    if (!views.ViewSet()) {
+        views.SetCurrent(sessionSwitch ? kViewPriming : kViewStatus);
     }
-    run.chatStripHeight = ChatStripHeight(ProcessValues().screenHeight);
     session.CreateInGameUI();
-    if (ToolbarWindow* toolbar = session.windows.toolbar.get()) {
-        toolbar->SetShown(!sessionSwitch);
-    }
+    session.ShowInGameUI(!sessionSwitch);
     session.LoadPlayerSettings();
     // The detail view's first help page waits only in the empire's first
     // session (whose welcome window is not built yet).
     if (negotiated == nullptr || !negotiated->firstSession) {
-        run.detailHelpPending = false;
+        views.Find<DetailView>()->SetHelpPending(false);
     }
-    session.staffLimit = negotiated != nullptr ? negotiated->setup.staffLimit : 0;
     if (TextureManager* textures = TheTextureManager()) {
         // Missing pictures leave their handles empty: the pages draw without them.
         if (!textures->LoadTexture(run.scannerTexture, kScannerPicture, false, false, false,
                                    TextureManager::kTypeTexture, 0)) {
             run.scannerTexture = kNoResource;
         }
-        run.primingTexture = kNoResource;
-        if (session.viewType == 9 && !textures->LoadTexture(run.primingTexture, kPrimingPicture, true, true,
-                                                            true, TextureManager::kTypeTexture, 0)) {
-            run.primingTexture = kNoResource;
+        PrimingView& priming = *views.Find<PrimingView>();
+        priming.Reset();
+        if (views.Current() == kViewPriming) {
+            priming.LoadPicture();
         }
     }
     theatre->RestorePlayerNames();
     const std::uint64_t now = session.StepCount();
-    run.statusStamp = now;
-    session.SetStatusCamera();
+    views.Find<StatusView>()->Restamp(now);
+    views.SetStatusCamera();
+    HomeValues& home = views.Home();
     if (negotiated != nullptr) {
-        run.homeSquareX = negotiated->homeSquareX;
-        run.homeSquareY = negotiated->homeSquareY;
-        run.homeSquareIndex = negotiated->homeSquareIndex;
+        home.squareX = negotiated->homeSquareX;
+        home.squareY = negotiated->homeSquareY;
+        home.squareIndex = negotiated->homeSquareIndex;
         run.loading.expected = negotiated->setup.expectedObjects;
     }
-    if (session.homeIsland != -1) {
-        theatre->RequestGridSquare(run.homeSquareX, run.homeSquareY);
+    if (home.island != -1) {
+        theatre->RequestGridSquare(home.squareX, home.squareY);
         // The home island opens the list of recent events.
-        TheatrePosition home;
-        if (const Island* island = theatre->GetIsland(session.homeIsland);
-            island != nullptr && island->GetTheatrePosition(&home)) {
-            theatre->ReportEvent(0, &home, nullptr, session.homeIsland, 0, -1, 0);
+        TheatrePosition position;
+        if (const Island* island = theatre->GetIsland(home.island);
+            island != nullptr && island->GetTheatrePosition(&position)) {
+            theatre->ReportEvent(0, &position, nullptr, home.island, 0, -1, 0);
         }
     }
     char line[256];
@@ -180,30 +155,31 @@ bool RunState::Enter(GameSession& session) {
         run.voiceOutput = false;
     } else if (run.voiceOutput) {
         session.PrintLine(UiText(1777), 0);
-        const std::int32_t others = session.onlinePlayers;
+        const std::int32_t others = session.Status().onlinePlayers;
         char welcome[256];
         std::snprintf(
             welcome, sizeof welcome,
             "Welcome to session %-ld in server %-ld, game number %-ld. There %s %-ld other %s online "
             "right now.",
             static_cast<long>(negotiated != nullptr ? negotiated->setup.sessionNumber : 0),
-            static_cast<long>(session.serverNumber), static_cast<long>(session.gameNumber),
-            others == 1 ? "is" : "are", static_cast<long>(others), others == 1 ? "person" : "people");
+            static_cast<long>(session.Connection().serverNumber),
+            static_cast<long>(negotiated != nullptr ? negotiated->gameNumber : 0), others == 1 ? "is" : "are",
+            static_cast<long>(others), others == 1 ? "person" : "people");
         speech->Speak(4, welcome);
     } else {
         session.PrintLine(UiText(1778), 0);
     }
     run.autosaveStamp = now;
     for (const std::int32_t kind : kEnterLists) {
-        session.RequestList(kind);
+        session.Lists().RequestList(kind);
     }
     return true;
 }
 
 bool RunState::Tick(GameSession& session) {
     session_ = &session;
-    RunValues& run = session.run;
-    run.chatAlert *= kChatAlertDecay;
+    RunValues& run = values_;
+    session.Status().chatAlert *= kChatAlertDecay;
     run.pickedObject = -1;
     run.pickedIsland = -1;
     run.hoverCount = 0;
@@ -224,14 +200,15 @@ bool RunState::Tick(GameSession& session) {
         case WorldLoading::Event::None:
             break;
     }
+    SessionViews& views = session.Views();
     // Square sounds are heard only in the square on screen.
     if (AudioSeam* audio = session.Audio(); audio != nullptr && audio->threeDEnabled) {
         if (ThreeDSoundManager* sounds = audio->ThreeDSounds()) {
             std::int32_t x = -1;
             std::int32_t y = -1;
-            const bool inSquare =
-                session.viewType == 7 || (session.viewType == 3 && !session.firstSessionWindow);
-            if (!inSquare || theatre == nullptr || !theatre->SquareCoords(session.detailSquare, x, y)) {
+            const SessionView* view = views.CurrentView();
+            const bool inSquare = view != nullptr && view->HearsSquare();
+            if (!inSquare || theatre == nullptr || !theatre->SquareCoords(views.DetailSquare(), x, y)) {
                 x = -1;
                 y = -1;
             }
@@ -239,67 +216,28 @@ bool RunState::Tick(GameSession& session) {
         }
     }
     // The world gets no pointer while an in-game window holds it.
-    std::int32_t pointerX = -1;
-    std::int32_t pointerY = -1;
+    ViewTick tick;
     if (const MirelUI* application = session.Application();
         application != nullptr && !session.PointerOverWindow()) {
-        pointerX = application->PointerX();
-        pointerY = application->PointerY();
+        tick.pointerX = application->PointerX();
+        tick.pointerY = application->PointerY();
     }
-    switch (session.viewType) {
-        case 2:
-        case 3:
-            if (session.viewType == 2) {
-                session.EmpireViewStep(pointerX, pointerY);
-            } else {
-                session.DetailViewStep(pointerX, pointerY);
-            }
-            break;
-        case 4:
-            DrawStatusPageNow(session, pointerX, pointerY);
-            break;
-        case 5:
-        case 7:
-            // Passing views, and the hunting mode while it is not built, go back to the status page.
-            if (!session.viewChangePending) {
-                RequestViewChange(4, 0);
-            }
-            break;
-        case 9:
-            DrawPriming(run);
-            if (run.loading.loaded) {
-                RequestViewChange(8, -1);
-            }
-            break;
-        default:
-            break;
-    }
+    tick.worldLoaded = run.loading.loaded;
+    views.Tick(tick);
     if (DisplaySystem* display = TheDisplay()) {
+        const ScreenSize screen = CurrentScreen();
         StatusBarFrame bar;
-        bar.screenWidth = ProcessValues().screenWidth;
-        bar.screenHeight = ProcessValues().screenHeight;
+        bar.screenWidth = screen.width;
+        bar.screenHeight = screen.height;
         bar.milliseconds = platform::clock().MilliTime();
         bar.step = session.StepCount();
+        bar.loadedPercent = run.loading.percent;
+        bar.settled = run.loading.settled;
         DrawStatusBar(session, *MakeDisplayCanvas(*display), bar);
         display->Flush2D();
     }
-    if (session.Services().help) {
-        session.Services().help->RunTick();
-    }
-    if (ToolbarWindow* toolbar = session.windows.toolbar.get()) {
-        if (toolbar->TakeDisconnectConfirmed()) {
-            run.disconnectRequested = true;
-        }
-        if (toolbar->TakeExitConfirmed()) {
-            if (MirelUI* application = session.Application()) {
-                application->RequestQuit(true);
-            }
-        }
-    }
-    if (run.disconnectRequested) {
-        run.disconnectRequested = false;
-        session.RequestState(kStateQuit);
-    }
+    // The windows' steps: the tutorial's bubbles, the toolbar's confirmed answers.
+    session.Windows().Step();
     return true;
 }
 
@@ -310,7 +248,7 @@ bool RunState::Idle(GameSession& session) {
         return false;
     }
     const bool result = theatre->Tick();
-    RunValues& run = session.run;
+    RunValues& run = values_;
     const std::uint64_t now = session.StepCount();
     if (WholeSecondsPassed(now, run.periodicStamp, kPeriodicRequestSeconds)) {
         SendPeriodicRequests();
@@ -319,23 +257,7 @@ bool RunState::Idle(GameSession& session) {
         SaveLocalDatabases("Autosave");
         run.autosaveStamp = now;
     }
-    // The first-session window owns the camera while it is up.
-    CameraController* camera = session.Services().camera.get();
-    if (camera != nullptr && !session.firstSessionWindow) {
-        if (session.viewType != 3) {
-            camera->ClearFollow();
-            if (session.viewType == 4) {
-                session.SetStatusCamera();
-            }
-        } else {
-            // A followed object that left the square takes the view with it.
-            camera->Update(*theatre, [&session](std::int32_t square) {
-                if (!session.viewChangePending) {
-                    session.RequestViewChange(3, square);
-                }
-            });
-        }
-    }
+    session.Views().Idle(*theatre);
     return result;
 }
 
@@ -345,32 +267,39 @@ bool RunState::Input(GameSession& session, std::int32_t button) {
     if (session.PointerOverWindow()) {
         return false;
     }
-    return session.RunInput(button);
+    return session.Views().Input(button);
 }
 
 bool RunState::UIEvent(GameSession& session, std::int32_t command, std::int32_t value) {
     session_ = &session;
-    return session.RunUIEvent(command, value);
+    return session.Views().UIEvent(command, value);
 }
 
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
     session.SavePlayerSettings();
     session.SaveInGameUI();
+    SessionViews& views = session.Views();
     if (TextureManager* textures = TheTextureManager()) {
-        textures->ReleaseIfLoaded(session.run.scannerTexture);
-        textures->ReleaseIfLoaded(session.run.primingTexture);
+        textures->ReleaseIfLoaded(values_.scannerTexture);
     }
-    if (session.windows.statusBar) {
-        session.windows.statusBar->SetVisible(false);
+    views.Find<PrimingView>()->ReleasePicture();
+    if (AdvancedStatusBarSeam* bar = session.WindowSeams().statusBar.get()) {
+        bar->SetVisible(false);
     }
-    session.run = RunValues{};
-    session.views = ViewValues{};
+    // What lived only while the game ran starts afresh on the next entering.
+    values_ = RunValues{};
+    views.ResetRun();
+    session.Lists().Pending() = PendingRequests{};
+    StatusValues& status = session.Status();
+    status.shutdownMinutes = 0;
+    status.shutdownReason = 0;
+    status.chatAlert = 0.0f;
     return true;
 }
 
 bool RunState::RequestViewChange(std::int32_t view, std::int32_t value) {
-    return Session().RequestViewChange(view, value);
+    return Session().Views().RequestViewChange(view, value);
 }
 
 void RunState::SendPeriodicRequests() {
@@ -378,7 +307,7 @@ void RunState::SendPeriodicRequests() {
     // Their results are not checked: a failed send waits for the next interval.
     session.SendToServer(HeaderOnlyRecord(kStatusRequestType));
     session.SendToServer(HeaderOnlyRecord(kWaitingCountRequestType));
-    session.run.periodicStamp = session.StepCount();
+    values_.periodicStamp = session.StepCount();
 }
 
 bool RunState::SaveLocalDatabases(const char* tag) {

@@ -9,6 +9,7 @@
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/RecordRoute.h"
 #include "client/shell/RunRecords.h"
+#include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/StoredMessageMsg.h"
 
@@ -76,11 +77,14 @@ public:
     // Saves the island database; the tag starts the console line.
     bool SaveLocalDatabases(const char* tag);
 
+    const RunValues& Values() const { return values_; }
+
 private:
     void PrintRefusal(const char* format, std::int32_t code);
     GameSession& Session() { return *session_; }
 
     GameSession* session_ = nullptr;
+    RunValues values_;
 };
 
 }  // namespace client

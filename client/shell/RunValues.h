@@ -1,15 +1,14 @@
 #pragma once
 
-// The values of the session that live while the run state runs, and the
-// step-count rules its cadence follows. Steps are fixed steps of the
-// application's step counter, 50 a second.
+// The values the run state keeps while it runs, and the step-count rules its
+// cadence follows. Steps are fixed steps of the application's step counter,
+// 50 a second.
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string>
 
 #include "client/display/ResourceHandle.h"
+#include "client/ingame/ScreenSize.h"
 
 namespace client {
 
@@ -38,15 +37,6 @@ constexpr bool WholeSecondsPassed(std::uint64_t now, std::optional<std::uint64_t
     return stamp && now >= *stamp && static_cast<std::int64_t>((now - *stamp) / kStepsPerSecond) > seconds;
 }
 
-// Lines of chat in the strip at the foot of the screen: more on taller screens.
-constexpr std::int32_t ChatStripHeight(std::int32_t screenHeight) {
-    const std::int32_t lines = screenHeight >= 1200   ? 16
-                               : screenHeight >= 1024 ? 12
-                               : screenHeight > 700   ? 10
-                                                      : 6;
-    return lines * 10 + 59;
-}
-
 // How far the world has arrived after entering: loaded once nearly every
 // expected object is there (or nothing changed for a while), settled a little
 // after that, late a minute later.
@@ -67,40 +57,18 @@ struct WorldLoading {
     Event Step(std::uint64_t now, std::int32_t agentTotal);
 };
 
-// Session values of the run state.
+// The values the run state keeps while it runs; they start afresh on every entering.
 struct RunValues {
-    std::int32_t chatStripHeight = ChatStripHeight(768);
-    bool viewSet = false;
-    bool detailHelpPending = false;
     std::optional<std::uint64_t> periodicStamp;
     std::optional<std::uint64_t> autosaveStamp;
-    std::uint64_t statusStamp = 0;
     WorldLoading loading;
-    bool tipPending = false;
-    bool tutorialResetPending = false;
-    float chatAlert = 0.0f;
+    // What the pointer picked this tick.
     std::int32_t pickedObject = -1;
     std::int32_t pickedIsland = -1;
     std::int32_t hoverCount = 0;
-    std::int32_t shutdownMinutes = 0;
-    std::int32_t shutdownReason = 0;
-    bool nextMessagePending = false;
-    bool listRequestPending = false;
-    bool friendOperationPending = false;
-    bool whoIsPending = false;
-    std::int32_t whoIsPlayer = -1;
-    bool findPending = false;
-    std::string findText;
-    std::int32_t homeSquareX = -1;
-    std::int32_t homeSquareY = -1;
-    std::int32_t homeSquareIndex = -1;
-    std::int32_t lastDetailSquare = -1;
     bool voiceOutput = true;
-    // The status page's radar picture and the priming screen's picture.
+    // The status page's radar picture.
     ResourceHandle scannerTexture;
-    ResourceHandle primingTexture;
-    // The in-game windows' answers the state acts on.
-    bool disconnectRequested = false;
 };
 
 }  // namespace client

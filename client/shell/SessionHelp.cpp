@@ -1,6 +1,10 @@
 #include "client/shell/SessionHelp.h"
 
+#include "client/ingame/RootWindows.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
 #include "client/ui/BubbleHelp.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/InteractiveTutorial.h"
@@ -12,19 +16,6 @@ namespace {
 
 std::string Joined(const std::string& folder, const char* path) {
     return folder.empty() ? std::string(path) : folder + "\\" + path;
-}
-
-void AddToDesktop(Widget& widget) {
-    if (ComponentManager* desktop = GetComponentManager()) {
-        desktop->AddChild(&widget);
-    }
-}
-
-void RemoveFromDesktop(Widget* widget) {
-    ComponentManager* desktop = GetComponentManager();
-    if (desktop != nullptr && widget != nullptr) {
-        desktop->RemoveChild(widget);
-    }
 }
 
 }  // namespace
@@ -43,7 +34,7 @@ bool SessionHelp::CreateHelpManager() {
 bool SessionHelp::CreateHelpWindow() {
     helpWindow_ = std::make_unique<HelpWindow>(help_.get(), this, &meshHost_);
     helpWindow_->LoadPlacement();
-    AddToDesktop(*helpWindow_);
+    AddToRoot(*helpWindow_);
     return true;
 }
 
@@ -52,7 +43,7 @@ bool SessionHelp::CreateTipOfTheDay(std::int32_t screenWidth, std::int32_t scree
     tipWindow_->SetSize(240, 300);
     tipWindow_->SetOffset((screenWidth - 240) / 2, (screenHeight - 300) / 2);
     tipWindow_->SetVisible(false);
-    AddToDesktop(*tipWindow_);
+    AddToRoot(*tipWindow_);
     return true;
 }
 
@@ -61,17 +52,17 @@ void SessionHelp::CreateBubbleHelp() {
 }
 
 void SessionHelp::DestroyTutorial() {
-    RemoveFromDesktop(tutorial_.get());
+    RemoveFromRoot(tutorial_.get());
     tutorial_.reset();
 }
 
 void SessionHelp::Destroy() {
     if (helpWindow_) {
         helpWindow_->SavePlacement();
-        RemoveFromDesktop(helpWindow_.get());
+        RemoveFromRoot(helpWindow_.get());
         helpWindow_.reset();
     }
-    RemoveFromDesktop(tipWindow_.get());
+    RemoveFromRoot(tipWindow_.get());
     tipWindow_.reset();
     DestroyTutorial();
     if (bubble_) {
@@ -114,13 +105,13 @@ void SessionHelp::EnterRun() {
             Joined(folder_, InteractiveTutorial::kFileFolder),
             Joined(folder_, InteractiveTutorial::kPictureFolder), bubble_.get(), help_.get());
         if (tutorial_->IsReady()) {
-            AddToDesktop(*tutorial_);
+            AddToRoot(*tutorial_);
         } else {
             tutorial_.reset();  // without pages the help window offers no tutorial
         }
     }
     const core::SettingsStore* settings = core::TheSettings();
-    const bool wanted = settings == nullptr || settings->ReadLong("ShowTipOfTheDay", 0, 1, 1) == 1;
+    const bool wanted = settings == nullptr || settings->ReadLong(setting::kShowTipOfTheDay, 0, 1, 1) == 1;
     const core::ClientConfig* config = core::TheClientConfig();
     const bool inhibited = config != nullptr && config->GetBool(core::ClientConfig::kInhibitTipOfTheDay);
     if (wanted && !inhibited) {
@@ -185,8 +176,7 @@ void SessionHelp::ResetTutorialWindow() {
     if (!tutorial_) {
         return;
     }
-    const ComponentManager* desktop = GetComponentManager();
-    const std::int32_t width = desktop != nullptr ? desktop->GetWidth() : 0;
+    const std::int32_t width = CurrentScreen().width;
     tutorial_->SetSize(400, 320);
     tutorial_->SetOffset(width - 400 - 64, 64);
     tutorial_->Start();
@@ -205,7 +195,8 @@ std::string SessionHelp::LevelText(std::int32_t level) const {
 }
 
 std::int32_t SessionHelp::GameSpeed() const {
-    return session_ != nullptr ? session_->gameSpeed : 0;
+    const FrontEnd* front = session_ != nullptr ? session_->Services().frontEnd.get() : nullptr;
+    return front != nullptr ? front->Negotiated().gameSpeed : 0;
 }
 
 }  // namespace client

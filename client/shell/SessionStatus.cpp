@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InGameWindows.h"
+#include "client/shell/ScoreBlock.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/InGameToolbar.h"
 #include "client/world/ClientTheatre.h"
 #include "core/ClientMessageLog.h"
 #include "core/TextEdit.h"
@@ -74,13 +79,16 @@ public:
     EffectPlayer(GameSession& session, const EffectEventMsg& event) : session_(session), event_(event) {
         theatre_ = session.Theatre();
         squareKnown_ = theatre_ != nullptr && theatre_->SquareCoords(event.square, squareX_, squareY_);
-        onScreen_ = squareKnown_ && (session.viewType == 3 || session.viewType == 7) &&
-                    event.square == session.detailSquare;
+        const SessionViews& views = session.Views();
+        const SessionView* view = views.CurrentView();
+        onScreen_ = squareKnown_ && view != nullptr && view->Info().showsSquare &&
+                    event.square == views.DetailSquare();
+        empire_ = views.Current() == kViewEmpire;
         position_ = {event.x, event.y, event.z};
     }
 
     bool OnScreen() const { return onScreen_; }
-    bool OffScreenEmpire() const { return !onScreen_ && session_.viewType == 2; }
+    bool OffScreenEmpire() const { return !onScreen_ && empire_; }
     bool SquareKnown() const { return squareKnown_; }
     ClientTheatre* Theatre() const { return theatre_; }
     platform::D3DXVECTOR3 Position() const { return position_; }
@@ -139,13 +147,15 @@ private:
     ClientTheatre* theatre_ = nullptr;
     bool squareKnown_ = false;
     bool onScreen_ = false;
+    bool empire_ = false;
     std::int32_t squareX_ = -1;
     std::int32_t squareY_ = -1;
     platform::D3DXVECTOR3 position_{};
 };
 
 void PlayImpact(GameSession& session, EffectPlayer& player, const EffectEventMsg& event) {
-    session.run.chatAlert = std::min(session.run.chatAlert + kChatAlertStep, kChatAlertMax);
+    float& alert = session.Status().chatAlert;
+    alert = std::min(alert + kChatAlertStep, kChatAlertMax);
     if (player.OnScreen()) {
         const Explosion explosion = ExplosionOf(event.a, event.b);
         player.Sound3D(explosion.sound);
@@ -218,51 +228,53 @@ void AnnounceOnlineCount(GameSession& session, std::int32_t count, std::int32_t 
 }
 
 void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
-    StatusValues& status = session.status;
-    InGameWindows& windows = session.windows;
-    std::copy(record.scoreBlock.begin(), record.scoreBlock.end(), session.scoreBlock.begin());
-    if (windows.combat) {
-        windows.combat->SetScoreBlock(session.scoreBlock);
+    static_assert(StatusRecordMsg::kScoreBlockSize == ScoreBlock::kSize,
+                  "the record carries the whole block");
+    StatusValues& status = session.Status();
+    InGameWindows& seams = session.WindowSeams();
+    ScoreBlock& block = session.Scores();
+    block.Assign(record.scoreBlock);
+    if (seams.combat) {
+        seams.combat->SetScoreBlock(block.Bytes());
     }
     std::array<bool, 3> first{};
     std::array<std::int32_t, 3> previous{};
-    for (std::size_t i = 0; i < session.standings.size(); ++i) {
-        GameSession::Standing& standing = session.standings[i];
+    for (std::size_t i = 0; i < status.standings.size(); ++i) {
+        Standing& standing = status.standings[i];
         first[i] = standing.previousPosition == -1;
         previous[i] = first[i] ? record.counts[i].online : standing.previousPosition;
         standing.position = record.counts[i].online;
         standing.fieldSize = record.counts[i].total;
     }
-    session.onlinePlayers = record.onlinePlayers;
-    session.notificationMasks = record.masks;
-    if (record.waiting > session.waitingMessages) {
+    status.onlinePlayers = record.onlinePlayers;
+    status.notificationMasks = record.masks;
+    if (record.waiting > status.waitingMessages) {
         session.PrintLine("You have messages waiting. Go to the STATUS page to read them.", 0);
     }
-    session.waitingMessages = record.waiting;
-    for (std::size_t i = 0; i < session.standings.size(); ++i) {
+    status.waitingMessages = record.waiting;
+    for (std::size_t i = 0; i < status.standings.size(); ++i) {
         if (!first[i] && previous[i] != record.counts[i].online) {
             AnnounceOnlineChange(session, static_cast<std::int32_t>(i), record.counts[i].online, previous[i]);
         }
-        session.standings[i].previousPosition = record.counts[i].online;
+        status.standings[i].previousPosition = record.counts[i].online;
     }
-    for (std::size_t i = 0; i < session.standings.size(); ++i) {
+    for (std::size_t i = 0; i < status.standings.size(); ++i) {
         if (first[i]) {
             AnnounceOnlineCount(session, static_cast<std::int32_t>(i), record.counts[i].online,
                                 record.counts[i].total);
         }
     }
-    const ScoreBlockView block{session.scoreBlock};
     status.noScore = !block.Scored();
     status.blocked = block.Blocked();
     status.downtime = record.value;
-    session.run.shutdownReason = record.shutdownReason;
-    session.run.shutdownMinutes = record.shutdownMinutes;
+    status.shutdownReason = record.shutdownReason;
+    status.shutdownMinutes = record.shutdownMinutes;
     status.sessionValue1 = record.sessionValue1;
-    if (windows.firstSession) {
-        windows.firstSession->SetSessionValue(record.sessionValue1);
+    if (seams.firstSession) {
+        seams.firstSession->SetSessionValue(record.sessionValue1);
     }
     status.sessionValue2 = record.sessionValue2;
-    session.serverValues[0] = -1;
+    status.serverValues[0] = -1;
     if (record.shutdownMinutes > 0 && record.shutdownReason != 0) {
         char warning[256];
         std::snprintf(warning, sizeof warning,
@@ -281,16 +293,16 @@ void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
             audio->PlaySfx(1, kDefaultPlace, kDefaultPlace);
         }
     } else {
-        session.serverValues[0] = record.value;
+        status.serverValues[0] = record.value;
     }
-    if (windows.scoreDelta) {
-        windows.scoreDelta->Update(true, session.scoreBlock);
+    if (seams.scoreDelta) {
+        seams.scoreDelta->Update(true, block.Bytes());
     }
     status.scoreBlockReceived = true;
 }
 
 void OnWebVisibility(GameSession& session, const WebVisibilityMsg& bits, bool inRun) {
-    StatusValues& status = session.status;
+    StatusValues& status = session.Status();
     status.statusBitsKnown = true;
     status.statusBit0 = bits.bit0;
     status.statusBit1 = bits.bit1;
@@ -301,14 +313,14 @@ void OnWebVisibility(GameSession& session, const WebVisibilityMsg& bits, bool in
             bits.webVisible ? "You are now visible on the web site" : "You are now invisible to the web site",
             0);
     }
-    if (ToolbarWindow* toolbar = session.windows.toolbar.get()) {
-        toolbar->SelectedIndex((bits.bit0 ? 1 : 0) + (bits.bit1 ? 2 : 0));
+    if (InGameToolbar* toolbar = session.Windows().Find<InGameToolbar>()) {
+        toolbar->ShowOnlineStatus(session.OnlineStatus());
     }
 }
 
 void OnServerValues(GameSession& session, const ServerValuesMsg& values) {
-    session.serverValues = {values.first, values.second};
-    EighthHouseSeam* house = session.windows.eighthHouse.get();
+    session.Status().serverValues = {values.first, values.second};
+    EighthHouseSeam* house = session.WindowSeams().eighthHouse.get();
     if (house == nullptr || !house->HasCounter()) {
         return;
     }
@@ -320,7 +332,7 @@ void OnServerValues(GameSession& session, const ServerValuesMsg& values) {
 }
 
 void OnAttemptReply(GameSession& session, std::int32_t result) {
-    StatusValues& status = session.status;
+    StatusValues& status = session.Status();
     status.attemptPending = false;
     if (result < 100) {
         status.attemptCount = 0;
@@ -425,7 +437,7 @@ bool SendNotificationMasks(GameSession& session, std::int32_t mask1, std::int32_
 }
 
 bool SendOneTimeRequest(GameSession& session) {
-    StatusValues& status = session.status;
+    StatusValues& status = session.Status();
     if (status.attemptPending) {
         return false;
     }

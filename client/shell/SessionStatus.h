@@ -24,8 +24,25 @@ inline constexpr std::int32_t kMaxAttempts = 20;
 // The result an exhausted attempt count shows.
 inline constexpr std::int32_t kAttemptsExhaustedResult = 201;
 
-// The session's status values that live across states.
+// A count of players online in a group (friends, allies, watched) with its total.
+struct Standing {
+    std::int32_t position = 0;
+    std::int32_t fieldSize = 0;
+    std::int32_t previousPosition = -1;  // -1 until the first status record
+};
+
+// The player's status as the server reports it, kept for one connection.
 struct StatusValues {
+    std::int32_t onlinePlayers = 0;
+    std::int32_t waitingMessages = 0;
+    std::array<Standing, 3> standings{};
+    std::array<std::int32_t, 2> serverValues{-1, 0};
+    std::array<std::int32_t, 3> notificationMasks{};
+    // An announced shutdown: the minutes left and the reason's error code (0 none).
+    std::int32_t shutdownMinutes = 0;
+    std::int32_t shutdownReason = 0;
+    // Raised by impacts, decayed on every tick of the run state (0 to 4).
+    float chatAlert = 0.0f;
     std::int32_t downtime = 0;
     std::int32_t sessionValue1 = 0;
     std::int32_t sessionValue2 = 0;

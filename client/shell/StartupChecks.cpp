@@ -9,6 +9,8 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/NoticeQueue.h"
@@ -141,10 +143,10 @@ const char* LanguageText(std::int32_t id) {
 ProductContacts ReadProductContacts(const core::SettingsStore* settings) {
     ProductContacts contacts;
     if (settings != nullptr) {
-        ReadText(*settings, "SupportContact", contacts.supportContact);
-        ReadText(*settings, "DirectXDownloadAddress", contacts.directXAddress);
-        ReadText(*settings, "SystemUpdateAddress", contacts.systemUpdateAddress);
-        ReadText(*settings, "GameServerAddress", contacts.gameServerAddress);
+        ReadText(*settings, setting::kSupportContact, contacts.supportContact);
+        ReadText(*settings, setting::kDirectXDownloadAddress, contacts.directXAddress);
+        ReadText(*settings, setting::kSystemUpdateAddress, contacts.systemUpdateAddress);
+        ReadText(*settings, setting::kGameServerAddress, contacts.gameServerAddress);
     }
     return contacts;
 }
@@ -154,7 +156,8 @@ bool ConfirmAgreement(platform::DialogSystem& dialogs, const core::SettingsStore
     std::int32_t kind = 2;
     std::string major;
     std::string minor;
-    if (ReadText(settings, "Version Major", major) && ReadText(settings, "Version Minor", minor)) {
+    if (ReadText(settings, setting::kVersionMajor, major) &&
+        ReadText(settings, setting::kVersionMinor, minor)) {
         if (std::atoi(major.c_str()) == kClientVersionMajor &&
             std::atoi(minor.c_str()) == kClientVersionMinor) {
             return true;
@@ -172,14 +175,14 @@ bool ChooseScreenSize(platform::DialogSystem& dialogs, const core::SettingsStore
                       bool windowedDefault, ScreenChoice& choice) {
     choice.windowed = windowedDefault;
     std::string text;
-    if (ReadText(settings, "Windowed", text)) {
+    if (ReadText(settings, setting::kWindowed, text)) {
         choice.windowed = std::atoi(text.c_str()) == 1;
     }
-    std::int32_t width = settings.ReadLong("mc5ScreenWidth", 800, 4096, 0);
-    std::int32_t height = settings.ReadLong("mc5ScreenHeight", 600, 4096, 0);
+    std::int32_t width = settings.ReadLong(setting::kScreenWidth, 800, 4096, 0);
+    std::int32_t height = settings.ReadLong(setting::kScreenHeight, 600, 4096, 0);
     if (width == 0 || height == 0) {
         std::int32_t mode = -1;
-        if (ReadText(settings, "ScreenMode", text)) {
+        if (ReadText(settings, setting::kScreenMode, text)) {
             mode = std::atoi(text.c_str());
         }
         switch (mode) {
@@ -338,8 +341,9 @@ bool DrawLoadingProgress(float percent, platform::Dialog* dialog, const std::str
     if (display == nullptr || !display->BeginScene(0.0)) {
         return true;
     }
-    const std::int32_t x0 = ProcessValues().screenWidth / 2 - 128;
-    const std::int32_t y0 = ProcessValues().screenHeight / 2 - 128;
+    const ScreenSize screen = CurrentScreen();
+    const std::int32_t x0 = screen.width / 2 - 128;
+    const std::int32_t y0 = screen.height / 2 - 128;
     QuadBlitter* blitter = TheQuadBlitter();
     TextureManager* textures = TheTextureManager();
     if (blitter != nullptr && textures != nullptr) {
@@ -366,8 +370,8 @@ void DrawLoadingNotice(const std::string& productName) {
     }
     const std::string text = productName + " is loading. Please wait.";
     const std::int32_t width = display->TextWidth(text, 0, 0);
-    display->Text(text, 0, (display->Width() - width) / 2, display->Height() / 2 - 14, -1, 0xFFFFFFFFu, 0,
-                  false);
+    const ScreenSize screen = CurrentScreen();
+    display->Text(text, 0, (screen.width - width) / 2, screen.height / 2 - 14, -1, 0xFFFFFFFFu, 0, false);
     display->Flush2D();
     display->EndScene();
 }
@@ -507,7 +511,7 @@ bool LaunchWebPage(const core::SettingsStore* settings, const std::string& short
         return false;
     }
     std::string folder;
-    if (!ReadText(*settings, "InstallationFolder", folder) || folder.size() >= 258) {
+    if (!ReadText(*settings, setting::kInstallationFolder, folder) || folder.size() >= 258) {
         return fail("Failed to find the product installation folder, cannot launch web page");
     }
     std::ifstream file(platform::PathResolver::Resolve(shortcut, folder), std::ios::binary);

@@ -5,12 +5,18 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/ScreenSize.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/PlayerLists.h"
+#include "client/shell/RunValues.h"
+#include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
 #include "core/TextEdit.h"
@@ -99,30 +105,6 @@ void Centred(StatusCanvas& canvas, std::string_view text, std::int32_t centre, s
     canvas.Text(text, centre - canvas.TextWidth(text) / 2, y, -1, colour);
 }
 
-// What the page reads of the negotiated set-up; zeros without a front end.
-struct SetupFigures {
-    std::int32_t gameRowValue = 0;
-    std::int32_t race = 0;
-    std::int32_t mode = -1;
-    std::int32_t sessionNumber = 0;
-    std::int32_t expectedObjects = 0;
-    std::int32_t statusTotal = 0;
-};
-
-SetupFigures Setup(GameSession& session) {
-    SetupFigures figures;
-    if (FrontEnd* front = frontend::Front(session)) {
-        const NegotiatedSession& negotiated = front->Negotiated();
-        figures.gameRowValue = negotiated.setup.gameRowValue;
-        figures.race = negotiated.setup.race;
-        figures.mode = negotiated.statusPageMode;
-        figures.sessionNumber = negotiated.setup.sessionNumber;
-        figures.expectedObjects = negotiated.setup.expectedObjects;
-        figures.statusTotal = negotiated.setup.statusTotal;
-    }
-    return figures;
-}
-
 class PageDrawer {
 public:
     PageDrawer(GameSession& session, StatusCanvas& canvas, const StatusPageFrame& frame)
@@ -130,20 +112,22 @@ public:
           canvas_(canvas),
           frame_(frame),
           theatre_(session.Theatre()),
-          setup_(Setup(session)) {
+          setup_(Setup(session)),
+          connection_(session.Connection()),
+          status_(session.Status()),
+          pointer_(session.Views().Pointer()) {
         t_ = frame.pageSeconds;
-        received_ = session.status.scoreBlockReceived;
+        received_ = status_.scoreBlockReceived;
     }
 
     void Draw() {
-        StatusValues& status = session_.status;
-        session_.views.pointer.statusHitCode = kHitNone;
-        session_.views.pointer.hoveredEvent = -1;
-        AdvancedStatusBarSeam* bar = session_.windows.statusBar.get();
-        if (bar == nullptr) {
-            session_.windows.statusBar = MakeFixedStatusBar(frame_.screenWidth, BarHeight());
-            bar = session_.windows.statusBar.get();
+        pointer_.statusHitCode = kHitNone;
+        pointer_.hoveredEvent = -1;
+        std::unique_ptr<AdvancedStatusBarSeam>& seam = session_.WindowSeams().statusBar;
+        if (!seam) {
+            seam = MakeFixedStatusBar(frame_.screenWidth, BarHeight());
         }
+        AdvancedStatusBarSeam* bar = seam.get();
         bar->SetVisible(true);
         spacing_ = frame_.screenHeight > kTallScreen ? 1 : 0;
         const PanelRect score = DrawPanelFrame(canvas_, bar->GetButtonRect(0), true);
@@ -153,7 +137,7 @@ public:
         DrawRadar(radar);
         DrawSessionRows(session);
         DrawScoreRows(score);
-        if (status.noScore || status.blocked) {
+        if (status_.noScore || status_.blocked) {
             DrawAttempt(empire);
         } else {
             DrawEmpireRows(empire);
@@ -162,6 +146,13 @@ public:
     }
 
 private:
+    const NegotiatedSession& Setup(GameSession& session) {
+        if (const FrontEnd* front = frontend::Front(session)) {
+            return front->Negotiated();
+        }
+        return none_.emplace();
+    }
+
     std::int32_t BarHeight() const { return frame_.screenHeight - ChatStripHeight(frame_.screenHeight) - 4; }
     std::string Placeholder() const { return UiText(kPlaceholder); }
 
@@ -170,7 +161,7 @@ private:
     }
     void Hit(bool hovered, StatusPageHit code) {
         if (hovered) {
-            session_.views.pointer.statusHitCode = code;
+            pointer_.statusHitCode = code;
         }
     }
 
@@ -193,17 +184,17 @@ private:
             canvas_.Line(x0, y0, x1, y1, 0xFF005800);
         }
         // The world's recent events on the radar come with the world views; none is hovered until then.
-        session_.views.pointer.hoveredEvent = -1;
+        pointer_.hoveredEvent = -1;
     }
 
     std::string GameRow() const {
-        const std::int32_t s2 = session_.status.sessionValue2;
+        const std::int32_t s2 = status_.sessionValue2;
         const std::string duration = s2 > 47  ? StarredText(592, {s2 / 24})
                                      : s2 > 1 ? StarredText(635, {s2})
                                               : UiText(636);
-        std::string tail = StarredText(219, {session_.gameNumber, setup_.gameRowValue});
+        std::string tail = StarredText(219, {setup_.gameNumber, setup_.setup.gameRowValue});
         core::ReplaceStar(tail, duration);
-        std::string text = session_.sessionName + tail;
+        std::string text = connection_.sessionName + tail;
         if (!text.empty()) {
             text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         }
@@ -212,10 +203,10 @@ private:
 
     std::string EmpireRow() const {
         std::string text =
-            Format("%-ld - %s", static_cast<long>(session_.ownPlayer), session_.empireName.c_str());
-        if (setup_.race == 0) {
+            Format("%-ld - %s", static_cast<long>(connection_.ownPlayer), connection_.empireName.c_str());
+        if (setup_.setup.race == 0) {
             text += " " + UiText(220);
-        } else if (setup_.race == 1) {
+        } else if (setup_.setup.race == 1) {
             text += " (Varavu Alliance)";
         } else {
             text += " (Unknown race)";
@@ -225,23 +216,24 @@ private:
 
     std::string ServerRow() const {
         static constexpr std::int32_t kModes[] = {223, 221, 222, 224};
-        const std::int32_t mode = setup_.mode >= 0 && setup_.mode < 4 ? kModes[setup_.mode] : 225;
-        return StarredText(216, {session_.serverNumber}) + UiText(mode);
+        const std::int32_t shown = setup_.statusPageMode;
+        const std::int32_t mode = shown >= 0 && shown < 4 ? kModes[shown] : 225;
+        return StarredText(216, {connection_.serverNumber}) + UiText(mode);
     }
 
     std::string LengthRow() const {
         const std::uint64_t now = session_.StepCount();
-        const std::uint64_t start = session_.negotiationStartStamp;
+        const std::uint64_t start = setup_.startStamp;
         const long seconds = static_cast<long>((now >= start ? now - start : 0) / kStepsPerSecond);
         return Format("%-ldh:%02ldm.%02lds, %s", seconds / 3600, seconds / 60 % 60, seconds % 60,
-                      StarredText(226, {setup_.sessionNumber}).c_str());
+                      StarredText(226, {setup_.setup.sessionNumber}).c_str());
     }
 
     std::int32_t PendingCount() const { return 0; }  // the world keeps no pending count yet
 
     void DrawSessionRows(const PanelRect& panel) {
-        StatusValues& status = session_.status;
-        RunValues& run = session_.run;
+        const StatusValues& status = status_;
+        const PendingRequests& pending = session_.Lists().Pending();
         std::int32_t cursor = panel.top + 1 + spacing_;
         StatusRow row;
         row.left = panel.left;
@@ -267,39 +259,39 @@ private:
         }
         Row(next(4 * kSessionStep, 205, theatre_ != nullptr ? gameTime : Placeholder()), cursor);
 
-        const std::int32_t online = session_.onlinePlayers;
+        const std::int32_t online = status.onlinePlayers;
         next(5 * kSessionStep, 206, online == 1 ? UiText(233) : StarredText(232, {online}));
-        Hoverable(row, online >= 2 && !run.listRequestPending, 235);
+        Hoverable(row, online >= 2 && !pending.listRequestPending, 235);
         Hit(Row(row, cursor), kHitPlayersOnline);
 
-        const std::int32_t waiting = session_.waitingMessages;
+        const std::int32_t waiting = status.waitingMessages;
         next(6 * kSessionStep, 207,
              !received_     ? Placeholder()
              : waiting == 1 ? UiText(1287)
                             : StarredText(234, {waiting}));
-        Hoverable(row, received_ && waiting >= 1 && !run.nextMessagePending, 311);
+        Hoverable(row, received_ && waiting >= 1 && !pending.nextMessagePending, 311);
         Hit(Row(row, cursor), kHitMessages);
 
-        const GameSession::Standing& friends = session_.standings[0];
+        const Standing& friends = status.standings[0];
         next(7 * kSessionStep, 208, StarredText(236, {friends.position, friends.fieldSize}));
-        Hoverable(row, friends.position >= 1 && !run.listRequestPending, 1203);
+        Hoverable(row, friends.position >= 1 && !pending.listRequestPending, 1203);
         Hit(Row(row, cursor), kHitFriends);
 
-        const GameSession::Standing& allies = session_.standings[1];
+        const Standing& allies = status.standings[1];
         next(8 * kSessionStep, 209, StarredText(237, {allies.position, allies.fieldSize}));
-        Hoverable(row, allies.position >= 1 && !run.listRequestPending, 1204);
+        Hoverable(row, allies.position >= 1 && !pending.listRequestPending, 1204);
         Hit(Row(row, cursor), kHitAllies);
 
         next(9 * kSessionStep, 210, Placeholder());
-        if (received_ && !session_.viewChangePending) {
-            const std::int32_t v = session_.serverValues[0];
+        if (received_ && !session_.Views().ChangePending()) {
+            const std::int32_t v = status.serverValues[0];
             std::string text = v == -1 ? UiText(218) : v == 1 ? UiText(1289) : StarredText(1288, {v});
             const std::int32_t p = PendingCount();
             if (p == 1) {
                 text += UiText(1291);
             } else if (p > 1) {
                 text += StarredText(1290, {p});
-            } else if (run.loading.loaded) {
+            } else if (frame_.worldLoaded) {
                 text += UiText(304);
             } else {
                 text += " " + UiText(303);
@@ -310,11 +302,11 @@ private:
         Hit(Row(row, cursor), kHitServerValue);
 
         next(10 * kSessionStep, 211, UiText(213)).valueColour = 0xFF40F000;
-        const std::int32_t minutes = run.shutdownMinutes;
-        if (minutes > 0 && run.shutdownReason != 0) {
+        const std::int32_t minutes = status.shutdownMinutes;
+        if (minutes > 0 && status.shutdownReason != 0) {
             row.value =
                 Format("%s: %s", minutes > 2 ? StarredText(215, {minutes}).c_str() : UiText(214).c_str(),
-                       GameSession::ErrorText(run.shutdownReason));
+                       GameSession::ErrorText(status.shutdownReason));
             if (status.downtime > 0) {
                 row.value += Format(" (est. downtime %-ld minute%s)", static_cast<long>(status.downtime),
                                     status.downtime == 1 ? "" : "s");
@@ -323,14 +315,14 @@ private:
         }
         Row(row, cursor);
 
-        Row(next(11 * kSessionStep, 212,
-                 Format("#%-ld, %s", static_cast<long>(session_.valueBeforeDate),
-                        session_.setupDateText.c_str())),
+        Row(next(
+                11 * kSessionStep, 212,
+                Format("#%-ld, %s", static_cast<long>(setup_.valueBeforeDate), setup_.setupDateText.c_str())),
             cursor);
         if (frame_.screenHeight <= kTallScreen) {
             cursor -= 4;
         }
-        Row(next(12 * kSessionStep, 0, session_.statusPageText.substr(0, kSetupTextChars - 1)), cursor);
+        Row(next(12 * kSessionStep, 0, setup_.statusPageText.substr(0, kSetupTextChars - 1)), cursor);
     }
 
     static void Hoverable(StatusRow& row, bool allowed, std::int32_t text) {
@@ -340,7 +332,7 @@ private:
     }
 
     void DrawScoreRows(const PanelRect& panel) {
-        const ScoreBlockView block{session_.scoreBlock};
+        const ScoreBlock& block = session_.Scores();
         const std::int32_t labelWidth = (frame_.screenWidth - 800) / 2 / 2 + 115;
         std::int32_t cursor = panel.top + 1 + spacing_;
         float delay = 0.0f;
@@ -356,39 +348,41 @@ private:
             Row(r, cursor);
             delay += kRowStep;
         };
-        const std::int32_t rank = block.I32(40);
-        row(240, Format("%-ld", static_cast<long>(block.I32(32))));
-        row(241, Format("%-ld", static_cast<long>(block.I32(36))), kRowSeparator);
+        const std::int32_t rank = block.Place();
+        row(240, Format("%-ld", static_cast<long>(block.Score())));
+        row(241, Format("%-ld", static_cast<long>(block.HighestScore())), kRowSeparator);
         row(242, RankText(rank));
-        const std::int32_t above = block.I32(44);
+        const std::int32_t above = block.PlayerAbove();
         row(243, rank != 0 && above != -1 ? PlayerText(theatre_, above) : UiText(kNone));
-        row(244, PlayerText(theatre_, block.I32(48)), kRowSeparator);
-        row(245, StarredText(253, {static_cast<std::int32_t>(block.U32(0)), block.U16(4)}));
-        row(246, StarredText(254, {static_cast<std::int32_t>(block.U32(6)), block.U16(10)}));
-        row(247, StarredText(255, {block.I16(12), block.I16(14)}));
-        const std::int32_t lost = block.I16(18);
-        const std::int32_t streak = block.U16(16);
+        row(244, PlayerText(theatre_, block.PlayerBelow()), kRowSeparator);
+        row(245, StarredText(253, {static_cast<std::int32_t>(block.AttacksWon()), block.AttacksWonToday()}));
+        row(246,
+            StarredText(254, {static_cast<std::int32_t>(block.AttacksHeld()), block.AttacksHeldToday()}));
+        row(247, StarredText(255, {block.BalanceFirst(), block.BalanceSecond()}));
+        const std::int32_t lost = block.StreakLost();
+        const std::int32_t streak = block.Streak();
         row(248, lost == 0   ? StarredText(256, {streak})
                  : lost == 1 ? StarredText(1292, {streak})
                              : StarredText(1293, {streak, lost}));
-        row(249, PlayerText(theatre_, block.I32(24)), kRowSeparator);
+        row(249, PlayerText(theatre_, block.LastAttacker()), kRowSeparator);
         const std::int32_t agents = theatre_ != nullptr ? theatre_->AgentTotal() : 0;
         std::string objects = UiText(kNone);
         if (agents > 0) {
             const double share = 100.0 * theatre_->OwnListed() / agents;
             objects = Format("%-ld, %s %-.1f%%",
-                             static_cast<long>(received_ ? block.I32(28) : setup_.expectedObjects),
+                             static_cast<long>(received_ ? block.Objects() : setup_.setup.expectedObjects),
                              UiText(257).c_str(), share);
         }
         row(250, objects, 0, true);
-        const std::int32_t islands = block.U16(20);
-        const double islandShare = setup_.statusTotal != 0 ? 100.0 * islands / setup_.statusTotal : 0.0;
+        const std::int32_t islands = block.Islands();
+        const std::int32_t total = setup_.setup.statusTotal;
+        const double islandShare = total != 0 ? 100.0 * islands / total : 0.0;
         row(251, Format("%-ld of %-ld (%-.1f%% of total)", static_cast<long>(islands),
-                        static_cast<long>(setup_.statusTotal), islandShare));
+                        static_cast<long>(total), islandShare));
     }
 
     void DrawAttempt(const PanelRect& panel) {
-        StatusValues& status = session_.status;
+        const StatusValues& status = status_;
         const std::int32_t centre = (panel.left + panel.right) / 2;
         const std::int32_t top = panel.top + 20;
         Centred(canvas_, UiText(status.noScore ? 305 : 306), centre, top, kAttemptText);
@@ -402,7 +396,7 @@ private:
             const PanelRect button{centre - 40, buttonTop, centre + 40, buttonTop + 14};
             const bool hovered = button.Contains(frame_.pointerX, frame_.pointerY);
             if (hovered) {
-                session_.views.pointer.statusHitCode = kHitAttempt;
+                pointer_.statusHitCode = kHitAttempt;
             }
             canvas_.Bordered(button.left, button.top, button.right, button.bottom,
                              hovered ? 0xFF606000 : 0xFF003000,
@@ -488,7 +482,12 @@ private:
     StatusCanvas& canvas_;
     const StatusPageFrame& frame_;
     ClientTheatre* theatre_;
-    SetupFigures setup_;
+    // What the page reads of the negotiated set-up; its defaults without a front end.
+    std::optional<NegotiatedSession> none_;
+    const NegotiatedSession& setup_;
+    const ConnectionValues& connection_;
+    const StatusValues& status_;
+    PointerResults& pointer_;
     float t_ = 0.0f;
     bool received_ = false;
     std::int32_t spacing_ = 0;
@@ -578,21 +577,22 @@ void DrawStatusPage(GameSession& session, StatusCanvas& canvas, const StatusPage
 }
 
 void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFrame& frame) {
-    const RunValues& run = session.run;
-    const std::int32_t outerStrip = run.chatStripHeight + 4;
-    if (!run.loading.settled) {
+    const StatusValues& status = session.Status();
+    const SessionViews& views = session.Views();
+    const std::int32_t outerStrip = ChatStripHeight(frame.screenHeight) + 4;
+    if (!frame.settled) {
         constexpr std::int32_t kWidth = 220;
         constexpr std::int32_t kHeight = 15;
         std::int32_t x = frame.screenWidth - 222;
         std::int32_t y = frame.screenHeight - 17;
-        if (!session.firstSessionWindow) {
+        if (!views.FirstSessionWindow()) {
             y -= outerStrip;
-            if (session.viewType == 4) {
+            if (views.Current() == kViewStatus) {
                 y -= 8;
                 x -= 8;
             }
         }
-        const float percent = std::clamp(run.loading.percent, 0.0f, 100.0f);
+        const float percent = std::clamp(frame.loadedPercent, 0.0f, 100.0f);
         canvas.Fill(x, y, x + kWidth, y + kHeight, 0xFF002000u);
         canvas.Gradient(x, y, x + static_cast<std::int32_t>(kWidth * percent / 100.0f), y + kHeight,
                         0xA0202020u, 0xA098F098u);
@@ -612,17 +612,18 @@ void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFr
         }
         return;
     }
-    if (run.shutdownMinutes < 1 || run.shutdownReason == 0 || (frame.step & 0xC0u) == 0) {
+    const std::int32_t minutes = status.shutdownMinutes;
+    if (minutes < 1 || status.shutdownReason == 0 || (frame.step & 0xC0u) == 0) {
         return;
     }
     char text[224];
-    if (run.shutdownMinutes < 3) {
+    if (minutes < 3) {
         std::snprintf(text, sizeof text, "Warning: SHUTDOWN IS IMMINENT: %s",
-                      GameSession::ErrorText(run.shutdownReason));
+                      GameSession::ErrorText(status.shutdownReason));
     } else {
         std::snprintf(text, sizeof text, "Server shutdown in about %ld minute%s: %s",
-                      static_cast<long>(run.shutdownMinutes), run.shutdownMinutes == 1 ? "" : "s",
-                      GameSession::ErrorText(run.shutdownReason));
+                      static_cast<long>(minutes), minutes == 1 ? "" : "s",
+                      GameSession::ErrorText(status.shutdownReason));
     }
     const std::int32_t top = frame.screenHeight - outerStrip - 31;
     canvas.Bordered(frame.screenWidth - 300, top, frame.screenWidth - 16,
@@ -631,31 +632,30 @@ void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFr
 }
 
 void RefreshInGameWindows(GameSession& session) {
-    InGameWindows& windows = session.windows;
-    static constexpr std::int32_t kModes[] = {0, 0, 1, 0, 2, 0, 3, 4, 5};
-    const std::int32_t view = session.viewType;
-    const std::int32_t mode = view >= 0 && view < 9 ? kModes[view] : 0;
-    if (windows.statusDisplay) {
-        windows.statusDisplay->SetMode(mode, false);
+    InGameWindows& seams = session.WindowSeams();
+    const SessionView* view = session.Views().CurrentView();
+    const std::int32_t mode = view != nullptr ? view->Info().statusDisplayMode : 0;
+    if (seams.statusDisplay) {
+        seams.statusDisplay->SetMode(mode, false);
     }
-    if (windows.combat) {
-        windows.combat->Update();
+    if (seams.combat) {
+        seams.combat->Update();
     }
-    if (windows.eighthHouse) {
-        windows.eighthHouse->Step();
+    if (seams.eighthHouse) {
+        seams.eighthHouse->Step();
     }
-    if (windows.objectFinder) {
-        windows.objectFinder->RefreshPendingNames();
+    if (seams.objectFinder) {
+        seams.objectFinder->RefreshPendingNames();
     }
-    if (windows.statusDisplay) {
-        const ScoreBlockView block{session.scoreBlock};
+    if (seams.statusDisplay) {
+        const ScoreBlock& block = session.Scores();
         ClientTheatre* theatre = session.Theatre();
-        const std::int32_t above = block.I32(44);
+        const std::int32_t above = block.PlayerAbove();
         const std::string aboveText =
-            block.I32(40) != 0 && above != -1 ? PlayerText(theatre, above) : UiText(kNone);
-        const std::int32_t below = block.I32(48);
-        windows.statusDisplay->UpdateScores(session.status.scoreBlockReceived, session.scoreBlock, aboveText,
-                                            below == -1 ? UiText(kNone) : PlayerText(theatre, below));
+            block.Place() != 0 && above != -1 ? PlayerText(theatre, above) : UiText(kNone);
+        const std::int32_t below = block.PlayerBelow();
+        seams.statusDisplay->UpdateScores(session.Status().scoreBlockReceived, block.Bytes(), aboveText,
+                                          below == -1 ? UiText(kNone) : PlayerText(theatre, below));
     }
 }
 

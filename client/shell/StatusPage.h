@@ -89,6 +89,8 @@ struct StatusPageFrame {
     std::uint32_t milliseconds = 0;
     // Seconds since the page was last entered: the fades' clock.
     float pageSeconds = 0.0f;
+    // The world has arrived (the run state's loading progress).
+    bool worldLoaded = false;
 };
 
 // The value colour `delay` seconds into the fade at page time t (white at the start).
@@ -109,6 +111,9 @@ struct StatusBarFrame {
     std::int32_t screenHeight = 0;
     std::uint32_t milliseconds = 0;
     std::uint64_t step = 0;
+    // The run state's loading progress.
+    float loadedPercent = 0.0f;
+    bool settled = false;
 };
 // Every tick of the game: the world's loading bar until it has settled, then
 // the blinking box of an announced shutdown.

@@ -17,11 +17,23 @@
 #include "client/ui/ScrollView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
-#include "core/SettingsStore.h"
+#include "client/ui/WindowPlacement.h"
 #include "platform/gfx/Math.h"
 
 namespace client {
 namespace {
+
+// Centred at 500 x 400 until the player moves or sizes it.
+constexpr WindowPlacement kPlacement{.x = "BaseHelpWindowXPos",
+                                     .y = "BaseHelpWindowYPos",
+                                     .width = "BaseHelpWindowWidth",
+                                     .height = "BaseHelpWindowHeight",
+                                     .defaultX = DefaultPlace::Centred(),
+                                     .defaultY = DefaultPlace::Centred(),
+                                     .defaultWidth = 500,
+                                     .defaultHeight = 400,
+                                     .minWidth = 80,
+                                     .minHeight = 60};
 
 constexpr PieceRects kTitlePieces{{{54, 197, 61, 204},
                                    {120, 197, 127, 204},
@@ -274,32 +286,12 @@ void BaseHelpWindow::OnWindowCloseRequested(Window*) {
 }
 
 void BaseHelpWindow::LoadPlacement() {
-    const std::int32_t screenWidth = DesktopWidth();
-    const std::int32_t screenHeight = DesktopHeight();
-    std::int32_t width = 500;
-    std::int32_t height = 400;
-    std::int32_t x = (screenWidth - width) / 2;
-    std::int32_t y = (screenHeight - height) / 2;
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        width = settings->ReadLong("BaseHelpWindowWidth", 80, screenWidth, 500);
-        height = settings->ReadLong("BaseHelpWindowHeight", 60, screenHeight, 400);
-        x = settings->ReadLong("BaseHelpWindowXPos", 0, std::max(0, screenWidth - width),
-                               (screenWidth - width) / 2);
-        y = settings->ReadLong("BaseHelpWindowYPos", 0, std::max(0, screenHeight - height),
-                               (screenHeight - height) / 2);
-    }
-    SetSize(width, height);
-    SetOffset(x, y);
+    client::LoadPlacement(*this, kPlacement, DesktopWidth(), DesktopHeight());
     SetVisible(false);
 }
 
 void BaseHelpWindow::SavePlacement() const {
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong("BaseHelpWindowWidth", GetWidth());
-        settings->WriteLong("BaseHelpWindowHeight", GetHeight());
-        settings->WriteLong("BaseHelpWindowXPos", GetOffsetX());
-        settings->WriteLong("BaseHelpWindowYPos", GetOffsetY());
-    }
+    client::SavePlacement(*this, kPlacement);
 }
 
 void BaseHelpWindow::ResetPlacement() {

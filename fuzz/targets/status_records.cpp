@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "client/shell/RunRecords.h"
+#include "client/shell/ScoreBlock.h"
 #include "fuzz/support/RecordFuzz.h"
 
 namespace {
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Check(count.online >= 0 && count.online <= 255 && count.total >= 0 && count.total <= 255,
                         "an online count out of its byte");
         }
-        const client::ScoreBlockView block{status->scoreBlock};
+        client::ScoreBlock block;
+        block.Assign(status->scoreBlock);
         fuzz::Check(block.Blocked() == (status->scoreBlock[52] != 0), "the block flag moved");
     }
     if (const auto event = client::EffectEventMsg::Read(record)) {

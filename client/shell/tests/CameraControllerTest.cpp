@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/ingame/ViewType.h"
 #include "client/shell/CameraController.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/Agent.h"
@@ -78,23 +79,26 @@ TEST_F(CameraControllerTest, KeyCommandsMoveOrSpeedTheCameraAndShiftTurnsInstead
 }
 
 TEST_F(CameraControllerTest, ARightDragOrbitsOnceTwoPixelsAddUp) {
-    EXPECT_FALSE(controller.HandleMouseDrag(2, 1, 0, 0, CameraController::kRight));
+    EXPECT_FALSE(controller.HandleMouseDrag(client::kViewEmpire, 1, 0, 0, CameraController::kRight));
     EXPECT_FALSE(controller.OrbitDragged());
-    EXPECT_TRUE(controller.HandleMouseDrag(2, 1, 0, 0, CameraController::kRight));
+    EXPECT_TRUE(controller.HandleMouseDrag(client::kViewEmpire, 1, 0, 0, CameraController::kRight));
     EXPECT_TRUE(controller.OrbitDragged());
     // Letting go ends the drag: the next one starts from nothing again.
-    EXPECT_FALSE(controller.HandleMouseDrag(2, 0, 0, 0, 0));
-    EXPECT_FALSE(controller.HandleMouseDrag(2, 1, 0, 0, CameraController::kRight));
+    EXPECT_FALSE(controller.HandleMouseDrag(client::kViewEmpire, 0, 0, 0, 0));
+    EXPECT_FALSE(controller.HandleMouseDrag(client::kViewEmpire, 1, 0, 0, CameraController::kRight));
     controller.SetOffMap(true);
-    EXPECT_FALSE(controller.HandleMouseDrag(2, 5, 0, 0, CameraController::kRight));
+    EXPECT_FALSE(controller.HandleMouseDrag(client::kViewEmpire, 5, 0, 0, CameraController::kRight));
 }
 
 TEST_F(CameraControllerTest, TheWheelSpeedsTheCameraByTheView) {
     const struct {
-        std::int32_t view;
+        client::ViewType view;
         bool handled;
         float forward;
-    } cases[] = {{2, true, 5.0f}, {3, true, 15.0f}, {7, false, 0.0f}, {4, false, 0.0f}};
+    } cases[] = {{client::kViewEmpire, true, 5.0f},
+                 {client::kViewDetail, true, 15.0f},
+                 {client::kViewHunting, false, 0.0f},
+                 {client::kViewStatus, false, 0.0f}};
     for (const auto& c : cases) {
         Level();
         const float forward = Camera().Velocity().z;
@@ -104,13 +108,13 @@ TEST_F(CameraControllerTest, TheWheelSpeedsTheCameraByTheView) {
 }
 
 TEST_F(CameraControllerTest, AMiddleDragTurnsInEveryThreeDeeView) {
-    for (const std::int32_t view : {2, 3, 7}) {
+    for (const client::ViewType view : {client::kViewEmpire, client::kViewDetail, client::kViewHunting}) {
         Level();
         controller.HandleMouseDrag(view, 0, 0, 0, 0);
         EXPECT_TRUE(controller.HandleMouseDrag(view, 40, 0, 0, CameraController::kMiddle)) << view;
         EXPECT_TRUE(Camera().StepsPending()) << view;
     }
-    EXPECT_FALSE(controller.HandleMouseDrag(7, 0, 40, 0, CameraController::kRight));
+    EXPECT_FALSE(controller.HandleMouseDrag(client::kViewHunting, 0, 40, 0, CameraController::kRight));
 }
 
 TEST_F(CameraControllerTest, EdgeFlagsMoveTheCameraLevel) {

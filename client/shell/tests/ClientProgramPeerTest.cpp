@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/FrontEnd.h"
@@ -22,8 +23,10 @@
 #include "client/ui/Button.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/UiRenderer.h"
+#include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
+#include "client/windows/status/ToolbarWindow.h"
 #include "core/Md5.h"
 #include "core/SettingsStore.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
@@ -81,7 +84,8 @@ protected:
                 break;
             case client::kStateRun:
                 if (passes_ - stateSince_ == 5) {
-                    client::ToolbarWindow* toolbar = session.windows.toolbar.get();
+                    client::ToolbarWindow* toolbar =
+                        session.Windows().Find<client::InGameToolbar>()->Window();
                     ASSERT_NE(toolbar, nullptr);
                     toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
                     toolbar->OnButtonClicked(toolbar->GetDialog()->GetYesButton());

@@ -12,6 +12,7 @@
 #include "client/shell/CameraController.h"
 #include "client/shell/tests/GlDisplaySupport.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/world/Agent.h"
 #include "client/world/Island.h"
 #include "tests/peers/game_server/GameServerWire.h"
@@ -56,7 +57,7 @@ protected:
         RunFixture::SetUp();
         // The peer's set-up: its 16 x 12 grid.
         ASSERT_TRUE(MakeSmallWorld(16, 12));
-        Session().ownPlayer = kOwnPlayer;
+        Front().Connection().ownPlayer = kOwnPlayer;
     }
 
     // What the client sent goes to the peer's scripts; their answers come
@@ -108,23 +109,23 @@ protected:
 TEST_F(DetailViewDisplayTest, HomeShowsTheHomeSquaresIslandsAndAgentsUnderTheSky) {
     client::GameSession& session = Session();
     // What the negotiation hands over: the home island and its square.
-    session.homeIsland = kHomeIsland;
+    session.Views().Home().island = kHomeIsland;
     client::NegotiatedSession& negotiated = Front().Negotiated();
     negotiated.homeSquareX = kHomeX;
     negotiated.homeSquareY = kHomeY;
     negotiated.homeSquareIndex = kHomeX + kHomeY * 16;
     EnterRun();
-    ServeSquare(session.run.homeSquareIndex);  // the home square's islands and objects arrive
+    ServeSquare(session.Views().Home().squareIndex);  // the home square's islands and objects arrive
     client::ClientTheatre& theatre = *session.Theatre();
     ASSERT_NE(theatre.GetIsland(kHomeIsland), nullptr);
     ASSERT_NE(theatre.FindAgent(client::AgentId{1, 10}), nullptr);
-    ASSERT_EQ(session.viewType, 4);
+    ASSERT_EQ(session.Views().Current(), client::kViewStatus);
     theatre.SetGameClock(12 * 3600, 10);  // noon: the sky is lit
 
     ASSERT_TRUE(session.DispatchUIEvent(4, 0));  // Ctrl+H
     Serve();                                     // the peer grants view 3 on the home square
-    ASSERT_EQ(session.viewType, 3);
-    ASSERT_EQ(session.detailSquare, session.run.homeSquareIndex);
+    ASSERT_EQ(session.Views().Current(), client::kViewDetail);
+    ASSERT_EQ(session.Views().DetailSquare(), session.Views().Home().squareIndex);
     ASSERT_EQ(session.Services().camera->FocusIsland(), kHomeIsland);
 
     Picture picture;
@@ -132,12 +133,12 @@ TEST_F(DetailViewDisplayTest, HomeShowsTheHomeSquaresIslandsAndAgentsUnderTheSky
         picture = Frame();
     }
     DisplayTestHarness::SaveTestPng(picture, "home_square");
-    EXPECT_EQ(session.viewType, 3);
+    EXPECT_EQ(session.Views().Current(), client::kViewDetail);
 
     // The camera looks at the home island: its middle is near the screen's.
     client::TheatrePosition home;
     ASSERT_TRUE(theatre.GetIsland(kHomeIsland)->GetTheatrePosition(&home));
-    platform::D3DXVECTOR3 middle = theatre.SquareToWorld(home, session.detailSquare);
+    platform::D3DXVECTOR3 middle = theatre.SquareToWorld(home, session.Views().DetailSquare());
     ASSERT_TRUE(display->ProjectToScreen(middle));
     EXPECT_NEAR(middle.x, kWidth / 2, kWidth / 6);
     EXPECT_NEAR(middle.y, kHeight / 2, kHeight / 6);

@@ -136,9 +136,9 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
               testsupport::ReadFile(testsupport::SourceDir() / "assets" / "client.MAL"));
     EXPECT_EQ(savedRecords.size(), 1u);
     EXPECT_TRUE(savedRecords[0].passwordDigest.empty());  // not remembered
-    ASSERT_NE(Session().world, nullptr);
-    EXPECT_EQ(Session().world->GridWidth(), 16);
-    EXPECT_EQ(Session().homeIsland, 5);
+    ASSERT_NE(Session().World(), nullptr);
+    EXPECT_EQ(Session().World()->GridWidth(), 16);
+    EXPECT_EQ(Session().Views().Home().island, 5);
     EXPECT_TRUE(application->InGame());
 
     EXPECT_FALSE(Title().IsVisible());  // the toolbar offers the disconnect in the game
@@ -149,7 +149,7 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_TRUE(peer_->WaitUntil([](const auto& seen) { return seen.back().closed; }));
     PressAction();
     ASSERT_TRUE(StepUntilState(kStateLogon));
-    EXPECT_EQ(Session().world, nullptr);
+    EXPECT_EQ(Session().World(), nullptr);
     EXPECT_TRUE(Front().Logon()->IsVisible());
     Front().Logon()->GetForm().OnButtonClicked(&Front().Logon()->GetForm().GetCancelButton());
     Step();

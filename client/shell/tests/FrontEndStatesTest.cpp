@@ -101,7 +101,7 @@ TEST_F(FrontEndStatesTest, AClickAfterHalfASecondEndsTheLogo) {
 TEST_F(FrontEndStatesTest, AssetFailuresHoldTheLogosBehindANotice) {
     WriteLogos();
     MakeFrontEndApplication();
-    Session().assetFailureCount = 3;
+    Front().SetAssetFailureCount(3);
     Step(0);
     ASSERT_TRUE(Title().IsVisible());
     EXPECT_EQ(Line(0), "3 asset definitions could not be loaded.");
@@ -292,9 +292,9 @@ TEST_F(FrontEndStatesTest, AConnectionThatCannotStartGoesBackWithANotice) {
 TEST_F(FrontEndStatesTest, QuitShowsTheSessionLengthAndClosesTheChatLog) {
     MakeFrontEndApplication();
     ASSERT_GT(StepsUntil(kStateLogon, 20, 5), 0);
-    Session().chatLogging = true;
+    Session().SetChatLogging(true);
     // 186,250 fixed steps are 3,725 seconds.
-    Session().negotiationStartStamp = application->FrameCount() - 186250;
+    Front().Negotiated().startStamp = application->FrameCount() - 186250;
     Session().RequestState(kStateQuit);
     Step(0);
     ASSERT_EQ(Session().CurrentState(), kStateQuit);
@@ -324,7 +324,7 @@ TEST_F(FrontEndStatesTest, QuitShowsTheSessionLengthAndClosesTheChatLog) {
 TEST_F(FrontEndStatesTest, QuitWithoutChatLoggingWritesNoLines) {
     MakeFrontEndApplication();
     ASSERT_GT(StepsUntil(kStateLogon, 20, 5), 0);
-    Session().chatLogging = false;
+    Session().SetChatLogging(false);
     Session().RequestState(kStateQuit);
     Step(0);
     Session().RequestState(kStateLogon);

@@ -10,23 +10,35 @@
 #include <thread>
 #include <vector>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ConfirmDialog.h"
+#include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
+#include "client/windows/status/ToolbarWindow.h"
 #include "core/TextConvert.h"
 #include "platform/base/PathResolver.h"
 #include "tests/support/TempDir.h"
 
 namespace frontendtest {
 
-// Notes the help pages the states open.
+// What the session asks of its help while the game runs, and the widgets in
+// the root at its entering and leaving.
+struct HelpCalls {
+    std::vector<std::string> calls;
+    std::vector<const client::Widget*> rootAtEnter;
+    std::vector<const client::Widget*> rootAtLeave;
+};
+
+// Notes the help pages the states open and the run state's calls.
 class RecordingHelp final : public client::HelpSeam {
 public:
-    explicit RecordingHelp(std::vector<std::int32_t>& pages) : pages_(pages) {}
+    RecordingHelp(std::vector<std::int32_t>& pages, HelpCalls& calls) : pages_(pages), calls_(calls) {}
     bool CreateHelpManager() override { return true; }
     bool CreateHelpWindow() override { return true; }
     bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
@@ -34,9 +46,27 @@ public:
     void Destroy() override {}
     void ShowContextHelp(std::optional<std::int32_t>) override {}
     void ShowHelpPage(std::int32_t page) override { pages_.push_back(page); }
+    void EnterRun() override {
+        calls_.calls.push_back("enter");
+        calls_.rootAtEnter = Root();
+    }
+    void LeaveRun() override {
+        calls_.calls.push_back("leave");
+        calls_.rootAtLeave = Root();
+    }
+    void RaiseWindows() override { calls_.calls.push_back("raise"); }
 
 private:
+    static std::vector<const client::Widget*> Root() {
+        std::vector<const client::Widget*> children;
+        if (const client::ComponentManager* root = client::GetComponentManager()) {
+            children.assign(root->GetChildren().begin(), root->GetChildren().end());
+        }
+        return children;
+    }
+
     std::vector<std::int32_t>& pages_;
+    HelpCalls& calls_;
 };
 
 class FrontEndFixture : public shelltest::ShellFixture {
@@ -56,7 +86,7 @@ public:
         services.audio = std::move(recording);
         services.session = shelltest::WatchedServices(watch);
         services.session.frontEnd = std::make_unique<client::FrontEnd>();
-        services.session.help = std::make_unique<RecordingHelp>(helpPages);
+        services.session.help = std::make_unique<RecordingHelp>(helpPages, helpCalls);
         services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
         application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
         client::FrontEndSettings settings;
@@ -84,14 +114,14 @@ public:
         client::TheatreWorld::Inputs inputs;
         inputs.ownPlayer = 7;
         inputs.base = folder().str();
-        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
-        return Session().world != nullptr;
+        Session().SetWorld(client::TheatreWorld::Create(setup, std::move(inputs)));
+        return Session().World() != nullptr;
     }
 
     client::FrontEnd& Front() { return *Session().Services().frontEnd; }
     // The toolbar's Disconnect, then yes to its question.
     void DisconnectWithToolbar() {
-        client::ToolbarWindow* toolbar = Session().windows.toolbar.get();
+        client::ToolbarWindow* toolbar = Session().Windows().Find<client::InGameToolbar>()->Window();
         ASSERT_NE(toolbar, nullptr);
         toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
         ASSERT_TRUE(toolbar->GetDialog()->IsVisible());
@@ -173,6 +203,7 @@ public:
     client::LogonRecord record;
     std::vector<client::LogonRecord> savedRecords;
     std::vector<std::int32_t> helpPages;
+    HelpCalls helpCalls;
 };
 
 }  // namespace frontendtest

@@ -4,20 +4,33 @@
 
 #include <cstring>
 
+#include "client/ingame/SettingNames.h"
+#include "client/shell/PlayerOptions.h"
+#include "client/shell/ScoreBlock.h"
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 
 namespace {
 
 using client::GameSession;
+using client::kViewDetail;
+using client::kViewEighthHouse;
+using client::kViewEmpire;
+using client::kViewHunting;
+using client::kViewPassing;
+using client::kViewStatus;
 
 class GameSessionTest : public testing::Test, public shelltest::ShellFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { Remake(); }
+    // A new session whose states are stand-ins that do nothing.
+    void Remake() {
         MakeApplication();
         for (std::int32_t state = 0; state < client::kStateCount; ++state) {
             Session().ReplaceState(state, std::make_unique<client::SessionState>("stay"));
         }
     }
+    void View(client::ViewType view) { Session().Views().SetCurrent(view); }
     // Puts the session into a state at once (the stand-in rows do nothing).
     void Enter(std::int32_t state) {
         Session().RequestState(state);
@@ -30,11 +43,11 @@ TEST_F(GameSessionTest, CommandKeysOutsideTheirStateSayWhy) {
     Enter(client::kStateLogon);
     EXPECT_FALSE(Session().HandleCommandKey(25, false, false, true));  // F5
     Enter(client::kStateRun);
-    Session().viewType = 2;
+    View(kViewEmpire);
     EXPECT_FALSE(Session().HandleCommandKey(33, true, false, true));  // Ctrl+F5 in the map view
     EXPECT_EQ(watch.console, (std::vector<std::string>{"2:Cannot perform this operation right now",
                                                        "2:You must be in detail view to use this command."}));
-    Session().viewType = 3;
+    View(kViewDetail);
     EXPECT_TRUE(Session().HandleCommandKey(33, true, false, true));
     EXPECT_TRUE(Session().HandleCommandKey(25, false, false, true));
     EXPECT_EQ(watch.pieCommands, (std::vector<std::int32_t>{33, 25}));
@@ -42,7 +55,7 @@ TEST_F(GameSessionTest, CommandKeysOutsideTheirStateSayWhy) {
 
 TEST_F(GameSessionTest, MacrosFillTheChatInputAndAReconnectForgetsThem) {
     Enter(client::kStateRun);
-    Session().macros[2] = {true, "/wave"};
+    Session().Options().macros[2] = {true, "/wave"};
     EXPECT_TRUE(Session().HandleCommandKey(45, false, false, true));  // Ctrl+3
     EXPECT_EQ(watch.chatInput, (std::vector<std::string>{"<focus>", "/wave"}));
     Session().ResetConnection();
@@ -66,13 +79,15 @@ TEST_F(GameSessionTest, ValueQueriesAnswerInTheirStates) {
         EXPECT_EQ(value, c.value) << c.id;
     }
     Enter(client::kStateRun);
-    Session().world = std::make_unique<shelltest::FixedWorld>();
-    Session().negotiationStartStamp = application->FrameCount();
+    Session().SetWorld(std::make_unique<shelltest::FixedWorld>());
+    Session().Services().frontEnd->Negotiated().startStamp = application->FrameCount();
     for (int step = 0; step < 3000; ++step) {
         application->Tick();
     }
     const std::int32_t above = 17;
-    std::memcpy(&Session().scoreBlock[44], &above, 4);
+    std::array<std::uint8_t, client::ScoreBlock::kSize> block{};
+    std::memcpy(&block[44], &above, 4);
+    Session().Scores().Assign(block);
     for (const Case c : {Case{9, true, 60}, Case{52, true, 1}, Case{41, true, 10}, Case{46, true, 32},
                          Case{4, true, 17}, Case{7, true, 1}, Case{25, true, -1}, Case{99, false, -1}}) {
         std::int32_t value = 7;
@@ -88,13 +103,18 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
     Enter(client::kStateRun);
     auto world = std::make_unique<shelltest::FixedWorld>();
     world->clockSeconds = 86400.0 * 3 + 21600.0;
-    Session().world = std::move(world);
-    Session().viewType = 2;
+    Session().SetWorld(std::move(world));
+    View(kViewEmpire);
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.25f);
-    Session().viewType = 4;
+    View(kViewStatus);
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.5f);
-    Session().superFastDayAndNight = true;
-    Session().viewType = 3;
+    // Super-fast day and night is the session's setting when it is made.
+    ASSERT_NE(core::TheSettings(), nullptr);
+    core::TheSettings()->WriteLong(client::setting::kSuperFastDayAndNight, 1);
+    Remake();
+    Enter(client::kStateRun);
+    Session().SetWorld(std::make_unique<shelltest::FixedWorld>());
+    View(kViewDetail);
     clock_.SetMilliTime(15000 * 7 + 7500);
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.5f);
     clock_.SetMilliTime(15000 * 7 + 3000);
@@ -103,25 +123,25 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
 
 TEST_F(GameSessionTest, TheAmbientSoundFollowsTheView) {
     Enter(client::kStateRun);
-    Session().world = std::make_unique<shelltest::FixedWorld>();
-    Session().viewType = 2;
+    Session().SetWorld(std::make_unique<shelltest::FixedWorld>());
+    View(kViewEmpire);
     Session().UpdateAmbientSound();
     Session().UpdateAmbientSound();  // the voice lives on: updated, not restarted
-    audio->live = Session().ambientVoice;
+    audio->live = Session().AmbientVoice();
     Session().UpdateAmbientSound();
-    Session().viewType = 6;
+    View(kViewEighthHouse);
     Session().UpdateAmbientSound();
     EXPECT_EQ(audio->started, (std::vector<std::int32_t>{90, 90, 91}));
-    Session().viewType = 5;
+    View(kViewPassing);
     Session().UpdateAmbientSound();
-    EXPECT_EQ(Session().ambientVoice, 0u);
+    EXPECT_EQ(Session().AmbientVoice(), 0u);
     EXPECT_EQ(audio->stopped.size(), 2u);
 }
 
 TEST_F(GameSessionTest, HuntingKeysReachTheHuntingViewOnly) {
     Enter(client::kStateRun);
     EXPECT_FALSE(Session().HuntingKeyDown('A', false, false, true));
-    Session().viewType = 7;
+    View(kViewHunting);
     EXPECT_TRUE(Session().HuntingKeyDown('A', false, false, true));
     EXPECT_TRUE(Session().HuntingKeyUp(platform::VK_LEFT, false, false));
     EXPECT_FALSE(Session().HuntingKeyDown(platform::VK_F1, false, false, true));  // no hunting code

@@ -2,9 +2,13 @@
 // quitting and its few settings.
 #include <gtest/gtest.h>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/Widget.h"
+#include "client/windows/status/InGameToolbar.h"
+#include "client/windows/status/ToolbarWindow.h"
 
 namespace {
 
@@ -48,10 +52,11 @@ TEST_F(MirelUITest, ClosingDuringAGameAsksAndQuittingOnTheLogonScreenDoesNot) {
     app.SetInGame(true);
     // Without a toolbar there is nobody to ask.
     EXPECT_FALSE(Session().AskExit());
-    Session().windows.toolbar = std::make_unique<client::ToolbarWindow>(client::ToolbarWindow::Hooks{});
+    Session().CreateInGameUI();
+    client::ToolbarWindow& toolbar = *Session().Windows().Find<client::InGameToolbar>()->Window();
     app.RequestQuit(false);
-    EXPECT_EQ(Session().windows.toolbar->GetPendingQuestion(), 2);
-    EXPECT_TRUE(Session().windows.toolbar->GetDialog()->IsVisible());
+    EXPECT_EQ(toolbar.GetPendingQuestion(), 2);
+    EXPECT_TRUE(toolbar.GetDialog()->IsVisible());
     EXPECT_FALSE(app.QuitRequested());
     app.RequestQuit(true);  // the question's yes
     EXPECT_TRUE(app.QuitRequested());
@@ -75,7 +80,7 @@ TEST_F(MirelUITest, KeysMapToSessionCommands) {
         EXPECT_EQ(MirelUI::MapVirtualKey(c.key), c.code) << c.key;
     }
     MirelUI& app = MakeApplication();
-    Session().viewType = 7;
+    Session().Views().SetCurrent(client::kViewHunting);
     EXPECT_TRUE(app.OnKeyDown('A', false, false, true));  // no command, but the hunting view hears it
     EXPECT_EQ(watch.hunting, std::vector<std::string>{"0:97"});
 }

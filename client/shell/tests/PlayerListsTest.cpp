@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/PlayerLists.h"
+#include "client/shell/PlayerOptions.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/RunState.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/DetailView.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "core/SettingsStore.h"
 #include "platform/registry/Registry.h"
@@ -76,18 +80,18 @@ TEST_F(PlayerListsTest, OptionsAreReadOnEnteringAndWrittenOnLeaving) {
     Store().WriteString("Macro 3", "");
     Front().Negotiated().firstSession = true;  // the detail help waits only then
     EnterRun();
-    EXPECT_EQ(Session().options.pie.colourScheme, 0);
-    EXPECT_FALSE(Session().options.pie.defaultActions);
-    EXPECT_TRUE(Session().options.pie.doubleClickGoesToObject);
-    EXPECT_TRUE(Session().run.detailHelpPending);
-    EXPECT_FALSE(Session().pushScroll);
-    EXPECT_TRUE(Session().options.externalAllowed);
-    EXPECT_TRUE(Session().macros[2].defined);
-    EXPECT_EQ(Session().macros[2].text, "/fetch");
-    EXPECT_FALSE(Session().macros[3].defined);
+    EXPECT_EQ(Session().Options().pie.colourScheme, 0);
+    EXPECT_FALSE(Session().Options().pie.defaultActions);
+    EXPECT_TRUE(Session().Options().pie.doubleClickGoesToObject);
+    EXPECT_TRUE(Session().Views().Find<client::DetailView>()->HelpPending());
+    EXPECT_FALSE(Session().Options().pushScroll);
+    EXPECT_TRUE(Session().Options().externalAllowed);
+    EXPECT_TRUE(Session().Options().macros[2].defined);
+    EXPECT_EQ(Session().Options().macros[2].text, "/fetch");
+    EXPECT_FALSE(Session().Options().macros[3].defined);
 
-    Session().options.pie.colourScheme = 2;
-    Session().macros[4] = {true, "/status"};
+    Session().Options().pie.colourScheme = 2;
+    Session().Options().macros[4] = {true, "/status"};
     Session().RequestState(client::kStateQuit);
     Session().FrameStep();
     display->EndScene();
@@ -98,59 +102,59 @@ TEST_F(PlayerListsTest, OptionsAreReadOnEnteringAndWrittenOnLeaving) {
     EXPECT_EQ(Text("Macro 2"), "/fetch");
     EXPECT_EQ(Text("Macro 0"), "<missing>");  // never defined, never written
     EXPECT_EQ(Store().ReadLong("gsEnablePushScroll", 0, 1, 9), 0);
-    EXPECT_FALSE(Session().macros[4].defined);
+    EXPECT_FALSE(Session().Options().macros[4].defined);
 
     // The next session: no detail help, and defaults where nothing was stored.
-    Session().options = client::PlayerOptions{};
-    Session().options.pie.defaultActions = false;
+    Session().Options() = client::PlayerOptions{};
+    Session().Options().pie.defaultActions = false;
     Store().WriteString("gsColorScheme", "1");
     Session().LoadPlayerSettings();
-    EXPECT_EQ(Session().options.pie.colourScheme, 1);
-    EXPECT_FALSE(Session().options.pie.defaultActions);
+    EXPECT_EQ(Session().Options().pie.colourScheme, 1);
+    EXPECT_FALSE(Session().Options().pie.defaultActions);
 }
 
 TEST_F(PlayerListsTest, AMissingDefaultActionsValueTurnsThemOn) {
-    Session().options.pie.defaultActions = false;
+    Session().Options().pie.defaultActions = false;
     Session().LoadPlayerSettings();
-    EXPECT_TRUE(Session().options.pie.defaultActions);
-    EXPECT_TRUE(Session().pushScroll);
-    EXPECT_FALSE(Session().run.detailHelpPending);
+    EXPECT_TRUE(Session().Options().pie.defaultActions);
+    EXPECT_TRUE(Session().Options().pushScroll);
+    EXPECT_FALSE(Session().Views().Find<client::DetailView>()->HelpPending());
 }
 
 TEST_F(PlayerListsTest, ListRequestsWaitForTheAnswerExceptTheStoredKinds) {
     EnterRun();
     sent.clear();
-    EXPECT_TRUE(Session().RequestList(0));
-    EXPECT_FALSE(Session().RequestList(0));
-    EXPECT_TRUE(Session().RequestList(7));
-    EXPECT_TRUE(Session().RequestList(7));
+    EXPECT_TRUE(Session().Lists().RequestList(0));
+    EXPECT_FALSE(Session().Lists().RequestList(0));
+    EXPECT_TRUE(Session().Lists().RequestList(7));
+    EXPECT_TRUE(Session().Lists().RequestList(7));
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(Int(sent[0], 8), 0);
     EXPECT_EQ(Int(sent[2], 8), 7);
     // A kind 9 list, a printed list or a refusal lets the next one go.
     for (const auto& answer : {List(9, 0, {}), List(1, 0, {}), RecordWriter(0x30A1, 8).Record()}) {
         ASSERT_TRUE(Dispatch(answer));
-        EXPECT_TRUE(Session().RequestList(0));
+        EXPECT_TRUE(Session().Lists().RequestList(0));
     }
     sendWorks = false;
-    Session().run.listRequestPending = false;
-    EXPECT_FALSE(Session().RequestList(2));
-    EXPECT_FALSE(Session().run.listRequestPending);
+    Session().Lists().Pending().listRequestPending = false;
+    EXPECT_FALSE(Session().Lists().RequestList(2));
+    EXPECT_FALSE(Session().Lists().Pending().listRequestPending);
 }
 
 TEST_F(PlayerListsTest, TheNextMessageIsAskedForOnceUntilAnswered) {
     EnterRun();
     sent.clear();
-    EXPECT_TRUE(Session().RequestNextMessage());
-    EXPECT_FALSE(Session().RequestNextMessage());
+    EXPECT_TRUE(Session().Lists().RequestNextMessage());
+    EXPECT_FALSE(Session().Lists().RequestNextMessage());
     ASSERT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x302B});
     ASSERT_TRUE(Dispatch(RecordWriter(0x302C, 12, 0).I32(8, 3).Record()));
-    EXPECT_TRUE(Session().RequestNextMessage());
+    EXPECT_TRUE(Session().Lists().RequestNextMessage());
 }
 
 TEST_F(PlayerListsTest, PrintedListsNameMarkAndCountTheirPlayers) {
     EnterRun();
-    Session().staffLimit = 5;
+    Front().Negotiated().setup.staffLimit = 5;
     Name(3, "Ada");
     Name(12, "Bo");
     watch.console.clear();
@@ -181,9 +185,9 @@ TEST_F(PlayerListsTest, StoredListsAreKeptNotPrintedAndBadCountsChangeNothing) {
     EXPECT_EQ(log.TakeCodes(),
               (std::vector<std::uint32_t>{client::kLogBadRunField, client::kLogBadRunField}));
     std::vector<std::int32_t> many(33, 5);
-    Session().run.listRequestPending = true;
+    Session().Lists().Pending().listRequestPending = true;
     ASSERT_TRUE(Dispatch(List(1, 0, many)));
-    EXPECT_TRUE(Session().run.listRequestPending);
+    EXPECT_TRUE(Session().Lists().Pending().listRequestPending);
     EXPECT_TRUE(watch.console.empty());
     EXPECT_TRUE(Session().Theatre()->IsFriend(12));
     EXPECT_FALSE(Session().Theatre()->IsFriend(5));
@@ -193,18 +197,18 @@ TEST_F(PlayerListsTest, FriendOperationsAreCheckedLocallyAndOneAtATime) {
     EnterRun();
     sent.clear();
     watch.console.clear();
-    EXPECT_FALSE(Session().FriendOperation(0, 7));   // the own player
-    EXPECT_FALSE(Session().FriendOperation(0, 0));   // nobody
-    EXPECT_FALSE(Session().FriendOperation(0, 64));  // past the player table
+    EXPECT_FALSE(Session().Lists().FriendOperation(0, 7));   // the own player
+    EXPECT_FALSE(Session().Lists().FriendOperation(0, 0));   // nobody
+    EXPECT_FALSE(Session().Lists().FriendOperation(0, 64));  // past the player table
     EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(Session().FriendOperation(3, 12));
-    EXPECT_FALSE(Session().FriendOperation(0, 13));
+    EXPECT_TRUE(Session().Lists().FriendOperation(3, 12));
+    EXPECT_FALSE(Session().Lists().FriendOperation(0, 13));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Int(sent[0], 8), 3);
     EXPECT_EQ(Int(sent[0], 12), 12);
-    Session().run.friendOperationPending = false;
+    Session().Lists().Pending().friendOperationPending = false;
     sendWorks = false;
-    EXPECT_FALSE(Session().FriendOperation(0, 13));
+    EXPECT_FALSE(Session().Lists().FriendOperation(0, 13));
     EXPECT_EQ(watch.console,
               (std::vector<std::string>{
                   "2:Invalid player specified for operation", "2:Invalid player specified for operation",
@@ -238,10 +242,10 @@ TEST_F(PlayerListsTest, FriendResultsReportAndAskForTheChangedLists) {
     for (const auto& c : cases) {
         sent.clear();
         watch.console.clear();
-        Session().run.friendOperationPending = true;
-        Session().run.listRequestPending = true;  // results ask regardless
+        Session().Lists().Pending().friendOperationPending = true;
+        Session().Lists().Pending().listRequestPending = true;  // results ask regardless
         ASSERT_TRUE(Dispatch(FriendResult(c.accepted, c.operation, 12, 3)));
-        EXPECT_FALSE(Session().run.friendOperationPending);
+        EXPECT_FALSE(Session().Lists().Pending().friendOperationPending);
         EXPECT_EQ(watch.console, std::vector<std::string>{c.line}) << c.operation;
         std::vector<std::int32_t> kinds;
         for (const auto& bytes : sent) {

@@ -11,18 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InternalRecords.h"
+#include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionStatus.h"
+#include "client/shell/StatusPage.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/DetailView.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/markers/InGameMarkerEditor.h"
+#include "client/windows/markers/InGameMarkerTypes.h"
+#include "client/windows/markers/MarkerEditorWindow.h"
+#include "client/windows/markers/MarkerTypesWindow.h"
+#include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/OnlineStatusSelector.h"
+#include "client/windows/status/ToolbarWindow.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "core/SettingsStore.h"
@@ -33,11 +45,24 @@
 namespace {
 
 using client::GameMessage;
-using runtest::RecordWriter;
-using RunStateTest = runtest::RunFixture;
 using client::kStateQuit;
 using client::kStateRun;
+using client::kViewDetail;
+using client::kViewEmpire;
+using client::kViewHunting;
+using client::kViewPassing;
+using client::kViewPlayerChoice;
+using client::kViewPriming;
+using client::kViewStatus;
 using client::WorldLoading;
+using runtest::RecordWriter;
+
+class RunStateTest : public runtest::RunFixture {
+protected:
+    client::RunState& Run() { return static_cast<client::RunState&>(*Session().StateHandlers(kStateRun)); }
+    client::SessionViews& Views() { return Session().Views(); }
+    client::ConnectionValues& Connection() { return Front().Connection(); }
+};
 
 // Writes in a folder fail while this lives: its mode is read-only and files
 // cannot grow past a few bytes.
@@ -141,26 +166,26 @@ TEST_F(RunStateTest, EnteringWithoutAWorldGoesToQuit) {
 
 TEST_F(RunStateTest, EnteringPrintsAsksAndStampsInOrder) {
     MakeWorld();
-    Session().serverNumber = 12;
+    Connection().serverNumber = 12;
     EnterRun();
     EXPECT_EQ(Session().CurrentState(), kStateRun);
-    EXPECT_EQ(Session().viewType, 4);
+    EXPECT_EQ(Views().Current(), kViewStatus);
     ASSERT_GE(watch.console.size(), 3u);
     EXPECT_EQ(watch.console[0], "0:Server version 0.0; client version 4.818.");
     EXPECT_EQ(watch.console[1], "2:" + client::UiText(1750));
     EXPECT_EQ(watch.console[2], "2:" + client::UiText(1779));  // no speech voice here
-    EXPECT_FALSE(Session().run.voiceOutput);
+    EXPECT_FALSE(Run().Values().voiceOutput);
     // The status and waiting-count requests, then the four lists.
     ASSERT_EQ(sent.size(), 6u);
     EXPECT_EQ(TakeSentTypes().front(), 0x3029);
-    EXPECT_TRUE(Session().run.periodicStamp.has_value());
-    EXPECT_TRUE(Session().run.autosaveStamp.has_value());
+    EXPECT_TRUE(Run().Values().periodicStamp.has_value());
+    EXPECT_TRUE(Run().Values().autosaveStamp.has_value());
 }
 
 TEST_F(RunStateTest, EnteringReportsTheHomeIslandAndForgetsTheDetailHelpOfAFirstSession) {
     MakeWorld();
     AddIsland(5, 3, 2);
-    Session().homeIsland = 5;
+    Views().Home().island = 5;
     ASSERT_NE(core::TheSettings(), nullptr);
     core::TheSettings()->WriteString("gsRunState", "0");
     EnterRun();
@@ -169,7 +194,7 @@ TEST_F(RunStateTest, EnteringReportsTheHomeIslandAndForgetsTheDetailHelpOfAFirst
     EXPECT_EQ(world.EventAt(0)->type, 0);
     EXPECT_EQ(world.EventAt(0)->subject, 5);
     // Not the empire's first session: the detail view opens no help page.
-    EXPECT_FALSE(Session().run.detailHelpPending);
+    EXPECT_FALSE(Views().Find<client::DetailView>()->HelpPending());
 }
 
 TEST_F(RunStateTest, SquareSoundsAreHeardOnlyInTheSquareOnScreen) {
@@ -178,21 +203,22 @@ TEST_F(RunStateTest, SquareSoundsAreHeardOnlyInTheSquareOnScreen) {
     audio->threeD = &sounds;
     MakeWorld();
     EnterRun();
-    Session().detailSquare = Session().Theatre()->SquareIndex(3, 2);
+    Views().SetDetailSquare(Session().Theatre()->SquareIndex(3, 2));
     const struct {
-        std::int32_t view;
+        client::ViewType view;
         bool firstSessionWindow;
         bool enabled;
         std::int32_t x, y;
     } cases[] = {
-        {3, false, true, 3, 2},  {7, false, true, 3, 2}, {4, false, true, -1, -1},
-        {3, true, true, -1, -1}, {7, true, true, 3, 2},  {3, false, false, 9, 9},
+        {kViewDetail, false, true, 3, 2},   {kViewHunting, false, true, 3, 2},
+        {kViewStatus, false, true, -1, -1}, {kViewDetail, true, true, -1, -1},
+        {kViewHunting, true, true, 3, 2},   {kViewDetail, false, false, 9, 9},
     };
     for (const auto& c : cases) {
         sounds.SetListenerSquare(9, 9);
-        Session().viewType = c.view;
-        Session().viewChangePending = true;  // the passing views ask for nothing here
-        Session().firstSessionWindow = c.firstSessionWindow;
+        Views().SetCurrent(c.view);
+        Views().SetChangePending(true);  // the passing views ask for nothing here
+        Views().SetFirstSessionWindow(c.firstSessionWindow);
         audio->threeDEnabled = c.enabled;
         Session().FrameStep();
         display->EndScene();
@@ -218,9 +244,9 @@ TEST_F(RunStateTest, AVoiceWelcomesThePlayerWithTheCountOfOthersOnline) {
     RecordingSpeech& voice = *speech;
     Session().Services().speech = std::move(speech);
     MakeWorld();
-    Session().serverNumber = 12;
-    Session().gameNumber = 41;
-    Session().onlinePlayers = 1;
+    Connection().serverNumber = 12;
+    Front().Negotiated().gameNumber = 41;
+    Session().Status().onlinePlayers = 1;
     Front().Negotiated().setup.sessionNumber = 6;
     EnterRun();
     ASSERT_EQ(voice.spoken.size(), 1u);
@@ -248,17 +274,18 @@ TEST_F(RunStateTest, ASessionSwitchStartsOnThePrimingScreenAndAsksForTheChoiceOn
     MakeWorld();
     Front().Negotiated().sessionSwitch = true;
     EnterRun();
-    EXPECT_EQ(Session().viewType, 9);
-    ASSERT_NE(Session().windows.toolbar, nullptr);
-    EXPECT_FALSE(Session().windows.toolbar->IsVisible());
+    EXPECT_EQ(Views().Current(), kViewPriming);
+    client::ToolbarWindow* toolbar = Session().Windows().Find<client::InGameToolbar>()->Window();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_FALSE(toolbar->IsVisible());
     // No expected count: loaded on the entering frame's tick, which asks for view 8 once.
     Session().FrameStep();
     display->EndScene();
     ASSERT_EQ(sent.size(), 7u);
-    EXPECT_EQ(Int(sent.back(), 8), 8);
+    EXPECT_EQ(Int(sent.back(), 8), kViewPlayerChoice);
     EXPECT_EQ(Int(sent.back(), 12), -1);
     EXPECT_EQ(TakeSentTypes().back(), 0x3020);
-    EXPECT_TRUE(Session().viewChangePending);
+    EXPECT_TRUE(Views().ChangePending());
     Session().FrameStep();
     display->EndScene();
     EXPECT_TRUE(sent.empty());
@@ -286,7 +313,7 @@ TEST_F(RunStateTest, RecordsOfEveryRowAreSizeCheckedBeforeTheirHandler) {
             const bool loggedBad = std::count(codes.begin(), codes.end(), client::kLogBadRunRecord) != 0;
             EXPECT_EQ(loggedBad, probe.bad) << std::hex << route.type << std::dec << " of " << probe.size;
             Session().RequestState(kStateRun);  // a lost connection asked for quit: stay
-            Session().viewChangePending = false;
+            Views().SetChangePending(false);
         }
     }
 }
@@ -344,7 +371,7 @@ TEST_F(RunStateTest, StoredMessagesShowTheirNumberDateAndSender) {
     ::tzset();
     MakeWorld();
     EnterRun();
-    Session().run.nextMessagePending = true;
+    Session().Lists().Pending().nextMessagePending = true;
     watch.console.clear();
     const GameMessage narrow = RecordWriter(0x302A, 348, 2)
                                    .I32(8, 0)
@@ -360,8 +387,8 @@ TEST_F(RunStateTest, StoredMessagesShowTheirNumberDateAndSender) {
                                    .Text(92, "See you")
                                    .Record();
     EXPECT_TRUE(Dispatch(narrow));
-    EXPECT_EQ(Session().waitingMessages, 2);
-    EXPECT_FALSE(Session().run.nextMessagePending);
+    EXPECT_EQ(Session().Status().waitingMessages, 2);
+    EXPECT_FALSE(Session().Lists().Pending().nextMessagePending);
     const GameMessage wide = RecordWriter(0x302D, 632, 1)
                                  .I32(8, 2)
                                  .I32(12, 18)
@@ -371,7 +398,7 @@ TEST_F(RunStateTest, StoredMessagesShowTheirNumberDateAndSender) {
                                  .Text(120, std::string("H\0i\0", 4))
                                  .Record();
     EXPECT_TRUE(Dispatch(wide));
-    EXPECT_EQ(Session().waitingMessages, 1);
+    EXPECT_EQ(Session().Status().waitingMessages, 1);
     EXPECT_EQ(watch.console,
               (std::vector<std::string>{"0:Message 17, Sat Mar 14 10:20:30 2026, Ada (9): See you",
                                         "2:Message 18, Thu Jan  1 00:00:00 1970, Bo: Hi"}));
@@ -381,40 +408,41 @@ TEST_F(RunStateTest, StoredMessagesShowTheirNumberDateAndSender) {
     log.Take();
     EXPECT_TRUE(Dispatch(RecordWriter(0x302A, 348, 2).I32(20, 13).Record()));  // month 13
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
-    EXPECT_EQ(Session().waitingMessages, 1);
+    EXPECT_EQ(Session().Status().waitingMessages, 1);
 }
 
 TEST_F(RunStateTest, ViewChangesArePendingUntilGrantedOrRefused) {
     MakeWorld();
     EnterRun();
     sent.clear();
-    Session().viewType = 5;  // a passing view asks for the status page
+    Views().SetCurrent(kViewPassing);  // a passing view asks for the status page
     Session().FrameStep();
     display->EndScene();
     Session().FrameStep();
     display->EndScene();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Int(sent[0], 8), 4);
-    EXPECT_TRUE(Session().viewChangePending);
+    EXPECT_EQ(Int(sent[0], 8), kViewStatus);
+    EXPECT_TRUE(Views().ChangePending());
 
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, 3).I32(12, 23).Record()));
-    EXPECT_FALSE(Session().viewChangePending);
-    EXPECT_EQ(Session().viewType, 3);
-    EXPECT_EQ(Session().detailSquare, 23);
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, kViewDetail).I32(12, 23).Record()));
+    EXPECT_FALSE(Views().ChangePending());
+    EXPECT_EQ(Views().Current(), kViewDetail);
+    EXPECT_EQ(Views().DetailSquare(), 23);
 
     log.Take();
     EXPECT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, 11).Record()));
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadView});
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, 3).I32(12, 100).Record()));  // no such square
+    EXPECT_TRUE(
+        Dispatch(RecordWriter(0x3021, 16).I32(8, kViewDetail).I32(12, 100).Record()));  // no such square
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadView});
-    EXPECT_EQ(Session().detailSquare, 23);
+    EXPECT_EQ(Views().DetailSquare(), 23);
 
     EXPECT_EQ(Session().Services().camera->CurrentSquare(), 23);
-    for (const std::int32_t view : {2, 3}) {
-        Session().viewChangePending = true;
+    for (const client::ViewType view : {kViewEmpire, kViewDetail}) {
+        Views().SetChangePending(true);
         watch.console.clear();
         EXPECT_TRUE(Dispatch(RecordWriter(0x3022, 20).I32(8, view).I32(16, 1).Record()));
-        EXPECT_FALSE(Session().viewChangePending);
+        EXPECT_FALSE(Views().ChangePending());
         ASSERT_EQ(watch.console.size(), 1u);
         EXPECT_EQ(watch.console[0].rfind("2:Your view change was refused because '", 0), 0u);
     }
@@ -425,18 +453,18 @@ TEST_F(RunStateTest, AViewChangeThatCannotBeSentSaysSoAndStaysUnpending) {
     EnterRun();
     sendWorks = false;
     watch.console.clear();
-    Session().viewType = 5;
+    Views().SetCurrent(kViewPassing);
     Session().FrameStep();
     display->EndScene();
-    EXPECT_FALSE(Session().viewChangePending);
+    EXPECT_FALSE(Views().ChangePending());
     EXPECT_EQ(watch.console, std::vector<std::string>{"2:Request could not be sent to the server!"});
 }
 
 TEST_F(RunStateTest, KickoutFromTheDetailSquareAsksForTheEmpireView) {
     MakeWorld();
     EnterRun();
-    Session().viewType = 3;
-    Session().detailSquare = 23;
+    Views().SetCurrent(kViewDetail);
+    Views().SetDetailSquare(23);
     const struct {
         std::int32_t square;
         std::size_t requests;
@@ -449,7 +477,7 @@ TEST_F(RunStateTest, KickoutFromTheDetailSquareAsksForTheEmpireView) {
         ASSERT_EQ(watch.console.size(), 1u);
         EXPECT_EQ(watch.console[0].rfind("2:You were removed from detail view because '", 0), 0u);
     }
-    EXPECT_EQ(Int(sent[0], 8), 2);
+    EXPECT_EQ(Int(sent[0], 8), kViewEmpire);
 }
 
 TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
@@ -460,11 +488,11 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
     EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 45).Record()));  // shorter than an object record
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
-    Session().onlinePlayers = 3;
+    Session().Status().onlinePlayers = 3;
     EXPECT_TRUE(Dispatch(RecordWriter(0x3056, 20, 40).Record()));
-    EXPECT_EQ(Session().onlinePlayers, 3);
+    EXPECT_EQ(Session().Status().onlinePlayers, 3);
     EXPECT_TRUE(Dispatch(RecordWriter(0x3055, 44, 40).Record()));
-    EXPECT_EQ(Session().onlinePlayers, 40);
+    EXPECT_EQ(Session().Status().onlinePlayers, 40);
 
     static std::vector<std::size_t> seen;
     seen.clear();
@@ -478,7 +506,7 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
     EXPECT_EQ(seen, std::vector<std::size_t>{20});
     EXPECT_TRUE(log.TakeCodes().empty());
 
-    Session().world.reset();
+    Session().SetWorld(nullptr);
     log.Take();
     EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 46).Record()));
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldNotReady});
@@ -489,8 +517,8 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
 TEST_F(RunStateTest, RefusalsAndTheNextMessageAnswerPrintTheirReason) {
     MakeWorld();
     EnterRun();
-    Session().run.nextMessagePending = true;
-    Session().run.listRequestPending = true;
+    Session().Lists().Pending().nextMessagePending = true;
+    Session().Lists().Pending().listRequestPending = true;
     const struct {
         GameMessage record;
         std::string start;
@@ -509,18 +537,18 @@ TEST_F(RunStateTest, RefusalsAndTheNextMessageAnswerPrintTheirReason) {
         ASSERT_EQ(watch.console.size(), 1u);
         EXPECT_EQ(watch.console[0].rfind(c.start, 0), 0u) << watch.console[0];
     }
-    EXPECT_EQ(Session().waitingMessages, 4);
-    EXPECT_FALSE(Session().run.nextMessagePending);
-    EXPECT_FALSE(Session().run.listRequestPending);
+    EXPECT_EQ(Session().Status().waitingMessages, 4);
+    EXPECT_FALSE(Session().Lists().Pending().nextMessagePending);
+    EXPECT_FALSE(Session().Lists().Pending().listRequestPending);
 }
 
 TEST_F(RunStateTest, AnUnknownHomeIslandClearsTheHome) {
     MakeWorld();
     EnterRun();
-    Session().homeIsland = 5;
+    Views().Home().island = 5;
     EXPECT_TRUE(Dispatch(RecordWriter(0x306A, 12).I32(8, 40).Record()));
-    EXPECT_EQ(Session().homeIsland, -1);
-    EXPECT_EQ(Session().run.homeSquareIndex, -1);
+    EXPECT_EQ(Views().Home().island, -1);
+    EXPECT_EQ(Views().Home().squareIndex, -1);
 }
 
 TEST_F(RunStateTest, ALostConnectionPostsTheReasonAndQuits) {
@@ -537,8 +565,15 @@ TEST_F(RunStateTest, ALostConnectionPostsTheReasonAndQuits) {
 
 class InGameWindowsTest : public runtest::EnteredRunFixture {
 protected:
-    client::InGameWindows& Windows() { return Session().windows; }
+    client::ToolbarWindow* Toolbar() { return Session().Windows().Find<client::InGameToolbar>()->Window(); }
+    client::MarkerEditorWindow* Editor() {
+        return Session().Windows().Find<client::InGameMarkerEditor>()->Window();
+    }
+    client::MarkerTypesWindow* Types() {
+        return Session().Windows().Find<client::InGameMarkerTypes>()->Window();
+    }
     client::ComponentManager& Root() { return *client::GetComponentManager(); }
+    client::SessionViews& Views() { return Session().Views(); }
     void Frame() {
         Session().FrameStep();
         display->EndScene();
@@ -552,15 +587,15 @@ protected:
 };
 
 TEST_F(InGameWindowsTest, EnteringPutsTheToolbarBottomRightAndTheMarkerWindowsHiddenInTheRoot) {
-    client::ToolbarWindow* toolbar = Windows().toolbar.get();
+    client::ToolbarWindow* toolbar = Toolbar();
     ASSERT_NE(toolbar, nullptr);
-    ASSERT_NE(Windows().markerEditor, nullptr);
-    ASSERT_NE(Windows().markerTypes, nullptr);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_NE(Types(), nullptr);
     EXPECT_FALSE(Title().IsVisible());
     // Created in this order, each in the root.
     const std::int32_t toolbarAt = IndexInRoot(toolbar);
-    const std::int32_t editorAt = IndexInRoot(Windows().markerEditor.get());
-    const std::int32_t typesAt = IndexInRoot(Windows().markerTypes.get());
+    const std::int32_t editorAt = IndexInRoot(Editor());
+    const std::int32_t typesAt = IndexInRoot(Types());
     EXPECT_GE(toolbarAt, 0);
     EXPECT_GT(editorAt, toolbarAt);
     EXPECT_GT(typesAt, editorAt);
@@ -573,13 +608,13 @@ TEST_F(InGameWindowsTest, EnteringPutsTheToolbarBottomRightAndTheMarkerWindowsHi
     EXPECT_EQ(toolbar->GetAbsoluteX(), 1024 - 94);
     EXPECT_EQ(toolbar->GetAbsoluteY(), 768 - 159);
 
-    const client::MarkerEditorWindow& editor = *Windows().markerEditor;
+    const client::MarkerEditorWindow& editor = *Editor();
     EXPECT_FALSE(editor.IsVisible());
     EXPECT_EQ(editor.GetWidth(), 260);
     EXPECT_EQ(editor.GetHeight(), 169);
     EXPECT_EQ(editor.GetOffsetX(), 1024 - 260);  // nothing stored: the right edge
     EXPECT_EQ(editor.GetOffsetY(), 278);
-    const client::MarkerTypesWindow& types = *Windows().markerTypes;
+    const client::MarkerTypesWindow& types = *Types();
     EXPECT_FALSE(types.IsVisible());
     EXPECT_EQ(types.GetHeight(), 139);
     EXPECT_EQ(types.GetOffsetX(), (1024 - types.GetWidth()) / 2);
@@ -598,13 +633,13 @@ TEST_F(InGameWindowsTest, EnteringPutsTheToolbarBottomRightAndTheMarkerWindowsHi
 
 TEST_F(InGameWindowsTest, LeavingRemovesEveryWindowAndKeepsTheEditorsPlace) {
     const std::size_t before = Root().GetChildren().size();
-    Windows().markerEditor->SetOffset(300, 200);
-    Windows().toolbar->GetBubbleBox()->SetChecked(1);  // bubble help switched off
+    Editor()->SetOffset(300, 200);
+    Toolbar()->GetBubbleBox()->SetChecked(1);  // bubble help switched off
     Session().RequestState(client::kStateQuit);
     Frame();
-    EXPECT_EQ(Windows().toolbar, nullptr);
-    EXPECT_EQ(Windows().markerEditor, nullptr);
-    EXPECT_EQ(Windows().markerTypes, nullptr);
+    EXPECT_EQ(Toolbar(), nullptr);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Types(), nullptr);
     // The three windows and the toolbar's question left the root.
     EXPECT_LE(Root().GetChildren().size() + 4, before);
     EXPECT_EQ(core::TheSettings()->ReadLong("MarkerWindowXPos", 0, 5000, -1), 300);
@@ -614,11 +649,34 @@ TEST_F(InGameWindowsTest, LeavingRemovesEveryWindowAndKeepsTheEditorsPlace) {
     EXPECT_FALSE(Session().PointerOverWindow());
 }
 
+// The registered ranks: the help windows' tutorial is made after every other
+// window and the help windows are raised last; leaving, the marker editor
+// (which keeps its place) is saved and gone before the tutorial, and the
+// toolbar and marker types (which keep nothing) after it.
+TEST_F(InGameWindowsTest, TheHelpWindowsComeAfterTheOthersAndTheirRanksDecideWhenTheyGo) {
+    const auto holds = [](const std::vector<const client::Widget*>& root, const client::Widget* widget) {
+        return std::find(root.begin(), root.end(), widget) != root.end();
+    };
+    EXPECT_EQ(helpCalls.calls, (std::vector<std::string>{"enter", "raise"}));
+    EXPECT_TRUE(holds(helpCalls.rootAtEnter, Toolbar()));
+    EXPECT_TRUE(holds(helpCalls.rootAtEnter, Editor()));
+    EXPECT_TRUE(holds(helpCalls.rootAtEnter, Types()));
+    const client::Widget* toolbar = Toolbar();
+    const client::Widget* editor = Editor();
+    const client::Widget* types = Types();
+    Session().RequestState(client::kStateQuit);
+    Frame();
+    EXPECT_EQ(helpCalls.calls, (std::vector<std::string>{"enter", "raise", "leave"}));
+    EXPECT_FALSE(holds(helpCalls.rootAtLeave, editor));
+    EXPECT_TRUE(holds(helpCalls.rootAtLeave, toolbar));
+    EXPECT_TRUE(holds(helpCalls.rootAtLeave, types));
+}
+
 TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) {
     // Exit first: it leaves the state as it is.
     for (const bool exit : {true, false}) {
         SCOPED_TRACE(exit ? "exit" : "disconnect");
-        client::ToolbarWindow* toolbar = Windows().toolbar.get();
+        client::ToolbarWindow* toolbar = Toolbar();
         ASSERT_NE(toolbar, nullptr);
         ASSERT_TRUE(exit ? Session().AskExit() : Session().AskDisconnect());
         ASSERT_TRUE(toolbar->GetDialog()->IsVisible());
@@ -636,12 +694,12 @@ TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) 
 }
 
 TEST_F(InGameWindowsTest, AClickOnTheToolbarStaysOffTheStatusPageUnderIt) {
-    client::ToolbarWindow& toolbar = *Windows().toolbar;
+    client::ToolbarWindow& toolbar = *Toolbar();
     Root().Layout(0, 0, 1024, 768);
     const std::int32_t x = toolbar.GetAbsoluteX() + 10;
     const std::int32_t y = toolbar.GetAbsoluteY() + 10;
     // The status page's waiting-message field under the pointer.
-    Session().views.pointer.statusHitCode = 1;
+    Views().Pointer().statusHitCode = client::kHitMessages;
     Root().UpdateInput(x, y, false, false, false, 0);
     EXPECT_TRUE(Session().PointerOverWindow());
     EXPECT_FALSE(Session().DispatchInput(0));
@@ -655,7 +713,7 @@ TEST_F(InGameWindowsTest, AClickOnTheToolbarStaysOffTheStatusPageUnderIt) {
 
 TEST_F(InGameWindowsTest, TheWebStatusRecordSetsTheToolbarsOnlineStatus) {
     EXPECT_TRUE(Dispatch(RecordWriter(0x3031, 12).I32(8, 2 | 4).Record()));
-    EXPECT_EQ(Windows().toolbar->GetSelector().GetSelected(), 2);
+    EXPECT_EQ(Toolbar()->GetSelector().GetSelected(), 2);
     // Choosing a status sends it with the web-visible bit kept.
     ASSERT_TRUE(Session().SetOnlineStatus(1));
     ASSERT_EQ(sent.size(), 1u);

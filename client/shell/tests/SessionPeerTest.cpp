@@ -15,8 +15,11 @@
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
 #include "tests/peers/game_server/GameServerPeer.h"
@@ -93,29 +96,31 @@ protected:
 
 TEST_F(SessionPeerTest, ViewsAreGrantedOrRefusedByTheServer) {
     Run({});
-    EXPECT_TRUE(Session().ChangeView(2, 0));
-    ASSERT_TRUE(StepUntil([this] { return !Session().viewChangePending; }));
-    EXPECT_EQ(Session().viewType, 2);
-    EXPECT_TRUE(Session().ChangeView(3, 17));
-    ASSERT_TRUE(StepUntil([this] { return !Session().viewChangePending; }));
-    EXPECT_EQ(Session().viewType, 3);
-    EXPECT_EQ(Session().detailSquare, 17);
+    EXPECT_TRUE(Session().Views().ChangeView(client::kViewEmpire, 0));
+    ASSERT_TRUE(StepUntil([this] { return !Session().Views().ChangePending(); }));
+    EXPECT_EQ(Session().Views().Current(), client::kViewEmpire);
+    EXPECT_TRUE(Session().Views().ChangeView(client::kViewDetail, 17));
+    ASSERT_TRUE(StepUntil([this] { return !Session().Views().ChangePending(); }));
+    EXPECT_EQ(Session().Views().Current(), client::kViewDetail);
+    EXPECT_EQ(Session().Views().DetailSquare(), 17);
     EXPECT_TRUE(Session().DispatchUIEvent(5, 0));  // the empire view again
-    ASSERT_TRUE(StepUntil([this] { return Session().viewType == 2; }));
-    EXPECT_EQ(Session().run.lastDetailSquare, 17);
+    ASSERT_TRUE(StepUntil([this] { return Session().Views().Current() == client::kViewEmpire; }));
+    EXPECT_EQ(Session().Views().LastDetailSquare(), 17);
     EXPECT_TRUE(Session().DispatchUIEvent(6, 0));  // and back
-    ASSERT_TRUE(StepUntil([this] { return Session().viewType == 3 && !Session().viewChangePending; }));
-    EXPECT_EQ(Session().detailSquare, 17);
+    ASSERT_TRUE(StepUntil([this] {
+        return Session().Views().Current() == client::kViewDetail && !Session().Views().ChangePending();
+    }));
+    EXPECT_EQ(Session().Views().DetailSquare(), 17);
 }
 
 TEST_F(SessionPeerTest, ARefusedViewStaysAndSaysWhy) {
     peers::SessionFields fields;
     fields.refuseViews = true;
     Run(fields);
-    const std::int32_t before = Session().viewType;
-    EXPECT_TRUE(Session().ChangeView(2, 0));
-    ASSERT_TRUE(StepUntil([this] { return !Session().viewChangePending; }));
-    EXPECT_EQ(Session().viewType, before);
+    const client::ViewType before = Session().Views().Current();
+    EXPECT_TRUE(Session().Views().ChangeView(client::kViewEmpire, 0));
+    ASSERT_TRUE(StepUntil([this] { return !Session().Views().ChangePending(); }));
+    EXPECT_EQ(Session().Views().Current(), before);
     EXPECT_TRUE(ConsoleHas("Your view change was refused because '"));
 }
 
@@ -128,27 +133,27 @@ TEST_F(SessionPeerTest, ListsFriendsAndStoredMessagesInBothForms) {
     Run(fields);
     EXPECT_TRUE(Session().Theatre()->IsFriend(12));  // asked for on entering
 
-    EXPECT_TRUE(Session().RequestList(1));
+    EXPECT_TRUE(Session().Lists().RequestList(1));
     ASSERT_TRUE(StepUntil([this] {
         return ConsoleHas("Friends (2 total): 3-Kesk, 12-Kesk " + client::UiText(1758) + ".");
     })) << testing::PrintToString(watch.console);
-    EXPECT_FALSE(Session().run.listRequestPending);
+    EXPECT_FALSE(Session().Lists().Pending().listRequestPending);
 
-    EXPECT_TRUE(Session().FriendOperation(0, 12));
-    ASSERT_TRUE(StepUntil([this] { return !Session().run.friendOperationPending; }));
+    EXPECT_TRUE(Session().Lists().FriendOperation(0, 12));
+    ASSERT_TRUE(StepUntil([this] { return !Session().Lists().Pending().friendOperationPending; }));
     EXPECT_TRUE(ConsoleHas(" (12) added as a friend."));
 
     for (const char* line : {"0:Message 4, Sat Mar 14 10:20:30 2026, Ada (9): See you",
                              "2:Message 5, Thu Jan  1 01:00:00 1970, Bo: Hi"}) {
-        EXPECT_TRUE(Session().RequestNextMessage());
-        ASSERT_TRUE(StepUntil([this] { return !Session().run.nextMessagePending; })) << line;
+        EXPECT_TRUE(Session().Lists().RequestNextMessage());
+        ASSERT_TRUE(StepUntil([this] { return !Session().Lists().Pending().nextMessagePending; })) << line;
         EXPECT_TRUE(std::find(watch.console.begin(), watch.console.end(), line) != watch.console.end())
             << line << "\n"
             << testing::PrintToString(watch.console);
     }
-    EXPECT_EQ(Session().waitingMessages, 0);
-    EXPECT_TRUE(Session().RequestNextMessage());  // none left
-    ASSERT_TRUE(StepUntil([this] { return !Session().run.nextMessagePending; }));
+    EXPECT_EQ(Session().Status().waitingMessages, 0);
+    EXPECT_TRUE(Session().Lists().RequestNextMessage());  // none left
+    ASSERT_TRUE(StepUntil([this] { return !Session().Lists().Pending().nextMessagePending; }));
     EXPECT_TRUE(ConsoleHas("Your next message is unavailable because '"));
 }
 
@@ -171,16 +176,16 @@ TEST_F(SessionPeerTest, FaultyAnswersAreDroppedWithALogCode) {
         Run(fields, {{c.request, c.fault}});
         switch (c.request) {
             case 0x30A3:
-                EXPECT_TRUE(Session().FriendOperation(0, 12));
+                EXPECT_TRUE(Session().Lists().FriendOperation(0, 12));
                 break;
             case 0x302B:
-                EXPECT_TRUE(Session().RequestNextMessage());
+                EXPECT_TRUE(Session().Lists().RequestNextMessage());
                 break;
             case 0x30A0:
-                EXPECT_TRUE(Session().RequestList(2));
+                EXPECT_TRUE(Session().Lists().RequestList(2));
                 break;
             default:
-                EXPECT_TRUE(Session().ChangeView(2, 0));
+                EXPECT_TRUE(Session().Views().ChangeView(client::kViewEmpire, 0));
                 break;
         }
         ASSERT_TRUE(StepUntil([&] { return log.CountOf(c.code) > 0; }));
@@ -194,11 +199,11 @@ TEST_F(SessionPeerTest, FaultyAnswersAreDroppedWithALogCode) {
 
 TEST_F(SessionPeerTest, SilenceLeavesTheRequestPendingAndAnEarlyCloseQuits) {
     Run({}, {{0x302B, SessionFault::Silence}, {0x3020, SessionFault::EarlyClose}});
-    EXPECT_TRUE(Session().RequestNextMessage());
+    EXPECT_TRUE(Session().Lists().RequestNextMessage());
     StepFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(Session().run.nextMessagePending);
-    EXPECT_FALSE(Session().RequestNextMessage());
-    EXPECT_TRUE(Session().ChangeView(2, 0));
+    EXPECT_TRUE(Session().Lists().Pending().nextMessagePending);
+    EXPECT_FALSE(Session().Lists().RequestNextMessage());
+    EXPECT_TRUE(Session().Views().ChangeView(client::kViewEmpire, 0));
     ASSERT_TRUE(StepUntilState(kStateQuit));
     EXPECT_TRUE(HasNotice("Connection to server lost"));
 }

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "client/shell/GameSession.h"
+#include "client/shell/InGameWindows.h"
 #include "client/shell/RunState.h"
+#include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
 #include "core/TextEdit.h"
@@ -193,12 +196,12 @@ TEST_F(SessionStatusTest, TheFirstRecordAnnouncesEachCountAndALaterEqualOneNothi
     ASSERT_TRUE(Dispatch(StatusRecord(f)));
     EXPECT_EQ(TakeConsole(),
               (std::vector<std::string>{"0:" + Starred(1765, {2, 5}), "0:" + Starred(1764, {1, 3})}));
-    EXPECT_EQ(Session().onlinePlayers, 40);
-    EXPECT_EQ(Session().standings[1].position, 1);
-    EXPECT_EQ(Session().standings[1].fieldSize, 3);
-    EXPECT_EQ(Session().notificationMasks, (std::array<std::int32_t, 3>{0x10, 0x20, 0x40}));
-    EXPECT_EQ(Session().status.sessionValue2, 30);
-    EXPECT_TRUE(Session().status.scoreBlockReceived);
+    EXPECT_EQ(Session().Status().onlinePlayers, 40);
+    EXPECT_EQ(Session().Status().standings[1].position, 1);
+    EXPECT_EQ(Session().Status().standings[1].fieldSize, 3);
+    EXPECT_EQ(Session().Status().notificationMasks, (std::array<std::int32_t, 3>{0x10, 0x20, 0x40}));
+    EXPECT_EQ(Session().Status().sessionValue2, 30);
+    EXPECT_TRUE(Session().Status().scoreBlockReceived);
     Dispatch(StatusRecord(f));
     EXPECT_TRUE(TakeConsole().empty());
 }
@@ -251,15 +254,16 @@ TEST_F(SessionStatusTest, ShutdownWarningsCountTheirMinutes) {
         const std::vector<std::string> lines = TakeConsole();
         if (c.tail.empty()) {
             EXPECT_TRUE(lines.empty());
-            EXPECT_EQ(Session().serverValues[0], c.downtime);  // no shutdown: the value is the server's
+            EXPECT_EQ(Session().Status().serverValues[0],
+                      c.downtime);  // no shutdown: the value is the server's
             continue;
         }
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], "2:WARNING: Server shutting down in about " + std::to_string(c.minutes) + c.tail);
         ASSERT_EQ(audio->played.size(), 1u);
         EXPECT_EQ(audio->played[0].id, 1);
-        EXPECT_EQ(Session().serverValues[0], -1);
-        EXPECT_EQ(Session().status.downtime, c.downtime);
+        EXPECT_EQ(Session().Status().serverValues[0], -1);
+        EXPECT_EQ(Session().Status().downtime, c.downtime);
     }
 }
 
@@ -272,21 +276,21 @@ TEST_F(SessionStatusTest, OnlyARisingWaitingCountPrintsTheMessagesLine) {
     f.waiting = 2;
     Dispatch(StatusRecord(f));
     EXPECT_TRUE(TakeConsole().empty());
-    EXPECT_EQ(Session().waitingMessages, 2);
+    EXPECT_EQ(Session().Status().waitingMessages, 2);
 }
 
 TEST_F(SessionStatusTest, TheScoreBlockSetsTheNoScoreAndBlockFlags) {
     StatusFields f;
     f.scored = 0;
     Dispatch(StatusRecord(f));
-    EXPECT_TRUE(Session().status.noScore);
-    EXPECT_FALSE(Session().status.blocked);
+    EXPECT_TRUE(Session().Status().noScore);
+    EXPECT_FALSE(Session().Status().blocked);
     f.scored = 5;
     f.blocked = 1;
     Dispatch(StatusRecord(f));
-    EXPECT_FALSE(Session().status.noScore);
-    EXPECT_TRUE(Session().status.blocked);
-    EXPECT_EQ(Session().scoreBlock[52], 1);
+    EXPECT_FALSE(Session().Status().noScore);
+    EXPECT_TRUE(Session().Status().blocked);
+    EXPECT_EQ(Session().Scores().Bytes()[52], 1);
 }
 
 TEST_F(SessionStatusTest, AShortStatusRecordChangesNothing) {
@@ -295,9 +299,9 @@ TEST_F(SessionStatusTest, AShortStatusRecordChangesNothing) {
     f.waiting = 4;
     log.Take();
     Dispatch(StatusRecord(f, 96));
-    EXPECT_EQ(Session().onlinePlayers, 0);
-    EXPECT_EQ(Session().waitingMessages, 0);
-    EXPECT_FALSE(Session().status.scoreBlockReceived);
+    EXPECT_EQ(Session().Status().onlinePlayers, 0);
+    EXPECT_EQ(Session().Status().waitingMessages, 0);
+    EXPECT_FALSE(Session().Status().scoreBlockReceived);
     EXPECT_TRUE(TakeConsole().empty());
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
 }
@@ -309,30 +313,30 @@ TEST_F(SessionStatusTest, TheTwentiethFailedAttemptEndsTheAttempts) {
     EXPECT_EQ(sent[0], (std::vector<std::uint8_t>{0x13, 0x30, 8, 0, 0, 0, 0, 0}));
     for (int i = 1; i <= 19; ++i) {
         Dispatch(Bytes(0x3014, 12).I32(8, 150).Record());
-        EXPECT_EQ(Session().status.attemptResult, 150);
+        EXPECT_EQ(Session().Status().attemptResult, 150);
     }
-    EXPECT_EQ(Session().status.attemptCount, 19);
-    EXPECT_FALSE(Session().status.attemptsExhausted);
+    EXPECT_EQ(Session().Status().attemptCount, 19);
+    EXPECT_FALSE(Session().Status().attemptsExhausted);
     Dispatch(Bytes(0x3014, 12).I32(8, 150).Record());
-    EXPECT_EQ(Session().status.attemptResult, 201);
-    EXPECT_TRUE(Session().status.attemptsExhausted);
-    EXPECT_FALSE(Session().status.attemptPending);
+    EXPECT_EQ(Session().Status().attemptResult, 201);
+    EXPECT_TRUE(Session().Status().attemptsExhausted);
+    EXPECT_FALSE(Session().Status().attemptPending);
 
     sent.clear();
     EXPECT_TRUE(client::SendOneTimeRequest(Session()));
     EXPECT_EQ(sent[0][4], 20);  // the count goes as the parameter
-    Session().status.noScore = true;
+    Session().Status().noScore = true;
     Dispatch(Bytes(0x3014, 12).I32(8, 3).Record());
-    EXPECT_EQ(Session().status.attemptCount, 0);
-    EXPECT_FALSE(Session().status.attemptsExhausted);
-    EXPECT_FALSE(Session().status.noScore);
-    EXPECT_EQ(Session().status.attemptResult, 3);
+    EXPECT_EQ(Session().Status().attemptCount, 0);
+    EXPECT_FALSE(Session().Status().attemptsExhausted);
+    EXPECT_FALSE(Session().Status().noScore);
+    EXPECT_EQ(Session().Status().attemptResult, 3);
 }
 
 TEST_F(SessionStatusTest, AFailedAttemptSendStaysPossible) {
     sendWorks = false;
     EXPECT_FALSE(client::SendOneTimeRequest(Session()));
-    EXPECT_FALSE(Session().status.attemptPending);
+    EXPECT_FALSE(Session().Status().attemptPending);
     EXPECT_TRUE(TakeConsole().empty());
 }
 
@@ -354,9 +358,9 @@ TEST_F(SessionStatusTest, StatusFlagsAndMasksGoOutInTheirLayouts) {
 TEST_F(SessionStatusTest, WebVisibilityIsAnnouncedOnlyWhenItChanges) {
     Dispatch(Bytes(0x3031, 12).I32(8, 4 | 2).Record());
     EXPECT_EQ(TakeConsole(), std::vector<std::string>{"0:You are now visible on the web site"});
-    EXPECT_TRUE(Session().status.statusBitsKnown);
-    EXPECT_TRUE(Session().status.statusBit1);
-    EXPECT_FALSE(Session().status.statusBit0);
+    EXPECT_TRUE(Session().Status().statusBitsKnown);
+    EXPECT_TRUE(Session().Status().statusBit1);
+    EXPECT_FALSE(Session().Status().statusBit0);
     Dispatch(Bytes(0x3031, 12).I32(8, 4 | 1).Record());
     EXPECT_TRUE(TakeConsole().empty());
     Dispatch(Bytes(0x3031, 12).I32(8, 0).Record());
@@ -366,9 +370,9 @@ TEST_F(SessionStatusTest, WebVisibilityIsAnnouncedOnlyWhenItChanges) {
 TEST_F(SessionStatusTest, ServerValuesDriveTheEighthHouseCounter) {
     auto house = std::make_unique<RecordingHouse>();
     RecordingHouse& seen = *house;
-    Session().windows.eighthHouse = std::move(house);
+    Session().WindowSeams().eighthHouse = std::move(house);
     Dispatch(Bytes(0x302E, 16).I32(8, 4).I32(12, 9).Record());
-    EXPECT_EQ(Session().serverValues, (std::array<std::int32_t, 2>{4, 9}));
+    EXPECT_EQ(Session().Status().serverValues, (std::array<std::int32_t, 2>{4, 9}));
     EXPECT_TRUE(seen.visible);
     EXPECT_EQ(seen.blinks, 1);
     Dispatch(Bytes(0x302E, 16).I32(8, 4).I32(12, 9).Record());
@@ -378,8 +382,8 @@ TEST_F(SessionStatusTest, ServerValuesDriveTheEighthHouseCounter) {
 }
 
 TEST_F(SessionStatusTest, ImpactsOnTheDetailSquareExplodeByTypeOrSize) {
-    Session().viewType = 3;
-    Session().detailSquare = 23;
+    Session().Views().SetCurrent(client::kViewDetail);
+    Session().Views().SetDetailSquare(23);
     const struct {
         float a;
         float b;
@@ -401,11 +405,11 @@ TEST_F(SessionStatusTest, ImpactsOnTheDetailSquareExplodeByTypeOrSize) {
         EXPECT_EQ(audio->placed[0].squareY, 2);
         EXPECT_EQ(particles->made[0].at.z, 30.0f);
     }
-    EXPECT_NEAR(Session().run.chatAlert, 1.2f, 1e-4f);
+    EXPECT_NEAR(Session().Status().chatAlert, 1.2f, 1e-4f);
 }
 
 TEST_F(SessionStatusTest, AnImpactSeenFromTheEmpireViewPlaysTheSizeSoundAndTheMapMarker) {
-    Session().viewType = 2;
+    Session().Views().SetCurrent(client::kViewEmpire);
     const struct {
         float a;
         std::int32_t sound;
@@ -421,7 +425,7 @@ TEST_F(SessionStatusTest, AnImpactSeenFromTheEmpireViewPlaysTheSizeSoundAndTheMa
         EXPECT_EQ(particles->made[0].flag, 1);
     }
     // Far from the empire view nothing plays.
-    Session().viewType = 4;
+    Session().Views().SetCurrent(client::kViewStatus);
     particles->made.clear();
     audio->played.clear();
     Dispatch(Effect(0, 23, 10.0f, 0.0f));
@@ -436,8 +440,8 @@ TEST_F(SessionStatusTest, ABeamReachesAFoundObjectAndEveryViewReportsIt) {
         theatre->CreateLocalAgent(1, 0, {4, 10}, 7, client::TheatrePosition{5, 6, 7, 3, 2}, {0, 0, 0, 1}, 0);
     ASSERT_NE(agent, nullptr);
     theatre->ClearEvents();
-    Session().viewType = 3;
-    Session().detailSquare = 23;
+    Session().Views().SetCurrent(client::kViewDetail);
+    Session().Views().SetDetailSquare(23);
     Dispatch(Effect(5, 23, 4.0f, 10.0f));
     ASSERT_EQ(particles->Ids(), std::vector<std::int32_t>{1054});
     EXPECT_EQ(particles->made[0].at.z, 28.5f);
@@ -448,7 +452,7 @@ TEST_F(SessionStatusTest, ABeamReachesAFoundObjectAndEveryViewReportsIt) {
     ASSERT_EQ(theatre->EventCount(), 1);
     EXPECT_EQ(theatre->EventAt(0)->type, 1);
 
-    Session().viewType = 4;
+    Session().Views().SetCurrent(client::kViewStatus);
     particles->made.clear();
     audio->placed.clear();
     Dispatch(Effect(8, 23, 4.0f, 10.0f));
@@ -460,8 +464,8 @@ TEST_F(SessionStatusTest, ABeamReachesAFoundObjectAndEveryViewReportsIt) {
 }
 
 TEST_F(SessionStatusTest, BadFloatsAndUnknownKindsPlayNothing) {
-    Session().viewType = 3;
-    Session().detailSquare = 23;
+    Session().Views().SetCurrent(client::kViewDetail);
+    Session().Views().SetDetailSquare(23);
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                          3e9f, -3e9f};
     for (const float value : bad) {

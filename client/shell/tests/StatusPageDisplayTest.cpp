@@ -4,14 +4,20 @@
 
 #include <filesystem>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/InGameWindows.h"
 #include "client/shell/RunRecords.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/tests/GlDisplaySupport.h"
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
+#include "client/windows/status/InGameToolbar.h"
+#include "client/windows/status/ToolbarWindow.h"
 #include "tests/peers/game_server/StatusWire.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -52,13 +58,15 @@ protected:
     // The session with the game-server peer's figures of a running game.
     void FillSession() {
         client::GameSession& session = *session_;
-        session.sessionName = "loopback session";
-        session.empireName = "Empire of the Test";
-        session.ownPlayer = 7;
-        session.serverNumber = 12;
-        session.gameNumber = 3;
-        session.statusPageText = "Welcome to the loopback realm.";
-        session.viewType = 4;
+        client::FrontEnd& front = *session.Services().frontEnd;
+        client::ConnectionValues& connection = front.Connection();
+        connection.sessionName = "loopback session";
+        connection.empireName = "Empire of the Test";
+        connection.ownPlayer = 7;
+        connection.serverNumber = 12;
+        front.Negotiated().gameNumber = 3;
+        front.Negotiated().statusPageText = "Welcome to the loopback realm.";
+        session.Views().SetCurrent(client::kViewStatus);
         peers::StatusFields fields;
         fields.value = 2;
         fields.playersOnline = 14;
@@ -106,7 +114,7 @@ TEST_F(StatusPageDisplayTest, ThePeersFiguresFillTheFourPanels) {
     const Picture picture = DrawPage(nullptr);
     DisplayTestHarness::SaveTestPng(picture, "status_page");
 
-    client::AdvancedStatusBarSeam& bar = *session.windows.statusBar;
+    client::AdvancedStatusBarSeam& bar = *session.WindowSeams().statusBar;
     EXPECT_TRUE(bar.Visible());
     const client::PanelRect score = bar.GetButtonRect(0);
     const client::PanelRect panel = bar.GetButtonRect(1);
@@ -133,9 +141,8 @@ TEST_F(StatusPageDisplayTest, TheToolbarSitsInTheBottomRightCornerOfTheStatusPag
     ASSERT_NE(root, nullptr);
     client::GameSession& session = *session_;
     FillSession();
-    session.run.chatStripHeight = client::ChatStripHeight(kHeight);
     session.CreateInGameUI();
-    client::ToolbarWindow& toolbar = *session.windows.toolbar;
+    client::ToolbarWindow& toolbar = *session.Windows().Find<client::InGameToolbar>()->Window();
     toolbar.SetShown(true);
     toolbar.SelectedIndex(1);
 

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "client/shell/GameSession.h"
+#include "client/shell/InGameWindows.h"
+#include "client/shell/PlayerLists.h"
+#include "client/shell/ScoreBlock.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 
 namespace {
@@ -133,12 +138,12 @@ class StatusPageTest : public testing::Test, public frontendtest::FrontEndFixtur
 protected:
     void SetUp() override {
         MakeFrontEndApplication();
-        Session().viewType = 4;
+        Session().Views().SetCurrent(client::kViewStatus);
     }
     void TearDown() override { application.reset(); }
 
     RecordingCanvas Draw(float seconds, std::int32_t x = -1, std::int32_t y = -1, std::int32_t height = 768) {
-        Session().windows.statusBar.reset();
+        Session().WindowSeams().statusBar.reset();
         RecordingCanvas canvas;
         StatusPageFrame frame;
         frame.pointerX = x;
@@ -150,15 +155,17 @@ protected:
         return canvas;
     }
     void Received(std::int32_t waiting) {
-        Session().status.scoreBlockReceived = true;
-        Session().waitingMessages = waiting;
+        Session().Status().scoreBlockReceived = true;
+        Session().Status().waitingMessages = waiting;
     }
     void PutBlock(std::size_t at, std::int32_t value) {
         for (int i = 0; i < 4; ++i) {
-            Session().scoreBlock[at + static_cast<std::size_t>(i)] =
-                static_cast<std::uint8_t>(value >> (8 * i));
+            block_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
         }
+        Session().Scores().Assign(block_);
     }
+
+    std::array<std::uint8_t, client::ScoreBlock::kSize> block_{};
 };
 
 TEST_F(StatusPageTest, LowerRowsAreStillHiddenEarlyOn) {
@@ -181,11 +188,11 @@ TEST_F(StatusPageTest, TheMessagesRowIsClickableOnlyWithMessagesWaiting) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->colour, 0xFF00FF00u);
     Draw(5.0f, read->x, read->y + 2);
-    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitMessages);
+    EXPECT_EQ(Session().Views().Pointer().statusHitCode, client::kHitMessages);
     // A fetch under way takes the click away.
-    Session().run.nextMessagePending = true;
+    Session().Lists().Pending().nextMessagePending = true;
     Draw(5.0f, read->x, read->y + 2);
-    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitNone);
+    EXPECT_EQ(Session().Views().Pointer().statusHitCode, client::kHitNone);
 }
 
 TEST_F(StatusPageTest, ThePlayerAboveNeedsARankBelowTheTop) {
@@ -202,27 +209,27 @@ TEST_F(StatusPageTest, ThePlayerAboveNeedsARankBelowTheTop) {
 
 TEST_F(StatusPageTest, TheAttemptButtonGoesAfterTheLastAttemptButTheCounterStays) {
     Received(0);
-    Session().status.noScore = true;
-    Session().status.attemptCount = 3;
-    Session().status.attemptResult = 150;
+    Session().Status().noScore = true;
+    Session().Status().attemptCount = 3;
+    Session().Status().attemptResult = 150;
     RecordingCanvas canvas = Draw(5.0f);
     ASSERT_EQ(canvas.boxes.size(), 1u);
     const auto button = canvas.boxes[0];
     EXPECT_EQ(button.right - button.left, 80);
     EXPECT_NE(canvas.Find(client::UiText(305)), nullptr);
     Draw(5.0f, button.left + 5, button.top + 5);
-    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitAttempt);
+    EXPECT_EQ(Session().Views().Pointer().statusHitCode, client::kHitAttempt);
 
-    Session().status.attemptsExhausted = true;
-    Session().status.attemptResult = 201;
+    Session().Status().attemptsExhausted = true;
+    Session().Status().attemptResult = 201;
     canvas = Draw(5.0f, button.left + 5, button.top + 5);
     EXPECT_TRUE(canvas.boxes.empty());
-    EXPECT_EQ(Session().views.pointer.statusHitCode, client::kHitNone);
+    EXPECT_EQ(Session().Views().Pointer().statusHitCode, client::kHitNone);
     EXPECT_NE(canvas.Find("Attempts: 3: " + std::string(client::GameSession::ErrorText(201))), nullptr);
 }
 
 TEST_F(StatusPageTest, ALowScreenMovesTheLastSessionRowUp) {
-    Session().statusPageText = "Welcome to the realm";
+    Front().Negotiated().statusPageText = "Welcome to the realm";
     auto gap = [&](std::int32_t height) {
         const RecordingCanvas canvas = Draw(5.0f, -1, -1, height);
         const auto* last = canvas.Find("Welcome to the realm");
@@ -235,9 +242,9 @@ TEST_F(StatusPageTest, ALowScreenMovesTheLastSessionRowUp) {
 
 TEST_F(StatusPageTest, AnAnnouncedShutdownBlinksWithItsReason) {
     Received(0);
-    Session().run.shutdownMinutes = 5;
-    Session().run.shutdownReason = 100;
-    Session().status.downtime = 1;
+    Session().Status().shutdownMinutes = 5;
+    Session().Status().shutdownReason = 100;
+    Session().Status().downtime = 1;
     const RecordingCanvas canvas = Draw(5.0f);
     const auto* row = canvas.ValueAfter(client::UiText(211));
     ASSERT_NE(row, nullptr);
@@ -259,19 +266,21 @@ protected:
         frame.screenHeight = 768;
         frame.milliseconds = milliseconds;
         frame.step = step;
+        frame.loadedPercent = percent;
+        frame.settled = settled;
         client::DrawStatusBar(Session(), canvas, frame);
         return canvas;
     }
-    void Settle() {
-        Session().run.loading.loaded = true;
-        Session().run.loading.settled = true;
-    }
+    void Settle() { settled = true; }
+
+    // The run state's loading progress.
+    float percent = 0.0f;
+    bool settled = false;
 };
 
 TEST_F(StatusBarTest, TheLoadingBarFillsWithThePercentAboveTheChatStrip) {
-    Session().run.chatStripHeight = 159;
-    Session().run.loading.percent = 42.4f;
-    Session().viewType = 3;
+    percent = 42.4f;
+    Session().Views().SetCurrent(client::kViewDetail);
     RecordingCanvas canvas = Bar(0, 0x200);
     ASSERT_EQ(canvas.fills.size(), 1u);
     const auto& back = canvas.fills[0];
@@ -289,13 +298,13 @@ TEST_F(StatusBarTest, TheLoadingBarFillsWithThePercentAboveTheChatStrip) {
     EXPECT_EQ(Bar(0, 0).Find(text)->colour, 0xFFFFFF00u);
 
     // On the status page it stands a little further in; over the first-session window at the foot.
-    Session().viewType = 4;
+    Session().Views().SetCurrent(client::kViewStatus);
     EXPECT_EQ(Bar().fills[0].left, 1024 - 230);
     EXPECT_EQ(Bar().fills[0].top, 768 - 17 - 163 - 8);
-    Session().firstSessionWindow = true;
+    Session().Views().SetFirstSessionWindow(true);
     EXPECT_EQ(Bar().fills[0].top, 768 - 17);
 
-    Session().run.loading.percent = 100.0f;
+    percent = 100.0f;
     const RecordingCanvas loaded = Bar();
     const auto* done = loaded.Find(client::UiText(1774));
     ASSERT_NE(done, nullptr);
@@ -303,8 +312,7 @@ TEST_F(StatusBarTest, TheLoadingBarFillsWithThePercentAboveTheChatStrip) {
 }
 
 TEST_F(StatusBarTest, AnAnnouncedShutdownBlinksInItsBoxOnceTheWorldHasSettled) {
-    Session().run.chatStripHeight = 159;
-    Session().run.shutdownReason = 100;
+    Session().Status().shutdownReason = 100;
     const std::string reason = client::GameSession::ErrorText(100);
     const struct {
         std::int32_t minutes;
@@ -320,7 +328,7 @@ TEST_F(StatusBarTest, AnAnnouncedShutdownBlinksInItsBoxOnceTheWorldHasSettled) {
     };
     Settle();
     for (const auto& c : cases) {
-        Session().run.shutdownMinutes = c.minutes;
+        Session().Status().shutdownMinutes = c.minutes;
         RecordingCanvas canvas = Bar(c.step);
         if (c.text.empty()) {
             EXPECT_TRUE(canvas.texts.empty()) << c.minutes << " " << c.step;
@@ -336,8 +344,8 @@ TEST_F(StatusBarTest, AnAnnouncedShutdownBlinksInItsBoxOnceTheWorldHasSettled) {
         EXPECT_EQ(canvas.texts[0].y, canvas.boxes[0].top + 1);
     }
     // A reason of 0 announces nothing.
-    Session().run.shutdownMinutes = 5;
-    Session().run.shutdownReason = 0;
+    Session().Status().shutdownMinutes = 5;
+    Session().Status().shutdownReason = 0;
     EXPECT_TRUE(Bar().texts.empty());
 }
 

@@ -12,8 +12,10 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/RunState.h"
+#include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/StatusWire.h"
@@ -107,36 +109,36 @@ TEST_F(StatusPeerTest, TheAnsweredStatusRecordFillsTheSessionAndItsScore) {
     fields.score.rank = 21;
     fields.score.above = 5;
     EnterRun();
-    ASSERT_TRUE(StepUntil([&] { return Session().status.scoreBlockReceived; }));
-    EXPECT_EQ(Session().onlinePlayers, 12);
-    EXPECT_EQ(Session().waitingMessages, 2);
-    EXPECT_EQ(Session().standings[0].position, 1);
-    EXPECT_EQ(Session().standings[0].fieldSize, 4);
-    EXPECT_EQ(Session().status.sessionValue2, 50);
-    EXPECT_FALSE(Session().status.noScore);
-    const client::ScoreBlockView block{Session().scoreBlock};
-    EXPECT_EQ(block.I32(32), 4711);
-    EXPECT_EQ(block.I32(40), 21);
-    EXPECT_EQ(block.I32(44), 5);
+    ASSERT_TRUE(StepUntil([&] { return Session().Status().scoreBlockReceived; }));
+    EXPECT_EQ(Session().Status().onlinePlayers, 12);
+    EXPECT_EQ(Session().Status().waitingMessages, 2);
+    EXPECT_EQ(Session().Status().standings[0].position, 1);
+    EXPECT_EQ(Session().Status().standings[0].fieldSize, 4);
+    EXPECT_EQ(Session().Status().sessionValue2, 50);
+    EXPECT_FALSE(Session().Status().noScore);
+    const client::ScoreBlock& block = Session().Scores();
+    EXPECT_EQ(block.Score(), 4711);
+    EXPECT_EQ(block.Place(), 21);
+    EXPECT_EQ(block.PlayerAbove(), 5);
     EXPECT_TRUE(ConsoleHas("0:You have messages waiting. Go to the STATUS page to read them."));
 }
 
 TEST_F(StatusPeerTest, AnAttemptIsAnsweredAndCounted) {
     fields.score.objects = 0;
     EnterRun();
-    ASSERT_TRUE(StepUntil([&] { return Session().status.scoreBlockReceived; }));
-    EXPECT_TRUE(Session().status.noScore);
+    ASSERT_TRUE(StepUntil([&] { return Session().Status().scoreBlockReceived; }));
+    EXPECT_TRUE(Session().Status().noScore);
     ASSERT_TRUE(client::SendOneTimeRequest(Session()));
-    ASSERT_TRUE(StepUntil([&] { return !Session().status.attemptPending; }));
-    EXPECT_EQ(Session().status.attemptCount, 1);
-    EXPECT_EQ(Session().status.attemptResult, 150);
+    ASSERT_TRUE(StepUntil([&] { return !Session().Status().attemptPending; }));
+    EXPECT_EQ(Session().Status().attemptCount, 1);
+    EXPECT_EQ(Session().Status().attemptResult, 150);
 }
 
 TEST_F(StatusPeerTest, PushedRecordsAndTheirFaults) {
     EnterRun();
-    ASSERT_TRUE(StepUntil([&] { return Session().status.scoreBlockReceived; }));
-    Session().viewType = 3;
-    Session().detailSquare = 0;
+    ASSERT_TRUE(StepUntil([&] { return Session().Status().scoreBlockReceived; }));
+    Session().Views().SetCurrent(client::kViewDetail);
+    Session().Views().SetDetailSquare(0);
     const struct {
         const char* name;
         peers::Bytes bytes;
@@ -173,18 +175,18 @@ TEST_F(StatusPeerTest, PushedRecordsAndTheirFaults) {
     for (const auto& c : cases) {
         log.Take();
         particles->made.clear();
-        const std::array<std::int32_t, 2> values = Session().serverValues;
+        const std::array<std::int32_t, 2> values = Session().Status().serverValues;
         ASSERT_TRUE(peer_->SendMessage(c.bytes)) << c.name;
         if (c.code != 0) {
             EXPECT_TRUE(StepUntil([&] {
                 const auto codes = log.Codes();
                 return std::find(codes.begin(), codes.end(), c.code) != codes.end();
             })) << c.name;
-            EXPECT_EQ(Session().serverValues, values) << c.name;
+            EXPECT_EQ(Session().Status().serverValues, values) << c.name;
         } else if (!c.systems.empty()) {
             EXPECT_TRUE(StepUntil([&] { return particles->made.size() >= c.systems.size(); })) << c.name;
         } else {
-            EXPECT_TRUE(StepUntil([&] { return Session().serverValues[0] == 3; })) << c.name;
+            EXPECT_TRUE(StepUntil([&] { return Session().Status().serverValues[0] == 3; })) << c.name;
         }
         EXPECT_EQ(particles->made, c.systems) << c.name;
         EXPECT_EQ(Session().CurrentState(), kStateRun) << c.name;
@@ -197,8 +199,8 @@ TEST_F(StatusPeerTest, ASilentOrShortAnswerLeavesTheSessionWaiting) {
         EnterRun();
         StepFor(std::chrono::milliseconds(400));
         EXPECT_EQ(Session().CurrentState(), kStateRun);
-        EXPECT_FALSE(Session().status.scoreBlockReceived);
-        EXPECT_EQ(Session().serverValues[0], -1);
+        EXPECT_FALSE(Session().Status().scoreBlockReceived);
+        EXPECT_EQ(Session().Status().serverValues[0], -1);
         application.reset();
         peer_.reset();
     }
@@ -208,7 +210,7 @@ TEST_F(StatusPeerTest, ClosingInsteadOfAnsweringLeadsToTheQuitState) {
     statusAnswer = StatusAnswer::Close;
     EnterRun();
     ASSERT_TRUE(StepUntilState(kStateQuit));
-    EXPECT_FALSE(Session().status.scoreBlockReceived);
+    EXPECT_FALSE(Session().Status().scoreBlockReceived);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "client/ui/UiTexts.h"
 #include "client/windows/markers/MarkerWindowParts.h"
 #include "client/world/ClientTheatre.h"
-#include "core/SettingsStore.h"
 
 namespace client {
 namespace {
@@ -190,25 +189,6 @@ bool MarkerEditorWindow::OnMouseEnter(MouseEvent event) {
 bool MarkerEditorWindow::OnMouseLeave(MouseEvent event) {
     pointerOver_ = false;
     return InfoWindow::OnMouseLeave(event);
-}
-
-void MarkerEditorWindow::LoadPosition(std::int32_t screenWidth, std::int32_t screenHeight) {
-    const std::int32_t maxX = std::max(0, screenWidth - GetWidth());
-    const std::int32_t maxY = std::max(0, screenHeight - GetHeight());
-    std::int32_t x = maxX;
-    std::int32_t y = std::min(kDefaultY, maxY);
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        x = settings->ReadLong("MarkerWindowXPos", 0, maxX, maxX);
-        y = settings->ReadLong("MarkerWindowYPos", 0, maxY, kDefaultY);
-    }
-    SetOffset(x, y);
-}
-
-void MarkerEditorWindow::SavePosition() const {
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong("MarkerWindowXPos", GetOffsetX());
-        settings->WriteLong("MarkerWindowYPos", GetOffsetY());
-    }
 }
 
 void MarkerEditorWindow::Delete() {

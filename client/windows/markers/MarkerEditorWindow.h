@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "client/ingame/SettingNames.h"
 #include "client/ui/InfoWindow.h"
 #include "client/ui/UiListeners.h"
+#include "client/ui/WindowPlacement.h"
 
 namespace client {
 
@@ -29,6 +31,11 @@ public:
     static constexpr std::int32_t kDefaultY = 278;
     static constexpr std::int32_t kTextLength = 127;
     static constexpr std::uint32_t kClosedColour = 0xFFC00000u;
+    // At the right edge, 278 down, until the player moves it.
+    static constexpr WindowPlacement kPlacement{.x = setting::kMarkerWindowX,
+                                                .y = setting::kMarkerWindowY,
+                                                .defaultX = DefaultPlace::FarEdge(),
+                                                .defaultY = DefaultPlace::At(kDefaultY)};
 
     // The theatre may be null; the callback opens the session's player finder.
     MarkerEditorWindow(ClientTheatre* theatre, std::function<void()> togglePlayerFinder);
@@ -40,8 +47,6 @@ public:
     void ReleaseFocus();
     std::int32_t EditedMarker() const { return markerId_; }
     bool HoldsPointer() const;
-    void LoadPosition(std::int32_t screenWidth, std::int32_t screenHeight);
-    void SavePosition() const;
 
     TextField& GetTextField() const { return *text_; }
     TextField& GetPlayerField() const { return *player_; }

@@ -253,17 +253,17 @@ TEST_F(MarkerWindowsTest, TheEditorLaysOutItsButtonsForItsWidth) {
 
 TEST_F(MarkerWindowsTest, ThePositionIsKeptOnTheScreen) {
     MarkerEditorWindow editor(theatre.get(), nullptr);
-    editor.LoadPosition(1024, 768);
+    LoadPlacement(editor, MarkerEditorWindow::kPlacement, 1024, 768);
     EXPECT_EQ(editor.GetOffsetX(), 1024 - 260);
     EXPECT_EQ(editor.GetOffsetY(), 278);
     editor.SetOffset(5000, 40);
-    editor.SavePosition();
-    editor.LoadPosition(1024, 768);
+    SavePlacement(editor, MarkerEditorWindow::kPlacement);
+    LoadPlacement(editor, MarkerEditorWindow::kPlacement, 1024, 768);
     EXPECT_EQ(editor.GetOffsetX(), 1024 - 260);  // back to the right edge
     EXPECT_EQ(editor.GetOffsetY(), 40);
     editor.SetOffset(100, 700);
-    editor.SavePosition();
-    editor.LoadPosition(800, 600);
+    SavePlacement(editor, MarkerEditorWindow::kPlacement);
+    LoadPlacement(editor, MarkerEditorWindow::kPlacement, 800, 600);
     EXPECT_EQ(editor.GetOffsetX(), 100);
     EXPECT_EQ(editor.GetOffsetY(), 600 - 169);
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "client/ingame/ViewType.h"
+
+namespace client {
+
+class ClientTheatre;
+
+// What an in-game window may ask of the session: the narrow face the session
+// hands each window when the run state makes it. Everything else a window
+// needs it is given by its own folder or the toolkit.
+class InGameHost {
+public:
+    virtual ~InGameHost() = default;
+
+    // A console line: kind 0 normal, 2 a warning or refusal.
+    virtual void PrintLine(std::string_view text, std::int32_t kind) = 0;
+    // A request to the server; false when it could not be sent.
+    virtual bool SendToServer(std::span<const std::uint8_t> record, bool urgent) = 0;
+    // The world while a game runs; null without one.
+    virtual ClientTheatre* Theatre() const = 0;
+    // The view the server granted.
+    virtual ViewType CurrentView() const = 0;
+    // Opens the help window on a page (negative: a fixed page).
+    virtual void ShowHelpPage(std::int32_t page) = 0;
+    // The online status the server confirmed (0 to 3), and the player's choice of one.
+    virtual std::int32_t OnlineStatus() const = 0;
+    virtual bool SetOnlineStatus(std::int32_t status) = 0;
+    // The player confirmed leaving the game, or the whole program.
+    virtual void RequestDisconnect() = 0;
+    virtual void RequestQuit() = 0;
+};
+
+}  // namespace client

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/ingame/InGameWindow.h"
+
+namespace client {
+
+// One registration line: a window, how it is made, and its place in each of
+// the session's orders. An order runs from the lowest rank to the highest;
+// rows of the same rank keep their order in the list.
+struct InGameWindowRow {
+    std::string name;
+    std::function<std::unique_ptr<InGameWindow>()> make;
+    std::int32_t create = 0;   // making the windows, and their per-tick steps
+    std::int32_t pointer = 0;  // asking who holds the pointer, takes a key or answers F1
+    std::int32_t raise = 0;    // bringing to the front after making: the highest ends on top
+    std::int32_t save = 0;     // saving and destroying when the run state ends
+};
+
+// The session's in-game windows: every place that walks the windows walks
+// this list, in the order its rows give.
+class InGameWindowList {
+public:
+    explicit InGameWindowList(std::span<const InGameWindowRow> rows);
+    ~InGameWindowList();
+    InGameWindowList(const InGameWindowList&) = delete;
+    InGameWindowList& operator=(const InGameWindowList&) = delete;
+
+    // Makes every window in creation order, then raises them in raising order.
+    void Create(InGameHost& host);
+    // Saves and destroys each window in saving order.
+    void Save();
+    // Deletes every window unsaved, the last made first.
+    void Drop();
+    void ShowInGameUI(bool shown);
+    void OnViewChanged(ViewType view, ViewWindows windows);
+    // True when a window holds the pointer (asked in pointer order).
+    bool PointerOverWindow() const;
+    // Each window's per-tick step, in creation order.
+    void Step();
+    bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
+    // The first window's F1 page, asked in pointer order.
+    std::optional<std::int32_t> ContextHelpPage() const;
+
+    // The window of that class; null when none is registered.
+    template <typename Window>
+    Window* Find() const {
+        for (const Entry& entry : entries_) {
+            if (auto* found = dynamic_cast<Window*>(entry.window.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    std::size_t Size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::unique_ptr<InGameWindow> window;
+    };
+    using Order = std::vector<InGameWindow*>;
+
+    static Order Sorted(std::span<const InGameWindowRow> rows, const std::vector<Entry>& entries,
+                        std::int32_t InGameWindowRow::*rank);
+
+    std::vector<Entry> entries_;
+    Order createOrder_;
+    Order pointerOrder_;
+    Order raiseOrder_;
+    Order saveOrder_;
+};
+
+}  // namespace client

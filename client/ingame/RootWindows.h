@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+namespace client {
+
+class Widget;
+
+// The in-game windows live directly in the component manager's root.
+void AddToRoot(Widget& window);
+void RemoveFromRoot(Widget* window);
+
+// Takes the window out of the root and deletes it; nothing without one.
+template <typename Window>
+void DestroyInRoot(std::unique_ptr<Window>& window) {
+    if (window) {
+        RemoveFromRoot(window.get());
+        window.reset();
+    }
+}
+
+}  // namespace client

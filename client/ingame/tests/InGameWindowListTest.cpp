@@ -1,0 +1,157 @@
+// The window list walks its windows in the orders of the registration rows,
+// whatever order the rows are written in.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/ingame/InGameHost.h"
+#include "client/ingame/InGameWindowList.h"
+
+namespace {
+
+using client::InGameWindow;
+using client::InGameWindowList;
+using client::InGameWindowRow;
+using client::ViewType;
+using client::ViewWindows;
+
+class NoHost final : public client::InGameHost {
+public:
+    void PrintLine(std::string_view, std::int32_t) override {}
+    bool SendToServer(std::span<const std::uint8_t>, bool) override { return false; }
+    client::ClientTheatre* Theatre() const override { return nullptr; }
+    ViewType CurrentView() const override { return client::kViewStatus; }
+    void ShowHelpPage(std::int32_t) override {}
+    std::int32_t OnlineStatus() const override { return 0; }
+    bool SetOnlineStatus(std::int32_t) override { return false; }
+    void RequestDisconnect() override {}
+    void RequestQuit() override {}
+};
+
+// Notes every call as "what:name"; answers the pointer, keys and F1 as told.
+class RecordingWindow final : public InGameWindow {
+public:
+    RecordingWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+
+    void Create(client::InGameHost&) override { Note("create"); }
+    void Save() override { Note("save"); }
+    void Destroy() override { Note("destroy"); }
+    void Drop() override { Note("drop"); }
+    void Raise() override { Note("raise"); }
+    void ShowInGameUI(bool shown) override { Note(shown ? "show" : "hide"); }
+    void OnViewChanged(ViewType, ViewWindows) override { Note("view"); }
+    bool HoldsPointer() const override {
+        Note("pointer");
+        return holdsPointer;
+    }
+    void Step() override { Note("step"); }
+    bool HandleCommandKey(std::int32_t, bool, bool, bool) override {
+        Note("key");
+        return takesKeys;
+    }
+    std::optional<std::int32_t> ContextHelpPage() const override {
+        Note("help");
+        return helpPage;
+    }
+
+    bool holdsPointer = false;
+    bool takesKeys = false;
+    std::optional<std::int32_t> helpPage;
+
+private:
+    void Note(const char* what) const { log_.push_back(std::string(what) + ":" + name_); }
+
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+class InGameWindowListTest : public testing::Test {
+protected:
+    // Three windows whose ranks put them in a different order for every walk.
+    InGameWindowRow Row(const std::string& name, std::int32_t create, std::int32_t pointer,
+                        std::int32_t raise, std::int32_t save) {
+        return {name,
+                [this, name] {
+                    auto window = std::make_unique<RecordingWindow>(name, log);
+                    windows.push_back(window.get());
+                    return window;
+                },
+                create,
+                pointer,
+                raise,
+                save};
+    }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
+
+    std::vector<std::string> log;
+    std::vector<RecordingWindow*> windows;
+    NoHost host;
+};
+
+TEST_F(InGameWindowListTest, EachWalkFollowsItsRanksAndNotTheOrderOfTheRows) {
+    const InGameWindowRow rows[] = {
+        Row("a", 30, 20, 0, 10),
+        Row("b", 10, 30, 50, 30),
+        Row("c", 20, 10, 40, 20),
+    };
+    InGameWindowList list(rows);
+    ASSERT_EQ(list.Size(), 3u);
+
+    list.Create(host);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"create:b", "create:c", "create:a", "raise:a", "raise:c",
+                                                "raise:b"}));
+    EXPECT_FALSE(list.PointerOverWindow());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"pointer:c", "pointer:a", "pointer:b"}));
+    list.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"step:b", "step:c", "step:a"}));
+    list.OnViewChanged(client::kViewDetail, ViewWindows::Show);
+    list.ShowInGameUI(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"view:b", "view:c", "view:a", "hide:b", "hide:c", "hide:a"}));
+    // Each window is saved and destroyed before the next one is saved.
+    list.Save();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"save:a", "destroy:a", "save:c", "destroy:c", "save:b",
+                                                "destroy:b"}));
+    // A session ending inside the game drops the last made first.
+    list.Drop();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"drop:a", "drop:c", "drop:b"}));
+}
+
+TEST_F(InGameWindowListTest, ThePointerKeysAndHelpStopAtTheFirstWindowThatAnswers) {
+    const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10), Row("b", 20, 20, 0, 20),
+                                    Row("c", 30, 10, 0, 30)};
+    InGameWindowList list(rows);
+    windows[1]->holdsPointer = true;
+    windows[1]->takesKeys = true;
+    windows[0]->helpPage = -14;
+    windows[1]->helpPage = -31;
+    EXPECT_TRUE(list.PointerOverWindow());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"pointer:c", "pointer:b"}));
+    EXPECT_TRUE(list.HandleCommandKey(25, false, false, true));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"key:c", "key:b"}));
+    EXPECT_EQ(list.ContextHelpPage(), -31);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"help:c", "help:b"}));
+
+    windows[1]->holdsPointer = false;
+    windows[1]->takesKeys = false;
+    windows[1]->helpPage.reset();
+    windows[0]->helpPage.reset();
+    EXPECT_FALSE(list.PointerOverWindow());
+    EXPECT_FALSE(list.HandleCommandKey(25, false, false, true));
+    EXPECT_EQ(list.ContextHelpPage(), std::nullopt);
+}
+
+TEST_F(InGameWindowListTest, EqualRanksKeepTheRowsOrderAndAWindowNotMadeIsLeftOut) {
+    InGameWindowRow absent = Row("absent", 1, 1, 1, 1);
+    absent.make = [] { return std::unique_ptr<InGameWindow>(); };
+    const InGameWindowRow rows[] = {Row("a", 10, 10, 10, 10), absent, Row("b", 10, 10, 10, 10)};
+    InGameWindowList list(rows);
+    list.Create(host);
+    list.Save();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"create:a", "create:b", "raise:a", "raise:b", "save:a",
+                                                "destroy:a", "save:b", "destroy:b"}));
+    EXPECT_EQ(list.Find<RecordingWindow>(), windows[0]);
+}
+
+}  // namespace

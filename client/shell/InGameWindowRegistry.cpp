@@ -1,0 +1,37 @@
+// The in-game windows of the session, one line each. Every place that walks
+// the windows (making, saving, showing, the pointer, keys, F1, the tick's
+// steps, the view changes) walks this list in the orders its ranks give; a
+// new window is its class in its own folder and one line here.
+#include "client/shell/InGameWindowRegistry.h"
+
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/InGameHelp.h"
+#include "client/windows/markers/InGameMarkerEditor.h"
+#include "client/windows/markers/InGameMarkerTypes.h"
+#include "client/windows/status/InGameToolbar.h"
+
+namespace client {
+
+std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSeam>& help) {
+    // Ranks run from low to high and leave room for the windows of later work.
+    // A raise rank of 0: the window does not raise itself.
+    const InGameWindowRow rows[] = {
+        // clang-format off
+        //  window           made by                  create  pointer  raise  save
+        // Made first: the chat window takes the strip but for its corner. Asked first: its
+        // question is modal in effect. Saved late: it keeps nothing.
+        {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140},
+        // Saved early: it keeps its place.
+        {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30},
+        // Saved late: it keeps nothing.
+        {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143},
+        // Made last: the tutorial comes after every window. Raised last: the help and tip
+        // windows stay above all the others. Saved after the windows that keep something.
+        {"help windows",   [&help] { return std::make_unique<InGameHelp>(help); },
+                                                       170,     90,    100,   130},
+        // clang-format on
+    };
+    return std::make_unique<InGameWindowList>(rows);
+}
+
+}  // namespace client

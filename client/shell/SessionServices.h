@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "client/shell/CameraController.h"
+#include "client/shell/FrontEnd.h"
+#include "client/shell/InGameWindows.h"
+#include "client/shell/SessionState.h"
+#include "client/shell/SessionStates.h"
+#include "client/shell/ShellSeams.h"
+#include "client/shell/WorldRecordHooks.h"
+
+namespace client {
+
+// What the session is built on. Null members take the minimal stand-ins;
+// a null camera controller stands for one that could not be made. States
+// left null take their default handlers.
+struct SessionServices {
+    std::unique_ptr<CameraController> camera = std::make_unique<CameraController>();
+    std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
+    std::unique_ptr<HelpSeam> help = MakeNoHelp();
+    std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
+    std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();
+    std::unique_ptr<ChatWindowSeam> chat = MakeNoChatWindow();
+    std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
+    std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
+    std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
+    std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
+    std::array<std::unique_ptr<SessionState>, kStateCount> states;
+    // Where the chat history goes (empty: the working folder).
+    std::string chatHistoryFile = "chat_history.txt";
+    // The world's record handlers, one per type.
+    WorldRecordHooks worldHooks;
+    // Where the session's requests go; null: the application's network client.
+    std::function<bool(std::span<const std::uint8_t> record, bool urgent)> serverLink;
+};
+
+}  // namespace client

@@ -1,0 +1,219 @@
+#include "client/shell/views/DetailView.h"
+
+#include "client/display/DisplaySystem.h"
+#include "client/ingame/ScreenSize.h"
+#include "client/shell/CameraController.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/StatusPage.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/world/Agent.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/Island.h"
+
+namespace client {
+namespace {
+
+constexpr SessionView::Traits kTraits{.type = kViewDetail,
+                                      .ambientSound = 100,
+                                      .transitionSound = 84,
+                                      .worldTime = true,
+                                      .showsSquare = true,
+                                      .requestable = true,
+                                      .asksAfresh = true};
+constexpr float kEdgeFactor = 4.0f;
+// The selection-group keys that work only up close.
+constexpr std::int32_t kFirstGroupKey = 33;
+constexpr std::int32_t kLastGroupKey = 42;
+// The first visit's help pages: in the first session's welcome, and after it.
+constexpr std::int32_t kFirstSessionHelpPage = -17;
+constexpr std::int32_t kDetailHelpPage = -18;
+// The follow caption at the top right.
+constexpr std::int32_t kCaptionLeftFromRight = 180;
+constexpr std::int32_t kCaptionRightFromRight = 40;
+constexpr std::int32_t kCaptionTop = 198;
+constexpr std::int32_t kCaptionBottom = 210;
+
+}  // namespace
+
+DetailView::DetailView(SessionViews& views) : SessionView(views, kTraits) {}
+
+void DetailView::Enter(std::int32_t value, ViewType) {
+    SessionViews& views = Views();
+    GameSession& session = Session();
+    DisplaySystem* display = TheDisplay();
+    if (value != views.DetailSquare() && display != nullptr) {
+        display->DestroyAllParticleSystems();
+    }
+    views.SetDetailSquare(value);
+    if (CameraController* camera = Camera()) {
+        camera->SetCurrentSquare(value);
+    }
+    ClientTheatre* theatre = session.Theatre();
+    if (theatre != nullptr && SquareOfIsland(theatre, arrival_.islandToFind) == value) {
+        views.CameraToIsland(arrival_.islandToFind);
+    }
+    if (theatre != nullptr && SquareOfObject(theatre, arrival_.objectToFind) == value) {
+        views.CameraToAgent(arrival_.objectToFind);
+    }
+    if (arrival_.cameraRestore && display != nullptr) {
+        display->ResetCamera();
+        display->SetCameraPosition(camera_.eye);
+        display->LookAt(camera_.eye,
+                        Vector3(camera_.lookAt.x - camera_.eye.x, camera_.lookAt.y - camera_.eye.y,
+                                camera_.lookAt.z - camera_.eye.z));
+    }
+    if (helpPending_) {
+        helpPending_ = false;
+        session.ShowHelpPage(views.FirstSessionWindow() ? kFirstSessionHelpPage : kDetailHelpPage);
+    }
+}
+
+void DetailView::Leave(ViewType) {
+    SessionViews& views = Views();
+    if (!arrival_.cameraRestore) {
+        if (TheDisplay() != nullptr) {
+            camera_ = CurrentCamera();
+        }
+        views.SetLastDetailSquare(views.DetailSquare());
+    }
+    // The square falls silent.
+    if (ClientTheatre* theatre = Session().Theatre()) {
+        theatre->StopSquareSounds(views.DetailSquare());
+    }
+}
+
+bool DetailView::Input(std::int32_t button) {
+    SessionViews& views = Views();
+    PointerResults& pointer = views.Pointer();
+    ClientTheatre* theatre = Session().Theatre();
+    if (button == 0) {
+        TheatrePosition position;
+        Island* island = theatre != nullptr && pointer.hoveredIsland != -1
+                             ? theatre->GetIsland(pointer.hoveredIsland)
+                             : nullptr;
+        Agent* agent = theatre != nullptr && !pointer.hoveredObject.IsNone()
+                           ? theatre->FindAgent(pointer.hoveredObject)
+                           : nullptr;
+        if (island != nullptr && island->GetTheatrePosition(&position)) {
+            views.FaceCameraAt(position);
+            pointer = PointerResults{};
+        } else if (agent != nullptr && agent->GetTheatrePosition(&position)) {
+            views.FaceCameraAt(position);
+            pointer = PointerResults{};
+        }
+        if (followCaptionHovered_) {
+            views.StopCameraFollow();
+            followCaptionHovered_ = false;
+        }
+    } else if (button == 1) {
+        if (pointer.hoveredIsland != -1) {
+            return views.CameraToIsland(pointer.hoveredIsland);
+        }
+        if (!pointer.hoveredObject.IsNone()) {
+            return views.CameraToAgent(pointer.hoveredObject);
+        }
+    }
+    return false;
+}
+
+void DetailView::Idle(ClientTheatre& theatre) {
+    CameraController* camera = Camera();
+    if (camera == nullptr) {
+        return;
+    }
+    SessionViews& views = Views();
+    // A followed object that left the square takes the view with it.
+    camera->Update(theatre, [&views](std::int32_t square) {
+        if (!views.ChangePending()) {
+            views.RequestViewChange(kViewDetail, square);
+        }
+    });
+}
+
+std::int32_t DetailView::HelpPage() const {
+    return -3;
+}
+
+std::optional<bool> DetailView::CommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {
+    CameraController* camera = Camera();
+    if (camera != nullptr && camera->HandleKeyCommand(code, control, shift, firstPress, true)) {
+        return true;
+    }
+    if (code < kFirstGroupKey || code > kLastGroupKey) {
+        return std::nullopt;
+    }
+    PieMenuSeam* pie = Session().Services().pieMenu.get();
+    return pie != nullptr && pie->SelectionGroupCommand(code, kViewDetail);
+}
+
+bool DetailView::EdgeScroll(std::int32_t edges, float seconds) {
+    CameraController* camera = Camera();
+    return camera != nullptr && camera->ApplyEdgeFlags(edges, seconds * 50.0f * kEdgeFactor);
+}
+
+bool DetailView::HearsSquare() const {
+    return !Views().FirstSessionWindow();
+}
+
+void DetailView::Reset() {
+    arrival_ = ArrivalPlan{};
+    camera_ = SavedCamera{};
+    helpPending_ = false;
+    followCaptionHovered_ = false;
+}
+
+void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
+    DisplaySystem* display = TheDisplay();
+    GameSession& session = Session();
+    ClientTheatre* theatre = session.Theatre();
+    if (display == nullptr || theatre == nullptr) {
+        return;
+    }
+    SessionViews& views = Views();
+    PointerResults& pointer = views.Pointer();
+    // Square offsets run from minus to plus half a square around its centre.
+    const float reach = 0.525f * theatre->SquareSize();
+    display->SetCameraBounds(platform::D3DXVECTOR3(-reach, -reach, -reach),
+                             platform::D3DXVECTOR3(reach, reach, reach));
+    display->SetCameraMinDistanceEnabled(true);
+    platform::D3DXVECTOR3 eye{};
+    display->GetCameraPosition(eye);
+    display->RenderZiredSphere(eye);
+    ClientTheatre::MapPick pick;
+    if (!theatre->DrawStatusMap(views.DetailSquare(), pointerX, pointerY, pick)) {
+        views.FallBackToStatus();
+        return;
+    }
+    display->FlushMeshQueue();
+    if (!pick.object.IsNone()) {
+        pointer.hoveredObject = pick.object;
+    }
+    if (pick.island != -1) {
+        pointer.hoveredIsland = pick.island;
+    }
+    followCaptionHovered_ = false;
+    if (CameraController* camera = Camera()) {
+        const std::int32_t width = CurrentScreen().width;
+        std::uint32_t colour = 0xFF00FF00u;
+        if (camera->Following()) {
+            const bool inside = pointerX >= width - kCaptionLeftFromRight &&
+                                pointerX < width - kCaptionRightFromRight && pointerY >= kCaptionTop &&
+                                pointerY < kCaptionBottom;
+            if (inside) {
+                colour = 0xFFC0FFC0u;
+                followCaptionHovered_ = true;
+            }
+        }
+        display->Text(camera->GetModeCaption(*theatre), 0, width - kCaptionLeftFromRight, kCaptionTop,
+                      kCaptionLeftFromRight - kCaptionRightFromRight, colour, 0, false);
+    }
+    display->Flush2D();
+    RefreshInGameWindows(session);
+}
+
+std::unique_ptr<SessionView> MakeDetailView(SessionViews& views) {
+    return std::make_unique<DetailView>(views);
+}
+
+}  // namespace client

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "client/shell/views/SessionView.h"
+
+namespace client {
+
+// View 3: one grid square up close. The other windows ask for it with what
+// the camera is to find on arrival; leaving it keeps its camera and square for
+// "back".
+class DetailView final : public SessionView {
+public:
+    // What the camera does on the next change into the view.
+    struct ArrivalPlan {
+        std::int32_t islandToFind = -1;
+        AgentId objectToFind;
+        // Put the camera where the stored camera says.
+        bool cameraRestore = false;
+    };
+
+    explicit DetailView(SessionViews& views);
+
+    void Enter(std::int32_t value, ViewType from) override;
+    void Leave(ViewType to) override;
+    ViewWindows Windows() const override { return ViewWindows::Show; }
+    bool Input(std::int32_t button) override;
+    void Tick(const ViewTick& tick) override { Step(tick.pointerX, tick.pointerY); }
+    void Idle(ClientTheatre& theatre) override;
+    std::int32_t HelpPage() const override;
+    std::optional<bool> CommandKey(std::int32_t code, bool control, bool shift, bool firstPress) override;
+    bool EdgeScroll(std::int32_t edges, float seconds) override;
+    bool HearsSquare() const override;
+    void Reset() override;
+
+    // The square drawn and picked under the pointer, and the follow caption.
+    void Step(std::int32_t pointerX, std::int32_t pointerY);
+
+    ArrivalPlan& Arrival() { return arrival_; }
+    const ArrivalPlan& Arrival() const { return arrival_; }
+    void ForgetArrival() { arrival_ = ArrivalPlan{}; }
+    // The camera kept on leaving, or the one a request wants on arrival.
+    SavedCamera& StoredCamera() { return camera_; }
+    const SavedCamera& StoredCamera() const { return camera_; }
+    // The first visit opens its help page (the empire's first session only).
+    bool HelpPending() const { return helpPending_; }
+    void SetHelpPending(bool pending) { helpPending_ = pending; }
+    bool FollowCaptionHovered() const { return followCaptionHovered_; }
+
+private:
+    ArrivalPlan arrival_;
+    SavedCamera camera_;
+    bool helpPending_ = false;
+    bool followCaptionHovered_ = false;
+};
+
+std::unique_ptr<SessionView> MakeDetailView(SessionViews& views);
+
+}  // namespace client

@@ -1,0 +1,84 @@
+#include "client/shell/views/HuntingView.h"
+
+#include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/world/ClientTheatre.h"
+
+namespace client {
+namespace {
+
+constexpr SessionView::Traits kTraits{.type = kViewHunting,
+                                      .ambientSound = 93,
+                                      .transitionSound = 83,
+                                      .statusDisplayMode = 4,
+                                      .worldTime = true,
+                                      .showsSquare = true,
+                                      .requestable = true,
+                                      .asksAfresh = true};
+// The hunting mode's first character key: from here on its text entry may take the key.
+constexpr std::int32_t kFirstCharacterKey = 32;
+
+}  // namespace
+
+HuntingView::HuntingView(SessionViews& views) : SessionView(views, kTraits) {}
+
+HuntingSeam* HuntingView::Hunting() const {
+    HuntingSeam* hunting = Session().Services().hunting.get();
+    return hunting != nullptr && hunting->Exists() ? hunting : nullptr;
+}
+
+void HuntingView::Enter(std::int32_t value, ViewType) {
+    Views().SetDetailSquare(value);
+}
+
+void HuntingView::Leave(ViewType) {
+    // The square falls silent.
+    if (ClientTheatre* theatre = Session().Theatre()) {
+        theatre->StopSquareSounds(Views().DetailSquare());
+    }
+}
+
+ViewWindows HuntingView::Windows() const {
+    // A new hunting mode takes the whole screen.
+    return Hunting() != nullptr ? ViewWindows::Keep : ViewWindows::Hide;
+}
+
+void HuntingView::Tick(const ViewTick&) {
+    // The hunting mode is not built: back to the status page.
+    if (!Views().ChangePending()) {
+        Views().RequestViewChange(kViewStatus, 0);
+    }
+}
+
+bool HuntingView::PointerInput(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons) {
+    if (HuntingSeam* hunting = Hunting()) {
+        return hunting->OnMouseMove(dx, dy, wheel, buttons);
+    }
+    return SessionView::PointerInput(dx, dy, wheel, buttons);
+}
+
+bool HuntingView::PointerCaptured() const {
+    if (const HuntingSeam* hunting = Hunting()) {
+        return hunting->PointerCaptured();
+    }
+    return SessionView::PointerCaptured();
+}
+
+bool HuntingView::HuntingKey(std::int32_t kind, std::int32_t key, bool control, bool shift, bool firstPress) {
+    HuntingSeam* hunting = Hunting();
+    if (hunting == nullptr) {
+        return false;
+    }
+    const std::int32_t code = ARKeyFromVirtualKey(key);
+    if (code == 0 || (code >= kFirstCharacterKey && hunting->TextEntryTakesCharacters())) {
+        return false;
+    }
+    return hunting->OnInputEvent(kind, code, control, shift, firstPress);
+}
+
+std::unique_ptr<SessionView> MakeHuntingView(SessionViews& views) {
+    return std::make_unique<HuntingView>(views);
+}
+
+}  // namespace client

@@ -1,0 +1,264 @@
+// The view table, the change protocol and the run state's slots.
+#include "client/shell/views/SessionViews.h"
+
+#include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/CameraController.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/InGameWindows.h"
+#include "client/shell/RunRecords.h"
+#include "client/shell/RunValues.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/views/DetailView.h"
+#include "client/shell/views/EighthHouseView.h"
+#include "client/shell/views/EmpireView.h"
+#include "client/shell/views/HuntingView.h"
+#include "client/shell/views/PassingView.h"
+#include "client/shell/views/PlayerChoiceView.h"
+#include "client/shell/views/PrimingView.h"
+#include "client/shell/views/StatusView.h"
+#include "client/world/ClientTheatre.h"
+#include "core/ClientMessageLog.h"
+
+namespace client {
+namespace {
+
+using core::ClientMessageLog;
+
+// One row per view: adding a view is its class and its line here. The table
+// is indexed by the type each view names in its traits.
+using ViewMaker = std::unique_ptr<SessionView> (*)(SessionViews&);
+constexpr ViewMaker kViewRows[] = {
+    &MakeEmpireView,      &MakeDetailView,  &MakeStatusView,       &MakePassingView,
+    &MakeEighthHouseView, &MakeHuntingView, &MakePlayerChoiceView, &MakePrimingView,
+};
+
+// Player commands of the run state's interface-event slot.
+constexpr std::int32_t kCommandHome = 4;
+constexpr std::int32_t kCommandMap = 5;
+constexpr std::int32_t kCommandBack = 6;
+constexpr std::int32_t kCommandEscape = 27;
+
+}  // namespace
+
+SessionViews::SessionViews(GameSession& session) : session_(session) {
+    for (const ViewMaker make : kViewRows) {
+        std::unique_ptr<SessionView> view = make(*this);
+        const auto index = static_cast<std::size_t>(view->Info().type);
+        table_[index] = std::move(view);
+    }
+}
+
+SessionViews::~SessionViews() = default;
+
+void SessionViews::SetCurrent(ViewType view) {
+    current_ = view;
+}
+
+SessionView* SessionViews::View(std::int32_t view) const {
+    return view >= 0 && view < kViewTypeCount ? table_[static_cast<std::size_t>(view)].get() : nullptr;
+}
+
+void SessionViews::ResetConnection() {
+    SetCurrent(kViewNone);
+    changePending_ = false;
+    detailSquare_ = -1;
+    home_.island = -1;
+}
+
+void SessionViews::ResetRun() {
+    for (const std::unique_ptr<SessionView>& view : table_) {
+        if (view) {
+            view->Reset();
+        }
+    }
+    viewSet_ = false;
+    lastDetailSquare_ = -1;
+    // The home island stays with the connection; its square is found again on entering.
+    home_.squareX = -1;
+    home_.squareY = -1;
+    home_.squareIndex = -1;
+    pointer_ = PointerResults{};
+    lastTransitionSound_ = -1;
+}
+
+bool SessionViews::RequestViewChange(std::int32_t view, std::int32_t value) {
+    if (view == kViewStatus && current_ == kViewStatus && firstSessionWindow_) {
+        firstSessionWindow_ = false;
+        return false;
+    }
+    if (changePending_) {
+        return false;
+    }
+    const SessionView* target = View(view);
+    if (target != nullptr && target->Info().asksAfresh) {
+        if (DetailView* detail = Find<DetailView>()) {
+            detail->ForgetArrival();
+        }
+    }
+    if (target == nullptr || !target->Info().requestable) {
+        return false;
+    }
+    if (!session_.SendToServer(ViewChangeMsg::Build(view, value))) {
+        session_.PrintLine("Request could not be sent to the server!", 2);
+        return false;
+    }
+    changePending_ = true;
+    return true;
+}
+
+bool SessionViews::ChangeView(std::int32_t view, std::int32_t value) {
+    if (changePending_) {
+        session_.PrintLine("View change already pending", 2);
+        return false;
+    }
+    if (const SessionView* target = View(view); target != nullptr && !target->Info().playerMayAsk) {
+        session_.PrintLine("View change not possible.", 2);
+        return false;
+    }
+    if (view != current_ || (view == kViewDetail && value != detailSquare_)) {
+        RequestViewChange(view, value);
+        return changePending_;
+    }
+    session_.PrintLine(view == kViewDetail ? "Already viewing this area." : "Already in this view mode.", 2);
+    return false;
+}
+
+void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
+    viewSet_ = true;
+    const ViewType from = current_;
+    SetCurrent(static_cast<ViewType>(view));
+    DisplaySystem* display = TheDisplay();
+    if (display != nullptr) {
+        display->SetCameraAutoAdvance(false, 0.0f);
+    }
+    if (current_ != kViewStatus) {
+        firstSessionWindow_ = false;
+    }
+    if (current_ != from) {
+        if (SessionView* left = View(from)) {
+            left->Leave(current_);
+        }
+    }
+    if (current_ != kViewStatus) {
+        if (AdvancedStatusBarSeam* bar = session_.WindowSeams().statusBar.get()) {
+            bar->SetVisible(false);
+        }
+    }
+    if (current_ != from) {
+        PlayTransitionSound();
+    }
+    CameraController* camera = session_.Services().camera.get();
+    if (camera != nullptr) {
+        camera->ClearOrbitDragged();
+    }
+    SessionView* entered = CurrentView();
+    session_.Windows().OnViewChanged(current_, entered != nullptr ? entered->Windows() : ViewWindows::Keep);
+    if (entered != nullptr) {
+        entered->Enter(value, from);
+    } else if (camera != nullptr) {
+        camera->SetCurrentSquare(-1);
+    }
+    if (DetailView* detail = Find<DetailView>()) {
+        detail->ForgetArrival();
+    }
+}
+
+void SessionViews::PlayTransitionSound() {
+    const SessionView* entered = CurrentView();
+    lastTransitionSound_ = entered != nullptr ? entered->Info().transitionSound : -1;
+    AudioSeam* audio = session_.Audio();
+    if (lastTransitionSound_ == -1 || audio == nullptr) {
+        return;
+    }
+    // Into a square the sound plays where the square shown before was, else nowhere in particular.
+    std::int32_t squareX = -1;
+    std::int32_t squareY = -1;
+    ClientTheatre* theatre = session_.Theatre();
+    if (entered->Info().showsSquare && theatre != nullptr &&
+        !theatre->SquareCoords(detailSquare_, squareX, squareY)) {
+        squareX = -1;
+        squareY = -1;
+    }
+    platform::D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);
+    if (const DisplaySystem* display = TheDisplay()) {
+        display->GetCameraPosition(eye);
+    }
+    audio->PlayAs3D(lastTransitionSound_, squareX, squareY, eye.x, eye.y, eye.z);
+}
+
+void SessionViews::FallBackToStatus() {
+    if (current_ == kViewStatus && firstSessionWindow_) {
+        firstSessionWindow_ = false;
+    } else if (!changePending_) {
+        RequestViewChange(kViewStatus, 0);
+    }
+    SetCurrent(kViewStatus);
+}
+
+bool SessionViews::AnswerBadView() {
+    ClientMessageLog::Log(core::TheLog(), kLogBadView, static_cast<std::uint32_t>(current_),
+                          "view %ld bad, setting to status", static_cast<long>(current_));
+    RequestViewChange(kViewStatus, 0);
+    SetCurrent(kViewStatus);
+    return false;
+}
+
+bool SessionViews::Input(std::int32_t button) {
+    if (firstSessionWindow_) {
+        return true;
+    }
+    SessionView* view = CurrentView();
+    return view != nullptr ? view->Input(button) : AnswerBadView();
+}
+
+bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
+    CameraController* camera = session_.Services().camera.get();
+    DetailView* detail = Find<DetailView>();
+    switch (command) {
+        case kCommandEscape:
+            if (camera != nullptr && camera->Mode() != 0) {
+                StopCameraFollow();
+                return true;
+            }
+            return false;
+        case kCommandHome:
+            if (home_.island != -1 && home_.squareIndex != -1 && ChangeView(kViewDetail, home_.squareIndex)) {
+                detail->Arrival().islandToFind = home_.island;
+                return true;
+            }
+            return false;
+        case kCommandMap:
+            return current_ != kViewEmpire && ChangeView(kViewEmpire, 0);
+        case kCommandBack:
+            if (current_ != kViewDetail && lastDetailSquare_ != -1 &&
+                ChangeView(kViewDetail, lastDetailSquare_)) {
+                detail->Arrival().cameraRestore = true;
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void SessionViews::Tick(const ViewTick& tick) {
+    if (SessionView* view = CurrentView()) {
+        view->Tick(tick);
+    }
+}
+
+void SessionViews::Idle(ClientTheatre& theatre) {
+    // The first-session window owns the camera while it is up.
+    CameraController* camera = session_.Services().camera.get();
+    if (camera == nullptr || firstSessionWindow_) {
+        return;
+    }
+    if (SessionView* view = CurrentView()) {
+        view->Idle(theatre);
+    } else {
+        camera->ClearFollow();
+    }
+}
+
+}  // namespace client
