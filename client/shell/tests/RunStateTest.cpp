@@ -267,7 +267,10 @@ TEST_F(RunStateTest, ASessionSwitchStartsOnThePrimingScreenAndAsksForTheChoiceOn
 TEST_F(RunStateTest, RecordsOfEveryRowAreSizeCheckedBeforeTheirHandler) {
     MakeWorld();
     EnterRun();
-    for (const auto& route : client::RunRoutes()) {
+    // The run state's own rows, the world's and those awaiting their service, once each.
+    const client::RunRouteTable routes = client::MakeRunRoutes(client::WorldRecordRows());
+    EXPECT_EQ(routes.Repeats(), 0u);
+    for (const auto& route : routes.Rows()) {
         const std::uint16_t min = route.size.length;
         const bool exact = route.size.kind == client::SizeRule::Kind::Exactly;
         struct Probe {
@@ -468,11 +471,17 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
 
     static std::vector<std::size_t> seen;
     seen.clear();
-    Session().Services().worldHooks.Set(0x3051,
-                                        [](client::ClientTheatre&, std::span<const std::uint8_t> record) {
-                                            seen.push_back(record.size());
-                                            return true;
-                                        });
+    std::vector<client::WorldRecordRow> rows(client::WorldRecordRows().begin(),
+                                             client::WorldRecordRows().end());
+    for (client::WorldRecordRow& row : rows) {
+        if (row.type == 0x3051) {
+            row.handler = [](client::ClientTheatre&, std::span<const std::uint8_t> record) {
+                seen.push_back(record.size());
+                return client::WorldRecordResult::Applied;
+            };
+        }
+    }
+    Session().Services().worldRows = rows;
     log.Take();
     EXPECT_TRUE(Dispatch(RecordWriter(0x3051, 20).Record()));
     EXPECT_EQ(seen, std::vector<std::size_t>{20});
@@ -482,7 +491,7 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
     log.Take();
     EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 46).Record()));
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldNotReady});
-    EXPECT_TRUE(Dispatch(RecordWriter(0x30E0, 16).Record()));  // theatre rows drop silently
+    EXPECT_TRUE(Dispatch(RecordWriter(0x30E0, 110).Record()));  // theatre rows drop silently
     EXPECT_TRUE(log.TakeCodes().empty());
 }
 
