@@ -174,7 +174,7 @@ bool ClientTheatre::IsNotReady(const char* operation) const {
     if (!notReady_) {
         return false;
     }
-    ClientMessageLog::Log(core::TheLog(), kLogWorldNotReady, 0, "(%s)",
+    ClientMessageLog::Log(core::TheLog(), kLogTheatreNotReady, 0, "(%s)",
                           operation != nullptr ? operation : "");
     return true;
 }
