@@ -242,9 +242,13 @@ bool RunState::OnChat(const Chat& chat) {
             theatre->SetPlayerName(chat.sender, name.c_str(), true, false);
         }
     }
-    const bool emote = (chat.flags & 16u) != 0;
+    const bool emote = (chat.flags & ChatMsg::kFlagEmote) != 0;
     const std::basic_string<Char> line = ChatLine<Char>(chat.senderName, chat.sender, chat.text, emote);
-    Session().PrintLine(Narrowed(line), static_cast<std::int32_t>(chat.flags & 0x7FFFFFFFu));
+    std::uint32_t kind = chat.flags & 0x7FFFFFFFu;
+    if (emote && chat.sender >= 1) {
+        kind |= 1u;  // a player's emote is printed with bit 0 added
+    }
+    Session().PrintLine(Narrowed(line), static_cast<std::int32_t>(kind));
     if ((chat.flags & ChatMsg::kFlagNotice) != 0) {
         if (MirelUI* application = Session().Application()) {
             PostChatNotice(*application->Notices(), line);

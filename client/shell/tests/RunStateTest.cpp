@@ -460,8 +460,10 @@ TEST_F(RunStateTest, ChatLinesTakeTheirFormsAndFlagBitZeroAlsoPostsANotice) {
     } cases[] = {
         {0, 0, "Maintenance at noon", "0:Server: Maintenance at noon"},
         {4, 7, "hello all", "4:Ada (7): hello all"},
-        {16, 7, "/me waves", "16:Ada waves"},
-        {16, 7, "/me", "16:Ada waits patiently..."},
+        {0x10000, 7, "/me waves", "65537:Ada waves"},  // the emote bit; bit 0 is added to the kind
+        {0x10000, 7, "/me", "65537:Ada waits patiently..."},
+        {16, 7, "/me waves", "16:Ada (7): /me waves"},  // bit 4 is no emote
+        {0x10000, 0, "/me waves", "65536:Server: /me waves"},
         {1, 0, "Restart soon", "1:Server: Restart soon"},
     };
     for (const auto& c : cases) {
