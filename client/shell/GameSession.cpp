@@ -563,11 +563,6 @@ ClientTheatre* GameSession::Theatre() const {
     return theatreWorld != nullptr ? &theatreWorld->Theatre() : nullptr;
 }
 
-ClientTheatre* GameSession::ReadyTheatre() const {
-    ClientTheatre* theatre = Theatre();
-    return theatre != nullptr && theatre->IsReady() ? theatre : nullptr;
-}
-
 void GameSession::SetInGame(bool inGame) {
     if (application_ != nullptr) {
         application_->SetInGame(inGame);

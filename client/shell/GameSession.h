@@ -125,8 +125,6 @@ public:
     std::uint64_t StepCount() const;
     // The theatre of the session's world; null without one.
     ClientTheatre* Theatre() const;
-    // The theatre when it was built completely.
-    ClientTheatre* ReadyTheatre() const;
 
     // --- Player options, player lists and stored messages
     void LoadPlayerSettings();
