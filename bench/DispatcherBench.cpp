@@ -1,15 +1,20 @@
 // The run state's dispatcher on a mixed stream of records: chat lines, view
 // grants, refusals, world records without a world, player-list refusals,
 // status records, server values, effect events and types outside the table,
-// as the drain hands them over one by one. Then one tick of the status page
-// drawn on the recording device.
+// as the drain hands them over one by one; the routing alone (the run state's
+// table, as it is and with 60 rows more, beside a plain switch over the same
+// records and the walk of every row the table replaced). Then one tick of the
+// status page drawn on the recording device.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -18,12 +23,15 @@
 #include "client/scene/SceneSeams.h"
 #include "client/shell/GameMessage.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/RunState.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/world/WorldRecordRows.h"
 #include "core/LanguageDatabase.h"
+#include "core/RecordTable.h"
 #include "platform/gfx/RecordingBackend.h"
 
 namespace {
@@ -44,16 +52,8 @@ client::GameMessage Record(std::uint16_t type, std::size_t size, std::int32_t at
     return client::GameMessage::CopyOf(bytes);
 }
 
-void BM_RunDispatchMixedStream(benchmark::State& state) {
-    benchsupport::ScratchFolder folder("dispatchbench");
-    client::SessionServices services;
-    services.frontEnd.reset();
-    services.chatHistoryFile = folder.path() + "/chat.txt";
-    services.serverLink = [](std::span<const std::uint8_t>, bool) { return true; };
-    client::GameSession session(std::move(services), nullptr, nullptr);
-    session.RequestState(client::kStateRun);
-    session.FrameStep();
-
+// The 176 records of the mixed stream: 16 rounds of 11.
+std::vector<client::GameMessage> MixedStream() {
     std::vector<client::GameMessage> stream;
     for (int i = 0; i < 16; ++i) {
         stream.push_back(Record(0x3000, 336));    // chat line
@@ -68,6 +68,180 @@ void BM_RunDispatchMixedStream(benchmark::State& state) {
         stream.push_back(Record(0x302E, 16, 3));  // server values
         stream.push_back(Record(0x3090, 36, 0));  // effect event off screen
     }
+    return stream;
+}
+
+// What the routing benches count: one slot per row (or case), bad sizes and
+// unknown types.
+struct Counts {
+    std::array<std::int64_t, 256> handled{};
+    std::int64_t badSize = 0;
+    std::int64_t unknown = 0;
+};
+
+using CountHandler = bool (*)(Counts& counts, const client::GameMessage& record);
+
+template <std::size_t N>
+bool Count(Counts& counts, const client::GameMessage&) {
+    ++counts.handled[N];
+    return true;
+}
+
+// A distinct handler for each row, as a real table has.
+template <std::size_t... N>
+constexpr std::array<CountHandler, sizeof...(N)> CountHandlers(std::index_sequence<N...>) {
+    return {&Count<N>...};
+}
+constexpr auto kCountHandlers = CountHandlers(std::make_index_sequence<256>());
+
+struct BenchRow {
+    std::uint16_t type = 0;
+    client::SizeRule size;
+    CountHandler handler = nullptr;
+};
+
+// The run state's table as the session assembles it (its rows, the world's,
+// those awaiting their services), each row counting; `extra` more rows of
+// types the client does not use yet stand for the coming windows.
+std::vector<BenchRow> RunTableRows(std::size_t extra) {
+    const client::RunRouteTable routes = client::MakeRunRoutes(client::WorldRecordRows());
+    std::vector<BenchRow> rows;
+    for (const client::RunRoute& route : routes.Rows()) {
+        rows.push_back({route.type, route.size, kCountHandlers[rows.size()]});
+    }
+    for (std::uint32_t type = 0x3000; type <= 0x30FF && extra > 0; ++type) {
+        if (routes.Find(static_cast<std::uint16_t>(type)) == nullptr && type != 0x30B1) {
+            rows.push_back({static_cast<std::uint16_t>(type), client::SizeRule::AtLeast(16),
+                            kCountHandlers[rows.size()]});
+            --extra;
+        }
+    }
+    return rows;
+}
+
+bool Routed(Counts& counts, const BenchRow* row, const client::GameMessage& record) {
+    if (row == nullptr) {
+        ++counts.unknown;
+        return false;
+    }
+    if (!row->size.Accepts(record.size())) {
+        ++counts.badSize;
+        return true;
+    }
+    return row->handler(counts, record);
+}
+
+// The table's routing: the type read once, its row found by type, the size
+// checked, the row's handler called.
+void BM_RunTableMixedStream(benchmark::State& state) {
+    const std::vector<BenchRow> rows = RunTableRows(static_cast<std::size_t>(state.range(0)));
+    const core::RouteTable<BenchRow> table{std::span<const BenchRow>(rows)};
+    const std::vector<client::GameMessage> stream = MixedStream();
+    Counts counts;
+    for (auto _ : state) {
+        for (const client::GameMessage& record : stream) {
+            benchmark::DoNotOptimize(Routed(counts, table.Find(record.type()), record));
+        }
+    }
+    benchmark::DoNotOptimize(counts);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_RunTableMixedStream)->ArgName("extra_rows")->Arg(0)->Arg(60);
+
+// The walk the table replaced: every row in turn, the type read again for each.
+void BM_RowWalkMixedStream(benchmark::State& state) {
+    const std::vector<BenchRow> rows = RunTableRows(static_cast<std::size_t>(state.range(0)));
+    const std::vector<client::GameMessage> stream = MixedStream();
+    Counts counts;
+    for (auto _ : state) {
+        for (const client::GameMessage& record : stream) {
+            const BenchRow* found = nullptr;
+            for (const BenchRow& row : rows) {
+                if (row.type == record.type()) {
+                    found = &row;
+                    break;
+                }
+            }
+            benchmark::DoNotOptimize(Routed(counts, found, record));
+        }
+    }
+    benchmark::DoNotOptimize(counts);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_RowWalkMixedStream)->ArgName("extra_rows")->Arg(0)->Arg(60);
+
+// The reference: a plain switch over the stream's types with the same size
+// checks and counts, the handlers inlined.
+void BM_PlainSwitchMixedStream(benchmark::State& state) {
+    const std::vector<client::GameMessage> stream = MixedStream();
+    Counts counts;
+    const auto count = [&counts](std::size_t slot, bool sizeOk) {
+        if (sizeOk) {
+            ++counts.handled[slot];
+        } else {
+            ++counts.badSize;
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        for (const client::GameMessage& record : stream) {
+            const std::size_t size = record.size();
+            bool handled = false;
+            switch (record.type()) {
+                case 0x3000:
+                    handled = count(0, size == 336);
+                    break;
+                case 0x3056:
+                    handled = count(1, size >= 20);
+                    break;
+                case 0x3021:
+                    handled = count(2, size >= 16);
+                    break;
+                case 0x3022:
+                    handled = count(3, size >= 20);
+                    break;
+                case 0x302C:
+                    handled = count(4, size >= 12);
+                    break;
+                case 0x30A1:
+                    handled = count(5, size >= 8);
+                    break;
+                case 0x3077:
+                    handled = count(6, size >= 20);
+                    break;
+                case 0x3028:
+                    handled = count(7, size >= 97);
+                    break;
+                case 0x302E:
+                    handled = count(8, size >= 16);
+                    break;
+                case 0x3090:
+                    handled = count(9, size >= 36);
+                    break;
+                default:
+                    ++counts.unknown;
+                    break;
+            }
+            benchmark::DoNotOptimize(handled);
+        }
+    }
+    benchmark::DoNotOptimize(counts);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_PlainSwitchMixedStream);
+
+// The whole way through the session: the run state's table and its real handlers.
+void BM_RunDispatchMixedStream(benchmark::State& state) {
+    benchsupport::ScratchFolder folder("dispatchbench");
+    client::SessionServices services;
+    services.frontEnd.reset();
+    services.chatHistoryFile = folder.path() + "/chat.txt";
+    services.serverLink = [](std::span<const std::uint8_t>, bool) { return true; };
+    client::GameSession session(std::move(services), nullptr, nullptr);
+    session.RequestState(client::kStateRun);
+    session.FrameStep();
+
+    const std::vector<client::GameMessage> stream = MixedStream();
     std::int64_t handled = 0;
     for (auto _ : state) {
         for (const client::GameMessage& record : stream) {

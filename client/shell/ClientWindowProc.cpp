@@ -3,6 +3,7 @@
 #include <array>
 
 #include "client/shell/ClientProcess.h"
+#include "client/shell/ExternalAppMessages.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/ShellSeams.h"
 #include "client/ui/MouseState.h"
@@ -271,7 +272,7 @@ std::int64_t ClientWindowProc(MainWindowContext& context, const WindowMessage& m
         default:
             break;
     }
-    if (context.externalApps != nullptr && message.message >= 0x8028 && message.message <= 0x8030) {
+    if (context.externalApps != nullptr && IsExternalAppMessage(message.message)) {
         std::int64_t result = 0;
         if (context.externalApps->OnWindowMessage(message.message, message.wParam, message.lParam, result)) {
             return result;

@@ -3,6 +3,7 @@
 
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
+#include "client/shell/GameMessageHeader.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InternalRecords.h"
 #include "client/shell/MirelUI.h"
@@ -94,7 +95,7 @@ public:
 
     bool OnMessage(GameSession& session, const GameMessage& record) override {
         Context context{*this, session};
-        return RouteRecord<Context>(Routes(), context, record) == RouteOutcome::Handled;
+        return RouteRecord(routes_, context, record) == RouteOutcome::Handled;
     }
 
     std::int32_t Countdown() const { return countdown_; }
@@ -134,14 +135,12 @@ private:
         return true;
     }
 
-    static std::span<const RecordRoute<Context>> Routes() {
-        static constexpr RecordRoute<Context> kRoutes[] = {
-            {SessionTerminatedMsg::kType, SizeRule::AtLeast(8), &OnFailure},
-            {ConnectFailedMsg::kType, SizeRule::AtLeast(8), &OnFailure},
-            {ConnectedMsg::kType, SizeRule::Exactly(ConnectedMsg::kLength), &OnConnected},
-        };
-        return kRoutes;
-    }
+    static constexpr RecordRoute<Context> kRoutes[] = {
+        {SessionTerminatedMsg::kType, SizeRule::AtLeast(GameMessageHeader::kSize), &OnFailure},
+        {ConnectFailedMsg::kType, SizeRule::AtLeast(GameMessageHeader::kSize), &OnFailure},
+        {ConnectedMsg::kType, SizeRule::Exactly(ConnectedMsg::kLength), &OnConnected},
+    };
+    RouteTable<Context> routes_{kRoutes};
 
     void ConnectionFailed(GameSession& session, std::int32_t reason) {
         if (TitleWindow* title = frontend::Title(session)) {

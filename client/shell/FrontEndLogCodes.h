@@ -14,7 +14,8 @@ enum FrontEndLogCode : std::uint32_t {
     kLogStrayChunk = 1036,            // a file chunk with no file requested
     kLogGameFileTooLarge = 1037,      // a listed file over the size limit; not fetched
     kLogConnectRetriesUsed = 1038,    // the connect request failed more often than it is resent
-    kLogShowcaseClassFile = 0x711,    // the log-on showcase could not load the class file
+    kLogBadQuitRecord = 1042,  // a chat record while quitting that is not its size or lacks its text's end
+    kLogShowcaseClassFile = 0x711,  // the log-on showcase could not load the class file
 };
 
 }  // namespace client

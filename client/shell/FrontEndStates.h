@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "client/shell/RecordRoute.h"
 
 namespace client {
 
@@ -33,6 +36,9 @@ std::string StarText(std::int32_t textId, std::int32_t value);
 // "Disconnected at hh:mm:ss. Session length was 1h:02m.05s" and the rule below it.
 std::string SessionEndLines(std::int64_t seconds, std::int32_t hour, std::int32_t minute,
                             std::int32_t second);
+
+// The types and size rules of the quit state's table.
+std::vector<RouteRule> QuitRouteRules();
 
 // Negotiation reason code of a failed connect request.
 inline constexpr std::int32_t kNegotiationFailed = -46;

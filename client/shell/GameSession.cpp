@@ -581,11 +581,6 @@ void GameSession::RequestQuit() {
     }
 }
 
-ClientTheatre* GameSession::ReadyTheatre() const {
-    ClientTheatre* theatre = Theatre();
-    return theatre != nullptr && theatre->IsReady() ? theatre : nullptr;
-}
-
 std::uint64_t GameSession::StepCount() const {
     return application_ != nullptr ? application_->FrameCount() : 0;
 }

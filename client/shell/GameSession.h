@@ -101,8 +101,6 @@ public:
     bool SetOnlineStatus(std::int32_t status) override;
     void RequestDisconnect() override;
     void RequestQuit() override;
-    // The theatre when it was built completely.
-    ClientTheatre* ReadyTheatre() const;
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 

@@ -5,15 +5,18 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/SettingNames.h"
+#include "client/shell/ChatLines.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndLogCodes.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameFileUpdate.h"
+#include "client/shell/GameMessageHeader.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InternalRecords.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/RecordRoute.h"
+#include "client/shell/RunRecords.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/SessionStatus.h"
@@ -21,6 +24,10 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
+#include "client/world/AAOMsg.h"
+#include "client/world/AgentMotionMsgs.h"
+#include "client/world/AgentValueMsgs.h"
+#include "client/world/SquareMsgs.h"
 #include "core/ClientMessageLog.h"
 #include "core/Helpers.h"
 #include "core/SettingsStore.h"
@@ -36,7 +43,7 @@ constexpr std::size_t kNoticeChars = 255;
 // State 3: the connect request, the game-file update and the session set-up.
 class NegotiateState final : public SessionState {
 public:
-    NegotiateState() : SessionState("negotiate") {}
+    NegotiateState();
 
     bool Enter(GameSession& session) override {
         session_ = &session;
@@ -150,20 +157,14 @@ public:
     }
 
     bool OnChat(const ChatMsg& chat) {
-        char text[kNoticeChars + 1];
-        std::snprintf(text, sizeof text, "%s: %s", chat.senderName.c_str(), chat.text.c_str());
-        Notice(text);
+        Notice(ChatNotice<char>("", chat.senderName, chat.text));
         return true;
     }
 
     bool OnWideChat(const WideChatMsg& chat) {
-        std::u16string text = chat.senderName + u": " + chat.text;
-        if (text.size() > kNoticeChars) {
-            text.resize(kNoticeChars);
-        }
         if (MirelUI* application = session_->Application();
             application != nullptr && application->Notices()) {
-            application->Notices()->Post(0, text);
+            application->Notices()->Post(0, ChatNotice<char16_t>("", chat.senderName, chat.text));
         }
         return true;
     }
@@ -283,6 +284,7 @@ private:
     }
 
     GameSession* session_ = nullptr;
+    RouteTable<NegotiateState> routes_;
     std::unique_ptr<GameFileUpdate> update_;
     std::int32_t resends_ = 0;
 };
@@ -295,42 +297,45 @@ private:
 namespace client {
 namespace {
 
+constexpr SizeRule kHeader = SizeRule::AtLeast(GameMessageHeader::kSize);
+
+// A world record before the world exists.
+constexpr RecordRoute<NegotiateState> Early(std::uint16_t type) {
+    return {type, kHeader, &Whole<NegotiateState, &NegotiateState::OnEarlyWorld>};
+}
+
 constexpr RecordRoute<NegotiateState> kNegotiateRoutes[] = {
-    {SessionTerminatedMsg::kType, SizeRule::AtLeast(8),
-     [](NegotiateState& s, const GameMessage& r) { return s.OnLost(r); }},
-    {ConnectFailedMsg::kType, SizeRule::AtLeast(8),
-     [](NegotiateState& s, const GameMessage& r) { return s.OnLost(r); }},
-    {SendFailedMsg::kType, SizeRule::AtLeast(8),
-     [](NegotiateState& s, const GameMessage& r) { return s.OnSendFailed(r); }},
+    {SessionTerminatedMsg::kType, kHeader, &Whole<NegotiateState, &NegotiateState::OnLost>},
+    {ConnectFailedMsg::kType, kHeader, &Whole<NegotiateState, &NegotiateState::OnLost>},
+    {SendFailedMsg::kType, kHeader, &Whole<NegotiateState, &NegotiateState::OnSendFailed>},
     {ChatMsg::kType, SizeRule::Exactly(ChatMsg::kLength),
      &Decoded<NegotiateState, ChatMsg, &NegotiateState::OnChat>},
     {WideChatMsg::kType, SizeRule::Exactly(WideChatMsg::kLength),
      &Decoded<NegotiateState, WideChatMsg, &NegotiateState::OnWideChat>},
     // A short set-up is refused by its decoder, which fails the negotiation.
-    {SessionSetupMsg::kType, SizeRule::AtLeast(8),
-     &Decoded<NegotiateState, SessionSetupMsg, &NegotiateState::OnSetup>},
+    {SessionSetupMsg::kType, kHeader, &Decoded<NegotiateState, SessionSetupMsg, &NegotiateState::OnSetup>},
     {GameFileListMsg::kType, SizeRule::AtLeast(GameFileListMsg::kMinLength),
      &Decoded<NegotiateState, GameFileListMsg, &NegotiateState::OnFileList>},
     {GameFileChunkMsg::kType, SizeRule::AtLeast(GameFileChunkMsg::kMinLength),
      &Decoded<NegotiateState, GameFileChunkMsg, &NegotiateState::OnFileChunk>},
-    {0x3021, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x3075, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x3050, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x3051, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x3055, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x3056, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x3057, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x30BE, SizeRule::AtLeast(8), [](NegotiateState& s, const GameMessage& r) { return s.OnEarlyWorld(r); }},
-    {0x3061, SizeRule::AtLeast(8),
-     [](NegotiateState& s, const GameMessage& r) { return s.OnIslandsEarly(r); }},
+    Early(ViewChangedMsg::kType),
+    Early(AgentNameMsg::kType),
+    Early(AAOMsg::kType),
+    Early(RTOOMsg::kType),
+    Early(AgentMotionMsg::kMoveGoal),
+    Early(AgentMotionMsg::kMoveRequest),
+    Early(AgentMotionMsg::kSteer),
+    Early(GSVARMsg::kType),
+    {IslandListMsg::kType, kHeader, &Whole<NegotiateState, &NegotiateState::OnIslandsEarly>},
     // A short one is logged and dropped: it is no reason to end the negotiation.
-    {WebVisibilityMsg::kType, SizeRule::AtLeast(8),
-     [](NegotiateState& s, const GameMessage& r) { return s.OnWebVisibility(r); }},
+    {WebVisibilityMsg::kType, kHeader, &Whole<NegotiateState, &NegotiateState::OnWebVisibility>},
 };
+
+NegotiateState::NegotiateState() : SessionState("negotiate"), routes_(kNegotiateRoutes) {}
 
 bool NegotiateState::OnMessage(GameSession& session, const GameMessage& record) {
     session_ = &session;
-    switch (RouteRecord<NegotiateState>(kNegotiateRoutes, *this, record)) {
+    switch (RouteRecord(routes_, *this, record)) {
         case RouteOutcome::Handled:
             return true;
         case RouteOutcome::NotHandled:

@@ -146,6 +146,9 @@ struct ChatMsg {
     static constexpr std::size_t kNameSize = 48;
     static constexpr std::size_t kTextSize = 256;
     static_assert(kNameOffset + kNameSize + kTextSize == kLength, "name and text close the record");
+    // Flag bits of both chat forms.
+    static constexpr std::uint32_t kFlagNotice = 1u << 0;  // also shown as a notice
+    static constexpr std::uint32_t kFlagEmote = 1u << 16;
 
     std::uint32_t flags = 0;
     std::int32_t sender = 0;

@@ -4,16 +4,20 @@
 #include <string>
 #include <thread>
 
+#include "client/shell/ChatLines.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/FrontEndLogCodes.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NegotiationRecords.h"
+#include "client/shell/RecordRoute.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
+#include "core/ClientMessageLog.h"
 #include "core/Helpers.h"
 #include "core/LogFile.h"
 #include "platform/base/Clock.h"
@@ -22,7 +26,9 @@ namespace client {
 namespace {
 
 constexpr std::uint64_t kStepsPerSecond = 50;
-constexpr std::size_t kNoticeChars = 255;
+
+class QuitState;
+std::span<const RecordRoute<QuitState>> QuitRoutes();
 
 // State 5: closes the connection on a worker thread while the window keeps
 // drawing, shows how long the session lasted and waits for the player.
@@ -114,26 +120,38 @@ public:
         return true;
     }
 
+    // Chat is still shown; everything else is only counted.
     bool OnMessage(GameSession& session, const GameMessage& record) override {
-        MirelUI* application = session.Application();
-        NoticeQueue* notices = application != nullptr ? application->Notices() : nullptr;
-        if (record.type() == ChatMsg::kType) {
-            if (const auto chat = ChatMsg::Read(record); chat && notices != nullptr) {
-                char text[kNoticeChars + 1];
-                std::snprintf(text, sizeof text, "Late chat from %s: %s", chat->senderName.c_str(),
-                              chat->text.c_str());
-                notices->PostAnsi(0, text);
-            }
-        } else if (record.type() == WideChatMsg::kType) {
-            if (const auto chat = WideChatMsg::Read(record); chat && notices != nullptr) {
-                std::u16string text = u"Late chat from " + chat->senderName + u": " + chat->text;
-                text.resize(std::min(text.size(), kNoticeChars));
-                notices->Post(0, text);
-            }
-        } else {
-            ++lateMessages_;
+        session_ = &session;
+        switch (RouteRecord(routes_, *this, record)) {
+            case RouteOutcome::Handled:
+            case RouteOutcome::NotHandled:
+                break;
+            case RouteOutcome::BadSize:
+                OnBadRecord(record);
+                break;
+            case RouteOutcome::UnknownType:
+                ++lateMessages_;
+                break;
         }
         return true;
+    }
+
+    template <typename Chat>
+    bool OnLateChat(const Chat& chat) {
+        using Char = typename decltype(chat.text)::value_type;
+        MirelUI* application = session_->Application();
+        if (application != nullptr && application->Notices() != nullptr) {
+            PostChatNotice(*application->Notices(),
+                           ChatNotice<Char>("Late chat from ", chat.senderName, chat.text));
+        }
+        return true;
+    }
+
+    bool OnBadRecord(const GameMessage& record) {
+        return core::ClientMessageLog::Log(core::TheLog(), kLogBadQuitRecord, record.type(),
+                                           "0x%04x of %u bytes", record.type(),
+                                           static_cast<unsigned>(record.size()));
     }
 
 private:
@@ -143,13 +161,34 @@ private:
         }
     }
 
+    GameSession* session_ = nullptr;
+    RouteTable<QuitState> routes_{QuitRoutes()};
     std::thread worker_;
     std::atomic<bool> workerDone_{false};
     std::int32_t lateMessages_ = 0;
     std::uint64_t quitFrame_ = 0;
 };
 
+constexpr RecordRoute<QuitState> kQuitRoutes[] = {
+    {ChatMsg::kType, SizeRule::Exactly(ChatMsg::kLength),
+     &Decoded<QuitState, ChatMsg, &QuitState::OnLateChat>},
+    {WideChatMsg::kType, SizeRule::Exactly(WideChatMsg::kLength),
+     &Decoded<QuitState, WideChatMsg, &QuitState::OnLateChat>},
+};
+
+std::span<const RecordRoute<QuitState>> QuitRoutes() {
+    return kQuitRoutes;
+}
+
 }  // namespace
+
+std::vector<RouteRule> frontend::QuitRouteRules() {
+    std::vector<RouteRule> rules;
+    for (const RecordRoute<QuitState>& route : kQuitRoutes) {
+        rules.push_back({route.type, route.size});
+    }
+    return rules;
+}
 
 std::unique_ptr<SessionState> MakeQuitState() {
     return std::make_unique<QuitState>();

@@ -1,24 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "client/shell/GameMessage.h"
+#include "core/RecordTable.h"
 
 namespace client {
 
-// How long a record of one type may be.
-struct SizeRule {
-    enum class Kind : std::uint8_t { Exactly, AtLeast };
-    Kind kind = Kind::AtLeast;
-    std::uint16_t length = 0;
-
-    static constexpr SizeRule Exactly(std::uint16_t n) { return {Kind::Exactly, n}; }
-    static constexpr SizeRule AtLeast(std::uint16_t n) { return {Kind::AtLeast, n}; }
-    constexpr bool Accepts(std::size_t size) const {
-        return kind == Kind::Exactly ? size == length : size >= length;
-    }
-};
+using core::SizeRule;
 
 // One row of a state's table: what it accepts and who handles it.
 template <typename Context>
@@ -28,33 +19,56 @@ struct RecordRoute {
     bool (*handler)(Context& context, const GameMessage& record) = nullptr;
 };
 
+// What a row accepts, without its handler: what tests of a table walk.
+struct RouteRule {
+    std::uint16_t type = 0;
+    SizeRule size;
+};
+
+// A state's rows, found by type.
+template <typename Context>
+using RouteTable = core::RouteTable<RecordRoute<Context>>;
+
 enum class RouteOutcome { Handled, NotHandled, UnknownType, BadSize };
 
 // Finds the record's row, checks its size once and calls the handler; the
 // caller logs unknown types and bad sizes under its own codes.
 template <typename Context>
-RouteOutcome RouteRecord(std::span<const RecordRoute<Context>> table, Context& context,
-                         const GameMessage& record) {
-    for (const RecordRoute<Context>& route : table) {
-        if (route.type != record.type()) {
-            continue;
-        }
-        if (!route.size.Accepts(record.size())) {
-            return RouteOutcome::BadSize;
-        }
-        return route.handler(context, record) ? RouteOutcome::Handled : RouteOutcome::NotHandled;
+RouteOutcome RouteRecord(const RouteTable<Context>& table, Context& context, const GameMessage& record) {
+    const RecordRoute<Context>* route = table.Find(record.type());
+    if (route == nullptr) {
+        return RouteOutcome::UnknownType;
     }
-    return RouteOutcome::UnknownType;
+    if (!route->size.Accepts(record.size())) {
+        return RouteOutcome::BadSize;
+    }
+    return route->handler(context, record) ? RouteOutcome::Handled : RouteOutcome::NotHandled;
+}
+
+// A record's decoder, whether it reads the record or only its bytes.
+template <typename Record>
+std::optional<Record> DecodeRecord(const GameMessage& record) {
+    if constexpr (requires { Record::Read(record); }) {
+        return Record::Read(record);
+    } else {
+        return Record::Read(record.bytes());
+    }
 }
 
 // A row's handler that decodes the record and passes it on; a record that the
 // decoder refuses goes to the context's OnBadRecord.
 template <typename Context, typename Record, bool (Context::*Handle)(const Record&)>
 bool Decoded(Context& context, const GameMessage& record) {
-    if (auto decoded = Record::Read(record)) {
+    if (auto decoded = DecodeRecord<Record>(record)) {
         return (context.*Handle)(*decoded);
     }
     return context.OnBadRecord(record);
+}
+
+// A row's handler that takes the whole record.
+template <typename Context, bool (Context::*Handle)(const GameMessage&)>
+bool Whole(Context& context, const GameMessage& record) {
+    return (context.*Handle)(record);
 }
 
 }  // namespace client

@@ -1,9 +1,11 @@
 // The run state's record table and the handlers written beside it.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
+#include "client/shell/GameMessageHeader.h"
 #include "client/shell/InternalRecords.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NoticeQueue.h"
@@ -14,9 +16,7 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/Widget.h"
-#include "client/world/AAOMsg.h"
 #include "client/world/AgentMotionMsgs.h"
-#include "client/world/AgentValueMsgs.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
 #include "client/world/SquareMsgs.h"
@@ -27,52 +27,26 @@ namespace {
 
 using core::ClientMessageLog;
 
-// A world record's guard: a ready world, or only a theatre (silent without one).
-enum class Needs { ReadyWorld, Theatre };
-
-template <Needs N, const char* Tag>
-bool WorldRow(RunState& state, const GameMessage& record) {
-    return state.OnWorldRecord(record, N == Needs::ReadyWorld, Tag);
-}
-
-bool Lost(RunState& state, const GameMessage& record) {
-    return state.OnLost(record);
-}
-bool Unserved(RunState& state, const GameMessage& record) {
-    return state.OnUnserved(record);
-}
-
-constexpr char kTagAao[] = "AA-OP!";
-constexpr char kTagRtoo[] = "RTOO!";
-constexpr char kTagAgent[] = "GND!";
-constexpr char kTagIslands[] = "ILIST!";
-constexpr char kTagName[] = "PLR-NAME!";
-constexpr char kTagAgentWide[] = "GNDW!";
-constexpr char kTagVariables[] = "GSVAR!";
-constexpr char kTagTheatre[] = "";
-
-constexpr SizeRule kHeader = SizeRule::AtLeast(8);
-constexpr auto kReady = &WorldRow<Needs::ReadyWorld, kTagAgent>;
-constexpr auto kTheatre = &WorldRow<Needs::Theatre, kTagTheatre>;
-
 template <typename Record, bool (RunState::*Handle)(const Record&)>
 constexpr RecordRoute<RunState> Row() {
     return {Record::kType, SizeRule::AtLeast(Record::kMinLength), &Decoded<RunState, Record, Handle>};
 }
 
-template <bool (RunState::*Handle)(const GameMessage&)>
-bool Whole(RunState& state, const GameMessage& record) {
-    return (state.*Handle)(record);
+template <typename Record, bool (RunState::*Handle)(const GameMessage&)>
+constexpr RecordRoute<RunState> WholeRow() {
+    return {Record::kType, SizeRule::AtLeast(Record::kMinLength), &Whole<RunState, Handle>};
 }
 
-// Types the client itself sends and types of services not built in this
-// client are absent: they come back false and the drain logs them.
+constexpr SizeRule kHeader = SizeRule::AtLeast(GameMessageHeader::kSize);
+
+// The records the run state handles itself. Types the client itself sends
+// are absent: they come back false and the drain logs them.
 constexpr RecordRoute<RunState> kRunRoutes[] = {
-    {SessionTerminatedMsg::kType, kHeader, &Lost},
-    {ConnectFailedMsg::kType, kHeader, &Lost},
+    {SessionTerminatedMsg::kType, kHeader, &Whole<RunState, &RunState::OnLost>},
+    {ConnectFailedMsg::kType, kHeader, &Whole<RunState, &RunState::OnLost>},
     {ChatMsg::kType, SizeRule::Exactly(ChatMsg::kLength), &Decoded<RunState, ChatMsg, &RunState::OnChat>},
     {WideChatMsg::kType, SizeRule::Exactly(WideChatMsg::kLength),
-     &Decoded<RunState, WideChatMsg, &RunState::OnWideChat>},
+     &Decoded<RunState, WideChatMsg, &RunState::OnChat>},
     {DeliveryResultMsg::kType, SizeRule::AtLeast(DeliveryResultMsg::kMinLength),
      &Decoded<RunState, DeliveryResultMsg, &RunState::OnDeliveryResult>},
     {DeliveryResultMsg::kWideType, SizeRule::AtLeast(DeliveryResultMsg::kWideMinLength),
@@ -81,7 +55,7 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     Row<ViewChangedMsg, &RunState::OnViewChanged>(),
     Row<ViewRefusedMsg, &RunState::OnViewRefused>(),
     Row<NotificationRefusedMsg, &RunState::OnNotificationRefused>(),
-    {0x3027, kHeader, &Whole<&RunState::OnNotificationAccepted>},
+    WholeRow<NotificationAcceptedMsg, &RunState::OnNotificationAccepted>(),
     Row<StatusRecordMsg, &RunState::OnStatusRecord>(),
     {StoredMessageMsg::kType, SizeRule::AtLeast(StoredMessageMsg::kLength),
      &Decoded<RunState, StoredMessageMsg, &RunState::OnStoredMessage>},
@@ -91,84 +65,90 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     Row<ServerValuesMsg, &RunState::OnServerValues>(),
     Row<WebVisibilityMsg, &RunState::OnWebVisibility>(),
     Row<PrivacyRefusedMsg, &RunState::OnPrivacyRefused>(),
-    {0x3041, SizeRule::AtLeast(20), &Unserved},  // order accepted
-    {0x3042, SizeRule::AtLeast(24), &Unserved},  // order refused
-    {AAOMsg::kType, SizeRule::AtLeast(AAOMsg::kLength), &WorldRow<Needs::ReadyWorld, kTagAao>},
-    {RTOOMsg::kType, SizeRule::AtLeast(RTOOMsg::kMinLength), &WorldRow<Needs::ReadyWorld, kTagRtoo>},
-    {AgentMotionMsg::kMoveGoal, SizeRule::AtLeast(AgentMotionMsg::kMoveGoalLength), kReady},
-    {AgentMotionMsg::kMoveRequest, SizeRule::AtLeast(AgentMotionMsg::kMoveRequestLength), kReady},
-    {AgentMotionMsg::kSteer, SizeRule::AtLeast(AgentMotionMsg::kSteerLength), kReady},
-    {AgentMotionMsg::kDock, SizeRule::AtLeast(AgentMotionMsg::kDockLength), kReady},
-    {IslandListMsg::kType, SizeRule::AtLeast(IslandListMsg::kMinLength),
-     &WorldRow<Needs::ReadyWorld, kTagIslands>},
-    {SquareKickoutMsg::kType, SizeRule::AtLeast(SquareKickoutMsg::kMinLength), &Whole<&RunState::OnKickout>},
-    {0x3069, SizeRule::AtLeast(16), &Unserved},  // island order refused
     Row<HomeIslandMsg, &RunState::OnHomeIsland>(),
-    {0x3071, SizeRule::AtLeast(14), &WorldRow<Needs::ReadyWorld, kTagName>},
-    {AgentNameMsg::kType, SizeRule::AtLeast(AgentNameMsg::kLength), kReady},
     Row<NameRefusedMsg, &RunState::OnNameRefused>(),
-    {0x3079, kHeader, &WorldRow<Needs::ReadyWorld, kTagAgentWide>},
-    {0x3081, SizeRule::AtLeast(16), &Unserved},  // island flag refused
-    {0x3082, SizeRule::AtLeast(12), &Unserved},  // island flag accepted
     Row<EffectEventMsg, &RunState::OnEffectEvent>(),
-    {0x30A1, kHeader, &Whole<&RunState::OnListRefused>},
-    {0x30A2, SizeRule::AtLeast(16), &Whole<&RunState::OnPlayerList>},
+    WholeRow<ListRefusedMsg, &RunState::OnListRefused>(),
+    Row<PlayerListMsg, &RunState::OnPlayerList>(),
     Row<FriendResultMsg, &RunState::OnFriendResult>(),
-    {AppearanceMsg::kProfileType, SizeRule::AtLeast(AppearanceMsg::kProfileLength), kTheatre},
-    {AppearanceMsg::kMissingType, SizeRule::AtLeast(AppearanceMsg::kMissingLength), kTheatre},
-    {GSVARMsg::kType, SizeRule::AtLeast(GSVARMsg::kLength), &WorldRow<Needs::ReadyWorld, kTagVariables>},
-    {ExtendedAAOMsg::kType, SizeRule::AtLeast(ExtendedAAOMsg::kLength), kTheatre},
-    {0x30D0, kHeader, kTheatre},
-    {0x30E0, kHeader, kTheatre},
-    {0x30E1, kHeader, kTheatre},
-    {0x30E2, kHeader, kTheatre},
-    {0x30E3, kHeader, kTheatre},
-    {0x30E4, kHeader, kTheatre},
 };
 
-// "%s (%ld): %s" and its kin cut to what the console takes.
-constexpr std::size_t kLineChars = 511;
+// Records of services not built yet (the pie menu's and the Eighth House's
+// order replies): logged when they arrive and dropped. Each moves to its
+// service's own rows when the service lands.
+constexpr RecordRoute<RunState> kAwaitingRoutes[] = {
+    WholeRow<OrderAcceptedMsg, &RunState::OnUnserved>(),
+    WholeRow<OrderRefusedMsg, &RunState::OnUnserved>(),
+    WholeRow<IslandOrderRefusedMsg, &RunState::OnUnserved>(),
+    WholeRow<IslandFlagRefusedMsg, &RunState::OnUnserved>(),
+    WholeRow<IslandFlagAcceptedMsg, &RunState::OnUnserved>(),
+};
 
-std::string Cut(std::string text) {
-    if (text.size() > kLineChars) {
-        text.resize(kLineChars);
+// The run state's own part of a world record, done before the world's row.
+struct WorldRecordStep {
+    std::uint16_t type;
+    void (*step)(RunState& state, const GameMessage& record);
+};
+
+constexpr WorldRecordStep kBeforeWorld[] = {
+    {SquareEmptiedMsg::kType,
+     [](RunState& state, const GameMessage& record) { state.OnSquareEmptied(record); }},
+};
+
+void AppendOwn(RunRouteTable& table, std::span<const RecordRoute<RunState>> rows) {
+    for (const RecordRoute<RunState>& row : rows) {
+        table.Append(RunRoute{row.type, row.size, row.handler, nullptr, nullptr});
     }
-    return text;
+}
+
+void AppendWorld(RunRouteTable& table, std::span<const WorldRecordRow> rows) {
+    for (const WorldRecordRow& row : rows) {
+        RunRoute route{row.type, row.size, nullptr, &row, nullptr};
+        for (const WorldRecordStep& before : kBeforeWorld) {
+            if (before.type == row.type) {
+                route.before = before.step;
+            }
+        }
+        table.Append(route);
+    }
 }
 
 }  // namespace
 
-std::span<const RecordRoute<RunState>> RunRoutes() {
-    return kRunRoutes;
+RunRouteTable MakeRunRoutes(std::span<const WorldRecordRow> world) {
+    RunRouteTable table;
+    AppendOwn(table, kRunRoutes);       // the run state's own records (above)
+    AppendWorld(table, world);          // the world's (client/world/WorldRecordRows.cpp)
+    AppendOwn(table, kAwaitingRoutes);  // order replies until their services land
+    return table;
 }
 
-// The text after the first blank, or the patient wait when there is none.
-std::string FormatEmote(std::string_view name, std::string_view text) {
-    const std::size_t blank = text.find(' ');
-    const std::string_view rest =
-        blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
-    if (rest.empty()) {
-        return Cut(std::string(name) + " waits patiently...");
+const RunRouteTable& RunState::Routes() {
+    const std::span<const WorldRecordRow> world = Session().Services().worldRows;
+    if (world.data() != routedWorld_.data() || world.size() != routedWorld_.size() ||
+        routes_.Rows().empty()) {
+        routes_ = MakeRunRoutes(world);
+        routedWorld_ = world;
     }
-    return Cut(std::string(name) + " " + std::string(rest));
+    return routes_;
 }
 
 bool RunState::OnMessage(GameSession& session, const GameMessage& record) {
     session_ = &session;
+    const RunRoute* route = Routes().Find(record.type());
+    // The size first: no handler, nor the hunting mode, sees a record shorter
+    // than its row allows.
+    if (route != nullptr && !route->size.Accepts(record.size())) {
+        return OnBadSize(record);
+    }
     HuntingSeam* hunting = session.Services().hunting.get();
     if (hunting != nullptr && hunting->Exists() && hunting->OnServerMessage(record.type(), record.bytes())) {
         return true;
     }
-    switch (RouteRecord<RunState>(kRunRoutes, *this, record)) {
-        case RouteOutcome::Handled:
-            return true;
-        case RouteOutcome::NotHandled:
-        case RouteOutcome::UnknownType:
-            return false;
-        case RouteOutcome::BadSize:
-            return OnBadSize(record);
+    if (route == nullptr) {
+        return false;
     }
-    return false;
+    return route->world != nullptr ? OnWorldRecord(*route, record) : route->handler(*this, record);
 }
 
 bool RunState::OnBadSize(const GameMessage& record) {
@@ -197,7 +177,8 @@ bool RunState::OnStoredMessage(const StoredMessageMsg& stored) {
         line += " (" + std::to_string(stored.sender) + ")";
     }
     line += ": " + NarrowWide(stored.text, '?');
-    session.PrintLine(Cut(line), stored.kind);
+    line.resize(std::min(line.size(), kChatLineChars));
+    session.PrintLine(line, stored.kind);
     return true;
 }
 
@@ -244,58 +225,36 @@ bool RunState::OnLost(const GameMessage& record) {
     return true;
 }
 
-bool RunState::OnChat(const ChatMsg& chat) {
-    std::string line;
-    if (chat.sender < 1) {
-        line = Cut(chat.senderName + ": " + chat.text);
-    } else {
-        if (ClientTheatre* theatre = Session().Theatre()) {
-            theatre->SetPlayerName(chat.sender, chat.senderName.c_str(), true, false);
-        }
-        line = (chat.flags & 16u) != 0
-                   ? FormatEmote(chat.senderName, chat.text)
-                   : Cut(chat.senderName + " (" + std::to_string(chat.sender) + "): " + chat.text);
-    }
-    Session().PrintLine(line, static_cast<std::int32_t>(chat.flags & 0x7FFFFFFFu));
-    if ((chat.flags & 1u) != 0) {
-        if (MirelUI* application = Session().Application()) {
-            application->Notices()->PostAnsi(0, line);
-        }
-    }
-    return true;
+namespace {
+
+std::string Narrowed(const std::string& text) {
+    return text;
+}
+std::string Narrowed(const std::u16string& text) {
+    return NarrowWide(text, '?');
 }
 
-bool RunState::OnWideChat(const WideChatMsg& chat) {
-    std::u16string line;
-    const std::u16string number = [&] {
-        std::u16string digits;
-        for (const char c : std::to_string(chat.sender)) {
-            digits.push_back(static_cast<char16_t>(c));
-        }
-        return digits;
-    }();
-    if (chat.sender < 1) {
-        line = chat.senderName + u": " + chat.text;
-    } else {
+}  // namespace
+
+template <typename Chat>
+bool RunState::OnChat(const Chat& chat) {
+    using Char = typename decltype(chat.text)::value_type;
+    if (chat.sender >= 1) {
         if (ClientTheatre* theatre = Session().Theatre()) {
-            const std::string name = NarrowWide(chat.senderName, '?').substr(0, 47);
+            const std::string name = Narrowed(chat.senderName).substr(0, 47);
             theatre->SetPlayerName(chat.sender, name.c_str(), true, false);
         }
-        if ((chat.flags & 16u) != 0) {
-            const std::size_t blank = chat.text.find(u' ');
-            const std::u16string rest = blank == std::u16string::npos ? u"" : chat.text.substr(blank + 1);
-            line = rest.empty() ? chat.senderName + u" waits patiently..." : chat.senderName + u" " + rest;
-        } else {
-            line = chat.senderName + u" (" + number + u"): " + chat.text;
-        }
     }
-    if (line.size() > kLineChars) {
-        line.resize(kLineChars);
+    const bool emote = (chat.flags & ChatMsg::kFlagEmote) != 0;
+    const std::basic_string<Char> line = ChatLine<Char>(chat.senderName, chat.sender, chat.text, emote);
+    std::uint32_t kind = chat.flags & 0x7FFFFFFFu;
+    if (emote && chat.sender >= 1) {
+        kind |= 1u;  // a player's emote is printed with bit 0 added
     }
-    Session().PrintLine(NarrowWide(line, '?'), static_cast<std::int32_t>(chat.flags & 0x7FFFFFFFu));
-    if ((chat.flags & 1u) != 0) {
+    Session().PrintLine(Narrowed(line), static_cast<std::int32_t>(kind));
+    if ((chat.flags & ChatMsg::kFlagNotice) != 0) {
         if (MirelUI* application = Session().Application()) {
-            application->Notices()->Post(0, line);
+            PostChatNotice(*application->Notices(), line);
         }
     }
     return true;
@@ -388,17 +347,17 @@ bool RunState::OnHomeIsland(const HomeIslandMsg& home) {
     return true;
 }
 
-bool RunState::OnKickout(const GameMessage& record) {
-    const std::optional<SquareKickoutMsg> kickout = SquareKickoutMsg::Read(record);
-    if (!kickout) {
-        return OnBadRecord(record);
+void RunState::OnSquareEmptied(const GameMessage& record) {
+    // One the decoder refuses is the world row's to log.
+    const std::optional<SquareEmptiedMsg> emptied = SquareEmptiedMsg::Read(record.bytes());
+    if (!emptied) {
+        return;
     }
     GameSession& session = Session();
-    if (session.Views().Current() == kViewDetail && kickout->square == session.Views().DetailSquare()) {
+    if (session.Views().Current() == kViewDetail && emptied->square == session.Views().DetailSquare()) {
         RequestViewChange(kViewEmpire, 0);
     }
-    PrintRefusal("You were removed from detail view because '%s'", kickout->code);
-    return OnWorldRecord(record, true, "TGU-KICKOUT!");
+    PrintRefusal("You were removed from detail view because '%s'", emptied->code);
 }
 
 bool RunState::OnListRefused(const GameMessage&) {
@@ -407,13 +366,9 @@ bool RunState::OnListRefused(const GameMessage&) {
     return true;
 }
 
-bool RunState::OnPlayerList(const GameMessage& record) {
-    // A count beyond the record's bytes is refused by the reader and changes nothing.
-    const std::optional<PlayerListMsg> list = PlayerListMsg::Read(record.bytes());
-    if (!list) {
-        return OnBadRecord(record);
-    }
-    Session().Lists().ShowPlayerLists(*list);
+// A count beyond the record's bytes is refused by the reader and changes nothing.
+bool RunState::OnPlayerList(const PlayerListMsg& list) {
+    Session().Lists().ShowPlayerLists(list);
     return true;
 }
 
@@ -428,23 +383,25 @@ bool RunState::OnDeliveryResult(const DeliveryResultMsg& result) {
     return true;
 }
 
-bool RunState::OnWorldRecord(const GameMessage& record, bool needsReady, const char* tag) {
-    ClientTheatre* theatre = needsReady ? Session().ReadyTheatre() : Session().Theatre();
-    if (theatre == nullptr) {
-        if (needsReady) {
-            ClientMessageLog::Log(core::TheLog(), kLogWorldNotReady, 0, "%s", tag);
-        }
-        return true;
+bool RunState::OnWorldRecord(const RunRoute& route, const GameMessage& record) {
+    if (route.before != nullptr) {
+        route.before(*this, record);
     }
-    // 0x3055 and 0x3057 carry the count of players online.
-    if (record.type() == 0x3055 || record.type() == 0x3057) {
+    const WorldRecordRow& row = *route.world;
+    switch (ApplyWorldRow(row, Session().Theatre(), record.bytes())) {
+        case WorldRecordResult::NotReady:
+            ClientMessageLog::Log(core::TheLog(), kLogWorldNotReady, 0, "%s", row.tag);
+            return true;
+        case WorldRecordResult::NoTheatre:
+            return true;
+        case WorldRecordResult::Unserved:
+            return OnUnserved(record);
+        default:
+            break;
+    }
+    if (AgentMotionMsg::CarriesOnlineCount(record.type())) {
         Session().Status().onlinePlayers = static_cast<std::int32_t>(record.parameter());
     }
-    WorldRecordHandler handler = Session().Services().worldHooks.Get(record.type());
-    if (handler == nullptr) {
-        return OnUnserved(record);
-    }
-    handler(*theatre, record.bytes());
     return true;
 }
 

@@ -42,10 +42,10 @@ std::optional<ErrorCodeMsg<Type, CodeOffset>> ErrorCodeMsg<Type, CodeOffset>::Re
     return message;
 }
 
-template struct ErrorCodeMsg<0x3026, 8>;
-template struct ErrorCodeMsg<0x302C, 8>;
-template struct ErrorCodeMsg<0x3032, 16>;
-template struct ErrorCodeMsg<0x3077, 16>;
+template struct ErrorCodeMsg<kNotificationRefusedType, 8>;
+template struct ErrorCodeMsg<kNoMessageType, 8>;
+template struct ErrorCodeMsg<kPrivacyRefusedType, 16>;
+template struct ErrorCodeMsg<kNameRefusedType, 16>;
 
 std::optional<ViewChangedMsg> ViewChangedMsg::Read(const GameMessage& record) {
     if (record.type() != kType || record.size() < kMinLength) {
@@ -83,20 +83,6 @@ std::optional<HomeIslandMsg> HomeIslandMsg::Read(const GameMessage& record) {
     platform::ByteReader reader = ReaderAt(record, 8);
     HomeIslandMsg message;
     message.island = reader.i32();
-    if (!reader.ok()) {
-        return std::nullopt;
-    }
-    return message;
-}
-
-std::optional<SquareKickoutMsg> SquareKickoutMsg::Read(const GameMessage& record) {
-    if (record.type() != kType || record.size() < kMinLength) {
-        return std::nullopt;
-    }
-    platform::ByteReader reader = ReaderAt(record, 8);
-    SquareKickoutMsg message;
-    message.square = reader.i32();
-    message.code = reader.i32();
     if (!reader.ok()) {
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/shell/GameMessage.h"
+#include "client/shell/GameMessageHeader.h"
 
 namespace client {
 
@@ -28,10 +29,28 @@ struct ErrorCodeMsg {
     static std::optional<ErrorCodeMsg> Read(const GameMessage& record);
 };
 
-using NotificationRefusedMsg = ErrorCodeMsg<0x3026, 8>;
-using NoMessageMsg = ErrorCodeMsg<0x302C, 8>;  // parameter: messages still waiting
-using PrivacyRefusedMsg = ErrorCodeMsg<0x3032, 16>;
-using NameRefusedMsg = ErrorCodeMsg<0x3077, 16>;
+inline constexpr std::uint16_t kNotificationRefusedType = 0x3026;
+inline constexpr std::uint16_t kNoMessageType = 0x302C;
+inline constexpr std::uint16_t kPrivacyRefusedType = 0x3032;
+inline constexpr std::uint16_t kNameRefusedType = 0x3077;
+
+using NotificationRefusedMsg = ErrorCodeMsg<kNotificationRefusedType, 8>;
+using NoMessageMsg = ErrorCodeMsg<kNoMessageType, 8>;  // parameter: messages still waiting
+using PrivacyRefusedMsg = ErrorCodeMsg<kPrivacyRefusedType, 16>;
+using NameRefusedMsg = ErrorCodeMsg<kNameRefusedType, 16>;
+
+// Records that are their header alone.
+template <std::uint16_t Type>
+struct HeaderOnlyMsg {
+    static constexpr std::uint16_t kType = Type;
+    static constexpr std::uint16_t kMinLength = GameMessageHeader::kSize;
+};
+
+inline constexpr std::uint16_t kNotificationAcceptedType = 0x3027;
+inline constexpr std::uint16_t kListRefusedType = 0x30A1;
+
+using NotificationAcceptedMsg = HeaderOnlyMsg<kNotificationAcceptedType>;
+using ListRefusedMsg = HeaderOnlyMsg<kListRefusedType>;  // the request for players online was refused
 
 // Granted view change: the new view and its value (the square for views 3 and 7).
 struct ViewChangedMsg {
@@ -61,17 +80,6 @@ struct HomeIslandMsg {
     std::int32_t island = -1;
 
     static std::optional<HomeIslandMsg> Read(const GameMessage& record);
-};
-
-// Removal from a square's detail view.
-struct SquareKickoutMsg {
-    static constexpr std::uint16_t kType = 0x3066;
-    static constexpr std::uint16_t kMinLength = 16;  // square at 8, error code at 12
-
-    std::int32_t square = -1;
-    std::int32_t code = 0;
-
-    static std::optional<SquareKickoutMsg> Read(const GameMessage& record);
 };
 
 // The result of a chat message sent to a player, 8-bit and UTF-16 forms.
@@ -182,6 +190,34 @@ struct EffectEventMsg {
     float b = 0.0f;
 
     static std::optional<EffectEventMsg> Read(const GameMessage& record);
+};
+
+// Replies to the orders of the pie menu and the Eighth House. Their services
+// are not built yet: the run state logs them and drops them.
+struct OrderAcceptedMsg {
+    static constexpr std::uint16_t kType = 0x3041;
+    static constexpr std::uint16_t kMinLength = 20;  // object at 8, order value at 16
+};
+
+struct OrderRefusedMsg {
+    static constexpr std::uint16_t kType = 0x3042;
+    static constexpr std::uint16_t kMinLength = 24;  // as accepted, then the error code at 20
+};
+
+struct IslandOrderRefusedMsg {
+    static constexpr std::uint16_t kType = 0x3069;
+    static constexpr std::uint16_t kMinLength = 16;  // island at 8, error code at 12
+};
+
+struct IslandFlagRefusedMsg {
+    static constexpr std::uint16_t kType = 0x3081;
+    static constexpr std::uint16_t kMinLength =
+        16;  // island at 8, error code at 12; the flag in the parameter
+};
+
+struct IslandFlagAcceptedMsg {
+    static constexpr std::uint16_t kType = 0x3082;
+    static constexpr std::uint16_t kMinLength = 12;  // island at 8; the flag in the parameter
 };
 
 // Sent by the client: the online status and web visibility.

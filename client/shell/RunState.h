@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/RecordRoute.h"
@@ -12,6 +13,8 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/StoredMessageMsg.h"
+#include "client/world/PlayerListMsg.h"
+#include "client/world/WorldRecordRows.h"
 
 namespace client {
 
@@ -23,10 +26,20 @@ class RunState;
 // A run-state record with a field out of range or a text without its end.
 inline constexpr std::uint32_t kLogBadRunField = 1041;
 
-// The run state's record table.
-std::span<const RecordRoute<RunState>> RunRoutes();
-// The emote line: the name and the text after its first blank.
-std::string FormatEmote(std::string_view name, std::string_view text);
+// One row of the run state's table: a record the state handles itself, or
+// one of the world's rows (with, for some, the state's own part first).
+struct RunRoute {
+    std::uint16_t type = 0;
+    SizeRule size;
+    bool (*handler)(RunState& state, const GameMessage& record) = nullptr;
+    const WorldRecordRow* world = nullptr;
+    void (*before)(RunState& state, const GameMessage& record) = nullptr;
+};
+
+using RunRouteTable = core::RouteTable<RunRoute>;
+
+// The run state's table: its own rows, then each subsystem's.
+RunRouteTable MakeRunRoutes(std::span<const WorldRecordRow> world);
 
 class RunState final : public SessionState {
 public:
@@ -46,8 +59,9 @@ public:
     bool OnBadRecord(const GameMessage& record);
     bool OnStoredMessage(const StoredMessageMsg& stored);
     bool OnLost(const GameMessage& record);
-    bool OnChat(const ChatMsg& chat);
-    bool OnWideChat(const WideChatMsg& chat);
+    // Both chat forms.
+    template <typename Chat>
+    bool OnChat(const Chat& chat);
     bool OnViewChanged(const ViewChangedMsg& granted);
     bool OnViewRefused(const ViewRefusedMsg& refused);
     bool OnNotificationRefused(const NotificationRefusedMsg& refused);
@@ -56,9 +70,10 @@ public:
     bool OnPrivacyRefused(const PrivacyRefusedMsg& refused);
     bool OnNameRefused(const NameRefusedMsg& refused);
     bool OnHomeIsland(const HomeIslandMsg& home);
-    bool OnKickout(const GameMessage& record);
+    // The removal from a square: the state's part, before the world's row.
+    void OnSquareEmptied(const GameMessage& record);
     bool OnListRefused(const GameMessage& record);
-    bool OnPlayerList(const GameMessage& record);
+    bool OnPlayerList(const PlayerListMsg& list);
     bool OnFriendResult(const FriendResultMsg& result);
     bool OnDeliveryResult(const DeliveryResultMsg& result);
     bool OnUnserved(const GameMessage& record);
@@ -67,8 +82,8 @@ public:
     bool OnWebVisibility(const WebVisibilityMsg& bits);
     bool OnAttemptReply(const AttemptReplyMsg& reply);
     bool OnEffectEvent(const EffectEventMsg& event);
-    // A world record: to its hook when the world allows it.
-    bool OnWorldRecord(const GameMessage& record, bool needsReady, const char* tag);
+    // A world record: the state's part, then the world's row.
+    bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 
     // Asks the server for a view (the pending flag keeps it to one at a time).
     bool RequestViewChange(std::int32_t view, std::int32_t value);
@@ -82,9 +97,13 @@ public:
 private:
     void PrintRefusal(const char* format, std::int32_t code);
     GameSession& Session() { return *session_; }
+    // The table over the session's world rows, made again when those change.
+    const RunRouteTable& Routes();
 
     GameSession* session_ = nullptr;
     RunValues values_;
+    RunRouteTable routes_;
+    std::span<const WorldRecordRow> routedWorld_;
 };
 
 }  // namespace client

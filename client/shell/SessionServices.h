@@ -13,7 +13,7 @@
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/ShellSeams.h"
-#include "client/shell/WorldRecordHooks.h"
+#include "client/world/WorldRecordRows.h"
 
 namespace client {
 
@@ -34,8 +34,8 @@ struct SessionServices {
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
     // Where the chat history goes (empty: the working folder).
     std::string chatHistoryFile = "chat_history.txt";
-    // The world's record handlers, one per type.
-    WorldRecordHooks worldHooks;
+    // The world's rows of the run state's table; a test may give its own.
+    std::span<const WorldRecordRow> worldRows = WorldRecordRows();
     // Where the session's requests go; null: the application's network client.
     std::function<bool(std::span<const std::uint8_t> record, bool urgent)> serverLink;
 };

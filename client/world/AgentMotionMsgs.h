@@ -41,6 +41,11 @@ struct AgentMotionMsg {
 
     // The minimum length of a type of this family; 0 for another type.
     static std::size_t LengthOf(std::uint16_t type);
+    // The move-goal and steer orders carry the count of players online in
+    // their header's parameter.
+    static constexpr bool CarriesOnlineCount(std::uint16_t type) {
+        return type == kMoveGoal || type == kSteer;
+    }
     // Nothing for another type, a short record, or a goal, radius, direction
     // or offset that is not finite.
     static std::optional<AgentMotionMsg> Read(std::span<const std::uint8_t> message);

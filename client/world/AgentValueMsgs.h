@@ -55,6 +55,13 @@ struct AgentNameMsg {
     static std::optional<AgentNameMsg> Read(std::span<const std::uint8_t> message);
 };
 
+// An object's name in UTF-16 (0x3079). Nothing in the client reads it yet:
+// only its header is required.
+struct WideAgentNameMsg {
+    static constexpr std::uint16_t kType = 0x3079;
+    static constexpr std::size_t kMinLength = 8;
+};
+
 // The two global server variables of an object (0x30BE, 24 bytes).
 struct GSVARMsg {
     static constexpr std::uint16_t kType = 0x30BE;

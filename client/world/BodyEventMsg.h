@@ -19,6 +19,7 @@ struct BodyEventMsg {
     static constexpr std::uint16_t kOrientation = 0x30E3;
     static constexpr std::uint16_t kIgnored = 0x30E4;
     static constexpr std::size_t kPayloadOffset = 16;
+    static constexpr std::size_t kIgnoredLength = kPayloadOffset;  // the agent alone
     static constexpr std::size_t kStateLength = kPayloadOffset + MotionState::kSize;
     static constexpr std::size_t kFullStateLength = kPayloadOffset + BodyControls::kSize + MotionState::kSize;
     static_assert(kStateLength == 110 && kFullStateLength == 176);

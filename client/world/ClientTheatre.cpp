@@ -174,7 +174,7 @@ bool ClientTheatre::IsNotReady(const char* operation) const {
     if (!notReady_) {
         return false;
     }
-    ClientMessageLog::Log(core::TheLog(), kLogWorldNotReady, 0, "(%s)",
+    ClientMessageLog::Log(core::TheLog(), kLogTheatreNotReady, 0, "(%s)",
                           operation != nullptr ? operation : "");
     return true;
 }
@@ -234,16 +234,20 @@ bool ClientTheatre::ProcessLandscapeRequest(std::span<const std::uint8_t> messag
         return ClientMessageLog::Log(core::TheLog(), kLogWorldLandscapeRequest, 0, "(%zu bytes)",
                                      message.size());
     }
+    return ProcessLandscapeRequest(*request);
+}
+
+bool ClientTheatre::ProcessLandscapeRequest(const LandscapeRequestMsg& request) {
     ClientMessageLog::Log(
         core::TheLog(), 0, 0, "Great! TGU %-ld asked us to load landscape [%s] @ (%.2f, %.2f,%.2f)",
-        static_cast<long>(request->square), request->fileName.c_str(), static_cast<double>(request->x),
-        static_cast<double>(request->y), static_cast<double>(request->z));
-    SquareLandscape* holder = LandscapeForSquare(request->square);
+        static_cast<long>(request.square), request.fileName.c_str(), static_cast<double>(request.x),
+        static_cast<double>(request.y), static_cast<double>(request.z));
+    SquareLandscape* holder = LandscapeForSquare(request.square);
     if (holder == nullptr) {
         return ClientMessageLog::Log(core::TheLog(), 0, 0, "WARNING: No PhysicalEnvironment");
     }
     // The holder confines the name to the landscape folder.
-    return holder->Load(request->fileName);
+    return holder->Load(request.fileName);
 }
 
 Agent* ClientTheatre::FindAgent(AgentId id) const {

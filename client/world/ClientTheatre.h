@@ -25,7 +25,18 @@ namespace client {
 
 class EventCanvas;
 class SquareLandscape;
+struct AAOMsg;
+struct AgentMotionMsg;
+struct AgentNameMsg;
+struct AppearanceMsg;
+struct BodyEventMsg;
+struct ExtendedAAOMsg;
+struct GSVARMsg;
+struct IslandListMsg;
+struct LandscapeRequestMsg;
+struct PlayerNameEntryMsg;
 struct RTOOMsg;
+struct SquareEmptiedMsg;
 
 // The session set-up's values a theatre is built from, in their order.
 struct TheatreSetup {
@@ -162,12 +173,14 @@ public:
     // The square's landscape holder, made empty on first use and kept; null
     // for an index outside the grid.
     SquareLandscape* LandscapeForSquare(std::int32_t index);
-    // 0x30D0: loads the named file into the square's holder. A record that
-    // does not hold its layout is dropped (log 1820).
+    // LandscapeRequestMsg: loads the named file into the square's holder. A
+    // record that does not hold its layout is dropped (log 1820).
     bool ProcessLandscapeRequest(std::span<const std::uint8_t> message);
-    // 0x3071: true when a name was stored. A record without its layout or
-    // with a name not terminated inside it is dropped (log 1806).
+    bool ProcessLandscapeRequest(const LandscapeRequestMsg& request);
+    // PlayerNameEntryMsg: true when a name was stored. A record without its
+    // layout or with a name not terminated inside it is dropped (log 1806).
     bool ProcessPNE(std::span<const std::uint8_t> message);
+    bool ProcessPNE(const PlayerNameEntryMsg& entry);
 
     // --- Look-ups
     Agent* FindAgent(AgentId id) const;
@@ -275,34 +288,47 @@ public:
     bool LoadIslandDatabase();
     void DeleteIslandDatabase();
 
-    // --- Object and island messages; each takes the whole record and drops
-    // one that does not hold its layout, logging under the handler's code.
-    // 0x3050: true when applied or discarded by the square filter.
+    // --- Object and island messages. Each takes either the whole record,
+    // dropping one that does not hold its layout and logging under the
+    // handler's code, or the record its decoder read (the world's rows,
+    // WorldRecordRows.h, decode and then call these).
+    // AAOMsg: true when applied or discarded by the square filter.
     bool ProcessAAO(std::span<const std::uint8_t> message);
-    // 0x30BF: as ProcessAAO.
+    bool ProcessAAO(const AAOMsg& aao);
+    // ExtendedAAOMsg: as ProcessAAO.
     bool ProcessExtendedAAO(std::span<const std::uint8_t> message);
-    // 0x3051: false only when the object is unknown or the record is refused.
+    bool ProcessExtendedAAO(const ExtendedAAOMsg& aao);
+    // RTOOMsg: false only when the object is unknown or the record is refused.
     bool ProcessRTOO(std::span<const std::uint8_t> message);
-    // 0x3061: true when every island was created.
+    bool ProcessRTOO(const RTOOMsg& values);
+    // IslandListMsg: true when every island was created.
     bool ProcessAIL(std::span<const std::uint8_t> message);
-    // 0x3066 (the square index): false for a bad index.
+    bool ProcessAIL(const IslandListMsg& list);
+    // SquareEmptiedMsg (or its square index): false for a bad index.
     bool ProcessTKO(std::int32_t squareIndex);
+    bool ProcessTKO(const SquareEmptiedMsg& emptied);
     bool ProcessTKOMessage(std::span<const std::uint8_t> message);
-    // 0x3075: false when the object is unknown.
+    // AgentNameMsg: false when the object is unknown.
     bool SetAgentName(std::span<const std::uint8_t> message);
-    // 0x30BE: false when the object is unknown.
+    bool SetAgentName(const AgentNameMsg& named);
+    // GSVARMsg: false when the object is unknown.
     bool ProcessGSVAR(std::span<const std::uint8_t> message);
-    // 0x3055 to 0x3058: true unless the record is refused.
+    bool ProcessGSVAR(const GSVARMsg& gsvar);
+    // AgentMotionMsg (its four types): true unless the record is refused.
     bool ProcessAgentMessage(std::span<const std::uint8_t> message);
-    // 0x30B9 and 0x30BA: false when the object is unknown.
+    bool ProcessAgentMessage(const AgentMotionMsg& order);
+    // AppearanceMsg, profile and missing profile: false when the object is unknown.
     bool ApplyAppearanceProfile(std::span<const std::uint8_t> message);
+    bool ApplyAppearanceProfile(const AppearanceMsg& appearance);
     bool MarkAppearanceProfileMissing(std::span<const std::uint8_t> message);
+    bool MarkAppearanceProfileMissing(const AppearanceMsg& appearance);
     // True when the object message was for a foreign object of a square the
     // client does not hold (any copy it had is removed).
     bool DiscardOutsideKnownSquares(const AgentId& id, std::int32_t x, std::int32_t y, std::int32_t owner);
 
-    // --- Body events 0x30E0 to 0x30E4
+    // --- Body events (BodyEventMsg, its five types)
     bool ProcessAgentEvent(std::span<const std::uint8_t> message);
+    bool ProcessAgentEvent(const BodyEventMsg& event);
 
     // --- Per frame: the detail view of one square
     // What lies nearest under the pointer.

@@ -14,6 +14,7 @@ namespace client {
 struct LandscapeRequestMsg {
     static constexpr std::uint16_t kType = 0x30D0;
     static constexpr std::size_t kNameOffset = 40;
+    static constexpr std::size_t kMinLength = kNameOffset + 1;  // an empty name is its terminator
 
     std::int32_t square = 0;
     float x = 0.0f;

@@ -14,6 +14,7 @@ namespace client {
 struct PlayerNameEntryMsg {
     static constexpr std::uint16_t kType = 0x3071;
     static constexpr std::size_t kNameOffset = 13;
+    static constexpr std::size_t kMinLength = kNameOffset + 1;  // an empty name is its terminator
     static constexpr std::int32_t kStatusInvalidPlayer = 1;
     static constexpr std::int32_t kStatusIgnore = 3;
 

@@ -64,46 +64,54 @@ bool ClientTheatre::DiscardOutsideKnownSquares(const AgentId& id, std::int32_t x
 }
 
 bool ClientTheatre::ProcessAAO(std::span<const std::uint8_t> message) {
-    if (IsNotReady(kShortForm.operation)) {
-        return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentOp, 0, "%s", kShortForm.noTheatre);
-    }
     const std::optional<AAOMsg> aao = AAOMsg::Read(message);
     if (!aao) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentOp, 0, "%s", kShortForm.refused);
     }
+    return ProcessAAO(*aao);
+}
+
+bool ClientTheatre::ProcessAAO(const AAOMsg& aao) {
+    if (IsNotReady(kShortForm.operation)) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentOp, 0, "%s", kShortForm.noTheatre);
+    }
     ObjectUpdate update;
-    update.id = aao->id;
-    update.owner = aao->owner;
-    update.operation = aao->operation;
-    update.classId = aao->classId;
-    update.flags = aao->flags;
-    update.position = aao->position;
-    update.orientation = aao->Orientation();
-    update.motionBits = aao->motionBits;
-    update.meshId = aao->meshId;
+    update.id = aao.id;
+    update.owner = aao.owner;
+    update.operation = aao.operation;
+    update.classId = aao.classId;
+    update.flags = aao.flags;
+    update.position = aao.position;
+    update.orientation = aao.Orientation();
+    update.motionBits = aao.motionBits;
+    update.meshId = aao.meshId;
     return ApplyObjectUpdate(update);
 }
 
 bool ClientTheatre::ProcessExtendedAAO(std::span<const std::uint8_t> message) {
-    if (IsNotReady(kExtendedForm.operation)) {
-        return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentOp, 0, "%s", kExtendedForm.noTheatre);
-    }
     const std::optional<ExtendedAAOMsg> aao = ExtendedAAOMsg::Read(message);
     if (!aao) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentOp, 0, "%s", kExtendedForm.refused);
     }
+    return ProcessExtendedAAO(*aao);
+}
+
+bool ClientTheatre::ProcessExtendedAAO(const ExtendedAAOMsg& aao) {
+    if (IsNotReady(kExtendedForm.operation)) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentOp, 0, "%s", kExtendedForm.noTheatre);
+    }
     ObjectUpdate update;
     update.form = &kExtendedForm;
-    update.id = aao->id;
-    update.owner = aao->owner;
-    update.operation = aao->operation;
-    update.classId = aao->classId;
-    update.flags = aao->flags;
-    update.position = TheatrePosition{0.0f, 0.0f, 0.0f, aao->squareX, aao->squareY};
-    update.orientation = aao->orientation;
-    update.placement = aao->offsets;
-    update.meshId = aao->meshId;
-    update.scale = aao->scale;
+    update.id = aao.id;
+    update.owner = aao.owner;
+    update.operation = aao.operation;
+    update.classId = aao.classId;
+    update.flags = aao.flags;
+    update.position = TheatrePosition{0.0f, 0.0f, 0.0f, aao.squareX, aao.squareY};
+    update.orientation = aao.orientation;
+    update.placement = aao.offsets;
+    update.meshId = aao.meshId;
+    update.scale = aao.scale;
     return ApplyObjectUpdate(update);
 }
 

@@ -255,9 +255,6 @@ bool ClientTheatre::ForEachListedPlayer(std::int32_t list,
 }
 
 bool ClientTheatre::ProcessPNE(std::span<const std::uint8_t> message) {
-    if (IsNotReady("ProcessPNE")) {
-        return false;
-    }
     if (message.empty()) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "empty msg");
     }
@@ -266,27 +263,34 @@ bool ClientTheatre::ProcessPNE(std::span<const std::uint8_t> message) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "bad record (%zu bytes)",
                                      message.size());
     }
-    if (entry->player < 1 || entry->player >= playerTableSize_) {
-        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "plr range (%ld)",
-                                     static_cast<long>(entry->player));
-    }
-    PlayerSlot& slot = players_[static_cast<std::size_t>(entry->player)];
-    if (entry->status == PlayerNameEntryMsg::kStatusInvalidPlayer) {
-        slot.pending = slot.name ? 0 : kNoSuchPlayer;
-        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "invalid PID (%ld)",
-                                     static_cast<long>(entry->player));
-    }
-    if (entry->status == PlayerNameEntryMsg::kStatusIgnore) {
+    return ProcessPNE(*entry);
+}
+
+bool ClientTheatre::ProcessPNE(const PlayerNameEntryMsg& entry) {
+    if (IsNotReady("ProcessPNE")) {
         return false;
     }
-    slot.name = entry->name;
+    if (entry.player < 1 || entry.player >= playerTableSize_) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "plr range (%ld)",
+                                     static_cast<long>(entry.player));
+    }
+    PlayerSlot& slot = players_[static_cast<std::size_t>(entry.player)];
+    if (entry.status == PlayerNameEntryMsg::kStatusInvalidPlayer) {
+        slot.pending = slot.name ? 0 : kNoSuchPlayer;
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "invalid PID (%ld)",
+                                     static_cast<long>(entry.player));
+    }
+    if (entry.status == PlayerNameEntryMsg::kStatusIgnore) {
+        return false;
+    }
+    slot.name = entry.name;
     slot.pending = 0;
-    slot.online = entry->online ? 1 : 0;
+    slot.online = entry.online ? 1 : 0;
     if (database_ != nullptr) {
-        database_->SetPlayerName(entry->player, slot.name->c_str());
+        database_->SetPlayerName(entry.player, slot.name->c_str());
     }
     if (services_.playerFinder != nullptr) {
-        services_.playerFinder->UpdatePlayerFinderName(entry->player, *slot.name);
+        services_.playerFinder->UpdatePlayerFinderName(entry.player, *slot.name);
     }
     return true;
 }

@@ -22,16 +22,20 @@ constexpr std::int32_t kIslandMarkerText = 1825;
 }  // namespace
 
 bool ClientTheatre::ProcessAIL(std::span<const std::uint8_t> message) {
-    if (IsNotReady("Process AIL")) {
-        return ClientMessageLog::Log(core::TheLog(), kLogWorldIslandList, 0, "no msg/theatre!");
-    }
     const std::optional<IslandListMsg> list = IslandListMsg::Read(message);
     if (!list) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldIslandList, 0, "island list refused");
     }
+    return ProcessAIL(*list);
+}
+
+bool ClientTheatre::ProcessAIL(const IslandListMsg& list) {
+    if (IsNotReady("Process AIL")) {
+        return ClientMessageLog::Log(core::TheLog(), kLogWorldIslandList, 0, "no msg/theatre!");
+    }
     std::optional<std::int32_t> marker;
-    if (!list->records.empty()) {
-        const IslandListRecord& first = list->records.front();
+    if (!list.records.empty()) {
+        const IslandListRecord& first = list.records.front();
         const std::int32_t index = SquareIndex(first.squareX, first.squareY);
         if (index >= 0 && squares_[static_cast<std::size_t>(index)].islandsReceived == 0) {
             squares_[static_cast<std::size_t>(index)].islandsReceived = 1;
@@ -45,7 +49,7 @@ bool ClientTheatre::ProcessAIL(std::span<const std::uint8_t> message) {
     std::int32_t allied = 0;
     std::int32_t enemy = 0;
     std::int32_t created = 0;
-    for (const IslandListRecord& record : list->records) {
+    for (const IslandListRecord& record : list.records) {
         if (!CreateIslandFS(record)) {
             continue;
         }
@@ -73,9 +77,9 @@ bool ClientTheatre::ProcessAIL(std::span<const std::uint8_t> message) {
         database_->ChangeMarker(*marker, text.c_str(), database_->GetAttitudeMarkerType(attitude),
                                 ClientDatabase::kAutoMarkerFlags);
     }
-    if (created != list->count) {
+    if (created != list.count) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldIslandList, 0, "%ld to add, added %ld",
-                                     static_cast<long>(list->count), static_cast<long>(created));
+                                     static_cast<long>(list.count), static_cast<long>(created));
     }
     return true;
 }
@@ -86,7 +90,11 @@ bool ClientTheatre::ProcessTKOMessage(std::span<const std::uint8_t> message) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentRecord, 0,
                                      "square removal record refused");
     }
-    return ProcessTKO(emptied->square);
+    return ProcessTKO(*emptied);
+}
+
+bool ClientTheatre::ProcessTKO(const SquareEmptiedMsg& emptied) {
+    return ProcessTKO(emptied.square);
 }
 
 bool ClientTheatre::ProcessTKO(std::int32_t squareIndex) {

@@ -24,20 +24,24 @@ bool RefusedRecord(const char* what) {
 }  // namespace
 
 bool ClientTheatre::ProcessRTOO(std::span<const std::uint8_t> message) {
-    if (IsNotReady("ProcessRTOO")) {
-        return false;
-    }
     const std::optional<RTOOMsg> rtoo = RTOOMsg::Read(message);
     if (!rtoo) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0, "rtoo record refused");
     }
-    Agent* agent = FindAgent(rtoo->id);
+    return ProcessRTOO(*rtoo);
+}
+
+bool ClientTheatre::ProcessRTOO(const RTOOMsg& values) {
+    if (IsNotReady("ProcessRTOO")) {
+        return false;
+    }
+    Agent* agent = FindAgent(values.id);
     if (agent == nullptr) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldValuesObject, 0,
-                                     "said is %ld:%ld - no matching object", static_cast<long>(rtoo->id.id),
-                                     static_cast<long>(rtoo->id.rev));
+                                     "said is %ld:%ld - no matching object", static_cast<long>(values.id.id),
+                                     static_cast<long>(values.id.rev));
     }
-    return ApplyValueBlocks(*agent, *rtoo);
+    return ApplyValueBlocks(*agent, values);
 }
 
 bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
@@ -134,35 +138,37 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
 }
 
 bool ClientTheatre::SetAgentName(std::span<const std::uint8_t> message) {
+    const std::optional<AgentNameMsg> named = AgentNameMsg::Read(message);
+    return named ? SetAgentName(*named) : RefusedRecord("name");
+}
+
+bool ClientTheatre::SetAgentName(const AgentNameMsg& named) {
     if (IsNotReady("SetAgentName")) {
         return false;
     }
-    const std::optional<AgentNameMsg> named = AgentNameMsg::Read(message);
-    if (!named) {
-        return RefusedRecord("name");
-    }
-    Agent* agent = FindAgent(named->id);
+    Agent* agent = FindAgent(named.id);
     if (agent == nullptr) {
         return false;
     }
-    agent->SetName(named->name.c_str());
+    agent->SetName(named.name.c_str());
     return true;
 }
 
 bool ClientTheatre::ProcessGSVAR(std::span<const std::uint8_t> message) {
+    const std::optional<GSVARMsg> gsvar = GSVARMsg::Read(message);
+    return gsvar ? ProcessGSVAR(*gsvar) : RefusedRecord("gsvar");
+}
+
+bool ClientTheatre::ProcessGSVAR(const GSVARMsg& gsvar) {
     if (IsNotReady("ProcessGSVAR")) {
         return false;
     }
-    const std::optional<GSVARMsg> gsvar = GSVARMsg::Read(message);
-    if (!gsvar) {
-        return RefusedRecord("gsvar");
-    }
-    Agent* agent = FindAgent(gsvar->id);
+    Agent* agent = FindAgent(gsvar.id);
     if (agent == nullptr) {
         return false;
     }
-    if (agent->SetGSVAR(0, gsvar->values[0])) {
-        agent->SetGSVAR(1, gsvar->values[1]);
+    if (agent->SetGSVAR(0, gsvar.values[0])) {
+        agent->SetGSVAR(1, gsvar.values[1]);
     }
     return true;
 }
@@ -172,12 +178,16 @@ bool ClientTheatre::ApplyAppearanceProfile(std::span<const std::uint8_t> message
     if (!appearance || !appearance->profile) {
         return RefusedRecord("appearance");
     }
-    Agent* agent = FindAgent(appearance->id);
+    return ApplyAppearanceProfile(*appearance);
+}
+
+bool ClientTheatre::ApplyAppearanceProfile(const AppearanceMsg& appearance) {
+    Agent* agent = appearance.profile ? FindAgent(appearance.id) : nullptr;
     if (agent == nullptr) {
         return false;
     }
     if ((agent->Flags() & Agent::kFlagAppearance) != 0) {
-        agent->SetAppearanceProfile(appearance->profile->bytes);
+        agent->SetAppearanceProfile(appearance.profile->bytes);
     }
     return true;
 }
@@ -187,7 +197,11 @@ bool ClientTheatre::MarkAppearanceProfileMissing(std::span<const std::uint8_t> m
     if (!appearance || appearance->type != AppearanceMsg::kMissingType) {
         return RefusedRecord("appearance");
     }
-    Agent* agent = FindAgent(appearance->id);
+    return MarkAppearanceProfileMissing(*appearance);
+}
+
+bool ClientTheatre::MarkAppearanceProfileMissing(const AppearanceMsg& appearance) {
+    Agent* agent = appearance.type == AppearanceMsg::kMissingType ? FindAgent(appearance.id) : nullptr;
     if (agent == nullptr) {
         return false;
     }
@@ -196,22 +210,23 @@ bool ClientTheatre::MarkAppearanceProfileMissing(std::span<const std::uint8_t> m
 }
 
 bool ClientTheatre::ProcessAgentMessage(std::span<const std::uint8_t> message) {
+    const std::optional<AgentMotionMsg> order = AgentMotionMsg::Read(message);
+    return order ? ProcessAgentMessage(*order) : RefusedRecord("motion");
+}
+
+bool ClientTheatre::ProcessAgentMessage(const AgentMotionMsg& order) {
     if (IsNotReady("ProcessAgentMessage")) {
         return false;
     }
-    const std::optional<AgentMotionMsg> order = AgentMotionMsg::Read(message);
-    if (!order) {
-        return RefusedRecord("motion");
-    }
-    Agent* agent = FindAgent(order->id);
+    Agent* agent = FindAgent(order.id);
     if (agent == nullptr) {
         return true;
     }
-    if (order->type == AgentMotionMsg::kDock) {
-        if (order->operation == AgentMotionMsg::kDockOperation) {
-            agent->DockTo(order->host, order->offset, order->dockingFlags);
-        } else if (order->operation == AgentMotionMsg::kUndockOperation) {
-            agent->Undock(FindAgent(order->host));
+    if (order.type == AgentMotionMsg::kDock) {
+        if (order.operation == AgentMotionMsg::kDockOperation) {
+            agent->DockTo(order.host, order.offset, order.dockingFlags);
+        } else if (order.operation == AgentMotionMsg::kUndockOperation) {
+            agent->Undock(FindAgent(order.host));
         }
         return true;
     }
@@ -220,16 +235,16 @@ bool ClientTheatre::ProcessAgentMessage(std::span<const std::uint8_t> message) {
     if ((agent->Flags() & Agent::kFlagMobile) == 0 || motion == nullptr) {
         return true;
     }
-    switch (order->type) {
+    switch (order.type) {
         case AgentMotionMsg::kMoveGoal:
-            motion->SetGoal(order->goal, order->goalValue, order->arrivalRadius);
+            motion->SetGoal(order.goal, order.goalValue, order.arrivalRadius);
             break;
         case AgentMotionMsg::kMoveRequest:
-            motion->UpdateState(order->requestBits);
+            motion->UpdateState(order.requestBits);
             break;
         default:
             motion->ClearGoal();
-            motion->SetTarget(order->direction, order->steerFlag != 0);
+            motion->SetTarget(order.direction, order.steerFlag != 0);
             break;
     }
     return true;

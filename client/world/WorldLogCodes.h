@@ -6,7 +6,9 @@ namespace client {
 
 // Log codes of the world model.
 inline constexpr std::uint32_t kLogWorldAgentOp = 1792;
-inline constexpr std::uint32_t kLogWorldNotReady = 1793;
+// An operation on a theatre whose construction failed (the shell's own code
+// for a world record without a ready world is another).
+inline constexpr std::uint32_t kLogTheatreNotReady = 1793;
 inline constexpr std::uint32_t kLogWorldAlloc = 1794;
 inline constexpr std::uint32_t kLogWorldBadSizes = 1795;
 inline constexpr std::uint32_t kLogWorldCreateAgent = 1796;

@@ -11,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         client::NotificationRefusedMsg::kType, client::NoMessageMsg::kType,
         client::PrivacyRefusedMsg::kType,      client::NameRefusedMsg::kType,
         client::ViewChangedMsg::kType,         client::ViewRefusedMsg::kType,
-        client::HomeIslandMsg::kType,          client::SquareKickoutMsg::kType,
-        client::DeliveryResultMsg::kType,      client::DeliveryResultMsg::kWideType,
-        client::FriendResultMsg::kType};
+        client::HomeIslandMsg::kType,          client::DeliveryResultMsg::kType,
+        client::DeliveryResultMsg::kWideType,  client::FriendResultMsg::kType};
     const client::GameMessage record = fuzz::TypedRecord(data, size, kTypes);
     if (!record) {
         return 0;
@@ -25,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProbeRecord<client::ViewChangedMsg>(record);
     fuzz::ProbeRecord<client::ViewRefusedMsg>(record);
     fuzz::ProbeRecord<client::HomeIslandMsg>(record);
-    fuzz::ProbeRecord<client::SquareKickoutMsg>(record);
     fuzz::ProbeRecord<client::FriendResultMsg>(record);
     if (const auto result = client::DeliveryResultMsg::Read(record)) {
         const bool wide = record.type() == client::DeliveryResultMsg::kWideType;

@@ -13,6 +13,8 @@
 
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/FrontEndLogCodes.h"
+#include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InternalRecords.h"
 #include "client/shell/PlayerLists.h"
@@ -37,6 +39,7 @@
 #include "client/windows/status/ToolbarWindow.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/WorldLogCodes.h"
 #include "core/SettingsStore.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "platform/base/PathResolver.h"
@@ -156,6 +159,37 @@ TEST(RunValuesTest, EmoteTakesTheTextAfterItsFirstWord) {
     EXPECT_EQ(client::FormatEmote("Ada", "/me waves hello"), "Ada waves hello");
     EXPECT_EQ(client::FormatEmote("Ada", "/me"), "Ada waits patiently...");
     EXPECT_EQ(client::FormatEmote("Ada", "/me "), "Ada waits patiently...");
+}
+
+// Both widths give the same line character for character, cut at the same place.
+TEST(RunValuesTest, ChatLinesAndNoticesHaveOneFormInBothWidths) {
+    const std::string longText(600, 'w');
+    const struct {
+        std::string name;
+        std::int32_t sender;
+        std::string text;
+        bool emote;
+        std::string line;
+    } cases[] = {
+        {"Server", 0, "Maintenance", false, "Server: Maintenance"},
+        {"Server", -1, "/me waves", true, "Server: /me waves"},  // a server line is never an emote
+        {"Ada", 7, "hello", false, "Ada (7): hello"},
+        {"Ada", 7, "/me waves", true, "Ada waves"},
+        {"Ada", 7, "/me", true, "Ada waits patiently..."},
+        {"Ada", 123456, longText, false, ("Ada (123456): " + longText).substr(0, 511)},
+        {"Ada", 7, "/me " + longText, true, ("Ada " + longText).substr(0, 511)},
+    };
+    const auto wide = [](const std::string& text) { return std::u16string(text.begin(), text.end()); };
+    for (const auto& c : cases) {
+        EXPECT_EQ(client::ChatLine<char>(c.name, c.sender, c.text, c.emote), c.line) << c.line;
+        EXPECT_EQ(client::ChatLine<char16_t>(wide(c.name), c.sender, wide(c.text), c.emote), wide(c.line))
+            << c.line;
+    }
+    const std::string notice = "Late chat from Ada: " + longText;
+    EXPECT_EQ(client::ChatNotice<char>("Late chat from ", "Ada", longText), notice.substr(0, 255));
+    EXPECT_EQ(client::ChatNotice<char16_t>("Late chat from ", u"Ada", wide(longText)),
+              wide(notice.substr(0, 255)));
+    EXPECT_EQ(client::ChatNotice<char>("", "Ada", "hi"), "Ada: hi");
 }
 
 TEST_F(RunStateTest, EnteringWithoutAWorldGoesToQuit) {
@@ -294,7 +328,10 @@ TEST_F(RunStateTest, ASessionSwitchStartsOnThePrimingScreenAndAsksForTheChoiceOn
 TEST_F(RunStateTest, RecordsOfEveryRowAreSizeCheckedBeforeTheirHandler) {
     MakeWorld();
     EnterRun();
-    for (const auto& route : client::RunRoutes()) {
+    // The run state's own rows, the world's and those awaiting their service, once each.
+    const client::RunRouteTable routes = client::MakeRunRoutes(client::WorldRecordRows());
+    EXPECT_EQ(routes.Repeats(), 0u);
+    for (const auto& route : routes.Rows()) {
         const std::uint16_t min = route.size.length;
         const bool exact = route.size.kind == client::SizeRule::Kind::Exactly;
         struct Probe {
@@ -318,6 +355,118 @@ TEST_F(RunStateTest, RecordsOfEveryRowAreSizeCheckedBeforeTheirHandler) {
     }
 }
 
+// A hunting mode that notes what it is offered and takes the types it is given.
+class OfferedHunting final : public client::HuntingSeam {
+public:
+    explicit OfferedHunting(std::vector<std::uint16_t> takes) : takes_(std::move(takes)) {}
+    bool Exists() const override { return true; }
+    bool PointerCaptured() const override { return false; }
+    bool TextEntryTakesCharacters() const override { return false; }
+    bool OnMouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
+    bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
+    bool OnServerMessage(std::uint16_t type, std::span<const std::uint8_t> record) override {
+        offered.emplace_back(type, record.size());
+        return std::find(takes_.begin(), takes_.end(), type) != takes_.end();
+    }
+    std::vector<std::pair<std::uint16_t, std::size_t>> offered;
+
+private:
+    std::vector<std::uint16_t> takes_;
+};
+
+TEST_F(RunStateTest, TheHuntingModeIsOfferedOnlyRecordsThatPassTheirSizeRule) {
+    MakeWorld();
+    EnterRun();
+    auto owned = std::make_unique<OfferedHunting>(std::vector<std::uint16_t>{0x3000, 0x30A2, 0x30B1});
+    OfferedHunting& hunting = *owned;
+    Session().Services().hunting = std::move(owned);
+    watch.console.clear();
+    const struct {
+        GameMessage record;
+        bool offered;
+        bool handled;
+        bool console;  // the run state's own handler printed
+    } cases[] = {
+        {Chat(0, 0, "Server", "short"), true, true, false},
+        {RecordWriter(0x3000, 335).Record(), false, true, false},  // logged as too short
+        {RecordWriter(0x3000, 337).Record(), false, true, false},
+        {RecordWriter(0x30A2, 15).Record(), false, true, false},
+        {RecordWriter(0x30A2, 16).Record(), true, true, false},
+        {RecordWriter(0x30B1, 16).Record(), true, true, false},  // its own record, no row of ours
+        {RecordWriter(0x30A1, 8).Record(), true, true, true},    // not taken: the table's handler
+        {RecordWriter(0x30F0, 20).Record(), true, false, false},
+    };
+    for (const auto& c : cases) {
+        hunting.offered.clear();
+        watch.console.clear();
+        EXPECT_EQ(Dispatch(c.record), c.handled)
+            << std::hex << c.record.type() << " of " << std::dec << c.record.size();
+        EXPECT_EQ(hunting.offered.size(), c.offered ? 1u : 0u) << std::hex << c.record.type();
+        if (!hunting.offered.empty()) {
+            EXPECT_EQ(hunting.offered[0], std::make_pair(c.record.type(), std::size_t{c.record.size()}));
+        }
+        EXPECT_EQ(!watch.console.empty(), c.console) << std::hex << c.record.type();
+    }
+}
+
+TEST_F(RunStateTest, AWorldRecordItsDecoderRefusesIsLoggedUnderTheWorldRowsCode) {
+    MakeWorld();
+    EnterRun();
+    log.Take();
+    // A steering order whose direction is not a number.
+    const GameMessage steer = RecordWriter(0x3057, 29, 40).I32(8, 1).I32(12, 1).I32(16, 0x7FC00000).Record();
+    EXPECT_TRUE(Dispatch(steer));
+    EXPECT_EQ(log.Take(),
+              (std::vector<testsupport::LogCapture::Entry>{{client::kLogWorldAgentRecord, 0x3057}}));
+    EXPECT_EQ(Session().onlinePlayers, 40);  // the count the order carries is still taken
+    // Whole, it is applied without a word.
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3057, 29, 41).I32(8, 1).I32(12, 1).Record()));
+    EXPECT_TRUE(log.TakeCodes().empty());
+    EXPECT_EQ(Session().onlinePlayers, 41);
+}
+
+TEST_F(RunStateTest, TheQuitStatesTableShowsLateChatAndCountsTheRest) {
+    MakeWorld();
+    EnterRun();
+    Session().RequestState(kStateQuit);
+    Session().FrameStep();
+    display->EndScene();
+    ASSERT_EQ(Session().CurrentState(), kStateQuit);
+    const auto BadQuitRecords = [this] {
+        const std::vector<std::uint32_t> codes = log.TakeCodes();
+        return std::count(codes.begin(), codes.end(), client::kLogBadQuitRecord);
+    };
+    const std::vector<client::RouteRule> rules = client::frontend::QuitRouteRules();
+    ASSERT_EQ(rules.size(), 2u);
+    for (const client::RouteRule& rule : rules) {
+        ASSERT_EQ(rule.size.kind, client::SizeRule::Kind::Exactly);
+        for (const std::size_t size : {std::size_t{rule.size.length} - 1, std::size_t{rule.size.length},
+                                       std::size_t{rule.size.length} + 1}) {
+            log.Take();
+            const bool exact = size == rule.size.length;
+            const std::string name = "Late" + std::to_string(size);
+            RecordWriter writer(rule.type, size);
+            if (rule.type == 0x3000) {
+                writer.Text(32, name).Text(80, "bye");
+            } else {
+                writer.Wide(40, std::u16string(name.begin(), name.end())).Wide(136, u"bye");
+            }
+            EXPECT_TRUE(Dispatch(writer.Record()));
+            EXPECT_EQ(HasNotice("Late chat from " + name + ": bye"), exact)
+                << std::hex << rule.type << " " << size;
+            // (The closing connection may log on its own thread meanwhile.)
+            EXPECT_EQ(BadQuitRecords(), exact ? 0 : 1) << std::hex << rule.type << " " << std::dec << size;
+        }
+    }
+    // A chat text without its end is refused whole; anything else is only counted.
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3000, 336).Text(32, "Cut").Fill(80, 256, 'x').Record()));
+    EXPECT_FALSE(HasNotice("Late chat from Cut"));
+    EXPECT_EQ(BadQuitRecords(), 1);
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 46).Record()));
+    EXPECT_EQ(BadQuitRecords(), 0);
+}
+
 TEST_F(RunStateTest, TypesOutsideTheTableAreNotHandled) {
     MakeWorld();
     EnterRun();
@@ -338,8 +487,10 @@ TEST_F(RunStateTest, ChatLinesTakeTheirFormsAndFlagBitZeroAlsoPostsANotice) {
     } cases[] = {
         {0, 0, "Maintenance at noon", "0:Server: Maintenance at noon"},
         {4, 7, "hello all", "4:Ada (7): hello all"},
-        {16, 7, "/me waves", "16:Ada waves"},
-        {16, 7, "/me", "16:Ada waits patiently..."},
+        {0x10000, 7, "/me waves", "65537:Ada waves"},  // the emote bit; bit 0 is added to the kind
+        {0x10000, 7, "/me", "65537:Ada waits patiently..."},
+        {16, 7, "/me waves", "16:Ada (7): /me waves"},  // bit 4 is no emote
+        {0x10000, 0, "/me waves", "65536:Server: /me waves"},
         {1, 0, "Restart soon", "1:Server: Restart soon"},
     };
     for (const auto& c : cases) {
@@ -496,11 +647,17 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
 
     static std::vector<std::size_t> seen;
     seen.clear();
-    Session().Services().worldHooks.Set(0x3051,
-                                        [](client::ClientTheatre&, std::span<const std::uint8_t> record) {
-                                            seen.push_back(record.size());
-                                            return true;
-                                        });
+    std::vector<client::WorldRecordRow> rows(client::WorldRecordRows().begin(),
+                                             client::WorldRecordRows().end());
+    for (client::WorldRecordRow& row : rows) {
+        if (row.type == 0x3051) {
+            row.handler = [](client::ClientTheatre&, std::span<const std::uint8_t> record) {
+                seen.push_back(record.size());
+                return client::WorldRecordResult::Applied;
+            };
+        }
+    }
+    Session().Services().worldRows = rows;
     log.Take();
     EXPECT_TRUE(Dispatch(RecordWriter(0x3051, 20).Record()));
     EXPECT_EQ(seen, std::vector<std::size_t>{20});
@@ -510,7 +667,7 @@ TEST_F(RunStateTest, WorldRecordsNeedAReadyWorldAndAHandler) {
     log.Take();
     EXPECT_TRUE(Dispatch(RecordWriter(0x3050, 46).Record()));
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldNotReady});
-    EXPECT_TRUE(Dispatch(RecordWriter(0x30E0, 16).Record()));  // theatre rows drop silently
+    EXPECT_TRUE(Dispatch(RecordWriter(0x30E0, 110).Record()));  // theatre rows drop silently
     EXPECT_TRUE(log.TakeCodes().empty());
 }
 

@@ -98,7 +98,7 @@ TEST(TheatreConstruction, MissingClassFileLeavesItNotReady) {
     EXPECT_FALSE(theatre->IsReady());
     EXPECT_EQ(log.CountOf(client::kLogWorldClassFile), 1u);
     EXPECT_TRUE(theatre->IsNotReady("Test"));
-    EXPECT_EQ(log.CountOf(client::kLogWorldNotReady), 1u);
+    EXPECT_EQ(log.CountOf(client::kLogTheatreNotReady), 1u);
 }
 
 TEST(TheatreConstruction, ReadyWorldPublishesItsTables) {

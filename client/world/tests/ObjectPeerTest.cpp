@@ -5,10 +5,11 @@
 #include <string_view>
 #include <thread>
 
+#include "client/shell/GameMessageHeader.h"
 #include "client/shell/NetworkClient.h"
-#include "client/shell/WorldRecordHooks.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldLogCodes.h"
+#include "client/world/WorldRecordRows.h"
 #include "client/world/tests/NetworkLink.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "tests/peers/game_server/GameServerPeer.h"
@@ -135,13 +136,15 @@ private:
         const std::uint16_t type = record.type();
         if (type == 0x1002) {
             self->connected_ = true;
-        } else if (type < client::WorldRecordHooks::kFirstType) {
+        } else if (type < client::GameMessageHeader::kFirstServerType) {
             self->lost_ = true;
-        } else if (client::WorldRecordHandler handler = self->hooks_.Get(type)) {
-            handler(*self->theatre_, record.bytes());
-            ++self->routed_;
         } else {
-            ++self->unserved_;
+            const client::WorldRecordResult result =
+                client::RouteWorldRecord(client::WorldRecordRows(), self->theatre_.get(), record.bytes());
+            if (result == client::WorldRecordResult::UnknownType ||
+                result == client::WorldRecordResult::Unserved) {
+                ++self->unserved_;
+            }
             ++self->routed_;
         }
         return true;
@@ -153,7 +156,6 @@ private:
     std::unique_ptr<NetworkLink> link_;
     worldtest::WorldFolder world_;
     std::unique_ptr<client::ClientTheatre> theatre_;
-    client::WorldRecordHooks hooks_;
     bool connected_ = false;
     bool lost_ = false;
     int routed_ = 0;
@@ -436,7 +438,6 @@ TEST(ObjectPeerTest, TheServedSmallWorldFitsItsSessionSetUp) {
     ASSERT_TRUE(theatre.IsReady());
     peers::WorldScript::Settings settings = peers::WorldScript::SmallWorld(1);
     peers::WorldScript script(settings);
-    const client::WorldRecordHooks hooks;
     for (std::int32_t square : {2 + 4 * 16, 3 + 4 * 16, 4 + 4 * 16}) {
         ASSERT_TRUE(theatre.RequestGridSquare(square % 16, square / 16));
         peers::MessageSeen request =
@@ -445,9 +446,10 @@ TEST(ObjectPeerTest, TheServedSmallWorldFitsItsSessionSetUp) {
         ASSERT_TRUE(answer);
         for (const Bytes& message : answer->messages) {
             const std::uint16_t type = static_cast<std::uint16_t>(message[0] | (message[1] << 8));
-            client::WorldRecordHandler handler = hooks.Get(type);
-            ASSERT_NE(handler, nullptr) << std::hex << type;
-            handler(theatre, message);
+            const client::WorldRecordResult result =
+                client::RouteWorldRecord(client::WorldRecordRows(), &theatre, message);
+            ASSERT_NE(result, client::WorldRecordResult::UnknownType) << std::hex << type;
+            ASSERT_NE(result, client::WorldRecordResult::Unserved) << std::hex << type;
         }
     }
     EXPECT_EQ(theatre.IslandTotal(), 4);
