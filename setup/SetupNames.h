@@ -4,19 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include "core/SettingNames.h"
+
 namespace setup {
 
 // Names the installer writes and the uninstaller reads again; both programs
 // take them from here so that they cannot drift apart.
 
-inline constexpr std::string_view kMakerName = "Hollowmere";
-inline constexpr std::string_view kClientSuffix = " (CLIENT)";
+using core::kMakerName;
 // The game client holds this instance lock while it runs.
 inline constexpr std::string_view kClientRunningLock = "mirel_running";
 
 // Under the installation folder.
 inline constexpr std::string_view kBuildVersionFile = "Assets\\_build_version";
 inline constexpr std::string_view kSequenceFile = "Assets\\_uninstall.sequence";
+// The most of the sequence file the uninstaller reads, and so the installer keeps.
+inline constexpr std::size_t kMaxSequenceFileBytes = 16 * 1024 * 1024;
 inline constexpr std::string_view kUninstallerFolder = "Assets";
 inline constexpr std::string_view kUninstallerName = "Uninstall";
 inline constexpr std::string_view kDiscTagFile = "Assets\\Extras\\_disc_tag";

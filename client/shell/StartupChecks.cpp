@@ -3,8 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
@@ -17,6 +15,7 @@
 #include "core/SystemHelpers.h"
 #include "core/SystemInfo.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 #include "platform/process/DocumentOpener.h"
 
 namespace client {
@@ -52,14 +51,13 @@ public:
         : path_(std::move(path)), caption_(std::move(caption)) {}
 
     void OnInit(platform::Dialog& dialog) override {
-        std::ifstream file(path_, std::ios::binary);
-        if (!file) {
+        std::string text;
+        if (!platform::ReadWholeFile(path_, static_cast<std::size_t>(kAgreementShownBytes), text,
+                                     platform::WhenLarger::KeepPrefix)
+                 .ok()) {
             dialog.SetText(kAgreementText, "Could not read license agreement - bad installation?");
             return;
         }
-        std::string text(kAgreementShownBytes, '\0');
-        file.read(text.data(), kAgreementShownBytes);
-        text.resize(static_cast<std::size_t>(file.gcount()));
         dialog.SetText(kAgreementText, text.empty() ? std::string("Unknown text") : text);
         dialog.Enable(kAgreementAccept, true);
         dialog.SetCaption(caption_);
@@ -510,15 +508,13 @@ bool LaunchWebPage(const core::SettingsStore* settings, const std::string& short
     if (!ReadText(*settings, "InstallationFolder", folder) || folder.size() >= 258) {
         return fail("Failed to find the product installation folder, cannot launch web page");
     }
-    std::ifstream file(platform::PathResolver::Resolve(shortcut, folder), std::ios::binary);
-    if (!file) {
+    std::string contents;
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(shortcut, folder), kMaxShortcutBytes,
+                                 contents, platform::WhenLarger::KeepPrefix)
+             .ok()) {
         return fail(
             "Failed to open the Internet short-cut; please check that the product is correctly installed");
     }
-    std::string contents;
-    contents.resize(kMaxShortcutBytes);
-    file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-    contents.resize(static_cast<std::size_t>(file.gcount()));
     const std::string address = ReadShortcutAddress(contents);
     if (address.empty()) {
         return fail(

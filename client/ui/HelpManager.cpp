@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "client/ui/UiTexts.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
+#include "core/StepRate.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -98,17 +100,21 @@ HelpManager::HelpManager(std::string folder, const HelpSessionValues* session)
 
 bool HelpManager::Load(const std::string& windowsPath) {
     Clear();
-    std::ifstream file(platform::PathResolver::Resolve(windowsPath, folder_), std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    const platform::ReadFileResult read =
+        platform::ReadWholeFile(platform::PathResolver::Resolve(windowsPath, folder_), kFileLimit, bytes);
+    if (read.status == platform::ReadFileStatus::TooLarge) {
+        return ClientMessageLog::Log(TheLog(), kLogHelpNoMemory, 0, "help index %s too large",
+                                     windowsPath.c_str());
+    }
+    if (read.status == platform::ReadFileStatus::ReadFailed) {
+        return false;
+    }
+    if (!read.ok()) {
         return ClientMessageLog::Log(TheLog(), kLogHelpIndexMissing, 0, "no help index %s",
                                      windowsPath.c_str());
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    bool ok = LoadText(bytes);
-    if (file.bad()) {
-        ok = false;  // a read that stopped early counts as one more error
-    }
-    return ok;
+    return LoadText(bytes);
 }
 
 bool HelpManager::LoadText(std::string_view bytes) {

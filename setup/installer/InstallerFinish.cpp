@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "core/SettingsStore.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/TextEncoding.h"
+#include "platform/base/WholeFile.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/ProcessLauncher.h"
 #include "setup/SetupNames.h"
@@ -110,11 +110,10 @@ void InstallerWizard::CopySequenceFile() {
         return;
     }
     const std::string log = services_.temporaryFolder + "/" + std::string(kCopyLogName);
-    std::ifstream in(log, std::ios::binary);
-    if (!in.is_open()) {
+    std::string text;
+    if (!platform::ReadWholeFile(log, kMaxSequenceFileBytes, text, platform::WhenLarger::KeepPrefix).ok()) {
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Fails silently as the design's copy did; the uninstaller reports a missing list.
     (void)platform::AtomicFileWriter::Replace(JoinInstallPath(session_.installFolder, kSequenceFile), text);
 }
