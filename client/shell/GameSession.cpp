@@ -14,6 +14,7 @@
 #include "client/shell/TheatreWorld.h"
 #include "core/ClientMessageLog.h"
 #include "core/SettingsStore.h"
+#include "core/StepRate.h"
 #include "platform/base/ByteWriter.h"
 #include "platform/base/Clock.h"
 
@@ -439,7 +440,7 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
             return true;
         case 9: {
             const std::uint64_t frames = application_ != nullptr ? application_->FrameCount() : 0;
-            value = static_cast<std::int32_t>((frames - negotiationStartStamp) / 50);
+            value = static_cast<std::int32_t>((frames - negotiationStartStamp) / core::kStepsPerSecond);
             return true;
         }
         case 10:
@@ -508,7 +509,7 @@ bool GameSession::EdgeScroll(std::int32_t edges, float seconds) {
         return false;
     }
     const float factor = viewType == 2 ? 1.2f : 4.0f;
-    return services_.camera->ApplyEdgeFlags(edges, seconds * 50.0f * factor);
+    return services_.camera->ApplyEdgeFlags(edges, seconds * core::kStepsPerSecondF * factor);
 }
 
 bool GameSession::IsPointerCaptured() const {

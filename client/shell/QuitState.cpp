@@ -13,12 +13,12 @@
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/Helpers.h"
+#include "core/StepRate.h"
 #include "platform/base/Clock.h"
 
 namespace client {
 namespace {
 
-constexpr std::uint64_t kStepsPerSecond = 50;
 constexpr std::size_t kNoticeChars = 255;
 
 // State 5: closes the connection on a worker thread while the window keeps
@@ -47,8 +47,8 @@ public:
             });
         }
         const std::uint64_t now = application != nullptr ? application->FrameCount() : 0;
-        const std::int64_t seconds = static_cast<std::int64_t>(now - session.negotiationStartStamp) /
-                                     static_cast<std::int64_t>(kStepsPerSecond);
+        const std::int64_t seconds =
+            static_cast<std::int64_t>(now - session.negotiationStartStamp) / core::kStepsPerSecond;
         std::int32_t hours = 0;
         std::int32_t minutes = 0;
         std::int32_t secondsLeft = 0;

@@ -44,8 +44,7 @@ void DrawStatusPageNow(GameSession& session, std::int32_t pointerX, std::int32_t
     frame.milliseconds = platform::clock().MilliTime();
     const std::uint64_t now = session.StepCount();
     const std::uint64_t stamp = session.run.statusStamp;
-    frame.pageSeconds =
-        static_cast<float>(now >= stamp ? now - stamp : 0) / static_cast<float>(kStepsPerSecond);
+    frame.pageSeconds = static_cast<float>(now >= stamp ? now - stamp : 0) / core::kStepsPerSecondF;
     DrawStatusPage(session, *MakeDisplayCanvas(*display), frame);
 }
 

@@ -2,7 +2,7 @@
 
 // The values of the session that live while the run state runs, and the
 // step-count rules its cadence follows. Steps are fixed steps of the
-// application's step counter, 50 a second.
+// application's step counter, core::kStepsPerSecond a second.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/display/ResourceHandle.h"
+#include "core/StepRate.h"
 
 namespace client {
 
@@ -24,7 +25,6 @@ enum RunLogCode : std::uint32_t {
     kLogWorldRecordUnserved = 1040,  // a world record whose handler is not in place yet
 };
 
-inline constexpr std::int64_t kStepsPerSecond = 50;
 inline constexpr std::int64_t kPeriodicRequestSeconds = 60;
 inline constexpr std::int64_t kAutosaveSeconds = 1800;
 inline constexpr std::int64_t kLoadStallSeconds = 20;
@@ -35,7 +35,8 @@ inline constexpr float kLoadedPercent = 99.3f;
 // True when more than `seconds` whole seconds passed since a set stamp.
 constexpr bool WholeSecondsPassed(std::uint64_t now, std::optional<std::uint64_t> stamp,
                                   std::int64_t seconds) {
-    return stamp && now >= *stamp && static_cast<std::int64_t>((now - *stamp) / kStepsPerSecond) > seconds;
+    return stamp && now >= *stamp &&
+           static_cast<std::int64_t>((now - *stamp) / core::kStepsPerSecond) > seconds;
 }
 
 // Lines of chat in the strip at the foot of the screen: more on taller screens.

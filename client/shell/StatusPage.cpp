@@ -232,7 +232,7 @@ private:
     std::string LengthRow() const {
         const std::uint64_t now = session_.StepCount();
         const std::uint64_t start = session_.negotiationStartStamp;
-        const long seconds = static_cast<long>((now >= start ? now - start : 0) / kStepsPerSecond);
+        const long seconds = static_cast<long>((now >= start ? now - start : 0) / core::kStepsPerSecond);
         return Format("%-ldh:%02ldm.%02lds, %s", seconds / 3600, seconds / 60 % 60, seconds % 60,
                       StarredText(226, {setup_.sessionNumber}).c_str());
     }

@@ -257,7 +257,8 @@ std::string HelpManager::DescribeItem(std::int32_t classId) const {
                     const std::string resource =
                         session_ ? session_->ResourceName(fuel) : PieResourceName(fuel);
                     text += Format("Maximum range: %.1f km (fuel is %s)\n",
-                                   static_cast<double>(speed) * 50.0 * seconds * 0.01, resource.c_str());
+                                   static_cast<double>(speed) * core::kStepsPerSecond * seconds * 0.01,
+                                   resource.c_str());
                     // A value from the class file becomes an integer only when it fits.
                     if (std::isfinite(seconds) && seconds >= 0.0 && seconds < 2147483647.0) {
                         const auto s = static_cast<std::int32_t>(seconds);
