@@ -464,7 +464,7 @@ private:
         return windowed_ ? windowedParams_ : fullScreenParams_;
     }
     bool ResetDevice(const platform::D3DPRESENT_PARAMETERS& params);
-    std::int32_t ReadSetting(const char* name, std::int32_t minimum, std::int32_t maximum,
+    std::int32_t ReadSetting(std::string_view name, std::int32_t minimum, std::int32_t maximum,
                              std::int32_t defaultValue) const;
     void ReadFrameCounters();
     void DrawFpsLine();

@@ -91,7 +91,7 @@ HelpManager::HelpManager(std::string folder, const HelpSessionValues* session)
       supportAddress_(kDefaultSupportAddress) {
     if (const core::SettingsStore* settings = core::TheSettings()) {
         char buffer[core::SettingsStore::kReadStringSize] = {};
-        if (settings->ReadString("SupportEmailAddress", buffer) && buffer[0] != '\0') {
+        if (settings->ReadString(core::setting::kSupportEmailAddress, buffer) && buffer[0] != '\0') {
             supportAddress_ = buffer;
         }
     }

@@ -35,11 +35,12 @@ constexpr float kMarkerDepthLimit = 1000.0f;
 constexpr mode_t kFileMode = 0600;
 
 struct AttitudeSetting {
-    const char* value;
+    std::string_view value;
     std::int32_t defaultType;
 };
 constexpr AttitudeSetting kAttitudeSettings[5] = {
-    {"attEmptyTGU", 3}, {"attUnclaimed", 9}, {"attEnemy", 1}, {"attAlly", 0}, {"attOwned", 2},
+    {core::setting::kAttEmptyTGU, 3}, {core::setting::kAttUnclaimed, 9}, {core::setting::kAttEnemy, 1},
+    {core::setting::kAttAlly, 0},     {core::setting::kAttOwned, 2},
 };
 
 struct MarkerColour {
