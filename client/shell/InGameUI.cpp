@@ -18,7 +18,6 @@ namespace {
 
 // The chat window leaves this much of the strip's width to the toolbar.
 constexpr std::int32_t kToolbarWidth = 94;
-constexpr std::int32_t kAnchorFar = 2;
 constexpr std::int32_t kMarkerTypesSplit = 130;
 constexpr std::int32_t kMarkerTypesWidth = 130;
 constexpr std::int32_t kMarkerTypesHeight = 139;

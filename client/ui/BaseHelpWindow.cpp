@@ -17,6 +17,7 @@
 #include "client/ui/ScrollView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/gfx/Math.h"
 
@@ -49,7 +50,7 @@ constexpr const char* kHelpChatTexture = "Assets\\Textures\\ChatWindow.png";
 std::unique_ptr<Button> MakeCloseButton() {
     std::unique_ptr<Button> button = MakeTitleCloseButton();
     button->SetOffset(4, 3);
-    button->SetHorizontalAnchor(2);
+    button->SetHorizontalAnchor(kAnchorFar);
     return button;
 }
 
@@ -66,7 +67,7 @@ std::unique_ptr<NinePieceFrame> MakeHelpBodyFrame() {
     const SkinTexture skin(kChatWindowButtonTexture);
     auto frame = std::make_unique<NinePieceFrame>();
     SetPieces(*frame, skin.Handle(), kBodyPieces, 0xFFFFFFFFu);
-    frame->SetVerticalAnchor(2);
+    frame->SetVerticalAnchor(kAnchorFar);
     return frame;
 }
 
@@ -102,7 +103,7 @@ BaseHelpWindow::BaseHelpWindow(std::string_view title, HelpManager* help, HelpSe
     AddChild(textArea_.get());
 
     scrollBar_ = OvlUIFactory::MakeChatScrollBar();
-    scrollBar_->SetHorizontalAnchor(2);
+    scrollBar_->SetHorizontalAnchor(kAnchorFar);
     scrollBar_->SetOffset(4, 26);
     scrollBar_->AddListener(textArea_.get());
     textArea_->SetScrollBar(scrollBar_.get());
@@ -110,8 +111,8 @@ BaseHelpWindow::BaseHelpWindow(std::string_view title, HelpManager* help, HelpSe
 
     const SkinTexture skin(kTitleUiTexture);
     std::unique_ptr<Image> grip = MakePicture(skin.Handle(), 45, 82, 16, 16, 0);
-    grip->SetVerticalAnchor(2);
-    grip->SetHorizontalAnchor(2);
+    grip->SetVerticalAnchor(kAnchorFar);
+    grip->SetHorizontalAnchor(kAnchorFar);
     SetResizeGrip(std::move(grip));
 
     SetMinimumSize(250, 144);
@@ -281,11 +282,11 @@ void BaseHelpWindow::LoadPlacement() {
     std::int32_t x = (screenWidth - width) / 2;
     std::int32_t y = (screenHeight - height) / 2;
     if (const core::SettingsStore* settings = core::TheSettings()) {
-        width = settings->ReadLong("BaseHelpWindowWidth", 80, screenWidth, 500);
-        height = settings->ReadLong("BaseHelpWindowHeight", 60, screenHeight, 400);
-        x = settings->ReadLong("BaseHelpWindowXPos", 0, std::max(0, screenWidth - width),
+        width = settings->ReadLong(core::setting::kBaseHelpWindowWidth, 80, screenWidth, 500);
+        height = settings->ReadLong(core::setting::kBaseHelpWindowHeight, 60, screenHeight, 400);
+        x = settings->ReadLong(core::setting::kBaseHelpWindowXPos, 0, std::max(0, screenWidth - width),
                                (screenWidth - width) / 2);
-        y = settings->ReadLong("BaseHelpWindowYPos", 0, std::max(0, screenHeight - height),
+        y = settings->ReadLong(core::setting::kBaseHelpWindowYPos, 0, std::max(0, screenHeight - height),
                                (screenHeight - height) / 2);
     }
     SetSize(width, height);
@@ -295,10 +296,10 @@ void BaseHelpWindow::LoadPlacement() {
 
 void BaseHelpWindow::SavePlacement() const {
     if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong("BaseHelpWindowWidth", GetWidth());
-        settings->WriteLong("BaseHelpWindowHeight", GetHeight());
-        settings->WriteLong("BaseHelpWindowXPos", GetOffsetX());
-        settings->WriteLong("BaseHelpWindowYPos", GetOffsetY());
+        settings->WriteLong(core::setting::kBaseHelpWindowWidth, GetWidth());
+        settings->WriteLong(core::setting::kBaseHelpWindowHeight, GetHeight());
+        settings->WriteLong(core::setting::kBaseHelpWindowXPos, GetOffsetX());
+        settings->WriteLong(core::setting::kBaseHelpWindowYPos, GetOffsetY());
     }
 }
 
