@@ -17,6 +17,7 @@
 #include "bench/BenchSupport.h"
 #include "client/display/DisplaySystem.h"
 #include "client/scene/SceneSeams.h"
+#include "core/StepRate.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Math.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -49,7 +50,7 @@ void BM_AnimatedFrame(benchmark::State& state) {
         velocities[i] = D3DXVECTOR3(0.0f, static_cast<float>(i % 3) * 4.0f, 0.0f);
     }
     for (auto _ : state) {
-        clock.AdvanceMs(20);
+        clock.AdvanceMs(core::kStepMs);
         display->BeginScene(0.5);
         display->UpdateViewFrustum();
         for (int i = 0; i < kFigures; ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/scene/ParticleSystemManager.h"
+#include "core/StepRate.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RandomGenerator.h"
 
@@ -47,7 +48,7 @@ void ParticleFrame(benchmark::State& state) {
     const platform::D3DXVECTOR3 right(1, 0, 0);
     float x = 0.0f;
     auto frame = [&] {
-        clock.AdvanceMs(20);
+        clock.AdvanceMs(core::kStepMs);
         x += 0.1f;
         manager.RenderWith(platform::D3DXVECTOR3(x, 0, 0), up, right, world, -1, nullptr, nullptr);
     };

@@ -18,6 +18,7 @@
 
 #include "core/RunLength.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/WholeFile.h"
 
 namespace {
 
@@ -158,14 +159,13 @@ void BM_PlainCopyFile(benchmark::State& state) {
     }
     constexpr std::size_t kPiece = std::size_t{1} << 18;
     for (auto _ : state) {
-        std::ifstream in(files.Raw(), std::ios::binary);
-        std::vector<std::uint8_t> bytes(kFileSize);
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::vector<std::uint8_t> bytes;
+        const bool read = platform::ReadWholeFile(files.Raw(), kFileSize, bytes).ok();
         platform::AtomicFileWriter out(files.Out());
         for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
             out.Write(std::span<const std::uint8_t>(bytes.data() + at, std::min(kPiece, bytes.size() - at)));
         }
-        if (!in || out.Commit()) {
+        if (!read || out.Commit()) {
             state.SkipWithError("copy failed");
             break;
         }
@@ -186,8 +186,9 @@ const InMemory& Memory() {
     static const InMemory memory = [] {
         InMemory m;
         auto read = [](const std::string& name) {
-            std::ifstream in(name, std::ios::binary);
-            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+            std::vector<std::uint8_t> bytes;
+            (void)platform::ReadWholeFile(name, kFileSize, bytes);
+            return bytes;
         };
         m.packed = read(Files().Packed());
         m.raw = read(Files().Raw());

@@ -18,6 +18,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/scene/SceneSeams.h"
 #include "client/world/tests/SquareTestSupport.h"
+#include "core/StepRate.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/RecordingBackend.h"
 
@@ -46,7 +47,7 @@ void BM_SquareFrame(benchmark::State& state) {
     scene.PlaceCamera();
     std::optional<client::ClientTheatre::SquarePick> pick;
     for (auto _ : state) {
-        clock.AdvanceMs(20);
+        clock.AdvanceMs(core::kStepMs);
         // Arg 1: the pointer over the view (every object pick-tested); 0: no pointer.
         scene.Frame(state.range(0) != 0 ? 512.0f : -1.0f, 384.0f, &pick);
         benchmark::DoNotOptimize(pick);

@@ -1,6 +1,6 @@
 // Messages per second from the game-server peer through the game transport
 // into the drained inbound queue, beside a plain socket read loop of the same
-// bytes; the queue drained as fast as the main thread can, and every 20 ms as
+// bytes; the queue drained as fast as the main thread can, and every step (core::kStepMs) as
 // the game drains it (with the queue's memory at its peak).
 // docs/benchmarks.md reports the ratios.
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "client/shell/NetworkClient.h"
+#include "core/StepRate.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 
 namespace {
@@ -192,7 +193,7 @@ void BM_PlainSocketReadLoop(benchmark::State& state) {
 BENCHMARK(BM_TransportIntoDrainedQueue)
     ->ArgNames({"messages", "drain_ms"})
     ->Args({1'000'000, 0})
-    ->Args({1'000'000, 20})
+    ->Args({1'000'000, core::kStepMs})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PlainSocketReadLoop)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 
 #include "core/ClientMessageLog.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace core {
 namespace {
@@ -22,7 +23,7 @@ constexpr std::uint32_t kWrongItem = 0x1C06;
 constexpr std::uint32_t kIndexOutOfRange = 0x1C07;
 
 // A configuration file is a few dozen lines; anything this large is not one.
-constexpr std::uint64_t kMaxFileBytes = 1024 * 1024;
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 constexpr std::size_t kMaxProductLine = 258;
 
 using Kind = ClientConfig::Kind;
@@ -201,24 +202,6 @@ std::optional<float> LeadingFloat(std::string_view text, std::size_t& used) {
     return single;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) {
-        return std::nullopt;
-    }
-    in.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), size)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 bool FileOpens(const std::string& windowsPath) {
     std::string path = platform::PathResolver::Resolve(windowsPath);
     if (path.empty()) {
@@ -270,8 +253,8 @@ void ClientConfig::SetDefaults() {
 }
 
 bool ClientConfig::ConfigLoad(const std::string& fileName) {
-    std::optional<std::string> content = ReadWholeFile(platform::PathResolver::Resolve(fileName));
-    if (!content) {
+    std::string content;
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(fileName), kMaxFileBytes, content).ok()) {
         return false;
     }
     std::int32_t requiredTotal = 0;
@@ -284,7 +267,7 @@ bool ClientConfig::ConfigLoad(const std::string& fileName) {
     std::int32_t errors = 0;
     std::int32_t required = 0;
 
-    std::string_view rest = *content;
+    std::string_view rest = content;
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view raw = rest.substr(0, end);
@@ -599,11 +582,11 @@ ClientConfig* TheClientConfig() {
 
 std::string ReadProductNameFromConfig(const std::string& fileName) {
     const std::string unknown = "*Unknown Product*";
-    std::optional<std::string> content = ReadWholeFile(platform::PathResolver::Resolve(fileName));
-    if (!content) {
+    std::string content;
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(fileName), kMaxFileBytes, content).ok()) {
         return unknown;
     }
-    std::string_view rest = *content;
+    std::string_view rest = content;
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, std::min(end, kMaxProductLine));

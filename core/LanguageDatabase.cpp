@@ -2,12 +2,11 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <new>
-#include <optional>
 
 #include "core/TextConvert.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace core {
 namespace {
@@ -202,25 +201,6 @@ private:
     Report report_;
 };
 
-// The whole file, or nothing when it cannot be opened or is too large.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > LanguageDatabase::kMaxFileBytes) {
-        return std::nullopt;
-    }
-    in.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), size)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 }  // namespace
 
 const char* Language::GetAnsi(std::int32_t) const {
@@ -328,11 +308,9 @@ bool LanguageDatabase::LoadAnsiLanguage(std::int32_t slot) {
         return false;
     }
     std::string path = FilePath(slot, "ALANG");
-    std::optional<std::string> bytes;
-    if (folderName_.size() <= kMaxFolderName) {
-        bytes = ReadWholeFile(platform::PathResolver::Resolve(path));
-    }
-    if (!bytes) {
+    std::string bytes;
+    if (folderName_.size() > kMaxFolderName ||
+        !platform::ReadWholeFile(platform::PathResolver::Resolve(path), kMaxFileBytes, bytes).ok()) {
         Report(-1, slot, "ANSI Load Filename", path, false);
         Report(-1, slot, "ANSI Load", "Language not loaded due to errors", false);
         return false;
@@ -341,7 +319,7 @@ bool LanguageDatabase::LoadAnsiLanguage(std::int32_t slot) {
     LanguageFileReader<char> reader(*language, [&](std::int32_t line, std::string_view message) {
         Report(line, slot, "ANSI Load", message, true);
     });
-    reader.ReadAll(*bytes);
+    reader.ReadAll(bytes);
     slots_[static_cast<std::size_t>(slot)] = std::move(language);
     return true;
 }
@@ -351,20 +329,18 @@ bool LanguageDatabase::LoadWideLanguage(std::int32_t slot) {
         return false;
     }
     std::string path = FilePath(slot, "WLANG");
-    std::optional<std::string> bytes;
-    if (folderName_.size() <= kMaxFolderName) {
-        bytes = ReadWholeFile(platform::PathResolver::Resolve(path));
-    }
-    if (!bytes) {
+    std::string bytes;
+    if (folderName_.size() > kMaxFolderName ||
+        !platform::ReadWholeFile(platform::PathResolver::Resolve(path), kMaxFileBytes, bytes).ok()) {
         Report(-1, slot, "Wide Load Filename", path, false);
         Report(-1, slot, "Wide Load", "Language not loaded due to errors", false);
         return false;
     }
     // Little-endian units; a last odd byte is not a whole character and is dropped.
-    std::u16string units(bytes->size() / 2, u'\0');
+    std::u16string units(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>((*bytes)[2 * i]) |
-                                         (static_cast<unsigned char>((*bytes)[2 * i + 1]) << 8));
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     }
     if (units.empty() || units[0] != 0xFEFF) {
         Report(-1, slot, "Wide Load", "Unicode BOM was incorrect (little endian?", false);

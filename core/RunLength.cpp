@@ -3,20 +3,17 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/TextEncoding.h"
+#include "platform/base/WholeFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace core {
 namespace {
@@ -24,30 +21,8 @@ namespace {
 constexpr std::size_t kMagicSize = sizeof kRleMagic;
 constexpr std::size_t kMaxRecord = 127;
 // Magic plus one record byte is still refused: a usable file holds more.
-constexpr std::uint64_t kMinCompressedSize = kMagicSize + 2;
+constexpr std::size_t kMinCompressedSize = kMagicSize + 2;
 constexpr std::size_t kOutputBufferSize = 1 << 18;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-struct FileBytes {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-};
 
 std::optional<std::uint64_t> RegularFileSize(const char* name) {
     struct stat info {};
@@ -58,33 +33,12 @@ std::optional<std::uint64_t> RegularFileSize(const char* name) {
 }
 
 // The whole file in one buffer; nothing when it is missing, smaller than
-// minSize, cannot be held in memory or reads short.
-std::optional<FileBytes> ReadWholeFile(const std::string& name, std::uint64_t minSize) {
-    Fd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+// minSize, larger than any size this suite records (32 bits) or reads short.
+std::optional<std::vector<std::uint8_t>> ReadRunLengthInput(const std::string& name, std::size_t minSize) {
+    constexpr std::size_t kMaxFileBytes = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(name, kMaxFileBytes, bytes).ok() || bytes.size() < minSize) {
         return std::nullopt;
-    }
-    auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size < minSize || size > SIZE_MAX) {
-        return std::nullopt;
-    }
-    FileBytes bytes;
-    bytes.size = static_cast<std::size_t>(size);
-    bytes.data.reset(new (std::nothrow) std::uint8_t[bytes.size]);
-    if (!bytes.data) {
-        return std::nullopt;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size) {
-        ssize_t got = ::read(file.get(), bytes.data.get() + done, bytes.size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return std::nullopt;
-        }
-        done += static_cast<std::size_t>(got);
     }
     return bytes;
 }
@@ -259,12 +213,12 @@ std::string Real(const std::string& name) {
 }  // namespace
 
 bool RleDecompressFile(const std::string& compressedName, const std::string& outputName) {
-    auto input = ReadWholeFile(Real(compressedName), kMinCompressedSize);
-    if (!input || std::memcmp(input->data.get(), kRleMagic, kMagicSize) != 0) {
+    auto input = ReadRunLengthInput(Real(compressedName), kMinCompressedSize);
+    if (!input || std::memcmp(input->data(), kRleMagic, kMagicSize) != 0) {
         return false;
     }
     AtomicOutput out(Real(outputName));
-    if (!ExpandRecords(input->data.get(), input->size, out)) {
+    if (!ExpandRecords(input->data(), input->size(), out)) {
         return false;
     }
     return out.Commit();
@@ -284,7 +238,7 @@ bool RleExpandBuffer(std::span<const std::uint8_t> file, std::span<std::uint8_t>
 }
 
 bool RleCompressFile(const std::string& inputName, const std::string& outputName) {
-    auto input = ReadWholeFile(Real(inputName), 1);
+    auto input = ReadRunLengthInput(Real(inputName), 1);
     if (!input) {
         return false;
     }
@@ -293,9 +247,9 @@ bool RleCompressFile(const std::string& inputName, const std::string& outputName
     if (!out.ok()) {
         return false;
     }
-    std::uint64_t runs = CompressRecords(input->data.get(), input->size, out);
+    std::uint64_t runs = CompressRecords(input->data(), input->size(), out);
     bool ok = out.ok() && out.Commit();
-    std::string summary = RleSummaryLine(ok, input->size, out.written() - kMagicSize, runs);
+    std::string summary = RleSummaryLine(ok, input->size(), out.written() - kMagicSize, runs);
     std::fprintf(stderr, "%s\n", summary.c_str());
     return ok;
 }

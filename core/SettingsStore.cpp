@@ -12,7 +12,7 @@ std::atomic<SettingsStore*> gSettings{nullptr};
 
 std::string ProductKeyPath(std::string_view productName) {
     std::string path = "Software\\";
-    path += SettingsStore::kMakerName;
+    path += kMakerName;
     path += '\\';
     path += productName;
     return path;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/SettingNames.h"
 #include "platform/registry/Registry.h"
 
 namespace core {
@@ -15,7 +16,6 @@ namespace core {
 // read has a defined result when the key or the value is missing.
 class SettingsStore {
 public:
-    static constexpr std::string_view kMakerName = "Hollowmere";
     static constexpr std::string_view kPlaceholderProductName = "BAD_MIRELCLIENT_PRODUCT";
     // ReadString's buffer: texts of up to 254 characters and their terminator.
     static constexpr std::uint32_t kReadStringSize = 255;

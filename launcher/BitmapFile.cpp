@@ -1,10 +1,9 @@
 #include "launcher/BitmapFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/base/ByteReader.h"
+#include "platform/base/WholeFile.h"
 
 namespace launcher {
 namespace {
@@ -49,17 +48,9 @@ bool ReadHeader(platform::ByteReader& in, Header& h) {
 }  // namespace
 
 std::optional<platform::Picture> BitmapFile::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
     std::vector<std::uint8_t> bytes;
-    char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-        if (bytes.size() > kMaxFileBytes) {
-            return std::nullopt;
-        }
+    if (!platform::ReadWholeFile(path, kMaxFileBytes, bytes).ok()) {
+        return std::nullopt;
     }
     return Decode(bytes);
 }

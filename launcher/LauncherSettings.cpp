@@ -53,10 +53,10 @@ LauncherSettings::~LauncherSettings() {
 
 std::string LauncherSettings::KeyPath(std::string_view productName) {
     std::string path = "Software\\";
-    path += core::SettingsStore::kMakerName;
+    path += core::kMakerName;
     path += '\\';
     path += productName;
-    path += kKeySuffix;
+    path += core::kClientKeySuffix;
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/SettingNames.h"
 #include "platform/registry/Registry.h"
 
 namespace platform {
@@ -14,66 +15,7 @@ class SecretStore;
 namespace launcher {
 
 // Names of the values in the product's settings key.
-namespace setting {
-// Written by the installer.
-inline constexpr std::string_view kInstallationFolder = "InstallationFolder";
-inline constexpr std::string_view kSkuProductName = "SkuProductName";
-inline constexpr std::string_view kSkuPublisherName = "SkuPublisherName";
-inline constexpr std::string_view kSkuVersion = "SkuVersion";
-inline constexpr std::string_view kPublisherWebLink = "PublisherWebLink";
-inline constexpr std::string_view kGameServerAddress = "GameServerAddress";
-inline constexpr std::string_view kUpdateServerAddress = "UpdateServerAddress";
-inline constexpr std::string_view kSkuAffiliateCode = "SkuAffiliateCode";
-inline constexpr std::string_view kLauncherRegistrationLink = "LauncherRegistrationLink";
-inline constexpr std::string_view kLauncherChatServerAddress = "LauncherChatServerAddress";
-inline constexpr std::string_view kLauncherConnectToChatServer = "LauncherConnectToChatServer";
-inline constexpr std::string_view kBoxedCopy = "BoxedCopy";
-inline constexpr std::string_view kMc5LanguageCode = "mc5LanguageCode";
-// Where the account web service and the product's own file-transfer account
-// live: settings of the installation, never constants of the program.
-inline constexpr std::string_view kAccountServiceAddress = "AccountServiceAddress";
-inline constexpr std::string_view kProductFTPServer = "ProductFTPServer";
-inline constexpr std::string_view kProductFTPUser = "ProductFTPUser";
-inline constexpr std::string_view kProductFTPPassword = "ProductFTPPassword";
-// A folder that holds the tutorial videos, for when the disc is not mounted
-// where the launcher looks (or its files were copied to disk).
-inline constexpr std::string_view kLauncherTutorialMedia = "LauncherTutorialMedia";
-// The launcher's own.
-inline constexpr std::string_view kLauncherLoginRemember = "LauncherLoginRemember";
-inline constexpr std::string_view kLauncherLoginCID = "LauncherLoginCID";
-inline constexpr std::string_view kLauncherLoginEncryptedPassword = "LauncherLoginEncryptedPassword";
-inline constexpr std::string_view kLauncherEnterDefaultGame = "LauncherEnterDefaultGame";
-inline constexpr std::string_view kLauncherDefaultGameID = "LauncherDefaultGameID";
-inline constexpr std::string_view kLauncherInhibitUpdateClient = "LauncherInhibitUpdateClient";
-inline constexpr std::string_view kLauncherFTPSync = "LauncherFTPSync";
-inline constexpr std::string_view kLauncherFTPRemember = "LauncherFTPRemember";
-inline constexpr std::string_view kLauncherFTPUser = "LauncherFTPUser";
-inline constexpr std::string_view kLauncherFTPPassword = "LauncherFTPPassword";
-inline constexpr std::string_view kLauncherFTPDirectory = "LauncherFTPDirectory";
-inline constexpr std::string_view kLauncherFTPServer = "LauncherFTPServer";
-// Shared with the game client.
-inline constexpr std::string_view kLogChatToFile = "LogChatToFile";
-inline constexpr std::string_view kMax3DSounds = "Max3DSounds";
-inline constexpr std::string_view kNormalSFX = "NormalSFX";
-inline constexpr std::string_view kMusicEnabled = "MusicEnabled";
-inline constexpr std::string_view kDisableStreamingAudio = "DisableStreamingAudio";
-inline constexpr std::string_view kGsVoiceEnabled = "gsVoiceEnabled";
-inline constexpr std::string_view kUseSoftwareCursor = "UseSoftwareCursor";
-inline constexpr std::string_view kGravityWellEnabled = "GravityWellEnabled";
-inline constexpr std::string_view kGsChatFont = "gsChatFont";
-inline constexpr std::string_view kDisableSkyBox = "DisableSkyBox";
-inline constexpr std::string_view kRu4DisableAutoBump = "ru4DisableAutoBump";
-inline constexpr std::string_view kRu4DisableAutoSpecular = "ru4DisableAutoSpecular";
-inline constexpr std::string_view kRu4UseReferenceRast = "ru4UseReferenceRast";
-inline constexpr std::string_view kRu4FullSceneAntiAlias = "ru4FullSceneAntiAlias";
-inline constexpr std::string_view kRu4MeshEffectLevel = "ru4MeshEffectLevel";
-inline constexpr std::string_view kRu4ShaderMode = "ru4ShaderMode";
-inline constexpr std::string_view kWindowed = "Windowed";
-inline constexpr std::string_view kScreenMode = "ScreenMode";
-inline constexpr std::string_view kTextureDetail = "Texture Detail";
-inline constexpr std::string_view kEffectsDetail = "Effects Detail";
-inline constexpr std::string_view kClouds = "Clouds";
-}  // namespace setting
+namespace setting = core::setting;
 
 // The launcher's store over the product's settings key, HKEY_CURRENT_USER
 // "Software\Hollowmere\<product> (CLIENT)", which the installer creates and
@@ -83,7 +25,6 @@ class LauncherSettings {
 public:
     // A stored value (text with its terminator) larger than this reads as missing.
     static constexpr std::size_t kMaxDataBytes = 2047;
-    static constexpr std::string_view kKeySuffix = " (CLIENT)";
     // Where the installation named no account service (Setup writes the
     // source's): a reserved name that never resolves, so a customer number
     // goes nowhere it was not sent on purpose.

@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
 #include "launcher/BitmapFile.h"
 #include "launcher/HelpWindow.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/LauncherDialog.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
 #include "platform/process/DocumentOpener.h"
@@ -145,15 +144,10 @@ std::vector<std::string> MediaRoots(const LauncherSettings& settings) {
     if (std::string configured = settings.LauncherTutorialMedia(); !configured.empty()) {
         roots.push_back(std::move(configured));
     }
-    std::ifstream in{std::string(kMountTable)};
     std::string table;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        table.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (table.size() > kMaxMountTable) {
-            break;
-        }
-    }
+    // A missing table names no roots; an overlong one gives its first lines.
+    (void)platform::ReadWholeFile(std::string(kMountTable), kMaxMountTable, table,
+                                  platform::WhenLarger::KeepPrefix);
     for (std::string& root : MediaRootsFromMountTable(table)) {
         roots.push_back(std::move(root));
     }

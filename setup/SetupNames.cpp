@@ -21,7 +21,7 @@ bool IsUsableProductName(std::string_view productName) {
 
 std::string ProductKeyName(std::string_view productName) {
     std::string name(productName);
-    name += kClientSuffix;
+    name += core::kClientKeySuffix;
     return name;
 }
 

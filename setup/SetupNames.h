@@ -4,19 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include "core/SettingNames.h"
+
 namespace setup {
 
 // Names the installer writes and the uninstaller reads again; both programs
 // take them from here so that they cannot drift apart.
 
-inline constexpr std::string_view kMakerName = "Hollowmere";
-inline constexpr std::string_view kClientSuffix = " (CLIENT)";
+using core::kMakerName;
 // The game client holds this instance lock while it runs.
 inline constexpr std::string_view kClientRunningLock = "mirel_running";
 
 // Under the installation folder.
 inline constexpr std::string_view kBuildVersionFile = "Assets\\_build_version";
 inline constexpr std::string_view kSequenceFile = "Assets\\_uninstall.sequence";
+// The most of the sequence file the uninstaller reads, and so the installer keeps.
+inline constexpr std::size_t kMaxSequenceFileBytes = 16 * 1024 * 1024;
 inline constexpr std::string_view kUninstallerFolder = "Assets";
 inline constexpr std::string_view kUninstallerName = "Uninstall";
 inline constexpr std::string_view kDiscTagFile = "Assets\\Extras\\_disc_tag";
@@ -24,31 +27,8 @@ inline constexpr std::string_view kDiscTagFile = "Assets\\Extras\\_disc_tag";
 inline constexpr std::string_view kSuiteIconFile = "Assets\\Icons\\Orvandel.png";
 
 // Values of the product's settings key that Setup writes or reads, and
-// Uninstall's one, named as the launcher's store names them.
-namespace value {
-inline constexpr std::string_view kInstallationFolder = "InstallationFolder";
-inline constexpr std::string_view kFirstRun = "FirstRun";
-inline constexpr std::string_view kBoxedCopy = "BoxedCopy";
-inline constexpr std::string_view kSkuProductName = "SkuProductName";
-inline constexpr std::string_view kSkuPublisherName = "SkuPublisherName";
-inline constexpr std::string_view kSkuVersion = "SkuVersion";
-inline constexpr std::string_view kSkuAffiliateCode = "SkuAffiliateCode";
-inline constexpr std::string_view kSkuSubscribeLink = "SkuSubscribeLink";
-inline constexpr std::string_view kInstallProductName = "InstallProductName";
-inline constexpr std::string_view kInstallPublisherName = "InstallPublisherName";
-inline constexpr std::string_view kInstallConfigurationFile = "InstallConfigurationFile";
-inline constexpr std::string_view kLauncherConnectToChatServer = "LauncherConnectToChatServer";
-inline constexpr std::string_view kLauncherChatServerAddress = "LauncherChatServerAddress";
-inline constexpr std::string_view kLauncherRegistrationLink = "LauncherRegistrationLink";
-inline constexpr std::string_view kLauncherHideAutoSpecular = "LauncherHideAutoSpecular";
-inline constexpr std::string_view kUpdateServerAddress = "UpdateServerAddress";
-inline constexpr std::string_view kGameServerAddress = "GameServerAddress";
-inline constexpr std::string_view kAccountServiceAddress = "AccountServiceAddress";
-inline constexpr std::string_view kPublisherWebLink = "PublisherWebLink";
-inline constexpr std::string_view kFeedbackWebAddress = "FeedbackWebAddress";
-inline constexpr std::string_view kMc5LanguageCode = "mc5LanguageCode";
-inline constexpr std::string_view kVersionMajor = "Version Major";
-}  // namespace value
+// Uninstall's one.
+namespace value = core::setting;
 
 // The longest product name we accept: it names a folder, files and keys.
 inline constexpr std::size_t kMaxProductNameLength = 200;

@@ -7,6 +7,7 @@
 
 #include "client/audio/AudioLogCodes.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/audio/OpenAlDevice.h"
 #include "platform/base/LineReader.h"
@@ -70,9 +71,9 @@ AudioManager::AudioManager(std::unique_ptr<platform::AudioDevice> device,
         return;
     }
     const core::SettingsStore* settings = core::TheSettings();
-    const std::int32_t max3D =
-        settings != nullptr ? settings->ReadLong("Max3DSounds", 0, kMaxMax3DSounds, kDefaultMax3DSounds)
-                            : kDefaultMax3DSounds;
+    const std::int32_t max3D = settings != nullptr ? settings->ReadLong(core::setting::kMax3DSounds, 0,
+                                                                        kMaxMax3DSounds, kDefaultMax3DSounds)
+                                                   : kDefaultMax3DSounds;
     if (max3D > 0) {
         threeD_ = std::make_unique<ThreeDSoundManager>(*device_, ThreeDSoundManager::kSlotCount, max3D);
     }

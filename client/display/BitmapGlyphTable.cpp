@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 
@@ -13,6 +12,7 @@ namespace {
 
 constexpr std::int32_t kMaxPosition = 4096;
 constexpr std::int32_t kMaxSide = 256;
+constexpr const char* kTooLarge = "table too large";
 constexpr std::size_t kMaxLineLength = 200;
 
 bool ReadNumber(std::string_view& line, std::int32_t& value) {
@@ -41,7 +41,7 @@ std::int32_t BitmapGlyphTable::MaxWidth() const {
 
 bool BitmapGlyphTable::Parse(std::string_view text, BitmapGlyphTable& table, std::string& error) {
     if (text.size() > kMaxFileBytes) {
-        error = "table too large";
+        error = kTooLarge;
         return false;
     }
     std::array<bool, kCodeCount> seen{};
@@ -103,15 +103,16 @@ bool BitmapGlyphTable::Parse(std::string_view text, BitmapGlyphTable& table, std
 bool BitmapGlyphTable::Load(std::string_view path, std::string_view base, BitmapGlyphTable& table,
                             std::string& error) {
     const std::string resolved = platform::PathResolver::Resolve(path, base);
-    std::ifstream file(resolved, std::ios::binary);
-    if (!file) {
+    std::string text;
+    const platform::ReadFileResult read = platform::ReadWholeFile(resolved, kMaxFileBytes, text);
+    if (read.status == platform::ReadFileStatus::TooLarge) {
+        error = kTooLarge;
+        return false;
+    }
+    if (!read.ok()) {
         error = "cannot open " + resolved;
         return false;
     }
-    std::string text;
-    text.resize(kMaxFileBytes + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
     return Parse(text, table, error);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/StepRate.h"
 #include "platform/gfx/Direct3DDevice9.h"
 #include "platform/gfx/Math.h"
 
@@ -373,7 +374,7 @@ void Camera::DragPitch(float angle) {
 
 void Camera::SetAutoAdvance(bool on, float speed) {
     autoAdvance_ = on;
-    autoAdvanceSpeed_ = speed * 0.1f * 0.02f;
+    autoAdvanceSpeed_ = speed * 0.1f * static_cast<float>(core::kStepSeconds);
 }
 
 void Camera::SetBounds(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) {

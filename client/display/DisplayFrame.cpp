@@ -6,6 +6,7 @@
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 
 namespace client {
 
@@ -240,7 +241,7 @@ bool DisplaySystem::RecreateAfterReset() {
     if (fonts_) {
         fonts_->OnResetDevice();
     }
-    softwareCursor_ = ReadSetting("UseSoftwareCursor", 0, 1, 0) == 1;
+    softwareCursor_ = ReadSetting(core::setting::kUseSoftwareCursor, 0, 1, 0) == 1;
     SetupCursor();
     cursorVisible_ = true;
     ApplyCursorVisibility();

@@ -9,6 +9,7 @@
 #include "client/display/TextureFileLoader.h"
 #include "client/display/TextureManager.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/base/PathResolver.h"
 
@@ -113,7 +114,7 @@ DisplaySystem::DisplaySystem(void* window, bool windowed, std::int32_t width, st
     Start(skyFileName, versionChanged, meshFlag);
 }
 
-std::int32_t DisplaySystem::ReadSetting(const char* name, std::int32_t minimum, std::int32_t maximum,
+std::int32_t DisplaySystem::ReadSetting(std::string_view name, std::int32_t minimum, std::int32_t maximum,
                                         std::int32_t defaultValue) const {
     const core::SettingsStore* settings = core::TheSettings();
     return settings != nullptr ? settings->ReadLong(name, minimum, maximum, defaultValue) : defaultValue;
@@ -132,7 +133,7 @@ void DisplaySystem::Start(const std::string& skyFileName, bool versionChanged, b
         return;
     }
     AskForReferenceRasteriser();
-    antiAliasRequested_ = ReadSetting("ru4FullSceneAntiAlias", 0, 1, 0) == 1;
+    antiAliasRequested_ = ReadSetting(core::setting::kRu4FullSceneAntiAlias, 0, 1, 0) == 1;
 
     HRESULT result = E_FAIL;
     if (CreateDevice()) {
@@ -211,7 +212,7 @@ bool DisplaySystem::CreateDirect3DObject() {
 }
 
 void DisplaySystem::AskForReferenceRasteriser() {
-    if (ReadSetting("ru4UseReferenceRast", 0, 1, 0) != 1) {
+    if (ReadSetting(core::setting::kRu4UseReferenceRast, 0, 1, 0) != 1) {
         return;
     }
     if (environment_.dialogs != nullptr &&
@@ -277,7 +278,7 @@ bool DisplaySystem::StartManagers(const std::string& skyFileName, bool versionCh
         return false;
     }
     effectManagerCreated_ = true;
-    std::int32_t shaderMode = ReadSetting("ru4ShaderMode", 0, 100, 0);
+    std::int32_t shaderMode = ReadSetting(core::setting::kRu4ShaderMode, 0, 100, 0);
     if (shaderMode >= 7) {
         shaderMode = 0;
     }
@@ -316,9 +317,9 @@ bool DisplaySystem::StartManagers(const std::string& skyFileName, bool versionCh
 }
 
 void DisplaySystem::ApplyMeshSettings() {
-    const std::int32_t level = ReadSetting("ru4MeshEffectLevel", 0, 4, 3);
-    const bool noSpecular = ReadSetting("ru4DisableAutoSpecular", 0, 1, 0) == 1;
-    const bool noBump = ReadSetting("ru4DisableAutoBump", 0, 1, 0) == 1;
+    const std::int32_t level = ReadSetting(core::setting::kRu4MeshEffectLevel, 0, 4, 3);
+    const bool noSpecular = ReadSetting(core::setting::kRu4DisableAutoSpecular, 0, 1, 0) == 1;
+    const bool noBump = ReadSetting(core::setting::kRu4DisableAutoBump, 0, 1, 0) == 1;
     meshes_->SetBestEffectLevel(level);
     if (noSpecular) {
         meshes_->DisableAutoSpecular(true);

@@ -23,6 +23,7 @@
 #include "client/display/ThreeDee.h"
 #include "client/display/TwoDee.h"
 #include "client/display/ViewFrustum.h"
+#include "core/StepRate.h"
 #include "core/Stopwatch.h"
 #include "platform/dialog/DialogSystem.h"
 #include "platform/gfx/Direct3D9.h"
@@ -88,7 +89,8 @@ public:
     static constexpr float kBaseFieldOfView = 0.9519978f;
     static constexpr std::int32_t kLandscapeMaterialCount = 48;
     static constexpr std::int32_t kEnvironmentMapCount = 32;
-    static constexpr std::int32_t kStatisticsPeriod = 50;
+    // Frames and particles are counted over one second of steps.
+    static constexpr std::int32_t kStatisticsPeriod = core::kStepsPerSecond;
 
     DisplaySystem(void* window, bool windowed, std::int32_t width, std::int32_t height,
                   std::int32_t textureDetail, std::int32_t effectsDetail, bool versionChanged, bool meshFlag,
@@ -356,7 +358,7 @@ public:
     float GetCameraHeading() const { return camera_.GetHeading(); }
     platform::D3DXVECTOR3 GetCameraDirection() const { return camera_.GetDirection(); }
     platform::D3DXVECTOR3 GetCameraUp() const { return camera_.GetUp(); }
-    float GetCameraForwardSpeed() const { return camera_.Velocity().z * 50.0f; }
+    float GetCameraForwardSpeed() const { return camera_.Velocity().z * core::kStepsPerSecondF; }
     void SetCameraBounds(const platform::D3DXVECTOR3& minimum, const platform::D3DXVECTOR3& maximum);
     void SetCameraOrientation(float x, float y, float z, float w) { camera_.SetOrientation(x, y, z, w); }
     void SetCameraTarget(const platform::D3DXVECTOR3& point) { camera_.SetTarget(point); }
@@ -462,7 +464,7 @@ private:
         return windowed_ ? windowedParams_ : fullScreenParams_;
     }
     bool ResetDevice(const platform::D3DPRESENT_PARAMETERS& params);
-    std::int32_t ReadSetting(const char* name, std::int32_t minimum, std::int32_t maximum,
+    std::int32_t ReadSetting(std::string_view name, std::int32_t minimum, std::int32_t maximum,
                              std::int32_t defaultValue) const;
     void ReadFrameCounters();
     void DrawFpsLine();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/EffectMaterialManager.h"
@@ -11,6 +10,7 @@
 #include "core/ClientMessageLog.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/RandomGenerator.h"
+#include "platform/base/WholeFile.h"
 #include "platform/gfx/D3DResultName.h"
 #include "platform/gfx/EffectParser.h"
 #include "platform/gfx/Math.h"
@@ -186,19 +186,10 @@ void EffectFileCache::Preload() {
                                         name.c_str());
             continue;
         }
-        std::ifstream in((fs::path(folder) / name), std::ios::binary);
         Entry entry;
         entry.name = name;
-        if (in) {
-            in.seekg(0, std::ios::end);
-            const std::streamoff size = in.tellg();
-            in.seekg(0, std::ios::beg);
-            if (size > 0 && static_cast<std::uint64_t>(size) <= kEffectMaxBytes) {
-                entry.data.resize(static_cast<std::size_t>(size));
-                in.read(entry.data.data(), size);
-            }
-        }
-        if (!in || entry.data.empty()) {
+        if (!platform::ReadWholeFile((fs::path(folder) / name).string(), kEffectMaxBytes, entry.data).ok() ||
+            entry.data.empty()) {
             core::ClientMessageLog::Log(core::TheLog(), kLogEffectNotPreloaded, 0, "fx [%s] couldn't preload",
                                         name.c_str());
             continue;

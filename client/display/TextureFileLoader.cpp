@@ -1,13 +1,11 @@
 #include "client/display/TextureFileLoader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/WholeFile.h"
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/ImageConvert.h"
 #include "platform/gfx/ImageFile.h"
@@ -71,26 +69,6 @@ HRESULT FillTexture(Direct3DTexture9& texture, const TextureImage& image) {
         }
     }
     return D3D_OK;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes) {
-        return std::nullopt;
-    }
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 bool ValidRect(const RECT& rect, std::uint32_t width, std::uint32_t height) {
@@ -232,12 +210,12 @@ HRESULT TextureFileLoader::SaveTextureToDds(const std::string& path, Direct3DTex
 
 HRESULT TextureFileLoader::LoadSurfaceFromFile(Direct3DSurface9& surface, const std::string& path,
                                                const RECT& dest, const RECT& source) {
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
-    if (!bytes) {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, kMaxFileBytes, bytes).ok()) {
         return D3DXERR_INVALIDDATA;
     }
     TextureImage file;
-    ImageStatus status = ReadTextureFile(*bytes, file);
+    ImageStatus status = ReadTextureFile(bytes, file);
     Image pixels;
     if (status == ImageStatus::Ok) {
         const Image* top = file.surface(0, 0);

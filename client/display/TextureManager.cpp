@@ -1,6 +1,5 @@
 #include "client/display/TextureManager.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -8,6 +7,7 @@
 #include "client/display/TextureFileLoader.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 
@@ -23,48 +23,32 @@ namespace {
 std::unique_ptr<TextureManager> gTextureManager;
 
 // Texture files are small; anything larger is refused before it is read.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 bool Log(std::uint32_t code, std::uint32_t context, const char* format, const char* path) {
     return core::ClientMessageLog::Log(core::TheLog(), code, context, format, path);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file with its last-write time. A path that does not exist fails
+// The whole file with its last-write time. A path that names no file fails
 // without a log line; open, allocation and read failures are logged when `log`.
-std::optional<TextureSourceFile> ReadWholeFile(const std::string& realPath, const char* name, bool log) {
-    std::error_code error;
-    const auto status = std::filesystem::status(realPath, error);
-    if (error || !std::filesystem::is_regular_file(status)) {
+std::optional<TextureSourceFile> ReadSourceFile(const std::string& realPath, const char* name, bool log) {
+    TextureSourceFile data;
+    const ReadFileResult read = ReadWholeFile(realPath, kMaxFileBytes, data.bytes);
+    if (read.status == ReadFileStatus::NotFound || read.status == ReadFileStatus::NotAFile) {
         return std::nullopt;
     }
-    TextureSourceFile data;
-    const std::uintmax_t size = std::filesystem::file_size(realPath, error);
+    if (!read.ok()) {
+        if (log) {
+            const char* format = read.status == ReadFileStatus::TooLarge     ? "[%s]; @File Alloc"
+                                 : read.status == ReadFileStatus::ReadFailed ? "[%s]; @File Read"
+                                                                             : "[%s]; @File Open";
+            Log(kLogTextureFile, 0, format, name);
+        }
+        return std::nullopt;
+    }
+    std::error_code error;
     data.writeTime = std::filesystem::last_write_time(realPath, error);
     if (error) {
-        return std::nullopt;
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(realPath.c_str(), "rb"));
-    if (!file) {
-        if (log) {
-            Log(kLogTextureFile, 0, "[%s]; @File Open", name);
-        }
-        return std::nullopt;
-    }
-    if (size > kMaxFileBytes) {
-        if (log) {
-            Log(kLogTextureFile, 0, "[%s]; @File Alloc", name);
-        }
-        return std::nullopt;
-    }
-    data.bytes.resize(static_cast<std::size_t>(size));
-    if (std::fread(data.bytes.data(), 1, data.bytes.size(), file.get()) != data.bytes.size()) {
-        if (log) {
-            Log(kLogTextureFile, 0, "[%s]; @File Read", name);
-        }
         return std::nullopt;
     }
     return data;
@@ -246,7 +230,7 @@ bool TextureManager::LoadTexture(ResourceHandle& handle, const char* path, bool 
     }
 
     const std::string sourcePath(path);
-    const std::optional<TextureSourceFile> source = ReadWholeFile(Resolve(sourcePath), path, true);
+    const std::optional<TextureSourceFile> source = ReadSourceFile(Resolve(sourcePath), path, true);
     if (!source) {
         return Log(kLogTextureLoad, 0, "[%s]; bin-load: couldn't read original file into mem", path);
     }
@@ -340,7 +324,7 @@ bool TextureManager::LoadDdsCopy(const std::string& sourcePath, const TextureSou
         return false;
     }
     const std::string copyPath = DdsCopyPath(sourcePath);
-    const std::optional<TextureSourceFile> copy = ReadWholeFile(Resolve(copyPath), copyPath.c_str(), false);
+    const std::optional<TextureSourceFile> copy = ReadSourceFile(Resolve(copyPath), copyPath.c_str(), false);
     // Equal times count as up to date.
     if (!copy || source.writeTime > copy->writeTime) {
         return false;

@@ -2,16 +2,17 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "client/display/EffectMaterialManager.h"
 #include "client/display/TextureManager.h"
 #include "client/scene/SkyLogCodes.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/RandomGenerator.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 
@@ -127,18 +128,17 @@ bool AtmosphereManager::DSCreate(std::string_view fileName) {
     bottomCapDistance_ = 60.0f;
     sunSize_ = 80.0f;
     const core::SettingsStore* store = core::TheSettings();
-    skyBoxDisabled_ = store != nullptr && store->ReadLong("DisableSkyBox", 0, 1, 0) == 1;
+    skyBoxDisabled_ = store != nullptr && store->ReadLong(core::setting::kDisableSkyBox, 0, 1, 0) == 1;
 
     const std::string name(fileName);
-    std::ifstream file(PathResolver::Resolve(name, baseFolder_), std::ios::binary);
-    if (!file) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogSkyFile, 0, "%s not found", name.c_str());
-    }
-    std::string text(kMaxSkyFileBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > kMaxSkyFileBytes) {
+    std::string text;
+    const platform::ReadFileResult read =
+        platform::ReadWholeFile(PathResolver::Resolve(name, baseFolder_), kMaxSkyFileBytes, text);
+    if (read.status == platform::ReadFileStatus::TooLarge) {
         return core::ClientMessageLog::Log(core::TheLog(), kLogSkyFile, 0, "%s is too large", name.c_str());
+    }
+    if (!read.ok()) {
+        return core::ClientMessageLog::Log(core::TheLog(), kLogSkyFile, 0, "%s not found", name.c_str());
     }
     return ReadSkyDefinition(text, name, settings_).errors == 0;
 }

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "client/scene/LandscapeMesh.h"
 #include "platform/base/ByteReader.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 
@@ -93,15 +92,8 @@ bool LandscapeMesh::Refuse(LandscapeLoadError error) {
 
 bool LandscapeMesh::Load(std::string_view path) {
     Clear();
-    std::error_code error;
-    const std::filesystem::path file(path);
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxFileSize) {
-        return Refuse(LandscapeLoadError::Unreadable);
-    }
-    std::ifstream stream(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!stream || !stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(std::string(path), kMaxFileSize, bytes).ok()) {
         return Refuse(LandscapeLoadError::Unreadable);
     }
     return LoadBytes(bytes);

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "client/display/DisplaySystem.h"
 #include "client/scene/ParticleLogCodes.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/Clock.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 #include "platform/gfx/Math.h"
 
 namespace client {
@@ -74,18 +74,17 @@ bool ParticleSystemManager::LoadFiles(Direct3DDevice9* device) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string path = std::string(kFolder) + "\\" + name;
-        std::ifstream file(folder + "/" + name, std::ios::binary);
-        if (!file) {
-            core::ClientMessageLog::Log(core::TheLog(), kLogParticleDefinition, kLogParticleFailContext,
-                                        "ZPS ERROR: Error opening file %s", path.c_str());
-            continue;
-        }
-        std::string text(kMaxFileBytes + 1, '\0');
-        file.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMaxFileBytes) {
+        std::string text;
+        const platform::ReadFileResult read =
+            platform::ReadWholeFile(folder + "/" + name, kMaxFileBytes, text);
+        if (read.status == platform::ReadFileStatus::TooLarge) {
             core::ClientMessageLog::Log(core::TheLog(), kLogParticleDefinition, kLogParticleFailContext,
                                         "ZPS ERROR: file %s is too large", path.c_str());
+            continue;
+        }
+        if (!read.ok()) {
+            core::ClientMessageLog::Log(core::TheLog(), kLogParticleDefinition, kLogParticleFailContext,
+                                        "ZPS ERROR: Error opening file %s", path.c_str());
             continue;
         }
         if (!text.empty()) {

@@ -9,7 +9,6 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/TextureManager.h"
 #include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 #include "client/scene/AtmosphereManager.h"
 #include "client/scene/ParticleSystemManager.h"
 #include "client/scene/SceneSeams.h"
@@ -25,6 +24,7 @@
 #include "core/ClientConfig.h"
 #include "core/ClientMessageLog.h"
 #include "core/LanguageDatabase.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/SystemInfo.h"
 #include "platform/base/Clock.h"
@@ -70,7 +70,7 @@ bool FileReadable(const std::string& windowsPath) {
     return file.good();
 }
 
-std::string ReadSettingText(const core::SettingsStore& settings, const char* name, bool& found) {
+std::string ReadSettingText(const core::SettingsStore& settings, std::string_view name, bool& found) {
     char buffer[core::SettingsStore::kReadStringSize] = {};
     found = settings.ReadString(name, buffer);
     return buffer;
@@ -357,7 +357,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     log_ = std::make_unique<core::ClientMessageLog>(nullptr);
     core::SetTheLog(log_.get());
 
-    values.languageNumber = settings_->ReadLong(setting::kLanguageCode, 0, 7, 1);
+    values.languageNumber = settings_->ReadLong(core::setting::kMc5LanguageCode, 0, 7, 1);
     if (values.languageNumber == 0) {
         values.languageNumber = 1;
     }
@@ -408,16 +408,16 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
 
     bool found = false;
     const std::int32_t textureDetail = [&] {
-        const std::string text = ReadSettingText(*settings_, setting::kTextureDetail, found);
+        const std::string text = ReadSettingText(*settings_, core::setting::kTextureDetail, found);
         return found ? std::atoi(text.c_str()) : 2;
     }();
     const std::int32_t effectsDetail = [&] {
-        const std::string text = ReadSettingText(*settings_, setting::kEffectsDetail, found);
+        const std::string text = ReadSettingText(*settings_, core::setting::kEffectsDetail, found);
         return found ? std::atoi(text.c_str()) : 1;
     }();
-    const std::string major = ReadSettingText(*settings_, setting::kVersionMajor, found);
+    const std::string major = ReadSettingText(*settings_, core::setting::kVersionMajor, found);
     const std::int32_t storedMajor = found ? std::atoi(major.c_str()) : -1;
-    const std::string minor = ReadSettingText(*settings_, setting::kVersionMinor, found);
+    const std::string minor = ReadSettingText(*settings_, core::setting::kVersionMinor, found);
     const std::int32_t storedMinor = found ? std::atoi(minor.c_str()) : -1;
     const bool newVersion = storedMajor != kClientVersionMajor || storedMinor != kClientVersionMinor;
     Line(core::getANSIString(values.languageNumber, newVersion ? 1068 : 1069), 20);

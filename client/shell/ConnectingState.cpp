@@ -18,7 +18,8 @@
 namespace client {
 namespace {
 
-constexpr std::uint32_t kStepMs = 1000;
+// The countdown on the title window goes down by one each second.
+constexpr std::uint32_t kCountdownTickMs = 1000;
 
 // State 2: waits for the network client's verdict on the connection with a
 // 30-second countdown on the title window.
@@ -47,7 +48,7 @@ public:
             title->SetLine(1, line, frontend::kStatusColour);
             title->SetIndicator(TitleWindow::Indicator::Connecting);
         }
-        lastStep_ = platform::clock().MilliTime();
+        lastTick_ = platform::clock().MilliTime();
         countdown_ = frontend::kCountdownSeconds;
         session.ResetConnection();
         session.Views().SetCurrent(kViewConnecting);
@@ -76,8 +77,8 @@ public:
             title->SetLine(0, line, frontend::kStatusColour);
         }
         const std::uint32_t now = platform::clock().MilliTime();
-        if (now > lastStep_ + kStepMs) {
-            lastStep_ = now;
+        if (now > lastTick_ + kCountdownTickMs) {
+            lastTick_ = now;
             --countdown_;
         }
         if (countdown_ == 0) {
@@ -154,7 +155,7 @@ private:
     }
 
     std::int32_t countdown_ = 0;
-    std::uint32_t lastStep_ = 0;
+    std::uint32_t lastTick_ = 0;
 };
 
 }  // namespace

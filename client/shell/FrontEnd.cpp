@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "client/ingame/SettingNames.h"
 #include "client/ui/ComponentManager.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/ClientConfig.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
@@ -50,7 +50,7 @@ std::string FrontEnd::ProductName() {
 
 std::string FrontEnd::DefaultServerAddress() {
     std::string address;
-    if (!core::RegReadString(ProductName(), setting::kGameServerAddress, address)) {
+    if (!core::RegReadString(ProductName(), core::setting::kGameServerAddress, address)) {
         address.clear();
     }
     return address;
@@ -94,7 +94,7 @@ LogonScreen* FrontEnd::OpenLogonScreen(std::int32_t screenWidth, std::int32_t sc
     screen.showcase = settings_.showcase;
     screen.form.defaultServerAddress = &FrontEnd::DefaultServerAddress;
     if (const core::SettingsStore* store = core::TheSettings()) {
-        screen.form.rememberPassword = store->ReadLong(setting::kRememberPassword, 0, 1, 0) == 1;
+        screen.form.rememberPassword = store->ReadLong(core::setting::kRememberPassword, 0, 1, 0) == 1;
     }
     logon_ = std::make_unique<LogonScreen>(std::move(screen));
     logon_->SetSize(LogonScreen::kWidth, LogonScreen::kHeight);

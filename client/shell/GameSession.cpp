@@ -9,7 +9,6 @@
 #include "client/display/QuadBlitter.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/GameMessage.h"
 #include "client/shell/InGameWindowRegistry.h"
@@ -25,7 +24,10 @@
 #include "client/shell/views/SessionViews.h"
 #include "core/ClientMessageLog.h"
 #include "core/LogFile.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
+#include "core/StepRate.h"
+#include "platform/base/ByteWriter.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -122,7 +124,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
         services_->frontEnd->CreateTitleWindow();
     }
     if (const core::SettingsStore* settings = core::TheSettings()) {
-        superFastDayAndNight_ = settings->ReadLong(setting::kSuperFastDayAndNight, 0, 1, 0) != 0;
+        superFastDayAndNight_ = settings->ReadLong(core::setting::kSuperFastDayAndNight, 0, 1, 0) != 0;
     }
     constructed_ = true;
 }
@@ -439,7 +441,7 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
         case 9: {
             const std::uint64_t frames = application_ != nullptr ? application_->FrameCount() : 0;
             const std::uint64_t start = front != nullptr ? front->Negotiated().startStamp : 0;
-            value = static_cast<std::int32_t>((frames - start) / 50);
+            value = static_cast<std::int32_t>((frames - start) / core::kStepsPerSecond);
             return true;
         }
         case 10:

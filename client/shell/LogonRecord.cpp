@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/secret/SecretStore.h"
 
@@ -57,7 +57,7 @@ std::string TextValue(const std::string& value) {
     return value.find('"') != std::string::npos ? ParseQuotedOption(value) : value;
 }
 
-std::string ReadText(const core::SettingsStore& settings, const char* name, bool& found) {
+std::string ReadText(const core::SettingsStore& settings, std::string_view name, bool& found) {
     char buffer[core::SettingsStore::kReadStringSize] = {};
     found = settings.ReadString(name, buffer);
     return found ? std::string(buffer) : std::string();
@@ -174,23 +174,24 @@ void LoadLogonEcho(LogonRecord& record, const core::SettingsStore& settings, pla
         return;
     }
     if (record.customerNumber <= 1000) {
-        record.customerNumber = settings.ReadLong(setting::kCustomerIdEcho, 1001, kMaxCustomerNumber, 0);
+        record.customerNumber =
+            settings.ReadLong(core::setting::kCustomerIdEcho, 1001, kMaxCustomerNumber, 0);
     }
     if (record.playerNumber < 1) {
-        record.playerNumber = settings.ReadLong(setting::kPlayerIdEcho, 1, 19999, 0);
+        record.playerNumber = settings.ReadLong(core::setting::kPlayerIdEcho, 1, 19999, 0);
     }
     if (record.serverNumber < 1) {
-        record.serverNumber = settings.ReadLong(setting::kServerIdEcho, 1, 99, 0);
+        record.serverNumber = settings.ReadLong(core::setting::kServerIdEcho, 1, 99, 0);
     }
     if (record.passwordDigest.size() != 32) {
         bool found = false;
-        const std::string stored = ReadText(settings, setting::kPasswordEcho, found);
+        const std::string stored = ReadText(settings, core::setting::kPasswordEcho, found);
         if (found) {
             if (IsPlainDigest(stored)) {
                 // Left by an older copy in the clear: taken once and sealed from now on.
                 record.passwordDigest = stored;
                 if (auto sealed = secrets.Protect(stored)) {
-                    (void)settings.WriteString(setting::kPasswordEcho, sealed.text);
+                    (void)settings.WriteString(core::setting::kPasswordEcho, sealed.text);
                 }
             } else if (stored.empty()) {
                 record.passwordDigest.clear();
@@ -204,13 +205,13 @@ void LoadLogonEcho(LogonRecord& record, const core::SettingsStore& settings, pla
     }
     if (record.serverAddress.size() < 7) {
         bool found = false;
-        const std::string stored = ReadText(settings, setting::kServerAddressEcho, found);
+        const std::string stored = ReadText(settings, core::setting::kServerAddressEcho, found);
         if (found) {
             record.serverAddress = stored.substr(0, 63);
         }
     }
     if (!record.rememberPassword) {
-        record.rememberPassword = settings.ReadLong(setting::kRememberPasswordEcho, 0, 1, 0) == 1;
+        record.rememberPassword = settings.ReadLong(core::setting::kRememberPasswordEcho, 0, 1, 0) == 1;
     }
 }
 
@@ -219,10 +220,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
     if (record.settingsProductName.empty()) {
         return;
     }
-    (void)settings.WriteLong(setting::kCustomerIdEcho,
+    (void)settings.WriteLong(core::setting::kCustomerIdEcho,
                              record.customerNumber < 1001 ? 0 : record.customerNumber);
-    (void)settings.WriteLong(setting::kPlayerIdEcho, record.playerNumber > 0 ? record.playerNumber : 0);
-    (void)settings.WriteLong(setting::kServerIdEcho, record.serverNumber > 0 ? record.serverNumber : 0);
+    (void)settings.WriteLong(core::setting::kPlayerIdEcho, record.playerNumber > 0 ? record.playerNumber : 0);
+    (void)settings.WriteLong(core::setting::kServerIdEcho, record.serverNumber > 0 ? record.serverNumber : 0);
     std::string digest;
     if (record.passwordDigest.size() == 32 && record.rememberPassword) {
         // Never stored in the clear: a digest that cannot be sealed is not remembered.
@@ -230,10 +231,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
             digest = sealed.text;
         }
     }
-    (void)settings.WriteString(setting::kPasswordEcho, digest);
-    (void)settings.WriteString(setting::kServerAddressEcho,
+    (void)settings.WriteString(core::setting::kPasswordEcho, digest);
+    (void)settings.WriteString(core::setting::kServerAddressEcho,
                                record.serverAddress.size() > 6 ? record.serverAddress : std::string());
-    (void)settings.WriteLong(setting::kRememberPasswordEcho, record.rememberPassword ? 1 : 0);
+    (void)settings.WriteLong(core::setting::kRememberPasswordEcho, record.rememberPassword ? 1 : 0);
 }
 
 }  // namespace client

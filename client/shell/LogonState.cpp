@@ -6,7 +6,6 @@
 #include "client/display/DisplaySeams.h"
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndLogCodes.h"
@@ -19,6 +18,7 @@
 #include "client/windows/status/TitleWindow.h"
 #include "core/ClientConfig.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/base/PathResolver.h"
 
@@ -193,7 +193,7 @@ private:
         }
         const core::SettingsStore* settings = core::TheSettings();
         const bool streaming =
-            settings == nullptr || settings->ReadLong(setting::kDisableStreamingAudio, 0, 1, 0) == 0;
+            settings == nullptr || settings->ReadLong(core::setting::kDisableStreamingAudio, 0, 1, 0) == 0;
         if (streaming) {
             const FrontEnd* front = frontend::Front(session);
             const std::string base = front != nullptr ? front->Settings().workingFolder : std::string();

@@ -1,6 +1,7 @@
 #include "client/shell/MainLoop.h"
 
 #include "client/shell/ClientProcess.h"
+#include "core/StepRate.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -8,7 +9,7 @@ namespace client {
 MainLoop::MainLoop(LoopTarget& target, MessagePump& pump)
     : target_(target),
       pump_(pump),
-      stepLength_(platform::clock().PerformanceFrequency() * kStepMs / 1000),
+      stepLength_(platform::clock().PerformanceFrequency() * core::kStepMs / 1000),
       lastStep_(platform::clock().PerformanceCounter()) {}
 
 std::int32_t MainLoop::Run() {

@@ -33,12 +33,10 @@ public:
 };
 
 // The fixed-step loop: each pass takes the waiting messages, runs one input
-// pass, every 20 ms step that is due (all of them after a stall) and one frame
+// pass, every fixed step (core::kStepMs) that is due (all of them after a stall) and one frame
 // while the window is visible. Time is platform::clock()'s performance counter.
 class MainLoop {
 public:
-    static constexpr std::int64_t kStepMs = 20;
-
     MainLoop(LoopTarget& target, MessagePump& pump);
 
     // Runs until WM_QUIT; its exit code.

@@ -5,11 +5,11 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientVersion.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
@@ -36,7 +36,9 @@ bool& MirelUI::ThreeDAudioToggle() {
 }
 
 MirelUI::MirelUI(void* window, bool /*windowed*/, ApplicationServices services)
-    : window_(window), warpPointer_(std::move(services.warpPointer)) {
+    : window_(window),
+      warpPointer_(std::move(services.warpPointer)),
+      closeConnection_(std::move(services.closeConnection)) {
     gApplication = this;
     audio_ = services.audio ? std::move(services.audio) : MakeSilentAudio();
     network_ = std::make_unique<NetworkClient>();
@@ -300,13 +302,13 @@ bool MirelUI::LoadSettings() {
         return true;
     }
     char text[core::SettingsStore::kReadStringSize] = {};
-    if (session_ != nullptr && settings->ReadString(setting::kLogChatToFile, text)) {
+    if (session_ != nullptr && settings->ReadString(core::setting::kLogChatToFile, text)) {
         session_->SetChatLogging(std::atoi(text) != 0);
     }
-    audio_->soundEffectsEnabled = settings->ReadLong(setting::kNormalSfx, 0, 1, 1) == 1;
-    audio_->musicEnabled = settings->ReadLong(setting::kMusicEnabled, 0, 1, 1) == 1;
-    if (!settings->ReadString(setting::kVersionMajor, text) ||
-        !settings->ReadString(setting::kVersionMinor, text)) {
+    audio_->soundEffectsEnabled = settings->ReadLong(core::setting::kNormalSFX, 0, 1, 1) == 1;
+    audio_->musicEnabled = settings->ReadLong(core::setting::kMusicEnabled, 0, 1, 1) == 1;
+    if (!settings->ReadString(core::setting::kVersionMajor, text) ||
+        !settings->ReadString(core::setting::kVersionMinor, text)) {
         ClientMessageLog::Log(TheLog(), kLogNoStoredVersion, 0, "no version stored");
     }
     return true;
@@ -319,9 +321,9 @@ bool MirelUI::SaveSettings() {
     const core::SettingsStore* settings = core::TheSettings();
     const bool written =
         settings != nullptr &&
-        settings->WriteString(setting::kLogChatToFile, session_->ChatLogging() ? "1" : "0") &&
-        settings->WriteString(setting::kVersionMajor, std::to_string(kClientVersionMajor)) &&
-        settings->WriteString(setting::kVersionMinor, std::to_string(kClientVersionMinor));
+        settings->WriteString(core::setting::kLogChatToFile, session_->ChatLogging() ? "1" : "0") &&
+        settings->WriteString(core::setting::kVersionMajor, std::to_string(kClientVersionMajor)) &&
+        settings->WriteString(core::setting::kVersionMinor, std::to_string(kClientVersionMinor));
     if (!written) {
         return ClientMessageLog::Log(TheLog(), kLogSettingsNotSaved, 0, "settings not saved");
     }
@@ -348,6 +350,9 @@ bool MirelUI::Connect(const std::string& address, std::int32_t server, std::int3
 }
 
 bool MirelUI::Disconnect() {
+    if (closeConnection_) {
+        return closeConnection_();
+    }
     return network_ != nullptr && network_->Close();
 }
 

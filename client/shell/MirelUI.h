@@ -29,6 +29,9 @@ struct ApplicationServices {
     std::function<void(std::int32_t x, std::int32_t y)> warpPointer;
     // Tests: a network client that fails to start.
     bool failNetwork = false;
+    // Tests: closes the connection in place of the network client, so that a
+    // test can hold the close open.
+    std::function<bool()> closeConnection;
 };
 
 // The client's application object: owns the network client, the game session,
@@ -96,6 +99,7 @@ private:
     core::Stopwatch runTime_;
     double elapsed_ = 0.0;
     std::function<void(std::int32_t, std::int32_t)> warpPointer_;
+    std::function<bool()> closeConnection_;
     std::unique_ptr<NetworkClient> network_;
     std::unique_ptr<NoticeQueue> notices_;
     std::unique_ptr<GameSession> session_;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "client/display/DisplaySystem.h"
-#include "client/ingame/SettingNames.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndLogCodes.h"
@@ -30,6 +29,7 @@
 #include "client/world/SquareMsgs.h"
 #include "core/ClientMessageLog.h"
 #include "core/Helpers.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/TextConvert.h"
 
@@ -253,7 +253,7 @@ private:
     bool SendConnectRequest() {
         const core::SettingsStore* settings = core::TheSettings();
         const bool disabled =
-            settings != nullptr && settings->ReadLong(setting::kConnectMeExDisable, 0, 1, 0) != 0;
+            settings != nullptr && settings->ReadLong(core::setting::kConnectMeExDisable, 0, 1, 0) != 0;
         if (!disabled) {
             if (Send(ConnectMeExMsg::Build(ProcessLanguage()), true)) {
                 return true;

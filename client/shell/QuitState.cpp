@@ -20,12 +20,11 @@
 #include "core/ClientMessageLog.h"
 #include "core/Helpers.h"
 #include "core/LogFile.h"
+#include "core/StepRate.h"
 #include "platform/base/Clock.h"
 
 namespace client {
 namespace {
-
-constexpr std::uint64_t kStepsPerSecond = 50;
 
 class QuitState;
 std::span<const RecordRoute<QuitState>> QuitRoutes();
@@ -58,8 +57,7 @@ public:
         const std::uint64_t now = application != nullptr ? application->FrameCount() : 0;
         const FrontEnd* front = frontend::Front(session);
         const std::uint64_t start = front != nullptr ? front->Negotiated().startStamp : 0;
-        const std::int64_t seconds =
-            static_cast<std::int64_t>(now - start) / static_cast<std::int64_t>(kStepsPerSecond);
+        const std::int64_t seconds = static_cast<std::int64_t>(now - start) / core::kStepsPerSecond;
         std::int32_t hours = 0;
         std::int32_t minutes = 0;
         std::int32_t secondsLeft = 0;

@@ -1,14 +1,15 @@
 #pragma once
 
-// The values the run state keeps while it runs, and the step-count rules its
-// cadence follows. Steps are fixed steps of the application's step counter,
-// 50 a second.
+// The values of the session that live while the run state runs, and the
+// step-count rules its cadence follows. Steps are fixed steps of the
+// application's step counter, core::kStepsPerSecond a second.
 
 #include <cstdint>
 #include <optional>
 
 #include "client/display/ResourceHandle.h"
 #include "client/ingame/ScreenSize.h"
+#include "core/StepRate.h"
 
 namespace client {
 
@@ -23,7 +24,6 @@ enum RunLogCode : std::uint32_t {
     kLogWorldRecordUnserved = 1040,  // a world record whose handler is not in place yet
 };
 
-inline constexpr std::int64_t kStepsPerSecond = 50;
 inline constexpr std::int64_t kPeriodicRequestSeconds = 60;
 inline constexpr std::int64_t kAutosaveSeconds = 1800;
 inline constexpr std::int64_t kLoadStallSeconds = 20;
@@ -34,7 +34,8 @@ inline constexpr float kLoadedPercent = 99.3f;
 // True when more than `seconds` whole seconds passed since a set stamp.
 constexpr bool WholeSecondsPassed(std::uint64_t now, std::optional<std::uint64_t> stamp,
                                   std::int64_t seconds) {
-    return stamp && now >= *stamp && static_cast<std::int64_t>((now - *stamp) / kStepsPerSecond) > seconds;
+    return stamp && now >= *stamp &&
+           static_cast<std::int64_t>((now - *stamp) / core::kStepsPerSecond) > seconds;
 }
 
 // How far the world has arrived after entering: loaded once nearly every

@@ -2,13 +2,13 @@
 
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
 #include "client/ui/BubbleHelp.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/InteractiveTutorial.h"
 #include "core/ClientConfig.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
@@ -111,7 +111,8 @@ void SessionHelp::EnterRun() {
         }
     }
     const core::SettingsStore* settings = core::TheSettings();
-    const bool wanted = settings == nullptr || settings->ReadLong(setting::kShowTipOfTheDay, 0, 1, 1) == 1;
+    const bool wanted =
+        settings == nullptr || settings->ReadLong(core::setting::kShowTipOfTheDay, 0, 1, 1) == 1;
     const core::ClientConfig* config = core::TheClientConfig();
     const bool inhibited = config != nullptr && config->GetBool(core::ClientConfig::kInhibitTipOfTheDay);
     if (wanted && !inhibited) {

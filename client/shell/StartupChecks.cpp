@@ -3,22 +3,21 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
 #include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/NoticeQueue.h"
 #include "core/LanguageDatabase.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/SystemHelpers.h"
 #include "core/SystemInfo.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 #include "platform/process/DocumentOpener.h"
 
 namespace client {
@@ -35,7 +34,7 @@ std::string Format(const char* format, auto... values) {
     return buffer;
 }
 
-bool ReadText(const core::SettingsStore& settings, const char* name, std::string& text) {
+bool ReadText(const core::SettingsStore& settings, std::string_view name, std::string& text) {
     char buffer[core::SettingsStore::kReadStringSize] = {};
     if (!settings.ReadString(name, buffer)) {
         return false;
@@ -54,14 +53,13 @@ public:
         : path_(std::move(path)), caption_(std::move(caption)) {}
 
     void OnInit(platform::Dialog& dialog) override {
-        std::ifstream file(path_, std::ios::binary);
-        if (!file) {
+        std::string text;
+        if (!platform::ReadWholeFile(path_, static_cast<std::size_t>(kAgreementShownBytes), text,
+                                     platform::WhenLarger::KeepPrefix)
+                 .ok()) {
             dialog.SetText(kAgreementText, "Could not read license agreement - bad installation?");
             return;
         }
-        std::string text(kAgreementShownBytes, '\0');
-        file.read(text.data(), kAgreementShownBytes);
-        text.resize(static_cast<std::size_t>(file.gcount()));
         dialog.SetText(kAgreementText, text.empty() ? std::string("Unknown text") : text);
         dialog.Enable(kAgreementAccept, true);
         dialog.SetCaption(caption_);
@@ -143,10 +141,10 @@ const char* LanguageText(std::int32_t id) {
 ProductContacts ReadProductContacts(const core::SettingsStore* settings) {
     ProductContacts contacts;
     if (settings != nullptr) {
-        ReadText(*settings, setting::kSupportContact, contacts.supportContact);
-        ReadText(*settings, setting::kDirectXDownloadAddress, contacts.directXAddress);
-        ReadText(*settings, setting::kSystemUpdateAddress, contacts.systemUpdateAddress);
-        ReadText(*settings, setting::kGameServerAddress, contacts.gameServerAddress);
+        ReadText(*settings, core::setting::kSupportContact, contacts.supportContact);
+        ReadText(*settings, core::setting::kDirectXDownloadAddress, contacts.directXAddress);
+        ReadText(*settings, core::setting::kSystemUpdateAddress, contacts.systemUpdateAddress);
+        ReadText(*settings, core::setting::kGameServerAddress, contacts.gameServerAddress);
     }
     return contacts;
 }
@@ -156,8 +154,8 @@ bool ConfirmAgreement(platform::DialogSystem& dialogs, const core::SettingsStore
     std::int32_t kind = 2;
     std::string major;
     std::string minor;
-    if (ReadText(settings, setting::kVersionMajor, major) &&
-        ReadText(settings, setting::kVersionMinor, minor)) {
+    if (ReadText(settings, core::setting::kVersionMajor, major) &&
+        ReadText(settings, core::setting::kVersionMinor, minor)) {
         if (std::atoi(major.c_str()) == kClientVersionMajor &&
             std::atoi(minor.c_str()) == kClientVersionMinor) {
             return true;
@@ -175,14 +173,14 @@ bool ChooseScreenSize(platform::DialogSystem& dialogs, const core::SettingsStore
                       bool windowedDefault, ScreenChoice& choice) {
     choice.windowed = windowedDefault;
     std::string text;
-    if (ReadText(settings, setting::kWindowed, text)) {
+    if (ReadText(settings, core::setting::kWindowed, text)) {
         choice.windowed = std::atoi(text.c_str()) == 1;
     }
-    std::int32_t width = settings.ReadLong(setting::kScreenWidth, 800, 4096, 0);
-    std::int32_t height = settings.ReadLong(setting::kScreenHeight, 600, 4096, 0);
+    std::int32_t width = settings.ReadLong(core::setting::kScreenWidth, 800, 4096, 0);
+    std::int32_t height = settings.ReadLong(core::setting::kScreenHeight, 600, 4096, 0);
     if (width == 0 || height == 0) {
         std::int32_t mode = -1;
-        if (ReadText(settings, setting::kScreenMode, text)) {
+        if (ReadText(settings, core::setting::kScreenMode, text)) {
             mode = std::atoi(text.c_str());
         }
         switch (mode) {
@@ -511,18 +509,16 @@ bool LaunchWebPage(const core::SettingsStore* settings, const std::string& short
         return false;
     }
     std::string folder;
-    if (!ReadText(*settings, setting::kInstallationFolder, folder) || folder.size() >= 258) {
+    if (!ReadText(*settings, core::setting::kInstallationFolder, folder) || folder.size() >= 258) {
         return fail("Failed to find the product installation folder, cannot launch web page");
     }
-    std::ifstream file(platform::PathResolver::Resolve(shortcut, folder), std::ios::binary);
-    if (!file) {
+    std::string contents;
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(shortcut, folder), kMaxShortcutBytes,
+                                 contents, platform::WhenLarger::KeepPrefix)
+             .ok()) {
         return fail(
             "Failed to open the Internet short-cut; please check that the product is correctly installed");
     }
-    std::string contents;
-    contents.resize(kMaxShortcutBytes);
-    file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-    contents.resize(static_cast<std::size_t>(file.gcount()));
     const std::string address = ReadShortcutAddress(contents);
     if (address.empty()) {
         return fail(

@@ -19,6 +19,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
+#include "core/StepRate.h"
 #include "core/TextEdit.h"
 
 namespace client {
@@ -224,7 +225,7 @@ private:
     std::string LengthRow() const {
         const std::uint64_t now = session_.StepCount();
         const std::uint64_t start = setup_.startStamp;
-        const long seconds = static_cast<long>((now >= start ? now - start : 0) / kStepsPerSecond);
+        const long seconds = static_cast<long>((now >= start ? now - start : 0) / core::kStepsPerSecond);
         return Format("%-ldh:%02ldm.%02lds, %s", seconds / 3600, seconds / 60 % 60, seconds % 60,
                       StarredText(226, {setup_.setup.sessionNumber}).c_str());
     }

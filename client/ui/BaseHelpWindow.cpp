@@ -18,16 +18,18 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/WindowPlacement.h"
+#include "core/SettingNames.h"
+#include "core/SettingsStore.h"
 #include "platform/gfx/Math.h"
 
 namespace client {
 namespace {
 
 // Centred at 500 x 400 until the player moves or sizes it.
-constexpr WindowPlacement kPlacement{.x = "BaseHelpWindowXPos",
-                                     .y = "BaseHelpWindowYPos",
-                                     .width = "BaseHelpWindowWidth",
-                                     .height = "BaseHelpWindowHeight",
+constexpr WindowPlacement kPlacement{.x = core::setting::kBaseHelpWindowXPos,
+                                     .y = core::setting::kBaseHelpWindowYPos,
+                                     .width = core::setting::kBaseHelpWindowWidth,
+                                     .height = core::setting::kBaseHelpWindowHeight,
                                      .defaultX = DefaultPlace::Centred(),
                                      .defaultY = DefaultPlace::Centred(),
                                      .defaultWidth = 500,
@@ -61,7 +63,7 @@ constexpr const char* kHelpChatTexture = "Assets\\Textures\\ChatWindow.png";
 std::unique_ptr<Button> MakeCloseButton() {
     std::unique_ptr<Button> button = MakeTitleCloseButton();
     button->SetOffset(4, 3);
-    button->SetHorizontalAnchor(2);
+    button->SetHorizontalAnchor(kAnchorFar);
     return button;
 }
 
@@ -78,7 +80,7 @@ std::unique_ptr<NinePieceFrame> MakeHelpBodyFrame() {
     const SkinTexture skin(kChatWindowButtonTexture);
     auto frame = std::make_unique<NinePieceFrame>();
     SetPieces(*frame, skin.Handle(), kBodyPieces, 0xFFFFFFFFu);
-    frame->SetVerticalAnchor(2);
+    frame->SetVerticalAnchor(kAnchorFar);
     return frame;
 }
 
@@ -114,7 +116,7 @@ BaseHelpWindow::BaseHelpWindow(std::string_view title, HelpManager* help, HelpSe
     AddChild(textArea_.get());
 
     scrollBar_ = OvlUIFactory::MakeChatScrollBar();
-    scrollBar_->SetHorizontalAnchor(2);
+    scrollBar_->SetHorizontalAnchor(kAnchorFar);
     scrollBar_->SetOffset(4, 26);
     scrollBar_->AddListener(textArea_.get());
     textArea_->SetScrollBar(scrollBar_.get());
@@ -122,8 +124,8 @@ BaseHelpWindow::BaseHelpWindow(std::string_view title, HelpManager* help, HelpSe
 
     const SkinTexture skin(kTitleUiTexture);
     std::unique_ptr<Image> grip = MakePicture(skin.Handle(), 45, 82, 16, 16, 0);
-    grip->SetVerticalAnchor(2);
-    grip->SetHorizontalAnchor(2);
+    grip->SetVerticalAnchor(kAnchorFar);
+    grip->SetHorizontalAnchor(kAnchorFar);
     SetResizeGrip(std::move(grip));
 
     SetMinimumSize(250, 144);

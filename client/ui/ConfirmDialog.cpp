@@ -38,7 +38,7 @@ std::unique_ptr<Button> ConfirmDialog::MakeButton(std::int32_t kind) {
     button->SetHoverImage(MakePicture(skin.Handle(), x, 25, 90, 25, kWhite));
     button->SetSize(90, 25);
     button->SetCaption(UiText(kind == 0 ? kYesTextId : kNoTextId));
-    button->SetCaptionPlacement(0, 0, 1, 1);
+    button->SetCaptionPlacement(0, 0, kAnchorCentre, kAnchorCentre);
     button->SetCaptionColour(kCaption);
     button->SetPressedCaptionColour(kCaption);
     button->SetHoverCaptionColour(kCaption);
@@ -54,8 +54,8 @@ ConfirmDialog::ConfirmDialog() {
     closeButton_ = OvlUIFactory::MakeChatWindowButton();
     if (closeButton_) {
         closeButton_->SetOffset(4, 4);
-        closeButton_->SetHorizontalAnchor(2);
-        closeButton_->SetVerticalAnchor(0);
+        closeButton_->SetHorizontalAnchor(kAnchorFar);
+        closeButton_->SetVerticalAnchor(kAnchorNear);
         closeButton_->AddListener(this);
         AddChild(closeButton_.get());
 
@@ -79,16 +79,16 @@ ConfirmDialog::ConfirmDialog() {
     }
     if (yesButton_) {
         yesButton_->SetOffset(4, 4);
-        yesButton_->SetVerticalAnchor(2);
-        yesButton_->SetHorizontalAnchor(0);
+        yesButton_->SetVerticalAnchor(kAnchorFar);
+        yesButton_->SetHorizontalAnchor(kAnchorNear);
         yesButton_->AddListener(this);
         AddChild(yesButton_.get());
         noButton_ = MakeButton(1);
     }
     if (noButton_) {
         noButton_->SetOffset(4, 4);
-        noButton_->SetVerticalAnchor(2);
-        noButton_->SetHorizontalAnchor(2);
+        noButton_->SetVerticalAnchor(kAnchorFar);
+        noButton_->SetHorizontalAnchor(kAnchorFar);
         noButton_->AddListener(this);
         AddChild(noButton_.get());
     }

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "client/ui/UiTexts.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
+#include "core/StepRate.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -89,7 +91,7 @@ HelpManager::HelpManager(std::string folder, const HelpSessionValues* session)
       supportAddress_(kDefaultSupportAddress) {
     if (const core::SettingsStore* settings = core::TheSettings()) {
         char buffer[core::SettingsStore::kReadStringSize] = {};
-        if (settings->ReadString("SupportEmailAddress", buffer) && buffer[0] != '\0') {
+        if (settings->ReadString(core::setting::kSupportEmailAddress, buffer) && buffer[0] != '\0') {
             supportAddress_ = buffer;
         }
     }
@@ -98,17 +100,21 @@ HelpManager::HelpManager(std::string folder, const HelpSessionValues* session)
 
 bool HelpManager::Load(const std::string& windowsPath) {
     Clear();
-    std::ifstream file(platform::PathResolver::Resolve(windowsPath, folder_), std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    const platform::ReadFileResult read =
+        platform::ReadWholeFile(platform::PathResolver::Resolve(windowsPath, folder_), kFileLimit, bytes);
+    if (read.status == platform::ReadFileStatus::TooLarge) {
+        return ClientMessageLog::Log(TheLog(), kLogHelpNoMemory, 0, "help index %s too large",
+                                     windowsPath.c_str());
+    }
+    if (read.status == platform::ReadFileStatus::ReadFailed) {
+        return false;
+    }
+    if (!read.ok()) {
         return ClientMessageLog::Log(TheLog(), kLogHelpIndexMissing, 0, "no help index %s",
                                      windowsPath.c_str());
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    bool ok = LoadText(bytes);
-    if (file.bad()) {
-        ok = false;  // a read that stopped early counts as one more error
-    }
-    return ok;
+    return LoadText(bytes);
 }
 
 bool HelpManager::LoadText(std::string_view bytes) {
@@ -251,7 +257,8 @@ std::string HelpManager::DescribeItem(std::int32_t classId) const {
                     const std::string resource =
                         session_ ? session_->ResourceName(fuel) : PieResourceName(fuel);
                     text += Format("Maximum range: %.1f km (fuel is %s)\n",
-                                   static_cast<double>(speed) * 50.0 * seconds * 0.01, resource.c_str());
+                                   static_cast<double>(speed) * core::kStepsPerSecond * seconds * 0.01,
+                                   resource.c_str());
                     // A value from the class file becomes an integer only when it fits.
                     if (std::isfinite(seconds) && seconds >= 0.0 && seconds < 2147483647.0) {
                         const auto s = static_cast<std::int32_t>(seconds);

@@ -50,6 +50,8 @@ public:
     static constexpr const char* kNoHelpText = "Sorry, no help is available for this item.";
     static constexpr const char* kDefaultSupportAddress = "support@example.invalid";
     static constexpr std::size_t kLineLimit = 4095;
+    // Far above any index the help tools write; a larger one is refused unread.
+    static constexpr std::size_t kFileLimit = 16 * 1024 * 1024;
     static constexpr std::size_t kMessageLimit = 255;
     static constexpr std::size_t kDescriptionLimit = 4095;
     static constexpr std::size_t kCombinedLimit = 4351;

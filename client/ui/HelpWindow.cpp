@@ -10,31 +10,21 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/UiTexts.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
 namespace {
 
-struct CaptionColours {
-    std::uint32_t normal = 0xFFFFFFFFu;
-    std::uint32_t pressed = 0xFF00C6FFu;
-    std::uint32_t hover = 0xFF094A87u;
-};
+constexpr ButtonCaptionColours kHelpCaptions{
+    .normal = 0xFFFFFFFFu, .pressed = 0xFF00C6FFu, .hover = 0xFF094A87u};
 
 // A 64 x 13 button on the title bar, placed from the right.
-std::unique_ptr<Button> MakeHelpButton(std::int32_t x, std::uint32_t tint, CaptionColours captions) {
-    const SkinTexture skin(kTitleUiTexture);
-    auto button = std::make_unique<Button>();
-    button->SetNormalImage(MakePicture(skin.Handle(), 68, 212, 64, 13, tint));
-    button->SetPressedImage(MakePicture(skin.Handle(), 0, 228, 64, 13, tint));
-    button->SetHoverImage(MakePicture(skin.Handle(), 0, 212, 64, 13, tint));
-    button->SetSize(64, 13);
-    button->SetHorizontalAnchor(2);
+std::unique_ptr<Button> MakeHelpButton(std::int32_t x, std::uint32_t tint = 0xFFFFFFFFu,
+                                       ButtonCaptionColours captions = kHelpCaptions) {
+    auto button = OvlUIFactory::MakePushButton({.captions = captions, .tint = tint});
+    button->SetHorizontalAnchor(kAnchorFar);
     button->SetOffset(x, 5);
-    button->SetCaptionPlacement(0, 0, 1, 0);
-    button->SetCaptionColour(captions.normal);
-    button->SetPressedCaptionColour(captions.pressed);
-    button->SetHoverCaptionColour(captions.hover);
     return button;
 }
 
@@ -48,10 +38,10 @@ const core::SettingsStore* Settings() {
 
 HelpWindow::HelpWindow(HelpManager* help, HelpSessionLink* session, MeshViewHost* meshes)
     : BaseHelpWindow(UiText(298), help, session, meshes) {
-    startButton_ = MakeHelpButton(22, 0xFFFFFFFFu, {});
+    startButton_ = MakeHelpButton(22);
     startButton_->SetCaption(UiText(837));
     startButton_->SetToolTipText(UiText(837));
-    backButton_ = MakeHelpButton(90, 0xFFFFFFFFu, {});
+    backButton_ = MakeHelpButton(90);
     backButton_->SetCaption(UiText(838));
     backButton_->SetToolTipText(UiText(838));
     tutorialButton_ = MakeHelpButton(158, 0xFF00FFA0u, {0xFFE0FFE0u, 0xFF00C6FFu, 0xFF094A87u});
@@ -107,10 +97,10 @@ void HelpWindow::OnButtonClicked(Button* button) {
 
 TipOfTheDayWindow::TipOfTheDayWindow(HelpManager* help, HelpSessionLink* session, MeshViewHost* meshes)
     : BaseHelpWindow(UiText(1837), help, session, meshes) {
-    nextButton_ = MakeHelpButton(24, 0xFFFFFFFFu, {});
+    nextButton_ = MakeHelpButton(24);
     nextButton_->SetCaption(UiText(1854));
     nextButton_->SetToolTipText(UiText(839));
-    previousButton_ = MakeHelpButton(24 + 64 + 8, 0xFFFFFFFFu, {});
+    previousButton_ = MakeHelpButton(24 + 64 + 8);
     previousButton_->SetCaption(UiText(1855));
     previousButton_->SetToolTipText(UiText(840));
     for (Button* button : {nextButton_.get(), previousButton_.get()}) {
@@ -121,15 +111,16 @@ TipOfTheDayWindow::TipOfTheDayWindow(HelpManager* help, HelpSessionLink* session
     label_ = std::make_unique<AnsiText>();
     label_->SetText(UiText(1856));
     label_->SetColour(0xFF00C6FFu);
-    label_->SetVerticalAnchor(2);
+    label_->SetVerticalAnchor(kAnchorFar);
     label_->SetOffset(8, 8);
     label_->FitHeight();
     AddChild(label_.get());
 
     switch_ = OvlUIFactory::MakeChatCheckBox();
-    switch_->SetVerticalAnchor(2);
+    switch_->SetVerticalAnchor(kAnchorFar);
     switch_->SetOffset(label_->GetOffsetX() + label_->GetWidth() + 8, 6);
-    const std::int32_t showAtStart = Settings() ? Settings()->ReadLong("ShowTipOfTheDay", 0, 1, 1) : 1;
+    const std::int32_t showAtStart =
+        Settings() ? Settings()->ReadLong(core::setting::kShowTipOfTheDay, 0, 1, 1) : 1;
     switch_->SetChecked(showAtStart == 0 ? 1 : 0);
     switch_->AddListener(this);
     AddChild(switch_.get());
@@ -154,16 +145,16 @@ void TipOfTheDayWindow::ShowHelp(std::int32_t id) {
 void TipOfTheDayWindow::ShowNextTip() {
     SetSize(280, 190);
     SetOffset((DesktopWidth() - GetWidth()) / 2, (DesktopHeight() - GetHeight()) / 2);
-    std::int32_t tip = Settings()
-                           ? Settings()->ReadLong("LastTipDisplayed", kLastTipLimit, kFirstTip, kFirstTip)
-                           : kFirstTip;
+    std::int32_t tip = Settings() ? Settings()->ReadLong(core::setting::kLastTipDisplayed, kLastTipLimit,
+                                                         kFirstTip, kFirstTip)
+                                  : kFirstTip;
     if (Help() == nullptr || !Help()->HasEntry(tip)) {
         tip = kFirstTip;
     }
     ShowHelp(tip);
     if (Settings() != nullptr) {
         const bool more = Help() != nullptr && Help()->HasEntry(tip - 1);
-        Settings()->WriteLong("LastTipDisplayed", more ? tip - 1 : kFirstTip);
+        Settings()->WriteLong(core::setting::kLastTipDisplayed, more ? tip - 1 : kFirstTip);
     }
 }
 
@@ -186,13 +177,13 @@ void TipOfTheDayWindow::OnButtonClicked(Button* button) {
 
 void TipOfTheDayWindow::OnUnchecked(CheckBox*) {
     if (Settings() != nullptr) {
-        Settings()->WriteLong("ShowTipOfTheDay", 1);
+        Settings()->WriteLong(core::setting::kShowTipOfTheDay, 1);
     }
 }
 
 void TipOfTheDayWindow::OnChecked(CheckBox*) {
     if (Settings() != nullptr) {
-        Settings()->WriteLong("ShowTipOfTheDay", 0);
+        Settings()->WriteLong(core::setting::kShowTipOfTheDay, 0);
     }
 }
 

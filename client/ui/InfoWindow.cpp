@@ -18,7 +18,7 @@ std::unique_ptr<Button> MakeTitleCloseButton() {
     button->SetHoverImage(MakePicture(skin.Handle(), 24, 82, 16, 16, 0xFFFFFFFFu));
     button->SetSize(16, 16);
     button->SetOffset(4, 4);
-    button->SetVerticalAnchor(0);
+    button->SetVerticalAnchor(kAnchorNear);
     return button;
 }
 
@@ -44,7 +44,7 @@ InfoWindow::InfoWindow(std::u16string_view title) {
     titleBar->SetSize(100, titleText_->GetLineHeight() + 23);
 
     auto body = std::make_unique<WindowBodyFrame>();
-    body->SetVerticalAnchor(2);
+    body->SetVerticalAnchor(kAnchorFar);
     bodyFrame_ = body.get();
     SetTitleBar(std::move(titleBar));
     SetBody(std::move(body));

@@ -114,12 +114,12 @@ TutorialTextPanel::TutorialTextPanel() {
     frame_ = OvlUIFactory::MakeEighthHouseFrame(0xFFFFFFFFu);
     AddChild(frame_.get());
     content_ = std::make_unique<WidgetContainer>();
-    content_->SetHorizontalAnchor(1);
-    content_->SetVerticalAnchor(1);
+    content_->SetHorizontalAnchor(kAnchorCentre);
+    content_->SetVerticalAnchor(kAnchorCentre);
     AddChild(content_.get());
     picture_ = std::make_unique<Image>();
-    picture_->SetHorizontalAnchor(1);
-    picture_->SetVerticalAnchor(1);
+    picture_->SetHorizontalAnchor(kAnchorCentre);
+    picture_->SetVerticalAnchor(kAnchorCentre);
     picture_->SetVisible(false);
     content_->AddChild(picture_.get());
     SetSize(300, 100);
@@ -156,7 +156,7 @@ std::unique_ptr<Button> MakeTutorialNavButton(bool previous) {
     button->SetPressedImage(MakePicture(skin.Handle(), x, 125, 90, 25, 0xFFFFFFFFu));
     button->SetHoverImage(MakePicture(skin.Handle(), x, 100, 90, 25, 0xFFFFFFFFu));
     button->SetSize(90, 25);
-    button->SetCaptionPlacement(0, 0, 1, 1);
+    button->SetCaptionPlacement(0, 0, kAnchorCentre, kAnchorCentre);
     button->SetCaptionColour(0xFF0B3F60u);
     button->SetPressedCaptionColour(0xFF0B3F60u);
     button->SetHoverCaptionColour(0xFF0B3F60u);
@@ -181,8 +181,8 @@ bool InteractiveTutorial::Build() {
     if (!close) {
         return false;
     }
-    close->SetHorizontalAnchor(2);
-    close->SetVerticalAnchor(1);
+    close->SetHorizontalAnchor(kAnchorFar);
+    close->SetVerticalAnchor(kAnchorCentre);
     close->SetOffset(4, 4);
     titleBar->SetCloseButton(std::move(close));
     title_ = std::make_unique<WideText>();
@@ -197,8 +197,8 @@ bool InteractiveTutorial::Build() {
     {
         const SkinTexture skin(kUiTexture);
         std::unique_ptr<Image> grip = MakePicture(skin.Handle(), 45, 82, 16, 16, 0);
-        grip->SetVerticalAnchor(2);
-        grip->SetHorizontalAnchor(2);
+        grip->SetVerticalAnchor(kAnchorFar);
+        grip->SetHorizontalAnchor(kAnchorFar);
         SetResizeGrip(std::move(grip));
     }
     const std::int32_t titleHeight = TitleBarHeight();
@@ -218,12 +218,12 @@ bool InteractiveTutorial::Build() {
     if (!nextButton_ || !previousButton_) {
         return false;
     }
-    nextButton_->SetHorizontalAnchor(2);
-    nextButton_->SetVerticalAnchor(2);
+    nextButton_->SetHorizontalAnchor(kAnchorFar);
+    nextButton_->SetVerticalAnchor(kAnchorFar);
     nextButton_->SetOffset(8, 4);
     nextButton_->SetCaptionW(UiTextW(13));
-    previousButton_->SetVerticalAnchor(2);
-    previousButton_->SetHorizontalAnchor(0);
+    previousButton_->SetVerticalAnchor(kAnchorFar);
+    previousButton_->SetHorizontalAnchor(kAnchorNear);
     previousButton_->SetOffset(4, 4);
     previousButton_->SetCaptionW(UiTextW(14));
     for (Button* button : {nextButton_.get(), previousButton_.get()}) {
@@ -232,8 +232,8 @@ bool InteractiveTutorial::Build() {
     }
 
     caption_ = std::make_unique<WideText>();
-    caption_->SetVerticalAnchor(2);
-    caption_->SetHorizontalAnchor(1);
+    caption_->SetVerticalAnchor(kAnchorFar);
+    caption_->SetHorizontalAnchor(kAnchorCentre);
     caption_->SetOffset(0, 4);
     caption_->SetText(u"- no page -");
     caption_->FitHeight();
@@ -252,7 +252,7 @@ bool InteractiveTutorial::Build() {
     textArea_->SetOffset(4, titleHeight + helper_->GetHeight() + 2);
     AddChild(textArea_.get());
     scrollBar_ = OvlUIFactory::MakeChatScrollBar();
-    scrollBar_->SetHorizontalAnchor(2);
+    scrollBar_->SetHorizontalAnchor(kAnchorFar);
     scrollBar_->SetOffset(4, titleHeight);
     scrollBar_->AddListener(textArea_.get());
     textArea_->SetScrollBar(scrollBar_.get());

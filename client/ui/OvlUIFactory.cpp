@@ -54,6 +54,15 @@ constexpr PieceRects kEighthHouseFrame{{{0, 0, 6, 5},
                                         {100, 26, 107, 32},
                                         {181, 7, 188, 17},
                                         {7, 7, 180, 17}}};
+constexpr PieceRects kChatWindowFrame{{{54, 197, 61, 204},
+                                       {119, 197, 127, 204},
+                                       {54, 222, 61, 230},
+                                       {119, 222, 127, 230},
+                                       {61, 197, 120, 204},
+                                       {54, 214, 61, 222},
+                                       {61, 222, 119, 230},
+                                       {119, 214, 127, 222},
+                                       {61, 214, 119, 222}}};
 constexpr PieceRects kTitleBarFrame{{{0, 1, 142, 11},
                                      {225, 1, 237, 11},
                                      {0, 15, 142, 21},
@@ -94,6 +103,27 @@ std::unique_ptr<Button> PictureButton(const SkinTexture& skin, const ButtonLooks
     return button;
 }
 
+// The four looks of a 13 x 13 check box of the chat skin.
+struct CheckLooks {
+    std::int32_t uncheckedX, uncheckedY;
+    std::int32_t checkedX, checkedY;
+    std::int32_t uncheckedHoverX, uncheckedHoverY;
+    std::int32_t checkedHoverX, checkedHoverY;
+};
+
+std::unique_ptr<CheckBox> ChatCheckBox(const CheckLooks& looks) {
+    const SkinTexture skin(kChatWindowTexture);
+    const ResourceHandle texture = skin.Handle();
+    auto box = std::make_unique<CheckBox>();
+    box->SetUncheckedImage(MakePicture(texture, looks.uncheckedX, looks.uncheckedY, 13, 13, kWhite));
+    box->SetCheckedImage(MakePicture(texture, looks.checkedX, looks.checkedY, 13, 13, kWhite));
+    box->SetUncheckedHoverImage(
+        MakePicture(texture, looks.uncheckedHoverX, looks.uncheckedHoverY, 13, 13, kWhite));
+    box->SetCheckedHoverImage(MakePicture(texture, looks.checkedHoverX, looks.checkedHoverY, 13, 13, kWhite));
+    box->SetSize(13, 13);
+    return box;
+}
+
 std::unique_ptr<Button> SmallButton(std::int32_t sourceX, std::int32_t sourceY, std::int32_t width) {
     const SkinTexture skin(kUiTexture);
     constexpr std::int32_t kHeight = 11;
@@ -102,8 +132,8 @@ std::unique_ptr<Button> SmallButton(std::int32_t sourceX, std::int32_t sourceY, 
     button->SetCaptionColour(0xFF094A87u);
     button->SetPressedCaptionColour(0xFF094A87u);
     button->SetHoverCaptionColour(kWhite);
-    button->SetCaptionPlacement(0, 0, 1, 1);
-    button->SetHorizontalAnchor(2);
+    button->SetCaptionPlacement(0, 0, kAnchorCentre, kAnchorCentre);
+    button->SetHorizontalAnchor(kAnchorFar);
     return button;
 }
 
@@ -131,7 +161,7 @@ std::unique_ptr<TextField> OvlUIFactory::MakeChatTextField() {
     field->SetFrame(FrameOf(skin, kTextFieldFrame, kWhite));
     field->SetFocusFrame(FrameOf(skin, kTextFieldFocusFrame, kWhite));
     field->SetTextColour(0xFF00C6FFu);
-    field->SetTextPlacement(6, 0, 0, 0);
+    field->SetTextPlacement(6, 0, kAnchorNear, kAnchorNear);
     return field;
 }
 
@@ -148,15 +178,25 @@ std::unique_ptr<ScrollBar> OvlUIFactory::MakeChatScrollBar() {
 }
 
 std::unique_ptr<CheckBox> OvlUIFactory::MakeChatCheckBox() {
-    const SkinTexture skin(kChatWindowTexture);
-    const ResourceHandle texture = skin.Handle();
-    auto box = std::make_unique<CheckBox>();
-    box->SetUncheckedImage(MakePicture(texture, 223, 81, 13, 13, kWhite));
-    box->SetCheckedImage(MakePicture(texture, 237, 81, 13, 13, kWhite));
-    box->SetUncheckedHoverImage(MakePicture(texture, 226, 67, 13, 13, kWhite));
-    box->SetCheckedHoverImage(MakePicture(texture, 240, 67, 13, 13, kWhite));
-    box->SetSize(13, 13);
-    return box;
+    return ChatCheckBox({223, 81, 237, 81, 226, 67, 240, 67});
+}
+
+std::unique_ptr<CheckBox> OvlUIFactory::MakeOptionCheckBox() {
+    return ChatCheckBox({237, 81, 223, 81, 240, 67, 226, 67});
+}
+
+std::unique_ptr<Button> OvlUIFactory::MakePushButton(const PushButtonStyle& style) {
+    const SkinTexture skin(kTitleUiTexture);
+    const bool light = style.lightTint != 0;
+    auto button = PictureButton(
+        skin,
+        {light ? 0 : 68, 212, light ? style.lightTint : style.tint, 0, 228, style.tint, 0, 212, style.tint},
+        64, 13);
+    button->SetCaptionPlacement(0, 0, kAnchorCentre, style.captionVertical);
+    button->SetCaptionColour(style.captions.normal);
+    button->SetPressedCaptionColour(style.captions.pressed);
+    button->SetHoverCaptionColour(style.captions.hover);
+    return button;
 }
 
 std::unique_ptr<Button> OvlUIFactory::MakeOnlineStatusButton() {
@@ -189,6 +229,14 @@ std::unique_ptr<NinePieceFrame> OvlUIFactory::MakeEighthHouseFrame(std::uint32_t
         return std::make_unique<NinePieceFrame>();
     }
     return FrameOf(skin, kEighthHouseFrame, colour);
+}
+
+std::unique_ptr<NinePieceFrame> OvlUIFactory::MakeChatWindowFrame() {
+    const SkinTexture skin(kChatWindowButtonTexture);
+    if (!skin.Loaded()) {
+        return std::make_unique<NinePieceFrame>();
+    }
+    return FrameOf(skin, kChatWindowFrame, kWhite);
 }
 
 std::unique_ptr<DragBar> OvlUIFactory::MakeTitleBar() {

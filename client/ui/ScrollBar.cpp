@@ -47,7 +47,7 @@ void ScrollBar::SetUpButton(std::unique_ptr<Button> button) {
         return;
     }
     upButton_->SetOffset(0, 0);
-    upButton_->SetVerticalAnchor(0);
+    upButton_->SetVerticalAnchor(kAnchorNear);
     upButton_->AddListener(this);
     AddChild(upButton_.get());
     track_->SetOffset(0, upButton_->GetHeight());
@@ -62,7 +62,7 @@ void ScrollBar::SetDownButton(std::unique_ptr<Button> button) {
         return;
     }
     downButton_->SetOffset(0, 0);
-    downButton_->SetVerticalAnchor(2);
+    downButton_->SetVerticalAnchor(kAnchorFar);
     downButton_->AddListener(this);
     AddChild(downButton_.get());
 }

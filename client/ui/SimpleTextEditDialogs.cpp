@@ -23,7 +23,7 @@ SimpleTextEditDialogs::SimpleTextEditDialogs()
     AddChild(titleBand_.get());
     if (closeButton_) {
         closeButton_->SetOffset(4, 4);
-        closeButton_->SetHorizontalAnchor(2);
+        closeButton_->SetHorizontalAnchor(kAnchorFar);
         closeButton_->AddListener(this);
         AddChild(closeButton_.get());
     }
@@ -34,13 +34,13 @@ SimpleTextEditDialogs::SimpleTextEditDialogs()
     title_->SetOffset(8, 4);
     AddChild(title_.get());
     field_->SetOffset(4, 6);
-    field_->SetVerticalAnchor(2);
+    field_->SetVerticalAnchor(kAnchorFar);
     field_->SetSize(field_->GetWidth(), title_->GetTextHeight() + 2);
     field_->AddListener(this);
     AddChild(field_.get());
     prompt_->SetColour(kTextColour);
     prompt_->SetOffset(4, 7);
-    prompt_->SetVerticalAnchor(2);
+    prompt_->SetVerticalAnchor(kAnchorFar);
     AddChild(prompt_.get());
     SetSize(200, field_->GetHeight() + title_->GetTextHeight() + 18);
 }

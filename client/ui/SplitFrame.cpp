@@ -9,7 +9,7 @@ SplitFrame::SplitFrame(const PieceRects& leftPieces, const PieceRects& rightPiec
     const SkinTexture skin(kTitleUiTexture);
     SetPieces(*left_, skin.Handle(), leftPieces, colour);
     SetPieces(*right_, skin.Handle(), rightPieces, colour);
-    right_->SetHorizontalAnchor(2);
+    right_->SetHorizontalAnchor(kAnchorFar);
     AddChild(left_.get());
     AddChild(right_.get());
 }

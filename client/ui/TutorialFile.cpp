@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "client/ui/HelpMarkup.h"
@@ -13,6 +11,7 @@
 #include "core/ClientMessageLog.h"
 #include "core/TextEdit.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -117,17 +116,15 @@ std::string TutorialFilePath(const std::string& folder, std::int32_t language) {
 std::int32_t TutorialFileReader::LoadFile(const std::string& folder, std::vector<TutorialPage>& pages,
                                           std::vector<TutorialPopup>& popups) {
     const std::string path = TutorialFilePath(folder, UiLanguageSlot());
-    std::ifstream file(platform::PathResolver::Resolve(path), std::ios::binary);
-    if (!file) {
-        ClientMessageLog::Log(TheLog(), kLogTutorialFile, 0, "no tutorial file %s", path.c_str());
+    std::string bytes;
+    const platform::ReadFileResult read =
+        platform::ReadWholeFile(platform::PathResolver::Resolve(path), kFileLimit, bytes);
+    if (read.status == platform::ReadFileStatus::TooLarge) {
+        ClientMessageLog::Log(TheLog(), kLogTutorialFile, 0, "tutorial file too large");
         return 0;
     }
-    std::string bytes;
-    bytes.resize(kFileLimit + 1);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    if (bytes.size() > kFileLimit) {
-        ClientMessageLog::Log(TheLog(), kLogTutorialFile, 0, "tutorial file too large");
+    if (!read.ok()) {
+        ClientMessageLog::Log(TheLog(), kLogTutorialFile, 0, "no tutorial file %s", path.c_str());
         return 0;
     }
     return Read(bytes, pages, popups);

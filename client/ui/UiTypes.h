@@ -28,6 +28,12 @@ struct ClipRect {
     std::int32_t y1 = 0;
 };
 
+// A child's anchors in its parent, per axis (the int interface of the
+// anchor setters and of the placements that take anchors).
+inline constexpr std::int32_t kAnchorNear = 0;    // offset from the parent's left or top
+inline constexpr std::int32_t kAnchorCentre = 1;  // centred; the offset is not used
+inline constexpr std::int32_t kAnchorFar = 2;     // offset from the parent's right or bottom
+
 // Interface sounds, raised through ComponentManager::PlaySound.
 enum UiSoundEvent : std::int32_t {
     kSoundButtonClicked = 0,

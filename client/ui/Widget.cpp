@@ -48,11 +48,11 @@ namespace {
 std::int32_t Anchored(std::int32_t anchor, std::int32_t parentStart, std::int32_t parentSize,
                       std::int32_t size, std::int32_t offset) {
     switch (anchor) {
-        case 0:
+        case kAnchorNear:
             return parentStart + offset;
-        case 1:
+        case kAnchorCentre:
             return parentStart + (parentSize - size) / 2;
-        case 2:
+        case kAnchorFar:
             return parentStart + parentSize - size - offset;
         default:
             return 0;

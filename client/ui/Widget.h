@@ -77,7 +77,7 @@ public:
     std::int32_t GetOffsetY() const { return offsetY_; }
     std::int32_t GetWidth() const { return width_; }
     std::int32_t GetHeight() const { return height_; }
-    // 0 from the parent's top (left), 1 centred, 2 from the bottom (right).
+    // kAnchorNear, kAnchorCentre or kAnchorFar.
     void SetVerticalAnchor(std::int32_t anchor) { verticalAnchor_ = anchor; }
     void SetHorizontalAnchor(std::int32_t anchor) { horizontalAnchor_ = anchor; }
     std::int32_t GetVerticalAnchor() const { return verticalAnchor_; }

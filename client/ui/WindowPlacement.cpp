@@ -8,10 +8,10 @@
 namespace client {
 namespace {
 
-std::int32_t Stored(const core::SettingsStore* settings, const char* name, std::int32_t minimum,
+std::int32_t Stored(const core::SettingsStore* settings, std::string_view name, std::int32_t minimum,
                     std::int32_t maximum, std::int32_t fallback) {
-    return settings != nullptr && name != nullptr ? settings->ReadLong(name, minimum, maximum, fallback)
-                                                  : fallback;
+    return settings != nullptr && !name.empty() ? settings->ReadLong(name, minimum, maximum, fallback)
+                                                : fallback;
 }
 
 std::int32_t DefaultOf(const DefaultPlace& place, std::int32_t room) {
@@ -31,7 +31,7 @@ std::int32_t DefaultOf(const DefaultPlace& place, std::int32_t room) {
 void LoadPlacement(Widget& window, const WindowPlacement& placement, std::int32_t screenWidth,
                    std::int32_t screenHeight) {
     const core::SettingsStore* settings = core::TheSettings();
-    if (placement.width != nullptr && placement.height != nullptr) {
+    if (!placement.width.empty() && !placement.height.empty()) {
         window.SetSize(
             Stored(settings, placement.width, placement.minWidth, screenWidth, placement.defaultWidth),
             Stored(settings, placement.height, placement.minHeight, screenHeight, placement.defaultHeight));
@@ -47,12 +47,12 @@ void SavePlacement(const Widget& window, const WindowPlacement& placement) {
     if (settings == nullptr) {
         return;
     }
-    const std::pair<const char*, std::int32_t> values[] = {{placement.x, window.GetOffsetX()},
-                                                           {placement.y, window.GetOffsetY()},
-                                                           {placement.width, window.GetWidth()},
-                                                           {placement.height, window.GetHeight()}};
+    const std::pair<std::string_view, std::int32_t> values[] = {{placement.x, window.GetOffsetX()},
+                                                                {placement.y, window.GetOffsetY()},
+                                                                {placement.width, window.GetWidth()},
+                                                                {placement.height, window.GetHeight()}};
     for (const auto& [name, value] : values) {
-        if (name != nullptr) {
+        if (!name.empty()) {
             settings->WriteLong(name, value);
         }
     }

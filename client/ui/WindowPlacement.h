@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace client {
 
@@ -21,10 +22,10 @@ struct DefaultPlace {
 // the settings store and what it takes when they are missing. A window of
 // fixed size names no width and height.
 struct WindowPlacement {
-    const char* x = nullptr;
-    const char* y = nullptr;
-    const char* width = nullptr;
-    const char* height = nullptr;
+    std::string_view x;
+    std::string_view y;
+    std::string_view width;
+    std::string_view height;
     DefaultPlace defaultX;
     DefaultPlace defaultY;
     std::int32_t defaultWidth = 0;

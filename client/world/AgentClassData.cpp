@@ -7,6 +7,7 @@
 #include "client/world/MalClassTable.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/ClientMessageLog.h"
+#include "core/StepRate.h"
 
 namespace client {
 namespace {
@@ -309,7 +310,7 @@ bool Agent::ApplyClassData(const MalClassRecord& record) {
                 }
             }
         }
-        speedFigure_ = speed * 50.0f * 10.0f;
+        speedFigure_ = speed * core::kStepsPerSecondF * 10.0f;
     }
     if ((flags_ & kFlagClassCapacities) != 0) {
         for (std::size_t slot = 0; slot < MalClassRecord::kSlotCount; ++slot) {
@@ -328,7 +329,7 @@ bool Agent::ApplyClassData(const MalClassRecord& record) {
         if ((flags_ & kFlagMobile) != 0 && fuelResource_ >= 0 && fuelResource_ < kResources &&
             consumption > 0.0f) {
             endurance_ = capacities_[fuelResource_] / consumption;
-            range_ = speed * 50.0f * endurance_ * 10.0f;
+            range_ = speed * core::kStepsPerSecondF * endurance_ * 10.0f;
         }
     }
     float thirdValues[3] = {};

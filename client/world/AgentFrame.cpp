@@ -3,6 +3,7 @@
 
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
+#include "core/StepRate.h"
 #include "platform/gfx/Math.h"
 
 namespace client {
@@ -13,8 +14,6 @@ constexpr std::int32_t kNoSystem = 0xffff;
 constexpr std::int32_t kMovingVoice = 0;
 constexpr std::int32_t kIdleVoice = 1;
 constexpr std::int32_t kAmbientSound = 2;
-// Voices hear velocities per second; the controller's are per 20 ms step.
-constexpr float kStepsPerSecond = 50.0f;
 constexpr float kLinkReach = 150.0f;
 constexpr std::int32_t kLinkWidth = 3;
 constexpr std::uint32_t kLinkColour = 0x60806300u;
@@ -177,7 +176,8 @@ void Agent::KeepVoice(std::int32_t which, std::int32_t soundId, bool mayStart,
     source.squareY = squareY_;
     source.position = GetPosition();
     if (which == kMovingVoice) {
-        source.velocity = GetVelocity() * kStepsPerSecond;
+        // Voices hear velocities per second; the controller's are per step.
+        source.velocity = GetVelocity() * core::kStepsPerSecondF;
     }
     source.minDistance = minDistances_[i];
     source.maxDistance = maxDistances_[i] > minDistances_[i] ? maxDistances_[i] : 100.0f * minDistances_[i];

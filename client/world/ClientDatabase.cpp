@@ -12,15 +12,16 @@
 #include <sstream>
 #include <type_traits>
 
-#include "client/world/WorldFiles.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/BoundedString.h"
 #include "core/ClientMessageLog.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/TextEdit.h"
 #include "core/TextScrambler.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -34,11 +35,12 @@ constexpr float kMarkerDepthLimit = 1000.0f;
 constexpr mode_t kFileMode = 0600;
 
 struct AttitudeSetting {
-    const char* value;
+    std::string_view value;
     std::int32_t defaultType;
 };
 constexpr AttitudeSetting kAttitudeSettings[5] = {
-    {"attEmptyTGU", 3}, {"attUnclaimed", 9}, {"attEnemy", 1}, {"attAlly", 0}, {"attOwned", 2},
+    {core::setting::kAttEmptyTGU, 3}, {core::setting::kAttUnclaimed, 9}, {core::setting::kAttEnemy, 1},
+    {core::setting::kAttAlly, 0},     {core::setting::kAttOwned, 2},
 };
 
 struct MarkerColour {
@@ -281,9 +283,10 @@ bool ClientDatabase::Write() {
 
 bool ClientDatabase::Load() {
     std::vector<std::uint8_t> file;
-    bool truncated = false;
     const std::string path = platform::PathResolver::Resolve(path_, setup_.base);
-    if (path.empty() || !ReadWholeFile(path, kFileLimit, file, &truncated)) {
+    const platform::ReadFileResult read =
+        platform::ReadWholeFile(path, kFileLimit, file, platform::WhenLarger::KeepPrefix);
+    if (!read.ok()) {
         ClientMessageLog::Log(core::TheLog(), 0, 0, "CDB: New database [%s] for pid %-ld", path_.c_str(),
                               static_cast<long>(setup_.playerId));
         return true;
@@ -296,7 +299,8 @@ bool ClientDatabase::Load() {
         static_cast<long>(setup_.playerId), static_cast<long>(lastLoad_.warnings),
         static_cast<long>(lastLoad_.lines), static_cast<long>(lastLoad_.players),
         static_cast<long>(lastLoad_.markers), static_cast<long>(lastLoad_.surveys),
-        static_cast<long>(lastLoad_.gateCodes), truncated ? "FAIL" : "OK");
+        static_cast<long>(lastLoad_.gateCodes),
+        read.status == platform::ReadFileStatus::Truncated ? "FAIL" : "OK");
     return true;
 }
 

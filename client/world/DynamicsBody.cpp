@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StepRate.h"
 #include "platform/base/ByteReader.h"
 #include "platform/gfx/Math.h"
 
@@ -269,7 +270,7 @@ bool DynamicsBody::AnyControl() const {
 
 void DynamicsBody::Turn(double speed) {
     if (mode == kModeSurface && (yawWithSpeed || yawConstant)) {
-        double angle = yawRate * kStepSeconds;
+        double angle = yawRate * core::kStepSeconds;
         if (yawWithSpeed) {
             angle = yawPerSpeed * speed * (forward.Dot(velocity) < 0.0 ? -1.0 : 1.0);
         }
@@ -294,21 +295,24 @@ void DynamicsBody::Turn(double speed) {
 void DynamicsBody::ApplyControllers(DoubleVector& force) const {
     const double m = mass;
     if (verticalControl) {
-        const double f = Clamp((verticalTarget - up.Dot(velocity)) * m * 50.0 - up.Dot(force),
-                               -verticalLimit * m, verticalLimit * m);
+        const double f =
+            Clamp((verticalTarget - up.Dot(velocity)) * m * core::kStepsPerSecond - up.Dot(force),
+                  -verticalLimit * m, verticalLimit * m);
         force += up * f;
     }
     if (mode != kModeFree) {
         return;
     }
     if (freeForwardControl) {
-        const double f = Clamp((freeForwardTarget - forward.Dot(velocity)) * m * 50.0 - forward.Dot(force),
-                               -forwardBrakeLimit * m, forwardPushLimit * m);
+        const double f = Clamp(
+            (freeForwardTarget - forward.Dot(velocity)) * m * core::kStepsPerSecond - forward.Dot(force),
+            -forwardBrakeLimit * m, forwardPushLimit * m);
         force += forward * f;
     }
     if (freeSideControl) {
-        const double f = Clamp((freeSideTarget - right.Dot(velocity)) * m * 50.0 - right.Dot(force),
-                               -sideLimit * m, sideLimit * m);
+        const double f =
+            Clamp((freeSideTarget - right.Dot(velocity)) * m * core::kStepsPerSecond - right.Dot(force),
+                  -sideLimit * m, sideLimit * m);
         force += right * f;
     }
 }
@@ -343,10 +347,12 @@ void DynamicsBody::Slide(SubStep& s, const DoubleVector& n, const PhysicalMateri
     if (speedSquared > 0.0) {
         const double vf = velocity.Dot(f);
         const double vs = velocity.Dot(side);
-        const double along = Clamp(vf * vf / speedSquared * Sign(vf) * muAlong * load,
-                                   -std::fabs(vf) * m * 50.0, std::fabs(vf) * m * 50.0);
-        const double across = Clamp(vs * vs / speedSquared * Sign(vs) * muAcross * load,
-                                    -std::fabs(vs) * m * 50.0, std::fabs(vs) * m * 50.0);
+        const double along =
+            Clamp(vf * vf / speedSquared * Sign(vf) * muAlong * load,
+                  -std::fabs(vf) * m * core::kStepsPerSecond, std::fabs(vf) * m * core::kStepsPerSecond);
+        const double across =
+            Clamp(vs * vs / speedSquared * Sign(vs) * muAcross * load,
+                  -std::fabs(vs) * m * core::kStepsPerSecond, std::fabs(vs) * m * core::kStepsPerSecond);
         friction = f * along + side * across;
     } else if (inPlane.LengthSquared() > 0.0) {
         const double pSquared = inPlane.LengthSquared();
@@ -433,7 +439,7 @@ void DynamicsBody::Step(const LandscapeQuery* landscape, ImpactCallback callback
         SubStep s;
         s.force = startForce;
         s.acceleration = startAcceleration;
-        s.time = kStepSeconds;
+        s.time = core::kStepSeconds;
         std::int32_t subSteps = 0;
         bool finished = false;
         while (subSteps < kMaxSubSteps) {

@@ -40,10 +40,9 @@ struct BodyControls {
 };
 
 // A free-moving object under gravity, drag and its own speed controllers,
-// stepped every 20 ms against the landscape of its grid square.
+// stepped every fixed step (core::kStepMs) against the landscape of its grid square.
 class DynamicsBody {
 public:
-    static constexpr double kStepSeconds = 0.02;
     static constexpr double kGravity = 9.8;
     static constexpr std::int32_t kModeFree = 1;
     static constexpr std::int32_t kModeSurface = 2;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "client/world/WorldFiles.h"
 #include "client/world/WorldLogCodes.h"
 #include "client/world/WorldSeams.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -46,7 +46,9 @@ FurnitureTable::~FurnitureTable() {
 
 bool FurnitureTable::Load(const std::string& base) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(platform::PathResolver::Resolve(kFileName, base), kFileLimit, bytes)) {
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(kFileName, base), kFileLimit, bytes,
+                                 platform::WhenLarger::KeepPrefix)
+             .ok()) {
         return false;
     }
     LoadText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -3,12 +3,12 @@
 
 #include "client/world/ClientTheatre.h"
 #include "client/world/IslandDatabaseRecord.h"
-#include "client/world/WorldFiles.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/ByteReader.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -83,7 +83,9 @@ bool ClientTheatre::LoadIslandDatabase() {
     std::string name;
     IslandDatabasePath(&name);
     std::vector<std::uint8_t> file;
-    if (!ReadWholeFile(platform::PathResolver::Resolve(name, services_.base), kFileLimit, file)) {
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(name, services_.base), kFileLimit, file,
+                                 platform::WhenLarger::KeepPrefix)
+             .ok()) {
         return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD]");
     }
     platform::ByteReader in(file);

@@ -1,9 +1,9 @@
 #include "client/world/MalClassTable.h"
 
-#include "client/world/WorldFiles.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/ByteReader.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -69,7 +69,9 @@ MalClassRecord MalClassRecord::Read(std::span<const std::uint8_t> bytes) {
 
 bool MalClassTable::Load(const std::string& path, const std::string& base) {
     std::vector<std::uint8_t> file;
-    if (!ReadWholeFile(platform::PathResolver::Resolve(path, base), kFileLimit, file)) {
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(path, base), kFileLimit, file,
+                                 platform::WhenLarger::KeepPrefix)
+             .ok()) {
         return false;
     }
     return LoadBytes(file);

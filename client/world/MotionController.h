@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/world/WorldTypes.h"
+#include "core/StepRate.h"
 
 namespace client {
 
@@ -28,7 +29,7 @@ public:
     float GetDistance(bool reset, bool which);
     float GetHeading() const;
     void GetForward(Vector3& out) const;
-    float GetSpeedFigure() const { return speed * 50.0f * 10.0f; }
+    float GetSpeedFigure() const { return speed * core::kStepsPerSecondF * 10.0f; }
     void UpdateVelocity();
     static bool OrientationFromDirection(Quaternion* out, const Vector3* direction);
 

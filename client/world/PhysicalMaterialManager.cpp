@@ -1,10 +1,10 @@
 #include "client/world/PhysicalMaterialManager.h"
 
-#include "client/world/WorldFiles.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/ByteReader.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace client {
 namespace {
@@ -41,7 +41,9 @@ PhysicalMaterialManager::~PhysicalMaterialManager() {
 bool PhysicalMaterialManager::Load(const std::string& base) {
     std::vector<std::uint8_t> file;
     const std::size_t limit = kHeaderSize + static_cast<std::size_t>(kMaxCount) * PhysicalMaterial::kSize;
-    if (!ReadWholeFile(platform::PathResolver::Resolve(kFileName, base), limit, file)) {
+    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(kFileName, base), limit, file,
+                                 platform::WhenLarger::KeepPrefix)
+             .ok()) {
         return false;
     }
     return LoadBytes(file);

@@ -11,11 +11,11 @@
 #include "client/world/EventCanvas.h"
 #include "core/BoundedString.h"
 #include "core/LanguageDatabase.h"
+#include "core/StepRate.h"
 
 namespace client {
 namespace {
 
-constexpr std::int32_t kStepsPerSecond = 50;
 constexpr std::uint32_t kAgeColour = 0xFFA0C0D0u;
 constexpr std::uint32_t kCrossColour = 0xFFFF0000u;
 constexpr std::uint32_t kHoverRequested = 0xFF0070E0u;
@@ -217,7 +217,7 @@ bool ClientTheatre::DrawEventEntry(EventCanvas& canvas, const RecentEvent& entry
     canvas.Text(title, x + 2, y, kEventBoxWidth - 2, colours.text);
 
     const std::uint64_t now = services_.fixedSteps ? services_.fixedSteps() : 0;
-    const std::uint64_t age = now >= entry.time ? (now - entry.time) / kStepsPerSecond : 0;
+    const std::uint64_t age = now >= entry.time ? (now - entry.time) / core::kStepsPerSecond : 0;
     const char* seen = core::getANSIString(slot, 272);
     char line[256];
     if (entry.repeats == 0) {

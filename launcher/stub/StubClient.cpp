@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingNames.h"
 #include "platform/registry/Registry.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +40,7 @@ void StoreWindowed() {
     platform::RegKey opened;
     if (registry.OpenKey(platform::reg::HKEY_CURRENT_USER, key, platform::reg::KEY_ALL_ACCESS, opened) ==
         platform::reg::ERROR_SUCCESS) {
-        (void)opened.SetString("Windowed", windowed);
+        (void)opened.SetString(core::setting::kWindowed, windowed);
     }
 }
 

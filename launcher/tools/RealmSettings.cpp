@@ -96,17 +96,16 @@ int main(int argc, char** argv) {
     // The realm runs this installation, wherever an earlier Setup put another.
     (void)key.SetString(launcher::setting::kInstallationFolder, install.string());
     // What the installer writes, where it has not run.
-    const std::pair<std::string_view, std::string> installed[] = {
-        {launcher::setting::kSkuProductName, build["SkuProductName"]},
-        {launcher::setting::kSkuPublisherName, build["SkuPublisherName"]},
-        {launcher::setting::kSkuVersion, build["SkuVersion"]},
-        {launcher::setting::kPublisherWebLink, build["PublisherWebLink"]},
-        {launcher::setting::kGameServerAddress, build["GameServerAddress"]},
+    // The build-version file names each of these as the key does.
+    const std::string_view installed[] = {
+        launcher::setting::kSkuProductName,    launcher::setting::kSkuPublisherName,
+        launcher::setting::kSkuVersion,        launcher::setting::kPublisherWebLink,
+        launcher::setting::kGameServerAddress,
     };
-    for (const auto& [name, value] : installed) {
+    for (const std::string_view name : installed) {
         platform::RegValue existing;
         if (key.QueryValue(name, existing) != ERROR_SUCCESS) {
-            (void)key.SetString(name, value);
+            (void)key.SetString(name, build[std::string(name)]);
         }
     }
     (void)key.SetString(launcher::setting::kUpdateServerAddress, options["update"]);

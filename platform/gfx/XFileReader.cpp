@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <unordered_map>
 
 #include "platform/base/PathResolver.h"
+#include "platform/base/WholeFile.h"
 
 namespace platform {
 
@@ -546,28 +546,25 @@ HRESULT XFileDocument::LoadFile(std::string_view path, XFileError* error) {
     objects_.clear();
     declaredTemplates_.clear();
     const std::string real = PathResolver::Resolve(path);
-    std::ifstream in(real, std::ios::binary);
-    if (real.empty() || !in) {
-        if (error != nullptr) {
-            *error = {D3DXFERR_FILENOTFOUND, 0, "cannot open \"" + std::string(path) + "\""};
-        }
-        return D3DXFERR_FILENOTFOUND;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) {
+    std::string text;
+    const ReadFileResult read = ReadWholeFile(real, kMaxFileBytes, text);
+    if (read.status == ReadFileStatus::TooLarge) {
         if (error != nullptr) {
             *error = {E_OUTOFMEMORY, 0, "\"" + std::string(path) + "\" is larger than the reader accepts"};
         }
         return E_OUTOFMEMORY;
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), size)) {
+    if (read.status == ReadFileStatus::ReadFailed) {
         if (error != nullptr) {
             *error = {D3DXFERR_BADFILE, 0, "cannot read \"" + std::string(path) + "\""};
         }
         return D3DXFERR_BADFILE;
+    }
+    if (!read.ok()) {
+        if (error != nullptr) {
+            *error = {D3DXFERR_FILENOTFOUND, 0, "cannot open \"" + std::string(path) + "\""};
+        }
+        return D3DXFERR_FILENOTFOUND;
     }
     const HRESULT hr = Parse(text, error);
     if (FAILED(hr) && error != nullptr) {

@@ -1,13 +1,10 @@
 #include "platform/registry/KeyFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/WholeFile.h"
 #include "platform/registry/RegistryName.h"
 #include "platform/registry/RegistryTypes.h"
 
@@ -94,34 +91,16 @@ KeyFile::LoadResult KeyFile::Load(const std::filesystem::path& folder, const Reg
     out = KeyFile();
     error = 0;
     const std::filesystem::path path = folder / kFileName;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = errno;
-        return error == ENOENT ? LoadResult::Missing : LoadResult::Failed;
-    }
     std::string text;
-    char chunk[16384];
+    const ReadFileResult read =
+        ReadWholeFile(path.string(), kMaxFileSize, text, WhenLarger::Refuse, Links::Refuse);
+    error = read.error;
     LoadResult result = LoadResult::Loaded;
-    while (true) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            result = LoadResult::Failed;
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        if (text.size() + static_cast<std::size_t>(got) > kMaxFileSize) {
-            result = LoadResult::TooLarge;
-            break;
-        }
-        text.append(chunk, static_cast<std::size_t>(got));
+    if (read.status == ReadFileStatus::TooLarge) {
+        result = LoadResult::TooLarge;
+    } else if (!read.ok()) {
+        result = read.error == ENOENT ? LoadResult::Missing : LoadResult::Failed;
     }
-    ::close(fd);
     if (result == LoadResult::TooLarge && sink) {
         sink({path.string(), 0, "key file larger than 64 MiB; not read"});
     }

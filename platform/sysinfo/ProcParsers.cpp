@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
+
+#include "platform/base/WholeFile.h"
 
 namespace platform {
 namespace {
@@ -175,20 +176,8 @@ std::string ParseOsReleasePrettyName(std::string_view text) {
 }
 
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
     std::string text;
-    char chunk[8192];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        std::size_t got = static_cast<std::size_t>(in.gcount());
-        if (text.size() + got > maxBytes) {
-            return std::nullopt;
-        }
-        text.append(chunk, got);
-    }
-    if (in.bad()) {
+    if (!ReadWholeFile(path.string(), maxBytes, text).ok()) {
         return std::nullopt;
     }
     return text;

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "core/SettingsStore.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/TextEncoding.h"
+#include "platform/base/WholeFile.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/ProcessLauncher.h"
 #include "setup/SetupNames.h"
@@ -26,6 +26,18 @@ using platform::MessageBoxIcon;
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
+
+// Values of the uninstall entry.
+namespace entry {
+constexpr std::string_view kDisplayName = "DisplayName";
+constexpr std::string_view kDisplayIcon = "DisplayIcon";
+constexpr std::string_view kUninstallString = "UninstallString";
+constexpr std::string_view kPublisher = "Publisher";
+constexpr std::string_view kVersionMajor = "VersionMajor";
+constexpr std::string_view kVersionMinor = "VersionMinor";
+constexpr std::string_view kDisplayVersion = "DisplayVersion";
+constexpr std::string_view kHelpLink = "HelpLink";
+}  // namespace entry
 
 bool FileReadable(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -89,19 +101,20 @@ bool InstallerWizard::WriteUninstallEntry() {
     }
     // The first six stop at a failure; the version text and the help link are not checked.
     const bool written =
-        key.SetString("DisplayName", product) == ERROR_SUCCESS &&
-        key.SetString("DisplayIcon", icon) == ERROR_SUCCESS &&
-        key.SetString("UninstallString", command) == ERROR_SUCCESS &&
-        key.SetString("Publisher", build.installPublisherName()) == ERROR_SUCCESS &&
-        key.SetDword("VersionMajor", static_cast<std::uint32_t>(build.versionMajor())) == ERROR_SUCCESS &&
-        key.SetDword("VersionMinor", static_cast<std::uint32_t>(build.versionMinor())) == ERROR_SUCCESS;
+        key.SetString(entry::kDisplayName, product) == ERROR_SUCCESS &&
+        key.SetString(entry::kDisplayIcon, icon) == ERROR_SUCCESS &&
+        key.SetString(entry::kUninstallString, command) == ERROR_SUCCESS &&
+        key.SetString(entry::kPublisher, build.installPublisherName()) == ERROR_SUCCESS &&
+        key.SetDword(entry::kVersionMajor, static_cast<std::uint32_t>(build.versionMajor())) ==
+            ERROR_SUCCESS &&
+        key.SetDword(entry::kVersionMinor, static_cast<std::uint32_t>(build.versionMinor())) == ERROR_SUCCESS;
     if (!written) {
         return false;
     }
     const std::string version = std::to_string(build.versionMajor()) + "." +
                                 std::to_string(build.versionMinor()) + "." + std::to_string(build.issue());
-    (void)key.SetString("DisplayVersion", version);
-    (void)key.SetString("HelpLink", build.publisherWebLink());
+    (void)key.SetString(entry::kDisplayVersion, version);
+    (void)key.SetString(entry::kHelpLink, build.publisherWebLink());
     return true;
 }
 
@@ -110,11 +123,10 @@ void InstallerWizard::CopySequenceFile() {
         return;
     }
     const std::string log = services_.temporaryFolder + "/" + std::string(kCopyLogName);
-    std::ifstream in(log, std::ios::binary);
-    if (!in.is_open()) {
+    std::string text;
+    if (!platform::ReadWholeFile(log, kMaxSequenceFileBytes, text, platform::WhenLarger::KeepPrefix).ok()) {
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Fails silently as the design's copy did; the uninstaller reports a missing list.
     (void)platform::AtomicFileWriter::Replace(JoinInstallPath(session_.installFolder, kSequenceFile), text);
 }

@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/TextEdit.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/TextEncoding.h"
+#include "platform/base/WholeFile.h"
 #include "platform/dialog/Dialog.h"
 #include "setup/SetupNames.h"
 #include "setup/uninstaller/UninstallList.h"
@@ -27,8 +26,6 @@ using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
 
 constexpr std::string_view kVersion = "2.05";
-// The sequence file is ours, but bounded all the same.
-constexpr std::size_t kMaxSequenceFile = 16 * 1024 * 1024;
 
 bool HasImageExtension(std::string_view path) {
     for (const std::string_view extension : {".png", ".bmp", ".jpg"}) {
@@ -46,15 +43,7 @@ bool Exists(const std::string& path) {
 }
 
 bool ReadSequence(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (text.size() > kMaxSequenceFile) {
-        text.resize(kMaxSequenceFile);
-    }
-    return true;
+    return platform::ReadWholeFile(path, kMaxSequenceFileBytes, text, platform::WhenLarger::KeepPrefix).ok();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/LanguageDatabase.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
@@ -123,7 +124,8 @@ bool UpdateClientApp::ReadBuildVersionKey() {
 }
 
 bool UpdateClientApp::ChooseLanguage() {
-    languageSlot_ = core::RegReadLong(productName_ + " (CLIENT)", "mc5LanguageCode", 0, 7, kDefaultLanguage);
+    languageSlot_ = core::RegReadLong(productName_ + std::string(core::kClientKeySuffix),
+                                      core::setting::kMc5LanguageCode, 0, 7, kDefaultLanguage);
     if (languageSlot_ == kTestLanguage &&
         dialogs_.MessageBox(
             nullptr, "You have the test language set for your language\npreferences. Did you intend this?",

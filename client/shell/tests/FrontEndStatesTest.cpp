@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -289,7 +291,37 @@ TEST_F(FrontEndStatesTest, AConnectionThatCannotStartGoesBackWithANotice) {
     EXPECT_TRUE(HasNotice("Can't start connection, please check server address and game number"));
 }
 
+// Holds the quit state's close of the connection open until released, at the
+// latest when it goes (before the application, which joins the closing worker).
+class HeldClose {
+public:
+    HeldClose() : released_(release_.get_future().share()) {}
+    ~HeldClose() { Release(); }
+    HeldClose(const HeldClose&) = delete;
+    HeldClose& operator=(const HeldClose&) = delete;
+
+    std::function<bool()> Closer() const {
+        return [released = released_] {
+            released.wait();
+            return true;
+        };
+    }
+    void Release() {
+        if (!done_) {
+            done_ = true;
+            release_.set_value();
+        }
+    }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_;
+    bool done_ = false;
+};
+
 TEST_F(FrontEndStatesTest, QuitShowsTheSessionLengthAndClosesTheChatLog) {
+    HeldClose close;
+    closeConnection = close.Closer();
     MakeFrontEndApplication();
     ASSERT_GT(StepsUntil(kStateLogon, 20, 5), 0);
     Session().SetChatLogging(true);
@@ -304,6 +336,8 @@ TEST_F(FrontEndStatesTest, QuitShowsTheSessionLengthAndClosesTheChatLog) {
         client::GameMessage::CopyOf(peers::WideChatMessage(u"Herald", u"Late \u2603")));
     Step();
     EXPECT_TRUE(HasNotice("Late chat from Herald: Late ?"));
+    EXPECT_FALSE(Title().GetActionButton()->IsVisible()) << "shown while the connection was still closing";
+    close.Release();
     // The quit's worker thread needs real time, however loaded the machine.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!Title().GetActionButton()->IsVisible() && std::chrono::steady_clock::now() < end) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,9 @@ private:
 
 class FrontEndFixture : public shelltest::ShellFixture {
 public:
+    // Set before the application is made: what closes its connection.
+    std::function<bool()> closeConnection;
+
     // The application with the real front end; the log-on record is the fixture's.
     client::MirelUI& MakeFrontEndApplication(bool start = true) {
         // The world is built from the installation's class file.
@@ -88,6 +92,7 @@ public:
         services.session.frontEnd = std::make_unique<client::FrontEnd>();
         services.session.help = std::make_unique<RecordingHelp>(helpPages, helpCalls);
         services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
+        services.closeConnection = closeConnection;
         application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
         client::FrontEndSettings settings;
         settings.logonRecord = &record;

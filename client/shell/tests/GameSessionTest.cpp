@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "client/ingame/SettingNames.h"
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "core/SettingNames.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.5f);
     // Super-fast day and night is the session's setting when it is made.
     ASSERT_NE(core::TheSettings(), nullptr);
-    core::TheSettings()->WriteLong(client::setting::kSuperFastDayAndNight, 1);
+    core::TheSettings()->WriteLong(core::setting::kSuperFastDayAndNight, 1);
     Remake();
     Enter(client::kStateRun);
     Session().SetWorld(std::make_unique<shelltest::FixedWorld>());

@@ -10,6 +10,7 @@
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
+#include "core/StepRate.h"
 
 namespace client {
 namespace {
@@ -149,7 +150,7 @@ std::optional<bool> DetailView::CommandKey(std::int32_t code, bool control, bool
 
 bool DetailView::EdgeScroll(std::int32_t edges, float seconds) {
     CameraController* camera = Camera();
-    return camera != nullptr && camera->ApplyEdgeFlags(edges, seconds * 50.0f * kEdgeFactor);
+    return camera != nullptr && camera->ApplyEdgeFlags(edges, seconds * core::kStepsPerSecondF * kEdgeFactor);
 }
 
 bool DetailView::HearsSquare() const {

@@ -10,6 +10,7 @@
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/world/ClientTheatre.h"
+#include "core/StepRate.h"
 
 namespace client {
 namespace {
@@ -68,7 +69,7 @@ std::optional<bool> EmpireView::CommandKey(std::int32_t code, bool control, bool
 
 bool EmpireView::EdgeScroll(std::int32_t edges, float seconds) {
     CameraController* camera = Camera();
-    return camera != nullptr && camera->ApplyEdgeFlags(edges, seconds * 50.0f * kEdgeFactor);
+    return camera != nullptr && camera->ApplyEdgeFlags(edges, seconds * core::kStepsPerSecondF * kEdgeFactor);
 }
 
 void EmpireView::Reset() {

@@ -11,6 +11,7 @@
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/world/ClientTheatre.h"
+#include "core/StepRate.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -104,8 +105,7 @@ void StatusView::Tick(const ViewTick& tick) {
     frame.milliseconds = platform::clock().MilliTime();
     frame.worldLoaded = tick.worldLoaded;
     const std::uint64_t now = Session().StepCount();
-    frame.pageSeconds =
-        static_cast<float>(now >= stamp_ ? now - stamp_ : 0) / static_cast<float>(kStepsPerSecond);
+    frame.pageSeconds = static_cast<float>(now >= stamp_ ? now - stamp_ : 0) / core::kStepsPerSecondF;
     DrawStatusPage(Session(), *MakeDisplayCanvas(*display), frame);
 }
 

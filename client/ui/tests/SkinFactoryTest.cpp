@@ -103,6 +103,73 @@ TEST_F(SkinFactoryTest, ChatCheckBoxHasFourLooks) {
         13);
 }
 
+// An option that is on in state 0 shows the tick in that state.
+TEST_F(SkinFactoryTest, OptionCheckBoxTradesTheTickedAndPlainLooks) {
+    auto box = OvlUIFactory::MakeOptionCheckBox();
+    EXPECT_EQ(box->GetWidth(), 13);
+    EXPECT_EQ(box->GetHeight(), 13);
+    ExpectPictures(
+        *box,
+        {{237, 81, 0xFFFFFFFFu}, {223, 81, 0xFFFFFFFFu}, {240, 67, 0xFFFFFFFFu}, {226, 67, 0xFFFFFFFFu}}, 13,
+        13);
+}
+
+TEST_F(SkinFactoryTest, PushButtonsTakeTheDarkOrTheLightLook) {
+    struct Case {
+        const char* name;
+        client::PushButtonStyle style;
+        std::vector<PictureCase> pictures;
+        std::int32_t captionVertical;
+    };
+    const Case cases[] = {
+        {"dark",
+         {},
+         {{68, 212, 0xFFFFFFFFu}, {0, 228, 0xFFFFFFFFu}, {0, 212, 0xFFFFFFFFu}},
+         client::kAnchorNear},
+        {"tinted",
+         {.captions = {}, .tint = 0xFF00FFA0u},
+         {{68, 212, 0xFF00FFA0u}, {0, 228, 0xFF00FFA0u}, {0, 212, 0xFF00FFA0u}},
+         client::kAnchorNear},
+        {"light",
+         {.captions = {},
+          .tint = 0xFFFFFFFFu,
+          .lightTint = 0xFFD8E4ECu,
+          .captionVertical = client::kAnchorCentre},
+         {{0, 212, 0xFFD8E4ECu}, {0, 228, 0xFFFFFFFFu}, {0, 212, 0xFFFFFFFFu}},
+         client::kAnchorCentre},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = OvlUIFactory::MakePushButton(c.style);
+        EXPECT_EQ(button->GetWidth(), 64);
+        EXPECT_EQ(button->GetHeight(), 13);
+        ExpectPictures(*button, c.pictures, 64, 13);
+        const client::WideText* caption = button->GetCaption();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetHorizontalAnchor(), client::kAnchorCentre);
+        EXPECT_EQ(caption->GetVerticalAnchor(), c.captionVertical);
+    }
+}
+
+TEST_F(SkinFactoryTest, PushButtonCaptionTakesEachLooksColour) {
+    auto button = OvlUIFactory::MakePushButton({.captions = {0xFF000001u, 0xFF000002u, 0xFF000003u}});
+    button->SetCaption("Go");
+    Place(*button, 100, 100, 64, 13);
+    Draw();
+    EXPECT_EQ(renderer.Texts().at(0).colour, 0xFF000001u);
+    Frame(120, 105);
+    Draw();
+    EXPECT_EQ(renderer.Texts().at(0).colour, 0xFF000003u);
+}
+
+TEST_F(SkinFactoryTest, ChatWindowFrameIsCutFromTheChatSkin) {
+    auto frame = OvlUIFactory::MakeChatWindowFrame();
+    EXPECT_EQ(frame->GetPiece(0).x0, 54);
+    EXPECT_EQ(frame->GetPiece(0).y0, 197);
+    EXPECT_EQ(frame->GetPiece(8).x1, 119);
+    EXPECT_EQ(frame->GetPiece(8).y1, 222);
+}
+
 TEST_F(SkinFactoryTest, ChatTextFieldFramesAreFortyThreeTexelsApart) {
     auto field = OvlUIFactory::MakeChatTextField();
     const auto* normal = dynamic_cast<const NinePieceFrame*>(field->GetFrame());

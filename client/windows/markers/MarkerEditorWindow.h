@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "client/ingame/SettingNames.h"
 #include "client/ui/InfoWindow.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WindowPlacement.h"
+#include "core/SettingNames.h"
 
 namespace client {
 
@@ -32,8 +32,8 @@ public:
     static constexpr std::int32_t kTextLength = 127;
     static constexpr std::uint32_t kClosedColour = 0xFFC00000u;
     // At the right edge, 278 down, until the player moves it.
-    static constexpr WindowPlacement kPlacement{.x = setting::kMarkerWindowX,
-                                                .y = setting::kMarkerWindowY,
+    static constexpr WindowPlacement kPlacement{.x = core::setting::kMarkerWindowX,
+                                                .y = core::setting::kMarkerWindowY,
                                                 .defaultX = DefaultPlace::FarEdge(),
                                                 .defaultY = DefaultPlace::At(kDefaultY)};
 

@@ -4,25 +4,20 @@
 #include "client/ui/Button.h"
 #include "client/ui/ColourDropDown.h"
 #include "client/ui/Image.h"
+#include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
 #include "client/world/ClientDatabase.h"
 
 namespace client {
 
 std::unique_ptr<Button> MakeMarkerPushButton(std::string_view caption) {
-    const SkinTexture skin(kTitleUiTexture);
-    auto button = std::make_unique<Button>();
     // The light look of the skin's 64 x 13 buttons carries the dark caption;
     // the dark pressed look takes a white one.
-    button->SetNormalImage(MakePicture(skin.Handle(), 0, 212, 64, 13, 0xFFD8E4ECu));
-    button->SetPressedImage(MakePicture(skin.Handle(), 0, 228, 64, 13, 0xFFFFFFFFu));
-    button->SetHoverImage(MakePicture(skin.Handle(), 0, 212, 64, 13, 0xFFFFFFFFu));
-    button->SetSize(64, 13);
+    auto button = OvlUIFactory::MakePushButton({.captions = {0xFF094A87u, 0xFFFFFFFFu, 0xFF094A87u},
+                                                .tint = 0xFFFFFFFFu,
+                                                .lightTint = 0xFFD8E4ECu,
+                                                .captionVertical = kAnchorCentre});
     button->SetCaption(caption);
-    button->SetCaptionPlacement(0, 0, 1, 1);
-    button->SetCaptionColour(0xFF094A87u);
-    button->SetPressedCaptionColour(0xFFFFFFFFu);
-    button->SetHoverCaptionColour(0xFF094A87u);
     return button;
 }
 

@@ -10,9 +10,6 @@ class AnsiText;
 class Button;
 class ColourDropDown;
 
-// Anchors of the int interface of Widget.
-inline constexpr std::int32_t kAnchorNear = 0;
-inline constexpr std::int32_t kAnchorFar = 2;
 inline constexpr std::uint32_t kMarkerLabelColour = 0xFF00C6FFu;
 
 // A 64 x 13 push button of the window skin with a dark-blue caption.

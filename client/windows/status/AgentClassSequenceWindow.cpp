@@ -14,43 +14,10 @@
 namespace client {
 namespace {
 
-constexpr PieceRects kChatWindowPieces = {{
-    {54, 197, 61, 204},
-    {119, 197, 127, 204},
-    {54, 222, 61, 230},
-    {119, 222, 127, 230},
-    {61, 197, 120, 204},
-    {54, 214, 61, 222},
-    {61, 222, 119, 230},
-    {119, 214, 127, 222},
-    {61, 214, 119, 222},
-}};
 constexpr std::string_view kDroppedLink = "a href=-112>";
 constexpr std::uint32_t kLogShowcaseClassFile = 0x711;
 
 }  // namespace
-
-std::unique_ptr<NinePieceFrame> MakeChatWindowFrame() {
-    const SkinTexture skin(kChatWindowButtonTexture);
-    auto frame = std::make_unique<NinePieceFrame>();
-    if (skin.Loaded()) {
-        SetPieces(*frame, skin.Handle(), kChatWindowPieces, 0xFFFFFFFFu);
-    }
-    return frame;
-}
-
-std::unique_ptr<CheckBox> MakeOptionCheckBox() {
-    std::unique_ptr<CheckBox> box = OvlUIFactory::MakeChatCheckBox();
-    const SkinTexture skin(kChatWindowTexture);
-    if (skin.Loaded()) {
-        constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-        box->SetUncheckedImage(MakePicture(skin.Handle(), 237, 81, 13, 13, kWhite));
-        box->SetCheckedImage(MakePicture(skin.Handle(), 223, 81, 13, 13, kWhite));
-        box->SetUncheckedHoverImage(MakePicture(skin.Handle(), 240, 67, 13, 13, kWhite));
-        box->SetCheckedHoverImage(MakePicture(skin.Handle(), 226, 67, 13, 13, kWhite));
-    }
-    return box;
-}
 
 std::string AgentClassSequenceWindow::StripHelpMarkup(std::string_view text) {
     std::string out;
@@ -78,7 +45,7 @@ std::string AgentClassSequenceWindow::StripHelpMarkup(std::string_view text) {
 AgentClassSequenceWindow::AgentClassSequenceWindow(ShowcaseServices& services, bool rotate,
                                                    const std::string& classFile, const std::string& listFile)
     : services_(services), rotate_(rotate) {
-    frame_ = MakeChatWindowFrame();
+    frame_ = OvlUIFactory::MakeChatWindowFrame();
     AddChild(frame_.get());
     meshView_ = std::make_unique<MeshViewSeam>();
     AddChild(meshView_.get());

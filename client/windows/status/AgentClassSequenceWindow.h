@@ -60,10 +60,4 @@ private:
     std::size_t cursor_ = 0;
 };
 
-// The chat-window frame pieces the log-on form and the showcase share.
-std::unique_ptr<NinePieceFrame> MakeChatWindowFrame();
-// The chat check box for an option that is on in state 0: the ticked
-// pictures are its look 0, so the box shows a tick when the option is on.
-std::unique_ptr<CheckBox> MakeOptionCheckBox();
-
 }  // namespace client

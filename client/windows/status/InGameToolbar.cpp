@@ -5,17 +5,12 @@
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
-#include "client/ingame/SettingNames.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/windows/status/ToolbarWindow.h"
+#include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
-namespace {
-
-constexpr std::int32_t kAnchorFar = 2;
-
-}  // namespace
 
 InGameToolbar::InGameToolbar() = default;
 
@@ -28,11 +23,11 @@ void InGameToolbar::Create(InGameHost& host) {
     hooks.showHelpPage = [&host](std::int32_t page) { host.ShowHelpPage(page); };
     hooks.readBubbleHelp = [] {
         const core::SettingsStore* settings = core::TheSettings();
-        return settings != nullptr ? settings->ReadLong(setting::kBubbleHelpEnable, 0, 1, 1) : 1;
+        return settings != nullptr ? settings->ReadLong(core::setting::kBubbleHelpEnable, 0, 1, 1) : 1;
     };
     hooks.writeBubbleHelp = [](std::int32_t value) {
         if (const core::SettingsStore* settings = core::TheSettings()) {
-            settings->WriteLong(setting::kBubbleHelpEnable, value);
+            settings->WriteLong(core::setting::kBubbleHelpEnable, value);
         }
     };
     toolbar_ = std::make_unique<ToolbarWindow>(std::move(hooks));

@@ -19,7 +19,6 @@
 namespace client {
 namespace {
 
-constexpr std::int32_t kAnchorFar = 2;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::size_t kDigestLength = core::kHpwLength;
 
@@ -44,7 +43,7 @@ constexpr std::int32_t kMargin = 12;
 }  // namespace
 
 LogonWindow::LogonWindow(Hooks hooks) : hooks_(std::move(hooks)) {
-    frame_ = MakeChatWindowFrame();
+    frame_ = OvlUIFactory::MakeChatWindowFrame();
     AddChild(frame_.get());
     ComponentManager* manager = GetComponentManager();
     for (std::size_t i = 0; i < kFieldCount; ++i) {
@@ -90,7 +89,7 @@ LogonWindow::LogonWindow(Hooks hooks) : hooks_(std::move(hooks)) {
     fields_[kAddress]->SetOffset(kMargin + besideButton, 88);
     fields_[kAddress]->SetSize(kFieldWidth - besideButton, kFieldHeight);
 
-    remember_ = MakeOptionCheckBox();
+    remember_ = OvlUIFactory::MakeOptionCheckBox();
     remember_->SetHorizontalAnchor(kAnchorFar);
     remember_->SetOffset(kMargin, 108);
     remember_->AddListener(this);
@@ -114,18 +113,9 @@ LogonWindow::LogonWindow(Hooks hooks) : hooks_(std::move(hooks)) {
 }
 
 std::unique_ptr<Button> LogonWindow::MakeFormButton(std::int32_t caption, std::int32_t toolTip, char hotKey) {
-    const SkinTexture skin(kTitleUiTexture);
-    auto button = std::make_unique<Button>();
-    button->SetNormalImage(MakePicture(skin.Handle(), 68, 212, 64, 13, kWhite));
-    button->SetPressedImage(MakePicture(skin.Handle(), 0, 228, 64, 13, kWhite));
-    button->SetHoverImage(MakePicture(skin.Handle(), 0, 212, 64, 13, kWhite));
-    button->SetSize(64, 13);
+    auto button = OvlUIFactory::MakePushButton({});
     button->SetOffset(0, 128);
     button->SetCaption(UiText(caption));
-    button->SetCaptionPlacement(0, 0, 1, 0);
-    button->SetCaptionColour(kWhite);
-    button->SetPressedCaptionColour(kWhite);
-    button->SetHoverCaptionColour(0xFF094A87u);
     if (toolTip != 0) {
         button->SetToolTipText(UiText(toolTip));
     }

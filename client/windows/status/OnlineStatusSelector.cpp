@@ -11,8 +11,6 @@
 namespace client {
 namespace {
 
-constexpr std::int32_t kAnchorCentre = 1;
-constexpr std::int32_t kAnchorFar = 2;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 struct Status {
@@ -100,7 +98,7 @@ OnlineStatusSelector::OnlineStatusSelector(StatusRequest request) : request_(std
         button->SetOffset(0, 14 * i);
         button->SetSize(list_->GetWidth(), 14);
         button->SetCaption(StatusName(i));
-        button->SetCaptionPlacement(2, 0, 0, 0);
+        button->SetCaptionPlacement(2, 0, kAnchorNear, kAnchorNear);
         button->SetCaptionColour(StatusColour(i));
         button->SetPressedCaptionColour(0xFF094A87u);
         button->SetHoverCaptionColour(kWhite);

@@ -17,9 +17,6 @@
 namespace client {
 namespace {
 
-constexpr std::int32_t kAnchorNear = 0;
-constexpr std::int32_t kAnchorCentre = 1;
-constexpr std::int32_t kAnchorFar = 2;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kStatusColour = 0xFF00C6FFu;
 constexpr std::int32_t kSplashSize = 512;

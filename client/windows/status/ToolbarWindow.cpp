@@ -16,9 +16,6 @@
 namespace client {
 namespace {
 
-constexpr std::int32_t kAnchorNear = 0;
-constexpr std::int32_t kAnchorCentre = 1;
-constexpr std::int32_t kAnchorFar = 2;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr const char* kToolbarTexture = "assets\\textures\\ChatWindow3.png";
 constexpr const char* kBubbleTip =
@@ -108,7 +105,7 @@ ToolbarWindow::ToolbarWindow(Hooks hooks) : hooks_(std::move(hooks)) {
     bubblePicture_->SetToolTipText(kBubbleTip);
     bubblePicture_->SetVisible(false);
     AddChild(bubblePicture_.get());
-    bubbleBox_ = MakeOptionCheckBox();
+    bubbleBox_ = OvlUIFactory::MakeOptionCheckBox();
     Anchor(*bubbleBox_, kAnchorNear, kAnchorFar, 7, helpHeight + 34);
     bubbleBox_->SetToolTipText(kBubbleTip);
     const std::int32_t stored = hooks_.readBubbleHelp ? hooks_.readBubbleHelp() : 1;
