@@ -62,8 +62,10 @@ MirelUI::MirelUI(void* window, bool /*windowed*/, ApplicationServices services)
 }
 
 MirelUI::~MirelUI() {
-    network_.reset();
+    // The session first: its quit state may be closing the connection on a
+    // worker, and the session's end joins that worker.
     session_.reset();
+    network_.reset();
     notices_.reset();
     if (ComponentManager* root = GetComponentManager()) {
         root->SetSoundCallback({}, nullptr);
