@@ -218,9 +218,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
     if (record.settingsProductName.empty()) {
         return;
     }
-    (void)settings.WriteLong("mc5CustomerIDEcho", record.customerNumber < 1001 ? 0 : record.customerNumber);
-    (void)settings.WriteLong("mc5PlayerIDEcho", record.playerNumber > 0 ? record.playerNumber : 0);
-    (void)settings.WriteLong("mc5ServerIDEcho", record.serverNumber > 0 ? record.serverNumber : 0);
+    core::SettingsBatch batch(settings);
+    batch.WriteLong("mc5CustomerIDEcho", record.customerNumber < 1001 ? 0 : record.customerNumber);
+    batch.WriteLong("mc5PlayerIDEcho", record.playerNumber > 0 ? record.playerNumber : 0);
+    batch.WriteLong("mc5ServerIDEcho", record.serverNumber > 0 ? record.serverNumber : 0);
     std::string digest;
     if (record.passwordDigest.size() == 32 && record.rememberPassword) {
         // Never stored in the clear: a digest that cannot be sealed is not remembered.
@@ -228,10 +229,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
             digest = sealed.text;
         }
     }
-    (void)settings.WriteString("mc5HPWEcho", digest);
-    (void)settings.WriteString("mc5ServerIPAddressEcho",
-                               record.serverAddress.size() > 6 ? record.serverAddress : std::string());
-    (void)settings.WriteLong("mc5RememberPassword", record.rememberPassword ? 1 : 0);
+    batch.WriteString("mc5HPWEcho", digest);
+    batch.WriteString("mc5ServerIPAddressEcho",
+                      record.serverAddress.size() > 6 ? record.serverAddress : std::string());
+    batch.WriteLong("mc5RememberPassword", record.rememberPassword ? 1 : 0);
 }
 
 }  // namespace client

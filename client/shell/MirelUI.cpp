@@ -319,10 +319,14 @@ bool MirelUI::SaveSettings() {
         return false;
     }
     const core::SettingsStore* settings = core::TheSettings();
-    const bool written = settings != nullptr &&
-                         settings->WriteString("LogChatToFile", session_->chatLogging ? "1" : "0") &&
-                         settings->WriteString("Version Major", std::to_string(kClientVersionMajor)) &&
-                         settings->WriteString("Version Minor", std::to_string(kClientVersionMinor));
+    bool written = false;
+    if (settings != nullptr) {
+        core::SettingsBatch batch(*settings);
+        batch.WriteString("LogChatToFile", session_->chatLogging ? "1" : "0");
+        batch.WriteString("Version Major", std::to_string(kClientVersionMajor));
+        batch.WriteString("Version Minor", std::to_string(kClientVersionMinor));
+        written = batch.Commit();
+    }
     if (!written) {
         return ClientMessageLog::Log(TheLog(), kLogSettingsNotSaved, 0, "settings not saved");
     }

@@ -125,20 +125,22 @@ void GameSession::SavePlayerSettings() {
     if (store == nullptr) {
         return;
     }
+    // One rewrite of the settings key for them all.
+    core::SettingsBatch batch(*store);
     const std::int32_t scheme = options.pie.colourScheme;
-    store->WriteString("gsColorScheme", std::to_string(scheme == 1 || scheme == 2 ? scheme : 0));
-    store->WriteString("gsDefaultActions", options.pie.defaultActions ? "1" : "0");
-    store->WriteLong("DoubleClickToGotoObject", options.pie.doubleClickGoesToObject ? 1 : 0);
-    store->WriteLong("gsExternalOK", options.externalAllowed ? 1 : 0);
-    store->WriteLong("gsVoiceEnabled", options.voiceEnabled ? 1 : 0);
-    store->WriteLong("gsAllEnemyMajorEvent", options.allEnemyMajorEvents ? 1 : 0);
-    store->WriteLong("gsEnablePushScroll", pushScroll ? 1 : 0);
-    store->WriteLong("gsShowRangesAlways", options.showRangesAlways ? 1 : 0);
-    store->WriteString("gsRunState", "2");
+    batch.WriteString("gsColorScheme", std::to_string(scheme == 1 || scheme == 2 ? scheme : 0));
+    batch.WriteString("gsDefaultActions", options.pie.defaultActions ? "1" : "0");
+    batch.WriteLong("DoubleClickToGotoObject", options.pie.doubleClickGoesToObject ? 1 : 0);
+    batch.WriteLong("gsExternalOK", options.externalAllowed ? 1 : 0);
+    batch.WriteLong("gsVoiceEnabled", options.voiceEnabled ? 1 : 0);
+    batch.WriteLong("gsAllEnemyMajorEvent", options.allEnemyMajorEvents ? 1 : 0);
+    batch.WriteLong("gsEnablePushScroll", pushScroll ? 1 : 0);
+    batch.WriteLong("gsShowRangesAlways", options.showRangesAlways ? 1 : 0);
+    batch.WriteString("gsRunState", "2");
     for (std::int32_t i = 0; i < kMacroCount; ++i) {
         Macro& macro = macros[static_cast<std::size_t>(i)];
         if (macro.defined) {
-            store->WriteString(MacroName(i), macro.text);
+            batch.WriteString(MacroName(i), macro.text);
             macro = Macro{};
         }
     }

@@ -295,10 +295,11 @@ void BaseHelpWindow::LoadPlacement() {
 
 void BaseHelpWindow::SavePlacement() const {
     if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong("BaseHelpWindowWidth", GetWidth());
-        settings->WriteLong("BaseHelpWindowHeight", GetHeight());
-        settings->WriteLong("BaseHelpWindowXPos", GetOffsetX());
-        settings->WriteLong("BaseHelpWindowYPos", GetOffsetY());
+        core::SettingsBatch batch(*settings);
+        batch.WriteLong("BaseHelpWindowWidth", GetWidth());
+        batch.WriteLong("BaseHelpWindowHeight", GetHeight());
+        batch.WriteLong("BaseHelpWindowXPos", GetOffsetX());
+        batch.WriteLong("BaseHelpWindowYPos", GetOffsetY());
     }
 }
 

@@ -206,8 +206,9 @@ void MarkerEditorWindow::LoadPosition(std::int32_t screenWidth, std::int32_t scr
 
 void MarkerEditorWindow::SavePosition() const {
     if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong("MarkerWindowXPos", GetOffsetX());
-        settings->WriteLong("MarkerWindowYPos", GetOffsetY());
+        core::SettingsBatch batch(*settings);
+        batch.WriteLong("MarkerWindowXPos", GetOffsetX());
+        batch.WriteLong("MarkerWindowYPos", GetOffsetY());
     }
 }
 
