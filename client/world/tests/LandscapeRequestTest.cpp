@@ -46,10 +46,12 @@ protected:
 TEST_F(LandscapeRequests, LoadsIntoTheSquaresOneHolder) {
     const std::int32_t square = theatre->SquareIndex(1, 1);
     ASSERT_TRUE(theatre->ProcessLandscapeRequest(Request(square, "flat.land")));
+    theatre->FinishLandscapeLoads();
     client::SquareLandscape* holder = theatre->LandscapeForSquare(square);
     ASSERT_NE(holder, nullptr);
     EXPECT_TRUE(holder->Holder().IsLoaded());
     ASSERT_TRUE(theatre->ProcessLandscapeRequest(Request(square, "flat.land")));
+    theatre->FinishLandscapeLoads();
     EXPECT_EQ(theatre->LandscapeForSquare(square), holder);
     EXPECT_EQ(theatre->Square(square)->landscape.get(), holder);
 }
