@@ -4,7 +4,9 @@
 // landscape load (a height field of 401,408 triangles, 50 MB). Each
 // iteration runs the save or the load to its end one step after another and
 // reports the longest step as its time: written in the step (before) against
-// read and written on a worker while the steps go on (after).
+// read and written on a worker while the steps go on (after). An iteration
+// lasts as long as the disk work, not as its longest step, so the counts of
+// iterations are fixed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -149,7 +151,12 @@ void BM_AutosaveLongestStep(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(steps);
     state.SetLabel(background ? "after: written by a worker" : "before: written in the step");
 }
-BENCHMARK(BM_AutosaveLongestStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutosaveLongestStep)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LandscapeLoadLongestStep(benchmark::State& state) {
     World& world = TheWorld();
@@ -173,7 +180,12 @@ void BM_LandscapeLoadLongestStep(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(steps);
     state.SetLabel(background ? "after: read by a worker" : "before: read in the step");
 }
-BENCHMARK(BM_LandscapeLoadLongestStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandscapeLoadLongestStep)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The player's options as leaving the game saves them: 12 values into the
 // settings key, one locked and synced rewrite each (before) or one for all
