@@ -38,12 +38,16 @@ function(hm_program name)
   endif()
 endfunction()
 
-# hm_tests([LIBS libs...] [TIMEOUT seconds]): every <folder>/tests/*.cpp
-# becomes its own GoogleTest program <folder>_<file>, so a module's tests build
-# and fail on their own. Labels come from the file name: *PeerTest.cpp → peer
-# (loopback servers), *DisplayTest.cpp → display (needs X), anything else → unit.
+# hm_tests([LIBS libs...] [TIMEOUT seconds] [X_STATE files...]): every
+# <folder>/tests/*.cpp becomes its own GoogleTest program <folder>_<file>, so a
+# module's tests build and fail on their own. Labels come from the file name:
+# *PeerTest.cpp → peer (loopback servers), *DisplayTest.cpp → display (needs
+# X), anything else → unit. The tests of the files named in X_STATE (without
+# .cpp) use what one X display shares between all its clients: the selections
+# behind the clipboard, the keyboard focus, the pointer. They hold one CTest
+# resource lock, so that no two of them run at once.
 function(hm_tests)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;X_STATE" ${ARGN})
   hm_target_name(base)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -66,9 +70,13 @@ function(hm_tests)
     if(label STREQUAL "display")
       target_link_libraries(${name} PRIVATE hm_displaytest)
     endif()
+    set(lock)
+    if(stem IN_LIST ARG_X_STATE)
+      set(lock RESOURCE_LOCK x_display_shared_state)
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
+      PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT} ${lock}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endforeach()
 endfunction()

@@ -18,15 +18,17 @@ std::string ProductKeyPath(std::string_view productName) {
     return path;
 }
 
-bool WriteValue(const platform::Registry& registry, const std::string& keyPath, std::string_view name,
-                const platform::RegValue& value) {
+bool WriteKeyValues(const platform::Registry& registry, const std::string& keyPath,
+                    std::span<const platform::RegNamedValue> values) {
     platform::RegKey key;
-    if (registry.CreateKey(HKEY_CURRENT_USER, keyPath, key) != ERROR_SUCCESS) {
-        return false;
-    }
-    std::int32_t rc =
-        value.type == REG_DWORD ? key.SetDword(name, value.number) : key.SetString(name, value.text);
-    return rc == ERROR_SUCCESS;
+    return registry.CreateKey(HKEY_CURRENT_USER, keyPath, key) == ERROR_SUCCESS &&
+           key.SetValues(values) == ERROR_SUCCESS;
+}
+
+bool WriteValue(const platform::Registry& registry, const std::string& keyPath, std::string_view name,
+                platform::RegValue value) {
+    const platform::RegNamedValue one{std::string(name), std::move(value)};
+    return WriteKeyValues(registry, keyPath, std::span(&one, 1));
 }
 
 bool ReadValue(const platform::Registry& registry, const std::string& keyPath, std::string_view name,
@@ -81,6 +83,33 @@ bool SettingsStore::WriteString(std::string_view name, std::string_view text) co
 bool SettingsStore::WriteLong(std::string_view name, std::int32_t value) const {
     return WriteValue(registry_, KeyPath(), name,
                       platform::RegValue{REG_DWORD, {}, static_cast<std::uint32_t>(value)});
+}
+
+bool SettingsStore::WriteValues(std::span<const platform::RegNamedValue> values) const {
+    return WriteKeyValues(registry_, KeyPath(), values);
+}
+
+SettingsBatch::~SettingsBatch() {
+    // Uncommitted values still reach the store; a failure here has no one to tell.
+    (void)Commit();
+}
+
+void SettingsBatch::WriteString(std::string_view name, std::string_view text) {
+    values_.push_back({std::string(name), platform::RegValue{REG_SZ, std::string(text), 0}});
+}
+
+void SettingsBatch::WriteLong(std::string_view name, std::int32_t value) {
+    values_.push_back(
+        {std::string(name), platform::RegValue{REG_DWORD, {}, static_cast<std::uint32_t>(value)}});
+}
+
+bool SettingsBatch::Commit() {
+    if (values_.empty()) {
+        return true;
+    }
+    const bool written = store_.WriteValues(values_);
+    values_.clear();
+    return written;
 }
 
 bool SettingsStore::ReadStringBuf(std::string_view name, char* buffer, std::uint32_t size) const {

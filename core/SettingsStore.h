@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/SettingNames.h"
 #include "platform/registry/Registry.h"
@@ -34,6 +36,8 @@ public:
     // Creates the key when missing; true when the value was written.
     bool WriteString(std::string_view name, std::string_view text) const;
     bool WriteLong(std::string_view name, std::int32_t value) const;
+    // Writes them all with one locked rewrite of the key's file; true when written.
+    bool WriteValues(std::span<const platform::RegNamedValue> values) const;
 
     // True when the value exists, is REG_SZ and fits the buffer with its
     // terminator; a text too long fails as a whole and leaves the buffer alone.
@@ -54,6 +58,26 @@ public:
 private:
     platform::Registry registry_;
     std::string productName_{kPlaceholderProductName};
+};
+
+// Values saved together. Each write of the store is a locked, synced rewrite
+// of the key's file; a batch collects its writes and makes one rewrite of
+// them all when committed, or when it goes out of scope uncommitted.
+class SettingsBatch {
+public:
+    explicit SettingsBatch(const SettingsStore& store) : store_(store) {}
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+    void WriteString(std::string_view name, std::string_view text);
+    void WriteLong(std::string_view name, std::int32_t value);
+    // Writes what was collected since the last commit; true when it was written.
+    [[nodiscard]] bool Commit();
+
+private:
+    const SettingsStore& store_;
+    std::vector<platform::RegNamedValue> values_;
 };
 
 // The process-wide store; null before start-up creates it and after teardown.

@@ -110,6 +110,8 @@ public:
 private:
     void Store(const platform::Dialog& dialog) {
         const LauncherSettings& settings = app_.settings();
+        // One rewrite of the settings key for the whole page.
+        LauncherSettings::WriteBatch batch(settings);
         if (dialog.Check(id::kRemember) == CheckState::Checked) {
             settings.SetLauncherFTPRemember(1);
             settings.SetLauncherFTPUser(Limited(dialog.Text(id::kUser)));

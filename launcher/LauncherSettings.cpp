@@ -97,6 +97,10 @@ bool LauncherSettings::GetDword(std::string_view name, std::int32_t& out) const 
 }
 
 bool LauncherSettings::SetDword(std::string_view name, std::int32_t value) const {
+    if (batch_ != nullptr) {
+        batch_->push_back({std::string(name), {REG_DWORD, {}, static_cast<std::uint32_t>(value)}});
+        return key_.IsOpen();
+    }
     return key_.IsOpen() && key_.SetDword(name, static_cast<std::uint32_t>(value)) == ERROR_SUCCESS;
 }
 
@@ -114,7 +118,33 @@ bool LauncherSettings::GetString(std::string_view name, std::string& out) const 
 }
 
 bool LauncherSettings::SetString(std::string_view name, std::string_view text) const {
+    if (batch_ != nullptr) {
+        batch_->push_back({std::string(name), {REG_SZ, std::string(text), 0}});
+        return key_.IsOpen();
+    }
     return key_.IsOpen() && key_.SetString(name, text) == ERROR_SUCCESS;
+}
+
+LauncherSettings::WriteBatch::WriteBatch(const LauncherSettings& settings) : settings_(settings) {
+    if (settings_.batch_ == nullptr) {
+        settings_.batch_ = &values_;
+    }
+}
+
+LauncherSettings::WriteBatch::~WriteBatch() {
+    (void)Commit();
+    if (settings_.batch_ == &values_) {
+        settings_.batch_ = nullptr;
+    }
+}
+
+bool LauncherSettings::WriteBatch::Commit() {
+    if (values_.empty()) {
+        return true;
+    }
+    const bool written = settings_.key_.IsOpen() && settings_.key_.SetValues(values_) == ERROR_SUCCESS;
+    values_.clear();
+    return written;
 }
 
 std::int32_t LauncherSettings::GetDwordOrDefault(std::string_view name, std::int32_t defaultValue) const {
@@ -174,6 +204,7 @@ void LauncherSettings::WriteBackDefaults() {
         {&LauncherSettings::EffectsDetail, &LauncherSettings::SetEffectsDetail},
         {&LauncherSettings::Clouds, &LauncherSettings::SetClouds},
     };
+    WriteBatch batch(*this);
     std::int32_t connectToChat = 0;
     for (const auto& [get, set] : kShared) {
         const std::int32_t value = (this->*get)();

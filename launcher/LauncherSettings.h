@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/SettingNames.h"
 #include "platform/registry/Registry.h"
@@ -61,8 +62,26 @@ public:
 
     // Reads every value the game client shares with the launcher and writes
     // it back (stored value or default), so each exists with the right type;
-    // then forces Windowed on while the chat-server page is in use.
+    // then forces Windowed on while the chat-server page is in use. One
+    // rewrite of the key.
     void WriteBackDefaults();
+
+    // Every write is a locked, synced rewrite of the key's file. While a batch
+    // lives, the writes are collected instead and put in the key with one
+    // rewrite when it commits or ends; reads see the key as it was before.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(const LauncherSettings& settings);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+        // True when what was collected was written.
+        [[nodiscard]] bool Commit();
+
+    private:
+        const LauncherSettings& settings_;
+        std::vector<platform::RegNamedValue> values_;
+    };
 
     // Credentials are kept sealed for the current user. A stored text that
     // does not open is used as it stands (a value written unsealed).
@@ -224,6 +243,8 @@ public:
     bool SetClouds(std::int32_t v) const { return SetNumberText(setting::kClouds, v); }
 
 private:
+    // The writes of the batch that lives, or null.
+    mutable std::vector<platform::RegNamedValue>* batch_ = nullptr;
     platform::Registry registry_;
     bool open_ = false;
     platform::RegKey key_;

@@ -169,6 +169,8 @@ private:
 
     void Store(const platform::Dialog& dialog) {
         const LauncherSettings& settings = app_.settings();
+        // One rewrite of the settings key for the whole page.
+        LauncherSettings::WriteBatch batch(settings);
         // Nothing chosen keeps what is stored: -1 is no language.
         if (const std::int32_t language = LanguageAt(dialog.ComboSelection(settings_id::kLanguage));
             language != 0) {
@@ -276,6 +278,8 @@ private:
 
     void Store(const platform::Dialog& dialog) {
         const LauncherSettings& settings = app_.settings();
+        // One rewrite of the settings key for the whole page.
+        LauncherSettings::WriteBatch batch(settings);
         std::int32_t sounds = 0;
         if (IsTicked(dialog, audio_id::kSurround)) {
             const std::int32_t position = dialog.ComboSelection(audio_id::kQuality);
@@ -394,6 +398,8 @@ public:
 private:
     void Store(const platform::Dialog& dialog) {
         const LauncherSettings& settings = app_.settings();
+        // One rewrite of the settings key for the whole page.
+        LauncherSettings::WriteBatch batch(settings);
         for (const ListSetting& list : kDisplayLists) {
             // Nothing selected keeps the stored value rather than writing -1.
             if (const std::int32_t position = dialog.ComboSelection(list.id); position >= 0) {

@@ -85,24 +85,55 @@ bool LandscapeCollision::FailLoad() {
 }
 
 bool LandscapeCollision::Load(std::string_view fileName) {
-    RemoveLandscape();
-    DisplaySystem* display = environment_.display;
-    // The name comes from the server: a plain name inside the landscape folder only.
-    if (!platform::ConfinedPath::IsPlainFileName(fileName)) {
-        return Log(kLogLandscapeRefused);
-    }
-    const std::string path = platform::PathResolver::Resolve(
-        std::string(kFolder) + "\\" + std::string(fileName), environment_.baseFolder);
+    return Install(Read(fileName, ReadContext()));
+}
 
-    mesh_.reset(new (std::nothrow) LandscapeMesh(
-        display != nullptr ? display->Device() : nullptr,
-        display != nullptr ? display->GetTriangleBatchCallback() : nullptr, display));
-    if (!mesh_) {
-        return Log(kLogLandscapeNoMemory);
+bool LandscapeCollision::IsLandscapeName(std::string_view fileName) {
+    return platform::ConfinedPath::IsPlainFileName(fileName);
+}
+
+LandscapeReadContext LandscapeCollision::ReadContext() const {
+    LandscapeReadContext context;
+    context.baseFolder = environment_.baseFolder;
+    if (DisplaySystem* display = environment_.display) {
+        context.device = display->Device();
+        context.drawCallback = display->GetTriangleBatchCallback();
+        context.user = display;
     }
-    if (path.empty() || !mesh_->Load(path)) {
-        return FailLoad();
+    return context;
+}
+
+ReadLandscape LandscapeCollision::Read(std::string_view fileName, const LandscapeReadContext& context) {
+    ReadLandscape read;
+    read.fileName = std::string(fileName);
+    // The name comes from the server: a plain name inside the landscape folder only.
+    if (!IsLandscapeName(fileName)) {
+        read.refusal = kLogLandscapeRefused;
+        return read;
     }
+    const std::string path =
+        platform::PathResolver::Resolve(std::string(kFolder) + "\\" + read.fileName, context.baseFolder);
+    std::unique_ptr<LandscapeMesh> mesh(
+        new (std::nothrow) LandscapeMesh(context.device, context.drawCallback, context.user));
+    if (!mesh) {
+        read.refusal = kLogLandscapeNoMemory;
+        return read;
+    }
+    if (path.empty() || !mesh->Load(path)) {
+        read.refusal = kLogLandscapeRefused;
+        return read;
+    }
+    read.mesh = std::move(mesh);
+    return read;
+}
+
+bool LandscapeCollision::Install(ReadLandscape read) {
+    RemoveLandscape();
+    if (!read.mesh) {
+        return Log(read.refusal != 0 ? read.refusal : kLogLandscapeRefused);
+    }
+    DisplaySystem* display = environment_.display;
+    mesh_ = std::move(read.mesh);
     // Without a display nothing is drawn, so no batch storage is needed.
     if (display != nullptr) {
         mesh_->AllocateBatches(display->GetSharedTriangleCapacity());
@@ -114,7 +145,7 @@ bool LandscapeCollision::Load(std::string_view fileName) {
         FreeMesh();
         return Log(kLogLandscapeNotRegistered);
     }
-    fileName_ = std::string(fileName);
+    fileName_ = std::move(read.fileName);
     loaded_ = true;
     return true;
 }

@@ -33,6 +33,24 @@ struct LandscapeMaterialTag {
     static std::optional<LandscapeMaterialTag> Parse(const char* surfaceName);
 };
 
+// What a read of a landscape file needs, taken on the main thread: the folder
+// it looks in and what its mesh will draw with.
+struct LandscapeReadContext {
+    std::string baseFolder;
+    platform::Direct3DDevice9* device = nullptr;
+    LandscapeDrawCallback drawCallback = nullptr;
+    void* user = nullptr;
+};
+
+// A landscape file read and checked, not yet installed in a holder.
+struct ReadLandscape {
+    std::string fileName;
+    // Null when the file was refused.
+    std::unique_ptr<LandscapeMesh> mesh;
+    // The log code of a refusal.
+    std::uint32_t refusal = 0;
+};
+
 // The landscape of one grid square: loads a landscape file named by the
 // server, answers the segment queries of the object dynamics and draws the
 // visible part through the display.
@@ -48,6 +66,15 @@ public:
     // Loads `fileName`, a plain file name in Assets\Landscapes, replacing the
     // landscape held (which is dropped first, even when this load fails).
     bool Load(std::string_view fileName);
+    // A name the server may give: a plain file name, no folders.
+    static bool IsLandscapeName(std::string_view fileName);
+    // What a read for this holder needs (main thread).
+    LandscapeReadContext ReadContext() const;
+    // Reads and checks the file; touches nothing but the file, so any thread may call it.
+    static ReadLandscape Read(std::string_view fileName, const LandscapeReadContext& context);
+    // Main thread: drops the landscape held and takes the read one in its
+    // place, with its materials and its place in the display.
+    bool Install(ReadLandscape read);
     // False when no landscape is held.
     bool RemoveLandscape();
 

@@ -220,10 +220,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
     if (record.settingsProductName.empty()) {
         return;
     }
-    (void)settings.WriteLong(core::setting::kCustomerIdEcho,
-                             record.customerNumber < 1001 ? 0 : record.customerNumber);
-    (void)settings.WriteLong(core::setting::kPlayerIdEcho, record.playerNumber > 0 ? record.playerNumber : 0);
-    (void)settings.WriteLong(core::setting::kServerIdEcho, record.serverNumber > 0 ? record.serverNumber : 0);
+    core::SettingsBatch batch(settings);
+    batch.WriteLong(core::setting::kCustomerIdEcho, record.customerNumber < 1001 ? 0 : record.customerNumber);
+    batch.WriteLong(core::setting::kPlayerIdEcho, record.playerNumber > 0 ? record.playerNumber : 0);
+    batch.WriteLong(core::setting::kServerIdEcho, record.serverNumber > 0 ? record.serverNumber : 0);
     std::string digest;
     if (record.passwordDigest.size() == 32 && record.rememberPassword) {
         // Never stored in the clear: a digest that cannot be sealed is not remembered.
@@ -231,10 +231,10 @@ void SaveLogonEcho(const LogonRecord& record, const core::SettingsStore& setting
             digest = sealed.text;
         }
     }
-    (void)settings.WriteString(core::setting::kPasswordEcho, digest);
-    (void)settings.WriteString(core::setting::kServerAddressEcho,
-                               record.serverAddress.size() > 6 ? record.serverAddress : std::string());
-    (void)settings.WriteLong(core::setting::kRememberPasswordEcho, record.rememberPassword ? 1 : 0);
+    batch.WriteString(core::setting::kPasswordEcho, digest);
+    batch.WriteString(core::setting::kServerAddressEcho,
+                      record.serverAddress.size() > 6 ? record.serverAddress : std::string());
+    batch.WriteLong(core::setting::kRememberPasswordEcho, record.rememberPassword ? 1 : 0);
 }
 
 }  // namespace client

@@ -64,8 +64,10 @@ MirelUI::MirelUI(void* window, bool /*windowed*/, ApplicationServices services)
 }
 
 MirelUI::~MirelUI() {
-    network_.reset();
+    // The session first: its quit state may be closing the connection on a
+    // worker, and the session's end joins that worker.
     session_.reset();
+    network_.reset();
     notices_.reset();
     if (ComponentManager* root = GetComponentManager()) {
         root->SetSoundCallback({}, nullptr);
@@ -319,11 +321,14 @@ bool MirelUI::SaveSettings() {
         return false;
     }
     const core::SettingsStore* settings = core::TheSettings();
-    const bool written =
-        settings != nullptr &&
-        settings->WriteString(core::setting::kLogChatToFile, session_->ChatLogging() ? "1" : "0") &&
-        settings->WriteString(core::setting::kVersionMajor, std::to_string(kClientVersionMajor)) &&
-        settings->WriteString(core::setting::kVersionMinor, std::to_string(kClientVersionMinor));
+    bool written = false;
+    if (settings != nullptr) {
+        core::SettingsBatch batch(*settings);
+        batch.WriteString(core::setting::kLogChatToFile, session_->ChatLogging() ? "1" : "0");
+        batch.WriteString(core::setting::kVersionMajor, std::to_string(kClientVersionMajor));
+        batch.WriteString(core::setting::kVersionMinor, std::to_string(kClientVersionMinor));
+        written = batch.Commit();
+    }
     if (!written) {
         return ClientMessageLog::Log(TheLog(), kLogSettingsNotSaved, 0, "settings not saved");
     }

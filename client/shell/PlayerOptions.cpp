@@ -56,21 +56,23 @@ void PlayerOptions::Save() {
     if (store == nullptr) {
         return;
     }
+    // One rewrite of the settings key for them all.
+    core::SettingsBatch batch(*store);
     const std::int32_t scheme = pie.colourScheme;
-    store->WriteString(core::setting::kColourScheme, std::to_string(scheme == 1 || scheme == 2 ? scheme : 0));
-    store->WriteString(core::setting::kDefaultActions, pie.defaultActions ? "1" : "0");
-    store->WriteLong(core::setting::kDoubleClickToGoToObject, pie.doubleClickGoesToObject ? 1 : 0);
-    store->WriteLong(core::setting::kExternalAllowed, externalAllowed ? 1 : 0);
-    store->WriteLong(core::setting::kGsVoiceEnabled, voiceEnabled ? 1 : 0);
-    store->WriteLong(core::setting::kAllEnemyMajorEvents, allEnemyMajorEvents ? 1 : 0);
-    store->WriteLong(core::setting::kEnablePushScroll, pushScroll ? 1 : 0);
-    store->WriteLong(core::setting::kShowRangesAlways, showRangesAlways ? 1 : 0);
+    batch.WriteString(core::setting::kColourScheme, std::to_string(scheme == 1 || scheme == 2 ? scheme : 0));
+    batch.WriteString(core::setting::kDefaultActions, pie.defaultActions ? "1" : "0");
+    batch.WriteLong(core::setting::kDoubleClickToGoToObject, pie.doubleClickGoesToObject ? 1 : 0);
+    batch.WriteLong(core::setting::kExternalAllowed, externalAllowed ? 1 : 0);
+    batch.WriteLong(core::setting::kGsVoiceEnabled, voiceEnabled ? 1 : 0);
+    batch.WriteLong(core::setting::kAllEnemyMajorEvents, allEnemyMajorEvents ? 1 : 0);
+    batch.WriteLong(core::setting::kEnablePushScroll, pushScroll ? 1 : 0);
+    batch.WriteLong(core::setting::kShowRangesAlways, showRangesAlways ? 1 : 0);
     // The player has run the game: later first visits open no help.
-    store->WriteString(core::setting::kRunState, "2");
+    batch.WriteString(core::setting::kRunState, "2");
     for (std::int32_t i = 0; i < kMacroCount; ++i) {
         Macro& macro = macros[static_cast<std::size_t>(i)];
         if (macro.defined) {
-            store->WriteString(core::setting::MacroName(i), macro.text);
+            batch.WriteString(core::setting::MacroName(i), macro.text);
             macro = Macro{};
         }
     }

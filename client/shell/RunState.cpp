@@ -314,30 +314,16 @@ bool RunState::SaveLocalDatabases(const char* tag) {
     GameSession& session = Session();
     ClientTheatre* theatre = session.Theatre();
     const char* name = tag != nullptr ? tag : "Note";
-    char line[256];
-    if (theatre != nullptr && theatre->SaveIslandDatabase()) {
-        std::snprintf(line, sizeof line, "%s: Island database saved OK", name);
-        session.PrintLine(line, 0);
-    } else {
+    if (theatre == nullptr) {
+        char line[256];
         std::snprintf(line, sizeof line,
                       "%s: Island database save FAILED. File might be read only, or disc full?", name);
         session.PrintLine(line, 2);
-    }
-    ClientDatabase* database = theatre != nullptr ? theatre->Database() : nullptr;
-    if (database == nullptr || !database->Changed()) {
         return true;
     }
-    if (!database->Write()) {
-        // The old file stays and the database stays changed: the next save tries again.
-        session.PrintLine(
-            "WARNING: I tried to save your unsaved markers, and it failed. File might be read only, or disk "
-            "full?",
-            2);
-        return false;
-    }
-    std::snprintf(line, sizeof line, "%s: Unsaved markers and/or player information saved OK", name);
-    session.PrintLine(line, 0);
-    return true;
+    // The theatre's worker writes the files; its lines come with a later step.
+    return theatre->SaveLocalDatabases(
+        name, [&session](const std::string& line, std::int32_t kind) { session.PrintLine(line, kind); });
 }
 
 std::unique_ptr<SessionState> MakeRunState() {

@@ -89,7 +89,8 @@ public:
     bool RequestViewChange(std::int32_t view, std::int32_t value);
     // The status and waiting-count requests; they re-stamp the cadence.
     void SendPeriodicRequests();
-    // Saves the island database; the tag starts the console line.
+    // Starts saving the local databases in the background; the tag starts
+    // the console lines, which come when the save is done.
     bool SaveLocalDatabases(const char* tag);
 
     const RunValues& Values() const { return values_; }

@@ -13,7 +13,8 @@ namespace client {
 
 namespace {
 
-std::unique_ptr<ComponentManager> gComponentManager;
+// The manager that lives now; not owned.
+ComponentManager* gComponentManager = nullptr;
 
 std::optional<std::size_t> HotKeyIndex(char letter) {
     if (letter < 'a' || letter > 'z') {
@@ -24,34 +25,27 @@ std::optional<std::size_t> HotKeyIndex(char letter) {
 
 }  // namespace
 
-bool CreateComponentManager(std::int32_t width, std::int32_t height) {
-    if (gComponentManager) {
-        return false;
+std::unique_ptr<ComponentManager> MakeComponentManager(std::int32_t width, std::int32_t height) {
+    if (gComponentManager != nullptr) {
+        return nullptr;
     }
-    gComponentManager = std::make_unique<ComponentManager>(width, height, ComponentManager::CreateKey{});
-    return true;
-}
-
-bool CreateComponentManager() {
-    const UiRenderer& renderer = TheUiRenderer();
-    return CreateComponentManager(renderer.ScreenWidth(), renderer.ScreenHeight());
-}
-
-void DestroyComponentManager() {
-    // Unpublished first: widgets dying with it must not call back into it.
-    std::unique_ptr<ComponentManager> dying = std::move(gComponentManager);
-    dying.reset();
+    return std::make_unique<ComponentManager>(width, height, ComponentManager::CreateKey{});
 }
 
 ComponentManager* GetComponentManager() {
-    return gComponentManager.get();
+    return gComponentManager;
 }
 
 ComponentManager::ComponentManager(std::int32_t width, std::int32_t height, CreateKey) {
     Widget::SetSize(width, height);
+    gComponentManager = this;
 }
 
 ComponentManager::~ComponentManager() {
+    // Unpublished first: widgets dying with it must not call back into it.
+    if (gComponentManager == this) {
+        gComponentManager = nullptr;
+    }
     HideToolTip();
 }
 

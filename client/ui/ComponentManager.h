@@ -31,9 +31,9 @@ public:
     // Clipboard texts are taken up to this many characters.
     static constexpr std::size_t kPasteLimit = 254;
 
-    // Only CreateComponentManager makes one.
+    // Only MakeComponentManager makes one.
     class CreateKey {
-        friend bool CreateComponentManager(std::int32_t, std::int32_t);
+        friend std::unique_ptr<ComponentManager> MakeComponentManager(std::int32_t, std::int32_t);
         CreateKey() = default;
     };
 
@@ -121,11 +121,11 @@ private:
     Widget* updateTarget_ = nullptr;
 };
 
-// The one component manager, sized to the display.
-bool CreateComponentManager(std::int32_t width, std::int32_t height);
-// Sized to the renderer's screen.
-bool CreateComponentManager();
-void DestroyComponentManager();
+// The one component manager, sized to the display, published for the widgets
+// while it lives; null while another lives. Whoever makes it owns it and ends
+// it by its own end: nothing process-wide holds it.
+std::unique_ptr<ComponentManager> MakeComponentManager(std::int32_t width, std::int32_t height);
+// The manager that lives now, or null.
 ComponentManager* GetComponentManager();
 
 }  // namespace client

@@ -21,12 +21,20 @@ platform::POINT ClientOrigin() {
 
 }  // namespace
 
+UiToolkit::UiToolkit() = default;
+
+UiToolkit::~UiToolkit() = default;
+
 bool UiToolkit::CreateComponentManager(std::int32_t width, std::int32_t height) {
-    return client::CreateComponentManager(width, height);
+    if (componentManager_) {
+        return false;
+    }
+    componentManager_ = MakeComponentManager(width, height);
+    return componentManager_ != nullptr;
 }
 
 void UiToolkit::DestroyComponentManager() {
-    client::DestroyComponentManager();
+    componentManager_.reset();
 }
 
 bool UiToolkit::CreateOvlUIFactory() {

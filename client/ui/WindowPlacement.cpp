@@ -51,9 +51,11 @@ void SavePlacement(const Widget& window, const WindowPlacement& placement) {
                                                                 {placement.y, window.GetOffsetY()},
                                                                 {placement.width, window.GetWidth()},
                                                                 {placement.height, window.GetHeight()}};
+    // One rewrite of the settings key for them all.
+    core::SettingsBatch batch(*settings);
     for (const auto& [name, value] : values) {
         if (!name.empty()) {
-            settings->WriteLong(name, value);
+            batch.WriteLong(name, value);
         }
     }
 }

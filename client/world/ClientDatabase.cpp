@@ -167,7 +167,7 @@ ClientDatabase::~ClientDatabase() = default;
 void ClientDatabase::SetLastNoticeboardSerial(std::int32_t serial) {
     if (serial != lastNoticeboardSerial_) {
         lastNoticeboardSerial_ = serial;
-        changed_ = true;
+        MarkChanged();
     }
 }
 
@@ -254,31 +254,56 @@ bool ClientDatabase::Write() {
     if (invalid_) {
         return false;
     }
-    if (!changed_) {
+    const std::optional<ClientDatabaseImage> image = TakeImage();
+    if (!image) {
         return true;
     }
-    if (core::SettingsStore* settings = core::TheSettings()) {
-        for (std::int32_t i = 0; i < 5; ++i) {
-            settings->WriteLong(kAttitudeSettings[i].value, attitudeTypes_[i]);
-        }
-    }
-    const std::string text = FileText();
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
-        }
-        bytes += c;
-    }
-    const std::string path = platform::PathResolver::Resolve(path_, setup_.base);
-    if (path.empty() || platform::AtomicFileWriter::Replace(path, bytes, kFileMode,
-                                                            platform::AtomicFileWriter::Mode::Force)) {
+    if (!image->Write()) {
         // The old file stays and the next save tries again.
         return ClientMessageLog::Log(core::TheLog(), kLogClientDatabaseWrite, 0, "[%s]", path_.c_str());
     }
-    changed_ = false;
+    MarkWritten(image->revision);
     return true;
+}
+
+std::optional<ClientDatabaseImage> ClientDatabase::TakeImage() const {
+    if (invalid_ || !changed_) {
+        return std::nullopt;
+    }
+    ClientDatabaseImage image;
+    image.name = path_;
+    image.path = platform::PathResolver::Resolve(path_, setup_.base);
+    if (const core::SettingsStore* settings = core::TheSettings()) {
+        image.settings = *settings;
+    }
+    std::copy(std::begin(attitudeTypes_), std::end(attitudeTypes_), image.attitudeTypes.begin());
+    image.revision = revision_;
+    const std::string text = FileText();
+    image.bytes.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') {
+            image.bytes += '\r';
+        }
+        image.bytes += c;
+    }
+    return image;
+}
+
+void ClientDatabase::MarkWritten(std::uint64_t revision) {
+    if (revision == revision_) {
+        changed_ = false;
+    }
+}
+
+bool ClientDatabaseImage::Write() const {
+    if (settings) {
+        core::SettingsBatch batch(*settings);
+        for (std::size_t i = 0; i < attitudeTypes.size(); ++i) {
+            batch.WriteLong(kAttitudeSettings[i].value, attitudeTypes[i]);
+        }
+    }
+    return !path.empty() && !platform::AtomicFileWriter::Replace(path, bytes, kFileMode,
+                                                                 platform::AtomicFileWriter::Mode::Force);
 }
 
 bool ClientDatabase::Load() {
@@ -526,7 +551,7 @@ void ClientDatabase::Reset() {
     nextMarkerId_ = 0;
     lastNoticeboardSerial_ = 0;
     iteratorRestart_ = true;
-    changed_ = true;
+    MarkChanged();
 }
 
 void ClientDatabase::Teardown() {
@@ -611,7 +636,7 @@ bool ClientDatabase::AddMarker(const TheatrePosition* position, std::int32_t typ
     marker.text = FieldText(text, kMarkerTextSize);
     ApplyMarkup(marker);
     markers_.push_front(std::move(marker));
-    changed_ = true;
+    MarkChanged();
     iteratorRestart_ = true;
     return true;
 }
@@ -623,7 +648,7 @@ bool ClientDatabase::SetMarkerText(std::int32_t id, const char* text) {
     }
     marker->text = FieldText(text, kMarkerTextSize);
     ApplyMarkup(*marker);
-    changed_ = true;
+    MarkChanged();
     return true;
 }
 
@@ -635,7 +660,7 @@ bool ClientDatabase::ChangeMarker(std::int32_t id, const char* text, std::int32_
     marker->text = FieldText(text, kMarkerTextSize);
     marker->type = type;
     marker->flags = flags;
-    changed_ = true;
+    MarkChanged();
     return true;
 }
 
@@ -643,7 +668,7 @@ bool ClientDatabase::DeleteMarker(std::int32_t id) {
     for (auto it = markers_.begin(); it != markers_.end(); ++it) {
         if (it->id == id) {
             markers_.erase(it);
-            changed_ = true;
+            MarkChanged();
             iteratorRestart_ = true;
             return true;
         }
@@ -717,7 +742,7 @@ void ClientDatabase::SetAttitudeMarkerType(std::int32_t attitude, std::int32_t t
     if (attitude >= 0 && attitude < 5) {
         attitudeTypes_[attitude] = type;
     }
-    changed_ = true;
+    MarkChanged();
 }
 
 std::uint32_t ClientDatabase::MarkerTypeColour(std::int32_t type) {
@@ -752,7 +777,7 @@ bool ClientDatabase::SetPlayerName(std::int32_t slot, const char* name, std::uin
     }
     entry.name = clean;
     entry.value = value;
-    changed_ = true;
+    MarkChanged();
     return true;
 }
 
@@ -864,7 +889,7 @@ bool ClientDatabase::SetGateCode(const AgentId& gate, std::int32_t code, std::in
                                  std::string_view text, std::int32_t count) {
     const std::string clean = FieldText(std::string(text).c_str(), 256);
     // A stored code is worth saving like any other change.
-    changed_ = true;
+    MarkChanged();
     for (GateCodeEntry& entry : gateCodes_) {
         if (entry.gate == gate) {
             entry.code = code;
@@ -929,7 +954,7 @@ void ClientDatabase::SetSurveyEntry(std::int32_t island, const float amounts[6],
 
 void ClientDatabase::StampSurveyEntry(std::int32_t island, const float amounts[6]) {
     SetSurveyEntry(island, amounts, static_cast<std::int32_t>(std::time(nullptr)));
-    changed_ = true;
+    MarkChanged();
 }
 
 }  // namespace client

@@ -5,6 +5,7 @@
 // of each kind of grid square. Held in memory and kept in
 // "LDB\_cdb_SSSS_CCCCCCC_PPPPPPP.mcdb".
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "client/world/WorldTypes.h"
+#include "core/SettingsStore.h"
 
 namespace client {
 
@@ -41,6 +43,24 @@ struct GateCodeEntry {
 
 // Where the automatic markers stand: empty square, unclaimed, enemy, ally, owned.
 enum class SquareAttitude : std::int32_t { Empty = 0, Unclaimed = 1, Enemy = 2, Ally = 3, Owned = 4 };
+
+// What one write of the database puts on disk, taken on the main thread so
+// that another thread can write it.
+struct ClientDatabaseImage {
+    std::string name;  // as the database names its file
+    std::string path;  // resolved; empty when the name does not resolve
+    // The file's text with CRLF line ends.
+    std::string bytes;
+    // The marker types of the five square attitudes, kept in the settings.
+    std::optional<core::SettingsStore> settings;
+    std::array<std::int32_t, 5> attitudeTypes{};
+    // The database's change count when the image was taken.
+    std::uint64_t revision = 0;
+
+    // Writes the settings and replaces the file; false when the file stays as
+    // it was. Any thread.
+    bool Write() const;
+};
 
 struct ClientDatabaseSetup {
     std::int32_t customerId = 0;
@@ -82,6 +102,12 @@ public:
 
     bool Load();
     bool Write();
+    // The image of what Write would put on disk; nothing when the database is
+    // invalid or has no unsaved changes.
+    std::optional<ClientDatabaseImage> TakeImage() const;
+    // After the image was written: unchanged since it was taken, the database
+    // has nothing left to save.
+    void MarkWritten(std::uint64_t revision);
     void Reset();
     void Teardown();
 
@@ -162,8 +188,14 @@ private:
     bool CheckMarkerPosition(TheatrePosition& position) const;
 
     ClientDatabaseSetup setup_;
+    void MarkChanged() {
+        changed_ = true;
+        ++revision_;
+    }
+
     bool invalid_ = true;
     bool changed_ = false;
+    std::uint64_t revision_ = 0;
     std::int32_t storedGameNumber_ = -1;
     std::int32_t lastNoticeboardSerial_ = 0;
     std::int32_t attitudeTypes_[5] = {3, 9, 1, 0, 2};

@@ -141,6 +141,11 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
 }
 
 ClientTheatre::~ClientTheatre() {
+    // A save under way completes; its lines have no console left to go to.
+    if (std::optional<LocalDatabaseSave::Outcome> saved = localSave_.Finish()) {
+        saved->job.print = nullptr;
+        ReportLocalDatabaseSave(*saved);
+    }
     ClearEvents();
     if (islandDatabaseOpened_) {
         SaveIslandDatabase();
@@ -188,6 +193,7 @@ GridSquare* ClientTheatre::Square(std::int32_t index) {
 
 void ClientTheatre::SetSquareLandscape(std::int32_t index, std::unique_ptr<LandscapeQuery> landscape) {
     if (GridSquare* square = Square(index)) {
+        landscapeLoads_.Forget(index);
         square->landscape = std::move(landscape);
     }
 }
@@ -197,6 +203,7 @@ bool ClientTheatre::LoadSquareLandscape(std::int32_t index, std::string_view fil
     if (square == nullptr) {
         return false;
     }
+    landscapeLoads_.Forget(index);
     LandscapeEnvironment environment;
     environment.display = services_.display;
     environment.materials = materials_.get();
@@ -246,8 +253,27 @@ bool ClientTheatre::ProcessLandscapeRequest(const LandscapeRequestMsg& request) 
     if (holder == nullptr) {
         return ClientMessageLog::Log(core::TheLog(), 0, 0, "WARNING: No PhysicalEnvironment");
     }
-    // The holder confines the name to the landscape folder.
-    return holder->Load(request.fileName);
+    // A name that could leave the landscape folder is refused here and now,
+    // and drops the square's landscape as a refused file does.
+    if (!LandscapeCollision::IsLandscapeName(request.fileName)) {
+        landscapeLoads_.Forget(request.square);
+        return holder->Load(request.fileName);
+    }
+    landscapeLoads_.Request(request.square, request.fileName, holder->Holder().ReadContext());
+    return true;
+}
+
+void ClientTheatre::InstallLandscapes() {
+    for (LandscapeLoads::Finished& finished : landscapeLoads_.TakeFinished()) {
+        if (SquareLandscape* holder = LandscapeForSquare(finished.square)) {
+            holder->Holder().Install(std::move(finished.read));
+        }
+    }
+}
+
+void ClientTheatre::FinishLandscapeLoads() {
+    landscapeLoads_.Wait();
+    InstallLandscapes();
 }
 
 Agent* ClientTheatre::FindAgent(AgentId id) const {
@@ -450,6 +476,10 @@ bool ClientTheatre::ForEachIsland(const std::function<bool(Island&)>& callback) 
 }
 
 bool ClientTheatre::Tick() {
+    InstallLandscapes();
+    if (std::optional<LocalDatabaseSave::Outcome> saved = localSave_.TakeFinished()) {
+        ReportLocalDatabaseSave(*saved);
+    }
     if (++tickCounter_ >= ticksPerSecond_) {
         ++gameSeconds_;
         tickCounter_ = 0;

@@ -14,7 +14,9 @@
 #include "client/world/ClientDatabase.h"
 #include "client/world/FurnitureTable.h"
 #include "client/world/Island.h"
+#include "client/world/LandscapeLoads.h"
 #include "client/world/LandscapeQuery.h"
+#include "client/world/LocalDatabaseSave.h"
 #include "client/world/MalClassTable.h"
 #include "client/world/PhysicalMaterialManager.h"
 #include "client/world/PlayerListMsg.h"
@@ -173,10 +175,17 @@ public:
     // The square's landscape holder, made empty on first use and kept; null
     // for an index outside the grid.
     SquareLandscape* LandscapeForSquare(std::int32_t index);
-    // LandscapeRequestMsg: loads the named file into the square's holder. A
-    // record that does not hold its layout is dropped (log 1820).
+    // LandscapeRequestMsg: the named file is read off the main thread and
+    // installed into the square's holder by a later Tick; the last word on a
+    // square wins. A record that does not hold its layout is dropped (log
+    // 1820), a name that is not a plain file name refused at once.
     bool ProcessLandscapeRequest(std::span<const std::uint8_t> message);
     bool ProcessLandscapeRequest(const LandscapeRequestMsg& request);
+    // Blocks until the landscape reads asked for have ended (they are
+    // installed by the next Tick).
+    void WaitForLandscapeReads() { landscapeLoads_.Wait(); }
+    // Waits for the reads and installs them now.
+    void FinishLandscapeLoads();
     // PlayerNameEntryMsg: true when a name was stored. A record without its
     // layout or with a name not terminated inside it is dropped (log 1806).
     bool ProcessPNE(std::span<const std::uint8_t> message);
@@ -284,9 +293,23 @@ public:
 
     // --- Island database
     bool IslandDatabasePath(std::string* out) const;
+    // Writes the file now (after a save under way). A file refused when the
+    // world was built is never saved over while it exists (log 2306).
     bool SaveIslandDatabase();
     bool LoadIslandDatabase();
     void DeleteIslandDatabase();
+    // What SaveIslandDatabase would write.
+    IslandDatabaseImage TakeIslandDatabaseImage() const;
+
+    // --- The local databases saved in the background: images of the island
+    // database and of the client database's unsaved changes are taken now, a
+    // worker writes them, and `print` gets the console lines on the main
+    // thread, from Tick or FinishLocalDatabaseSave, once it is done. A save
+    // still under way ends and reports first.
+    bool SaveLocalDatabases(std::string tag, LocalDatabaseSave::Print print);
+    // Waits for a save under way and reports it; false when its client
+    // database write failed.
+    bool FinishLocalDatabaseSave();
 
     // --- Object and island messages. Each takes either the whole record,
     // dropping one that does not hold its layout and logging under the
@@ -461,6 +484,13 @@ private:
     bool ApplyObjectUpdate(const ObjectUpdate& update);
     void ChangeOwnerAndFlags(Agent& agent, std::int32_t owner, std::uint32_t flags);
     bool ApplyValueBlocks(Agent& agent, const RTOOMsg& values);
+    // Logs a save of the island database that did not happen; false then.
+    bool IslandDatabaseWritten(const IslandDatabaseImage& image, bool written) const;
+    // The lines and log codes of a finished background save; false when its
+    // client database write failed.
+    bool ReportLocalDatabaseSave(const LocalDatabaseSave::Outcome& outcome);
+    // Puts the landscapes read since the last step into their squares.
+    void InstallLandscapes();
 
     WorldServices services_;
     std::int32_t width_ = 0;
@@ -492,6 +522,8 @@ private:
     // Set once the island database was read or reset, so that a theatre that
     // never got that far does not save an empty table over the player's file.
     bool islandDatabaseOpened_ = false;
+    // The player's file was there and could not be read whole with its version.
+    bool islandDatabaseRefused_ = false;
     bool databaseReset_ = false;
     std::int32_t ownCounts_[Agent::kKinds] = {};
     std::int32_t foreignCounts_[Agent::kKinds] = {};
@@ -517,6 +549,9 @@ private:
     std::array<std::int32_t, kPlayerLists> listCounts_{};
     std::vector<RecentEvent> events_;
     core::Stopwatch pulse_;
+    // Last: their workers end before anything else of the theatre goes.
+    LandscapeLoads landscapeLoads_;
+    LocalDatabaseSave localSave_;
 };
 
 }  // namespace client

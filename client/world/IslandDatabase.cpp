@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "client/world/ClientTheatre.h"
@@ -31,10 +32,17 @@ bool ClientTheatre::IslandDatabasePath(std::string* out) const {
     return true;
 }
 
-bool ClientTheatre::SaveIslandDatabase() {
-    std::string name;
-    IslandDatabasePath(&name);
-    std::vector<std::uint8_t> bytes;
+IslandDatabaseImage ClientTheatre::TakeIslandDatabaseImage() const {
+    IslandDatabaseImage image;
+    IslandDatabasePath(&image.name);
+    image.path = platform::PathResolver::Resolve(image.name, services_.base);
+    // A file refused at the start holds what the table never did: it stays.
+    std::error_code error;
+    image.kept = islandDatabaseRefused_ && !image.path.empty() && std::filesystem::exists(image.path, error);
+    if (image.kept) {
+        return image;
+    }
+    std::vector<std::uint8_t>& bytes = image.bytes;
     bytes.reserve(4 + IslandDatabaseRecord::kSize *
                           static_cast<std::size_t>(islandTotal_ > 0 ? islandTotal_ : 0));
     for (int shift = 0; shift < 32; shift += 8) {
@@ -70,23 +78,45 @@ bool ClientTheatre::SaveIslandDatabase() {
         const auto written = record.Write();
         bytes.insert(bytes.end(), written.begin(), written.end());
     }
-    // The old file stays until the new one is complete.
-    const std::string path = platform::PathResolver::Resolve(name, services_.base);
-    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (path.empty() || platform::AtomicFileWriter::Replace(path, view)) {
+    return image;
+}
+
+bool ClientTheatre::IslandDatabaseWritten(const IslandDatabaseImage& image, bool written) const {
+    if (image.kept) {
+        return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabaseKept, 0, "[SAVE] %s kept",
+                                     image.name.c_str());
+    }
+    if (!written) {
         return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[SAVE]");
     }
     return true;
+}
+
+bool ClientTheatre::SaveIslandDatabase() {
+    // A save under way lands first, so that the files end up in order.
+    FinishLocalDatabaseSave();
+    const IslandDatabaseImage image = TakeIslandDatabaseImage();
+    return IslandDatabaseWritten(image, image.Write());
 }
 
 bool ClientTheatre::LoadIslandDatabase() {
     std::string name;
     IslandDatabasePath(&name);
     std::vector<std::uint8_t> file;
-    if (!platform::ReadWholeFile(platform::PathResolver::Resolve(name, services_.base), kFileLimit, file,
-                                 platform::WhenLarger::KeepPrefix)
-             .ok()) {
+    const std::string path = platform::PathResolver::Resolve(name, services_.base);
+    // Until the file is read whole with its version, it holds what the table
+    // does not: it is never saved over (a missing file has nothing to keep).
+    std::error_code error;
+    islandDatabaseRefused_ = !path.empty() && std::filesystem::exists(path, error);
+    const platform::ReadFileResult read =
+        platform::ReadWholeFile(path, kFileLimit, file, platform::WhenLarger::KeepPrefix);
+    const bool truncated = read.status == platform::ReadFileStatus::Truncated;
+    if (!read.ok()) {
         return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD]");
+    }
+    if (truncated) {
+        // Its first part is read; the rest would be lost by a save.
+        ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD] - too large");
     }
     platform::ByteReader in(file);
     const std::int32_t version = in.i32();
@@ -96,6 +126,7 @@ bool ClientTheatre::LoadIslandDatabase() {
     if (version != kVersion) {
         return ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD] - COMPAT CODE");
     }
+    islandDatabaseRefused_ = truncated;
     std::int32_t errors = 0;
     std::int32_t loaded = 0;
     while (in.has(IslandDatabaseRecord::kSize)) {
@@ -148,6 +179,7 @@ void ClientTheatre::DeleteIslandDatabase() {
     IslandDatabasePath(&name);
     const std::string path = platform::PathResolver::Resolve(name, services_.base);
     const bool removed = !path.empty() && std::remove(path.c_str()) == 0;
+    islandDatabaseRefused_ = false;
     ClientMessageLog::Log(core::TheLog(), 0, 0, "IDB: delete [%s] - %s", name.c_str(),
                           removed ? "OK" : "!FAIL!");
 }

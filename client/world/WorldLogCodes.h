@@ -54,6 +54,9 @@ inline constexpr std::uint32_t kLogAgentBodyRefused = 2054;
 inline constexpr std::uint32_t kLogIslandInvalid = 2304;
 // An island-database record with numbers that are not finite.
 inline constexpr std::uint32_t kLogIslandRecordRefused = 2305;
+// An island database file that was refused when the world was built is not
+// saved over while it exists: the table in memory never held its islands.
+inline constexpr std::uint32_t kLogIslandDatabaseKept = 2306;
 
 inline constexpr std::uint32_t kLogFurnitureDeath = 2432;
 inline constexpr std::uint32_t kLogFurnitureMissing = 2433;

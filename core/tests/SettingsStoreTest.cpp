@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "tests/support/RenameCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace core {
@@ -167,6 +168,39 @@ TEST_F(SettingsStoreTest, BeforeTheProductIsNamedEverythingGoesToThePlaceholderK
     EXPECT_EQ(fresh.ReadLong("Windowed", 0, 1, 0), 0);
 }
 
+// A batch puts its values in the key with one locked rewrite of the key's
+// file, where every single write is a rewrite of its own.
+TEST_F(SettingsStoreTest, ABatchRewritesTheKeyFileOnce) {
+    constexpr const char* kKeyFile = "@values.reg";
+    const platform::RegKey key = Key();
+    testsupport::RenameCounter renames(key.Folder());
+    ASSERT_TRUE(renames.ok());
+    {
+        SettingsBatch batch(store_);
+        for (std::int32_t i = 0; i < 20; ++i) {
+            batch.WriteLong("Value " + std::to_string(i), i);
+        }
+        batch.WriteString("Folder", "first");
+        batch.WriteString("folder", "second");  // one name whatever its case: the later wins
+        EXPECT_EQ(renames.Take(kKeyFile), 0);
+        EXPECT_TRUE(batch.Commit());
+        EXPECT_EQ(renames.Take(kKeyFile), 1);
+        batch.WriteLong("Late", 5);  // left to the end of the scope
+    }
+    EXPECT_EQ(renames.Take(kKeyFile), 1);
+    for (std::int32_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(store_.ReadLong("Value " + std::to_string(i), 0, 100, -1), i);
+    }
+    char buffer[SettingsStore::kReadStringSize];
+    ASSERT_TRUE(store_.ReadString("Folder", buffer));
+    EXPECT_STREQ(buffer, "second");
+    EXPECT_EQ(store_.ReadLong("Late", 0, 9, 0), 5);
+
+    EXPECT_TRUE(store_.WriteLong("One", 1));
+    EXPECT_TRUE(store_.WriteString("Two", "2"));
+    EXPECT_EQ(renames.Take(kKeyFile), 2);
+}
+
 TEST(SettingsStoreHeadlessTest, AFailedWriteReturnsFalseAndReadsFallBack) {
     testsupport::TempDir dir;
     platform::Registry registry = platform::Registry::InFolder(dir.path());
@@ -176,6 +210,9 @@ TEST(SettingsStoreHeadlessTest, AFailedWriteReturnsFalseAndReadsFallBack) {
     store.SetProductName(kProduct);
     EXPECT_FALSE(store.WriteLong("Clouds", 2));
     EXPECT_FALSE(store.WriteString("Folder", "x"));
+    SettingsBatch batch(store);
+    batch.WriteLong("Clouds", 2);
+    EXPECT_FALSE(batch.Commit());
     EXPECT_EQ(store.ReadLong("Clouds", 0, 2, 1), 1);
     char buffer[SettingsStore::kReadStringSize];
     EXPECT_FALSE(store.ReadString("Folder", buffer));

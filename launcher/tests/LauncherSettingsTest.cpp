@@ -7,6 +7,7 @@
 
 #include "core/SettingsStore.h"
 #include "platform/secret/SecretStore.h"
+#include "tests/support/RenameCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace launcher {
@@ -177,7 +178,10 @@ TEST_F(LauncherSettingsTest, WriteBackDefaultsStoresEverySharedValueWithItsType)
     Put(setting::kMusicEnabled, 0);
     Put(setting::kTextureDetail, std::string(LauncherSettings::kMaxDataBytes, '7'));
     Put(setting::kLauncherFTPServer, std::string(LauncherSettings::kMaxDataBytes, 'f'));
+    testsupport::RenameCounter renames(Key().Folder());
+    ASSERT_TRUE(renames.ok());
     settings_.WriteBackDefaults();
+    EXPECT_EQ(renames.Take("@values.reg"), 1) << "all 23 in one rewrite of the key";
 
     EXPECT_EQ(Raw(setting::kWindowed), (platform::RegValue{REG_SZ, "0", 0}));
     EXPECT_EQ(Raw(setting::kMax3DSounds), (platform::RegValue{REG_DWORD, "", 4}));
@@ -217,6 +221,25 @@ TEST_F(LauncherSettingsTest, ChatServerPageForcesWindowedOnlyWhenOnWithAnAddress
         settings_.WriteBackDefaults();
         EXPECT_EQ(Raw(setting::kWindowed).text, c.windowed) << c.name;
     }
+}
+
+TEST_F(LauncherSettingsTest, ABatchWritesWhenItEndsAndReadsSeeTheKeyAsItWas) {
+    InstallAndOpen();
+    testsupport::RenameCounter renames(Key().Folder());
+    ASSERT_TRUE(renames.ok());
+    {
+        LauncherSettings::WriteBatch batch(settings_);
+        EXPECT_TRUE(settings_.SetMusicEnabled(0));
+        EXPECT_TRUE(settings_.SetLauncherFTPUser("ada"));
+        EXPECT_EQ(settings_.MusicEnabled(), 1) << "not written yet";
+        EXPECT_EQ(renames.Take("@values.reg"), 0);
+    }
+    EXPECT_EQ(renames.Take("@values.reg"), 1);
+    EXPECT_EQ(settings_.MusicEnabled(), 0);
+    EXPECT_EQ(settings_.LauncherFTPUser(), "ada");
+    // Without a batch, each write is its own rewrite.
+    EXPECT_TRUE(settings_.SetMusicEnabled(1));
+    EXPECT_EQ(renames.Take("@values.reg"), 1);
 }
 
 TEST_F(LauncherSettingsTest, CredentialsAreStoredSealed) {

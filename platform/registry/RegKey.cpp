@@ -382,18 +382,31 @@ std::int32_t RegKey::QueryValue(std::string_view name, std::uint32_t* type, void
 }
 
 std::int32_t RegKey::StoreValue(std::string_view name, RegValue value) const {
+    const RegNamedValue one{std::string(name), std::move(value)};
+    return SetValues(std::span(&one, 1));
+}
+
+std::int32_t RegKey::SetValues(std::span<const RegNamedValue> values) const {
     if (!IsOpen()) {
         return ERROR_INVALID_HANDLE;
     }
     if (!Allows(KEY_SET_VALUE)) {
         return ERROR_ACCESS_DENIED;
     }
-    if (name.size() > kMaxValueNameLength || value.text.size() > kMaxValueDataSize) {
-        return ERROR_INVALID_PARAMETER;
+    for (const RegNamedValue& named : values) {
+        const RegValue& value = named.value;
+        if (named.name.size() > kMaxValueNameLength || value.text.size() > kMaxValueDataSize ||
+            (value.type != REG_SZ && value.type != REG_DWORD)) {
+            return ERROR_INVALID_PARAMETER;
+        }
     }
-    KeyFile::Value stored{std::string(name), value.type, std::move(value.text), value.number};
-    return Modify([&stored](KeyFile& file) {
-        file.Set(std::move(stored));
+    if (values.empty()) {
+        return ERROR_SUCCESS;
+    }
+    return Modify([values](KeyFile& file) {
+        for (const RegNamedValue& named : values) {
+            file.Set(KeyFile::Value{named.name, named.value.type, named.value.text, named.value.number});
+        }
         return ERROR_SUCCESS;
     });
 }

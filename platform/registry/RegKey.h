@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,12 @@ struct RegValue {
     std::uint32_t number = 0;
 
     bool operator==(const RegValue&) const = default;
+};
+
+// A value with its name, for setting several at once.
+struct RegNamedValue {
+    std::string name;
+    RegValue value;
 };
 
 // An open key. It holds no system resource: every call goes to the key's
@@ -60,6 +67,10 @@ public:
                                         std::uint32_t size) const;
     [[nodiscard]] std::int32_t SetDword(std::string_view name, std::uint32_t value) const;
     [[nodiscard]] std::int32_t SetString(std::string_view name, std::string_view text) const;
+    // Several RegSetValueEx in one: the key's file is locked, re-read and
+    // replaced once, the values applied in order (a later one of the same
+    // name wins). Nothing is written when any value is refused.
+    [[nodiscard]] std::int32_t SetValues(std::span<const RegNamedValue> values) const;
     [[nodiscard]] std::int32_t DeleteValue(std::string_view name) const;
 
     // RegDeleteTree: removes the sub-key with everything below it; with "" it

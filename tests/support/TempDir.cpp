@@ -22,7 +22,9 @@ std::filesystem::path MakeRoot() {
 }
 
 // Tests never touch the real home: every XDG folder points into a private
-// temporary root for the whole process, set before any test runs.
+// temporary root for the whole process, set before any test runs. The working
+// folder is in there too, so that a file a program writes where it runs (the
+// chat history, the logs) never lands in the checkout or the build folder.
 class XdgEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -33,6 +35,9 @@ public:
             std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
             ::setenv(name, dir.c_str(), 1);
         }
+        const auto work = root / "work";
+        std::filesystem::create_directories(work);
+        std::filesystem::current_path(work);
     }
     void TearDown() override {
         std::error_code ec;

@@ -17,6 +17,7 @@
 #include "client/ui/UiTexts.h"
 #include "core/SettingsStore.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/RenameCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -111,6 +112,26 @@ TEST_F(PlayerListsTest, OptionsAreReadOnEnteringAndWrittenOnLeaving) {
     Session().LoadPlayerSettings();
     EXPECT_EQ(Session().Options().pie.colourScheme, 1);
     EXPECT_FALSE(Session().Options().pie.defaultActions);
+}
+
+// However many options and macros there are, saving them is one locked
+// rewrite of the settings key's file.
+TEST_F(PlayerListsTest, TheOptionsAreSavedInOneRewriteOfTheKey) {
+    EnterRun();
+    for (std::size_t i = 0; i < 5; ++i) {
+        Session().macros[i] = {true, "/macro " + std::to_string(i)};
+    }
+    platform::RegKey key;
+    ASSERT_EQ(platform::Registry::InFolder(registry_.path())
+                  .CreateKey(platform::reg::HKEY_CURRENT_USER, Store().KeyPath(), key),
+              platform::reg::ERROR_SUCCESS);
+    testsupport::RenameCounter renames(key.Folder());
+    ASSERT_TRUE(renames.ok());
+    Session().SavePlayerSettings();
+    EXPECT_EQ(renames.Take("@values.reg"), 1);
+    EXPECT_EQ(Text("Macro 3"), "/macro 3");
+    EXPECT_EQ(Text("gsRunState"), "2");
+    EXPECT_EQ(Store().ReadLong("gsVoiceEnabled", 0, 1, 9), Session().options.voiceEnabled ? 1 : 0);
 }
 
 TEST_F(PlayerListsTest, AMissingDefaultActionsValueTurnsThemOn) {

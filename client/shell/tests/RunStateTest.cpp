@@ -884,6 +884,7 @@ TEST_F(InGameWindowsTest, SavingWritesAChangedClientDatabaseAndReportsAFailedWri
     std::filesystem::create_directories(folder().path() / "LDB");
     const std::filesystem::path file = platform::PathResolver::Resolve(database.Path(), folder().str());
     EXPECT_TRUE(Run().SaveLocalDatabases(nullptr));
+    EXPECT_TRUE(Session().Theatre()->FinishLocalDatabaseSave());
     EXPECT_EQ(watch.console.size(), 1u);  // nothing changed: only the island database's line
     watch.console.clear();
 
@@ -892,6 +893,7 @@ TEST_F(InGameWindowsTest, SavingWritesAChangedClientDatabaseAndReportsAFailedWri
     at.squareY = 3;
     ASSERT_TRUE(database.AddMarker(&at, 0, "first", 0));
     EXPECT_TRUE(Run().SaveLocalDatabases("Autosave"));
+    EXPECT_TRUE(Session().Theatre()->FinishLocalDatabaseSave());
     ASSERT_EQ(watch.console.size(), 2u);
     EXPECT_EQ(watch.console[1], "0:Autosave: Unsaved markers and/or player information saved OK");
     EXPECT_FALSE(database.Changed());
@@ -903,7 +905,8 @@ TEST_F(InGameWindowsTest, SavingWritesAChangedClientDatabaseAndReportsAFailedWri
     {
         // A read-only folder, and a file-size limit for a root user, whom modes do not stop.
         ReadOnlyFolder guard(file.parent_path());
-        EXPECT_FALSE(Run().SaveLocalDatabases("Note"));
+        EXPECT_TRUE(Run().SaveLocalDatabases("Note"));
+        EXPECT_FALSE(Session().Theatre()->FinishLocalDatabaseSave());
     }
     ASSERT_EQ(watch.console.size(), 2u);
     EXPECT_EQ(watch.console[1],

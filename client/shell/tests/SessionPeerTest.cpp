@@ -10,9 +10,11 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/shell/FrontEndStates.h"
+#include "client/shell/GameMessageHeader.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/PlayerLists.h"
@@ -206,6 +208,30 @@ TEST_F(SessionPeerTest, SilenceLeavesTheRequestPendingAndAnEarlyCloseQuits) {
     EXPECT_TRUE(Session().Views().ChangeView(client::kViewEmpire, 0));
     ASSERT_TRUE(StepUntilState(kStateQuit));
     EXPECT_TRUE(HasNotice("Connection to server lost"));
+}
+
+// The program closes while the quit state's worker is closing the link. The
+// peer has stopped reading, so thousands of sends still wait in the transport
+// and the close takes its time cancelling them.
+TEST_F(SessionPeerTest, ClosingTheProgramWhileTheQuitStateClosesTheLink) {
+    Run({});
+    peer_->SetReading(false);
+    std::vector<std::uint8_t> filler(4000, 0);
+    ASSERT_TRUE((client::GameMessageHeader{0x3029, 4000, 0}.WriteTo(filler)));
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(application->Network()->Send(filler, false));
+    }
+    Session().RequestState(kStateQuit);
+    Step();
+    ASSERT_EQ(Session().CurrentState(), kStateQuit);
+    client::NetworkClient* network = application->Network();
+    while (!network->closing()) {
+        std::this_thread::yield();
+    }
+    // Under the address sanitizer a network client destroyed under the worker
+    // is a use after free; a worker joined in time leaves nothing to report.
+    application.reset();
+    EXPECT_EQ(application, nullptr);
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ protected:
     void SetUp() override {
         display_ = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
         ASSERT_FALSE(display_->NotInitialised()) << display_->FailureText();
-        session_ = std::make_unique<client::GameSession>(client::SessionServices{}, nullptr, nullptr);
+        client::SessionServices services;
+        // Never the working folder: a test leaves nothing behind.
+        services.chatHistoryFile = (folder() / "chat_history.txt").string();
+        session_ = std::make_unique<client::GameSession>(std::move(services), nullptr, nullptr);
     }
     void TearDown() override {
         session_.reset();
@@ -136,8 +139,8 @@ TEST_F(StatusPageDisplayTest, TheToolbarSitsInTheBottomRightCornerOfTheStatusPag
     }
     client::DisplayUiRenderer renderer(*display_);
     client::SetTheUiRenderer(&renderer);
-    ASSERT_TRUE(client::CreateComponentManager(kWidth, kHeight));
-    client::ComponentManager* root = client::GetComponentManager();
+    std::unique_ptr<client::ComponentManager> owned = client::MakeComponentManager(kWidth, kHeight);
+    client::ComponentManager* root = owned.get();
     ASSERT_NE(root, nullptr);
     client::GameSession& session = *session_;
     FillSession();
@@ -163,7 +166,7 @@ TEST_F(StatusPageDisplayTest, TheToolbarSitsInTheBottomRightCornerOfTheStatusPag
     }
     EXPECT_GT(drawn, 94 * 159 / 2);
     session.SaveInGameUI();
-    client::DestroyComponentManager();
+    owned.reset();
     client::SetTheUiRenderer(nullptr);
 }
 

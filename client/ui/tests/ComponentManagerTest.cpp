@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "client/ui/TextField.h"
 #include "client/ui/ToolTip.h"
+#include "client/ui/UiToolkit.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "platform/window/HeadlessClipboard.h"
 
@@ -91,8 +93,9 @@ TEST(ComponentManagerStartTest, NoHoverStillBeforeThePointerFirstMoves) {
     platform::ScopedClock guard(clock);
     core::SetTicksPerSecond(clock.cyclesPerSecond());
     core::SampleCurrentTick();
-    ASSERT_TRUE(client::CreateComponentManager(640, 480));
-    EXPECT_FALSE(client::CreateComponentManager(640, 480));
+    std::unique_ptr<client::ComponentManager> manager = client::MakeComponentManager(640, 480);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(client::MakeComponentManager(640, 480), nullptr);
     EventLog log;
     ProbeWidget widget("w", log);
     widget.SetSize(640, 480);
@@ -101,8 +104,37 @@ TEST(ComponentManagerStartTest, NoHoverStillBeforeThePointerFirstMoves) {
     core::SampleCurrentTick();
     client::GetComponentManager()->UpdateInput(0, 0, false, false, false, 0);
     EXPECT_EQ(Count(log, "w:HoverStill"), 0);
-    client::DestroyComponentManager();
+    manager.reset();
     EXPECT_EQ(client::GetComponentManager(), nullptr);
+}
+
+// The root belongs to the toolkit that made it: it goes with the toolkit even
+// when the display that asked for it never tears down.
+TEST(ComponentManagerOwnerTest, TheToolkitThatMadeTheRootTakesItAlong) {
+    client::Widget child;
+    {
+        client::UiToolkit toolkit;
+        ASSERT_TRUE(toolkit.CreateComponentManager(640, 480));
+        client::GetComponentManager()->AddChild(&child);
+        client::GetComponentManager()->SetFocus(&child);
+    }
+    EXPECT_EQ(client::GetComponentManager(), nullptr);
+    EXPECT_EQ(child.GetParent(), nullptr);
+}
+
+// The program may end with the root still up: nothing dies at exit calling
+// back into a root that is already half gone.
+TEST(ComponentManagerOwnerDeathTest, TheProgramEndsWithTheRootStillUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto toolkit = std::make_unique<client::UiToolkit>();
+            if (toolkit->CreateComponentManager(640, 480)) {
+                std::exit(0);
+            }
+            std::exit(2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ComponentManagerTest, CaptureTakesEveryEventAndStopsHoverTracking) {

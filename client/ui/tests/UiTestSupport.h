@@ -121,8 +121,8 @@ protected:
     UiTest() : clockGuard_(clock_), rendererGuard_(renderer) {
         core::SetTicksPerSecond(clock_.cyclesPerSecond());
         core::SampleCurrentTick();
-        client::CreateComponentManager(1024, 768);
-        manager = client::GetComponentManager();
+        ownedManager_ = client::MakeComponentManager(1024, 768);
+        manager = ownedManager_.get();
         manager->SetSoundCallback(
             [this](std::int32_t event, float, float, void*) {
                 sounds.push_back(event);
@@ -130,7 +130,7 @@ protected:
             },
             nullptr);
     }
-    ~UiTest() override { client::DestroyComponentManager(); }
+    ~UiTest() override { ownedManager_.reset(); }
 
     // Time passes and a new frame samples it.
     void Advance(std::int64_t ms) {
@@ -166,6 +166,7 @@ protected:
     platform::ScopedClock clockGuard_;
     client::RecordingUiRenderer renderer;
     client::ScopedUiRenderer rendererGuard_;
+    std::unique_ptr<client::ComponentManager> ownedManager_;
     client::ComponentManager* manager = nullptr;
     std::vector<std::int32_t> sounds;
 };

@@ -165,6 +165,43 @@ TEST(IslandDatabase, RefusedFilesAddNothing) {
     }
 }
 
+// A file the theatre refused stays byte for byte: neither a save while the
+// game runs (the autosave, the purge command) nor the teardown writes the
+// table over it. Once the file is gone, saving goes on as before.
+TEST(IslandDatabase, ARefusedFileIsNeverSavedOver) {
+    IslandDatabaseRecord record;
+    record.island = Record(3, 7, 1, 2);
+    record.notes = "the player's own notes";
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"version 2", DatabaseBytes(2, {record})},
+        {"no version word", Bytes{1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldFolder world;
+        worldtest::WriteBytes(DatabaseFile(world), c.file);
+        {
+            auto theatre = world.Make();
+            ASSERT_TRUE(theatre->CreateIslandFS(Record(5, 8, 2, 2)));
+            testsupport::LogCapture log;
+            EXPECT_FALSE(theatre->SaveIslandDatabase());
+            EXPECT_EQ(log.CountOf(client::kLogIslandDatabaseKept), 1u);
+            EXPECT_EQ(ReadAll(DatabaseFile(world)), c.file);
+        }
+        EXPECT_EQ(ReadAll(DatabaseFile(world)), c.file) << "the teardown kept it too";
+        {
+            auto theatre = world.Make();
+            ASSERT_TRUE(theatre->CreateIslandFS(Record(5, 8, 2, 2)));
+            std::filesystem::remove(DatabaseFile(world));
+            EXPECT_TRUE(theatre->SaveIslandDatabase());
+        }
+        EXPECT_EQ(ReadAll(DatabaseFile(world)).size(), 404u);
+    }
+}
+
 TEST(IslandDatabase, AFailedSaveKeepsTheOldFile) {
     WorldFolder world;
     auto theatre = world.Make();

@@ -274,6 +274,23 @@ inline void WriteFlatLandscape(const std::filesystem::path& file) {
     writer.Write(file);
 }
 
+// 0x30D0 as the server lays it out: header, square, 16 unread bytes,
+// placement, then the name and its terminator.
+inline Bytes LandscapeRequest(std::int32_t square, const std::string& name, bool terminated = true,
+                              float x = 1.0f) {
+    Bytes m(40, 0);
+    m[0] = 0xD0;
+    m[1] = 0x30;
+    PutI32(m, 8, square);
+    const float placement[3] = {x, 2.0f, 3.0f};
+    std::memcpy(m.data() + 28, placement, sizeof placement);
+    m.insert(m.end(), name.begin(), name.end());
+    if (terminated) {
+        m.push_back(0);
+    }
+    return m;
+}
+
 inline client::TheatreSetup SmallWorld() {
     client::TheatreSetup setup;
     setup.gridWidth = 4;
