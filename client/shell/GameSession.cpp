@@ -10,7 +10,7 @@
 #include "client/shell/ClientVersion.h"
 #include "client/shell/GameMessage.h"
 #include "client/shell/MirelUI.h"
-#include "client/shell/NetworkClient.h"
+#include "client/shell/NetworkLink.h"
 #include "client/shell/TheatreWorld.h"
 #include "core/ClientMessageLog.h"
 #include "core/SettingsStore.h"
@@ -68,6 +68,11 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
         screenHeight_ = display->Height();
     }
     ChatRecordInit(chatMsg);
+    if (!services_.serverLink) {
+        services_.serverLink = std::make_unique<NetworkLink>([application]() -> NetworkClient* {
+            return application != nullptr ? application->Network() : nullptr;
+        });
+    }
     if (!services_.camera) {
         return;
     }
@@ -254,8 +259,8 @@ float GameSession::TimeOfDay() const {
         float base = 0.5f;
         if (superFastDayAndNight) {
             base = static_cast<float>(platform::clock().MilliTime() % 15000u) / 15000.0f;
-        } else if (world) {
-            const double seconds = world->GameClockSeconds();
+        } else if (const ClientTheatre* theatre = Theatre()) {
+            const double seconds = theatre->GameSeconds();
             base = static_cast<float>(std::fmod(seconds, 86400.0) / 86400.0);
         }
         if (firstSessionWindow) {
@@ -316,7 +321,7 @@ void GameSession::UpdateAmbientSound() {
     std::int32_t squareX = -1;
     std::int32_t squareY = -1;
     if (viewType == 3 || viewType == 7) {
-        world->SquareCoords(detailSquare, squareX, squareY);
+        Theatre()->SquareCoords(detailSquare, squareX, squareY);
     }
     if (ambientVoice != 0 && audio_->VoiceAlive(ambientVoice)) {
         platform::D3DXVECTOR3 position{};
@@ -461,10 +466,10 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
             value = viewType;
             return true;
         case 41:
-            value = world ? world->GridWidth() : 0;
+            value = world ? Theatre()->GridWidth() : 0;
             return true;
         case 42:
-            value = world ? world->GridHeight() : 0;
+            value = world ? Theatre()->GridHeight() : 0;
             return true;
         case 43:
             value = serverNumber;
@@ -476,7 +481,7 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
             value = homeIsland;
             return true;
         case 46:
-            value = world ? world->PlayerTableSize() - 1 : -1;
+            value = world ? Theatre()->PlayerTableSize() - 1 : -1;
             return true;
         case 50:
             value = ownPlayer;
@@ -547,11 +552,7 @@ void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
 }
 
 bool GameSession::SendToServer(std::span<const std::uint8_t> record, bool urgent) {
-    if (services_.serverLink) {
-        return services_.serverLink(record, urgent);
-    }
-    NetworkClient* network = application_ != nullptr ? application_->Network() : nullptr;
-    return network != nullptr && network->Send(record, urgent);
+    return Link().Send(record, urgent);
 }
 
 std::uint64_t GameSession::StepCount() const {
@@ -559,8 +560,7 @@ std::uint64_t GameSession::StepCount() const {
 }
 
 ClientTheatre* GameSession::Theatre() const {
-    auto* theatreWorld = dynamic_cast<TheatreWorld*>(world.get());
-    return theatreWorld != nullptr ? &theatreWorld->Theatre() : nullptr;
+    return world != nullptr ? &world->Theatre() : nullptr;
 }
 
 ClientTheatre* GameSession::ReadyTheatre() const {

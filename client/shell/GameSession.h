@@ -25,12 +25,15 @@ namespace client {
 class ClientTheatre;
 class GameMessage;
 class MirelUI;
+class TheatreWorld;
 struct FriendResultMsg;
 struct PlayerListMsg;
 
-// What the session is built on. Null members take the minimal stand-ins;
-// a null camera controller stands for one that could not be made. States
-// left null take their default handlers.
+// What the session is built on: one object per subsystem, each also handed
+// to the session's world in its world face. Members start as the minimal
+// stand-ins (ClientServices.cpp puts the program's real ones in); a null
+// camera controller stands for one that could not be made. States left null
+// take their default handlers.
 struct SessionServices {
     std::unique_ptr<CameraController> camera = std::make_unique<CameraController>();
     std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
@@ -42,13 +45,20 @@ struct SessionServices {
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
     std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
+    std::unique_ptr<SessionNoticesSeam> notices = MakeNoNotices();
+    std::unique_ptr<PrivateMessageSeam> privateMessages = MakeNoPrivateMessages();
+    std::unique_ptr<PlayerFinderSeam> playerFinder = MakeNoPlayerFinder();
+    // Makes the map objects of each new world.
+    std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects = MakeNoMapObjects;
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
     // Where the chat history goes (empty: the working folder).
     std::string chatHistoryFile = "chat_history.txt";
     // The world's record handlers, one per type.
     WorldRecordHooks worldHooks;
-    // Where the session's requests go; null: the application's network client.
-    std::function<bool(std::span<const std::uint8_t> record, bool urgent)> serverLink;
+    // The one link to the game server, the session's and its world's; null:
+    // the application's network client. NOTE: a world keeps the link it was
+    // built with, so a test replaces it before the world is made.
+    std::unique_ptr<ServerLink> serverLink;
 };
 
 // Log codes of the session.
@@ -121,6 +131,8 @@ public:
     void PrintLine(std::string_view text, std::int32_t kind);
     // A request to the server; false when it could not be sent.
     bool SendToServer(std::span<const std::uint8_t> record, bool urgent = false);
+    // The link every request of the session and its world goes through.
+    ServerLink& Link() const { return *services_.serverLink; }
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
     // The theatre of the session's world; null without one.
@@ -228,8 +240,8 @@ public:
     std::array<std::uint8_t, kChatMsgSize> chatMsg{};
     std::uint32_t ambientVoice = 0;
     std::int32_t ambientSoundId = 0;
-    // The world while a game runs (null: none).
-    std::unique_ptr<WorldSeam> world;
+    // The world while a game runs (null: none); its theatre through Theatre().
+    std::unique_ptr<TheatreWorld> world;
     bool firstSessionWindow = false;
     // From the session set-up: 1, 2 and 3 run the game 2, 4 and 8 times as fast.
     std::int32_t gameSpeed = 0;

@@ -87,7 +87,8 @@ void GameSession::CreateInGameUI() {
     windows.toolbar->SetSize(std::min(kToolbarWidth, screenWidth), run.chatStripHeight);
     AddToRoot(*windows.toolbar);
 
-    windows.markerEditor = std::make_unique<MarkerEditorWindow>(theatre, std::function<void()>{});
+    windows.markerEditor = std::make_unique<MarkerEditorWindow>(
+        theatre, [this] { services_.playerFinder->TogglePlayerFinder(); });
     windows.markerEditor->SetSize(MarkerEditorWindow::kWidth, MarkerEditorWindow::kHeight);
     windows.markerEditor->SetVisible(false);
     windows.markerEditor->LoadPosition(screenWidth, screenHeight);

@@ -95,7 +95,8 @@ public:
 
         const std::int32_t width = display != nullptr ? display->Width() : LogonScreen::kWidth;
         const std::int32_t height = display != nullptr ? display->Height() : LogonScreen::kHeight;
-        LogonScreen* screen = front->OpenLogonScreen(width, height);
+        // The help shows the classes of the showcase and keeps its class table.
+        LogonScreen* screen = front->OpenLogonScreen(width, height, session.Services().help.get());
         LogonRecord& record = front->Record();
         session.serverAddress = record.serverAddress.size() > 6
                                     ? record.serverAddress.substr(0, kAddressChars - 1)

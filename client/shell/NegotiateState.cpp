@@ -241,9 +241,7 @@ private:
     }
 
     bool Send(std::span<const std::uint8_t> message, bool urgent) {
-        MirelUI* application = session_ != nullptr ? session_->Application() : nullptr;
-        return application != nullptr && application->Network() != nullptr &&
-               application->Network()->Send(message, urgent);
+        return session_ != nullptr && session_->SendToServer(message, urgent);
     }
 
     bool SendConnectRequest() {
@@ -370,22 +368,8 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
 
     session.world.reset();
     session.firstSessionWindow = false;
-    TheatreWorld::Inputs inputs;
-    inputs.ownPlayer = session.ownPlayer;
-    inputs.customer = session.customerNumber;
-    inputs.server = session.serverNumber;
-    inputs.empireName = session.empireName;
-    inputs.base = front->Settings().workingFolder;
-    inputs.audio = session.Audio();
-    inputs.network = [&session]() -> NetworkClient* {
-        return session.Application() != nullptr ? session.Application()->Network() : nullptr;
-    };
-    inputs.fixedSteps = [&session] { return session.StepCount(); };
-    inputs.playSound = [&session](std::int32_t id) {
-        AudioSeam* audio = session.Audio();
-        return audio != nullptr && audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
-    };
-    std::unique_ptr<TheatreWorld> world = TheatreWorld::Create(setup, std::move(inputs));
+    std::unique_ptr<TheatreWorld> world =
+        TheatreWorld::Create(setup, TheatreWorld::SessionInputs(session, front->Settings().workingFolder));
     if (!world) {
         Notice("Failed to create our gaming theatre, out of memory/bad upgrade/missing data?");
         if (MirelUI* application = session.Application()) {

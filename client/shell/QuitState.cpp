@@ -10,6 +10,7 @@
 #include "client/shell/MirelUI.h"
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/TheatreWorld.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"
 #include "core/Helpers.h"

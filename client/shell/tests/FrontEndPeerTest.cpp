@@ -137,7 +137,7 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_EQ(savedRecords.size(), 1u);
     EXPECT_TRUE(savedRecords[0].passwordDigest.empty());  // not remembered
     ASSERT_NE(Session().world, nullptr);
-    EXPECT_EQ(Session().world->GridWidth(), 16);
+    EXPECT_EQ(Session().Theatre()->GridWidth(), 16);
     EXPECT_EQ(Session().homeIsland, 5);
     EXPECT_TRUE(application->InGame());
 

@@ -34,6 +34,10 @@ public:
     void Destroy() override {}
     void ShowContextHelp(std::optional<std::int32_t>) override {}
     void ShowHelpPage(std::int32_t page) override { pages_.push_back(page); }
+    void SetClassTable(const client::MalClassTable*) override {}
+    void ShareClassTable(std::shared_ptr<const client::MalClassTable>) override {}
+    std::string GetHelpText(std::int32_t) override { return {}; }
+    client::MeshViewHost* MeshHost() override { return nullptr; }
 
 private:
     std::vector<std::int32_t>& pages_;
@@ -41,22 +45,17 @@ private:
 
 class FrontEndFixture : public shelltest::ShellFixture {
 public:
-    // The application with the real front end; the log-on record is the fixture's.
-    client::MirelUI& MakeFrontEndApplication(bool start = true) {
-        // The world is built from the installation's class file.
-        const std::filesystem::path classFile =
-            platform::PathResolver::Resolve("assets\\client.MAL", folder().str());
-        if (!std::filesystem::exists(classFile)) {
-            std::filesystem::create_directories(classFile.parent_path());
-            std::filesystem::copy_file(testsupport::SourceDir() / "assets" / "client.MAL", classFile);
-        }
+    // The application with the real front end; the log-on record is the
+    // fixture's. Without a help the help pages opened are noted.
+    client::MirelUI& MakeFrontEndApplication(bool start = true, std::unique_ptr<client::HelpSeam> help = {}) {
+        InstallClassFile();
         client::ApplicationServices services;
         auto recording = std::make_unique<shelltest::RecordingAudio>();
         audio = recording.get();
         services.audio = std::move(recording);
         services.session = shelltest::WatchedServices(watch);
         services.session.frontEnd = std::make_unique<client::FrontEnd>();
-        services.session.help = std::make_unique<RecordingHelp>(helpPages);
+        services.session.help = help ? std::move(help) : std::make_unique<RecordingHelp>(helpPages);
         services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
         application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
         client::FrontEndSettings settings;
@@ -68,24 +67,6 @@ public:
             EXPECT_TRUE(application->Start());
         }
         return *application;
-    }
-
-    // A world of 1000-unit squares for player 7 (10 x 10 unless told), in the session.
-    bool MakeSmallWorld(std::int32_t gridWidth = 10, std::int32_t gridHeight = 10) {
-        client::SessionSetupMsg setup;
-        setup.gridWidth = gridWidth;
-        setup.gridHeight = gridHeight;
-        setup.islandTableSize = 64;
-        setup.agentTableSize = 256;
-        setup.playerTableSize = 64;
-        setup.squareSize = 1000.0f;
-        setup.scale = 1.0f;
-        setup.ticksPerSecond = 10;
-        client::TheatreWorld::Inputs inputs;
-        inputs.ownPlayer = 7;
-        inputs.base = folder().str();
-        Session().world = client::TheatreWorld::Create(setup, std::move(inputs));
-        return Session().world != nullptr;
     }
 
     client::FrontEnd& Front() { return *Session().Services().frontEnd; }

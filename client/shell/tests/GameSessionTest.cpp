@@ -66,7 +66,7 @@ TEST_F(GameSessionTest, ValueQueriesAnswerInTheirStates) {
         EXPECT_EQ(value, c.value) << c.id;
     }
     Enter(client::kStateRun);
-    Session().world = std::make_unique<shelltest::FixedWorld>();
+    ASSERT_TRUE(MakeSmallWorld(10, 12, 33));
     Session().negotiationStartStamp = application->FrameCount();
     for (int step = 0; step < 3000; ++step) {
         application->Tick();
@@ -86,9 +86,8 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
     Enter(client::kStateLogon);
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.25f);  // the attract scene's
     Enter(client::kStateRun);
-    auto world = std::make_unique<shelltest::FixedWorld>();
-    world->clockSeconds = 86400.0 * 3 + 21600.0;
-    Session().world = std::move(world);
+    ASSERT_TRUE(MakeSmallWorld(10, 12, 33));
+    Session().Theatre()->SetGameClock(86400 * 3 + 21600, 10);
     Session().viewType = 2;
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.25f);
     Session().viewType = 4;
@@ -103,7 +102,7 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
 
 TEST_F(GameSessionTest, TheAmbientSoundFollowsTheView) {
     Enter(client::kStateRun);
-    Session().world = std::make_unique<shelltest::FixedWorld>();
+    ASSERT_TRUE(MakeSmallWorld(10, 12, 33));
     Session().viewType = 2;
     Session().UpdateAmbientSound();
     Session().UpdateAmbientSound();  // the voice lives on: updated, not restarted

@@ -6,10 +6,11 @@
 #include <thread>
 
 #include "client/shell/NetworkClient.h"
+#include "client/shell/NetworkLink.h"
 #include "client/shell/WorldRecordHooks.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldLogCodes.h"
-#include "client/world/tests/NetworkLink.h"
+#include "client/world/tests/NetworkDrain.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/WorldScript.h"
@@ -24,7 +25,6 @@ using client::AgentId;
 using peers::Bytes;
 using peers::WireFault;
 using peers::WorldFault;
-using worldtest::NetworkLink;
 
 constexpr std::int32_t kOwn = 7;
 constexpr std::int32_t kEnemy = 12;
@@ -97,7 +97,7 @@ public:
             !WaitFor([this] { return connected_; })) {
             return false;
         }
-        link_ = std::make_unique<NetworkLink>(*network_);
+        link_ = std::make_unique<client::NetworkLink>([this] { return network_.get(); });
         client::WorldServices services = world_.Services();
         services.link = link_.get();
         theatre_ = std::make_unique<client::ClientTheatre>(worldtest::SmallWorld(), services);
@@ -150,7 +150,7 @@ private:
     peers::WorldScript script_;
     peers::GameServerPeer peer_;
     std::unique_ptr<client::NetworkClient> network_;
-    std::unique_ptr<NetworkLink> link_;
+    std::unique_ptr<client::NetworkLink> link_;
     worldtest::WorldFolder world_;
     std::unique_ptr<client::ClientTheatre> theatre_;
     client::WorldRecordHooks hooks_;

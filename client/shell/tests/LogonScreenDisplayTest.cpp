@@ -1,0 +1,122 @@
+// The log-on screen as the program shows it: the shipped configuration and
+// assets, the session's real help, the log-on state entered on a whole
+// application drawn by the GL device, with the class showcase under the form
+// (its help text and its turning model) saved as a picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "client/display/DisplaySystem.h"
+#include "client/shell/SessionHelp.h"
+#include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GlDisplaySupport.h"
+#include "client/ui/HelpManager.h"
+#include "client/ui/MeshView.h"
+#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "core/ClientConfig.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using testsupport::DisplayTestHarness;
+using testsupport::Picture;
+
+constexpr std::int32_t kWidth = 1024;
+constexpr std::int32_t kHeight = 768;
+
+class LogonScreenDisplayTest : public testing::Test, public frontendtest::FrontEndFixture {
+protected:
+    LogonScreenDisplayTest() : previous_(std::filesystem::current_path()) {}
+    ~LogonScreenDisplayTest() override { std::filesystem::current_path(previous_); }
+
+    void SetUp() override {
+        // The installation's Assets, with its configuration, meshes and help index.
+        std::filesystem::copy(
+            testsupport::SourceDir() / "assets", folder() / "Assets",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::current_path(folder().str());
+        ASSERT_TRUE(core::CreateClientConfig("Assets/mirel_client.config"));
+        display.reset();
+        toolkitSeams_.skyFolder = folder().str();
+        display = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
+        client::ProcessValues().productName = "Orvandel";
+        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
+        std::int32_t errors = 0;
+        ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
+        auto help = std::make_unique<client::SessionHelp>(folder().str());
+        help_ = help.get();
+        MakeFrontEndApplication(true, std::move(help));
+    }
+    void TearDown() override {
+        application.reset();
+        core::DestroyClientConfig();
+    }
+
+    Picture Frame() {
+        Step();
+        return DisplayTestHarness::Capture(*display->Device());
+    }
+    // Pixels of a rectangle that differ between two pictures.
+    static std::int32_t Differing(const Picture& a, const Picture& b, std::int32_t x0, std::int32_t y0,
+                                  std::int32_t x1, std::int32_t y1) {
+        std::int32_t count = 0;
+        for (std::int32_t y = y0; y < y1; ++y) {
+            for (std::int32_t x = x0; x < x1; ++x) {
+                const auto px = static_cast<std::uint32_t>(x);
+                const auto py = static_cast<std::uint32_t>(y);
+                count += testsupport::ColourNear(a.At(px, py), b.At(px, py), 24) ? 0 : 1;
+            }
+        }
+        return count;
+    }
+
+    std::filesystem::path previous_;
+    client::SessionHelp* help_ = nullptr;
+};
+
+TEST_F(LogonScreenDisplayTest, TheClassShowcaseShowsItsHelpTextAndTurnsItsModelUnderTheForm) {
+    Session().RequestState(client::kStateLogon);
+    Step();
+    ASSERT_EQ(Session().CurrentState(), client::kStateLogon);
+    client::LogonScreen* screen = Front().Logon();
+    ASSERT_NE(screen, nullptr);
+    client::AgentClassSequenceWindow* showcase = screen->GetShowcase();
+    ASSERT_NE(showcase, nullptr);
+    // The built-in list over the shipped class file, whose table the help now describes classes by.
+    ASSERT_EQ(showcase->GetEntries().size(), 12u);
+    EXPECT_EQ(showcase->GetEntries()[0].classId, 50);
+    EXPECT_EQ(showcase->GetEntries()[0].category, 2);
+    ASSERT_NE(help_->GetHelpManager()->GetClassTable(), nullptr);
+    EXPECT_EQ(help_->GetHelpText(50).rfind("Windmill (Building)", 0), 0u) << help_->GetHelpText(50);
+    EXPECT_FALSE(showcase->GetDescription().GetText().empty());
+
+    Picture picture;
+    for (int frame = 0; frame < 3; ++frame) {
+        picture = Frame();
+    }
+    DisplayTestHarness::SaveTestPng(picture, "logon_showcase");
+
+    // The description on the left half in its light blue.
+    const std::int32_t x0 = showcase->GetAbsoluteX();
+    const std::int32_t y0 = showcase->GetAbsoluteY();
+    const std::int32_t half = showcase->GetWidth() / 2;
+    std::int32_t blue = 0;
+    for (std::int32_t y = y0 + 8; y < y0 + showcase->GetHeight() - 8; ++y) {
+        for (std::int32_t x = x0 + 8; x < x0 + half; ++x) {
+            const std::uint32_t pixel =
+                picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            blue += testsupport::ColourNear(pixel, 0xFF00C6FFu, 48) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blue, 100);
+    // The model on the right half: the frame without it differs there.
+    showcase->GetMeshView().SetVisible(false);
+    const Picture withoutModel = Frame();
+    showcase->GetMeshView().SetVisible(true);
+    EXPECT_GT(Differing(picture, withoutModel, x0 + half, y0, x0 + showcase->GetWidth(),
+                        y0 + showcase->GetHeight()),
+              200);
+}
+
+}  // namespace
