@@ -498,7 +498,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     values.loadingPicture = ResourceHandle{};
     Line(core::getANSIString(values.languageNumber, 1071), 75);
 
-    ApplicationServices services = env_.makeServices ? env_.makeServices() : MakeClientServices();
+    ApplicationServices services = MakeClientServices();
     services.warpPointer = [this](std::int32_t x, std::int32_t y) {
         if (const MouseState* mouse = TheMouseState()) {
             mouse->ToWindow(x, y);

@@ -57,8 +57,6 @@ struct ClientEnvironment {
     platform::ProcessLauncher* launcher = nullptr;
     // Null: measured.
     std::optional<SystemFigures> systemFigures;
-    // Null: MakeClientServices.
-    std::function<ApplicationServices()> makeServices;
     // Closes the main window after this long (headless runs end on their own).
     std::optional<std::chrono::milliseconds> closeAfter;
     // Tests: sees the scripted window once it exists.

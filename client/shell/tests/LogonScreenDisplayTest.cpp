@@ -11,6 +11,7 @@
 #include "client/shell/SessionHelp.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/tests/GlDisplaySupport.h"
+#include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/HelpManager.h"
 #include "client/ui/MeshView.h"
 #include "client/windows/status/AgentClassSequenceWindow.h"
@@ -44,12 +45,16 @@ protected:
         ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
         std::int32_t errors = 0;
         ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
+        renderer_ = std::make_unique<client::DisplayUiRenderer>(*display);
+        client::SetTheUiRenderer(renderer_.get());
         auto help = std::make_unique<client::SessionHelp>(folder().str());
         help_ = help.get();
         MakeFrontEndApplication(true, std::move(help));
     }
     void TearDown() override {
         application.reset();
+        client::SetTheUiRenderer(nullptr);
+        renderer_.reset();
         core::DestroyClientConfig();
     }
 
@@ -72,6 +77,7 @@ protected:
     }
 
     std::filesystem::path previous_;
+    std::unique_ptr<client::DisplayUiRenderer> renderer_;
     client::SessionHelp* help_ = nullptr;
 };
 
