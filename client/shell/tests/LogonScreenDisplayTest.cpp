@@ -4,8 +4,8 @@
 // (its help text and its turning model) saved as a picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/SessionHelp.h"
@@ -28,23 +28,11 @@ constexpr std::int32_t kHeight = 768;
 
 class LogonScreenDisplayTest : public testing::Test, public frontendtest::FrontEndFixture {
 protected:
-    LogonScreenDisplayTest() : previous_(std::filesystem::current_path()) {}
-    ~LogonScreenDisplayTest() override { std::filesystem::current_path(previous_); }
-
     void SetUp() override {
         // The installation's Assets, with its configuration, meshes and help index.
-        std::filesystem::copy(
-            testsupport::SourceDir() / "assets", folder() / "Assets",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::current_path(folder().str());
+        installed_.emplace(*this, kWidth, kHeight);
+        ASSERT_EQ(installed_->Failure(), "");
         ASSERT_TRUE(core::CreateClientConfig("Assets/mirel_client.config"));
-        display.reset();
-        toolkitSeams_.skyFolder = folder().str();
-        display = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
-        client::ProcessValues().productName = "Orvandel";
-        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
-        std::int32_t errors = 0;
-        ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
         renderer_ = std::make_unique<client::DisplayUiRenderer>(*display);
         client::SetTheUiRenderer(renderer_.get());
         auto help = std::make_unique<client::SessionHelp>(folder().str());
@@ -62,21 +50,8 @@ protected:
         Step();
         return DisplayTestHarness::Capture(*display->Device());
     }
-    // Pixels of a rectangle that differ between two pictures.
-    static std::int32_t Differing(const Picture& a, const Picture& b, std::int32_t x0, std::int32_t y0,
-                                  std::int32_t x1, std::int32_t y1) {
-        std::int32_t count = 0;
-        for (std::int32_t y = y0; y < y1; ++y) {
-            for (std::int32_t x = x0; x < x1; ++x) {
-                const auto px = static_cast<std::uint32_t>(x);
-                const auto py = static_cast<std::uint32_t>(y);
-                count += testsupport::ColourNear(a.At(px, py), b.At(px, py), 24) ? 0 : 1;
-            }
-        }
-        return count;
-    }
 
-    std::filesystem::path previous_;
+    std::optional<shelltest::ShippedAssetsOnGl> installed_;
     std::unique_ptr<client::DisplayUiRenderer> renderer_;
     client::SessionHelp* help_ = nullptr;
 };
@@ -107,21 +82,15 @@ TEST_F(LogonScreenDisplayTest, TheClassShowcaseShowsItsHelpTextAndTurnsItsModelU
     const std::int32_t x0 = showcase->GetAbsoluteX();
     const std::int32_t y0 = showcase->GetAbsoluteY();
     const std::int32_t half = showcase->GetWidth() / 2;
-    std::int32_t blue = 0;
-    for (std::int32_t y = y0 + 8; y < y0 + showcase->GetHeight() - 8; ++y) {
-        for (std::int32_t x = x0 + 8; x < x0 + half; ++x) {
-            const std::uint32_t pixel =
-                picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            blue += testsupport::ColourNear(pixel, 0xFF00C6FFu, 48) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(blue, 100);
+    EXPECT_GT(testsupport::PixelsNear(picture, x0 + 8, y0 + 8, x0 + half, y0 + showcase->GetHeight() - 8,
+                                      0xFF00C6FFu, 48),
+              100);
     // The model on the right half: the frame without it differs there.
     showcase->GetMeshView().SetVisible(false);
     const Picture withoutModel = Frame();
     showcase->GetMeshView().SetVisible(true);
-    EXPECT_GT(Differing(picture, withoutModel, x0 + half, y0, x0 + showcase->GetWidth(),
-                        y0 + showcase->GetHeight()),
+    EXPECT_GT(testsupport::ChangedPixels(picture, withoutModel, x0 + half, y0, x0 + showcase->GetWidth(),
+                                         y0 + showcase->GetHeight(), 24),
               200);
 }
 
