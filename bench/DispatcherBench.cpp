@@ -36,6 +36,12 @@
 
 namespace {
 
+// Every request is taken and goes nowhere.
+class AnsweredLink final : public client::ServerLink {
+public:
+    bool Send(std::span<const std::uint8_t>, bool) override { return true; }
+};
+
 client::GameMessage Record(std::uint16_t type, std::size_t size, std::int32_t at8 = 0) {
     std::vector<std::uint8_t> bytes(size);
     bytes[0] = static_cast<std::uint8_t>(type);
@@ -236,7 +242,7 @@ void BM_RunDispatchMixedStream(benchmark::State& state) {
     client::SessionServices services;
     services.frontEnd.reset();
     services.chatHistoryFile = folder.path() + "/chat.txt";
-    services.serverLink = [](std::span<const std::uint8_t>, bool) { return true; };
+    services.serverLink = std::make_unique<AnsweredLink>();
     client::GameSession session(std::move(services), nullptr, nullptr);
     session.RequestState(client::kStateRun);
     session.FrameStep();

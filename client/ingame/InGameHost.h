@@ -33,6 +33,8 @@ public:
     // The player confirmed leaving the game, or the whole program.
     virtual void RequestDisconnect() = 0;
     virtual void RequestQuit() = 0;
+    // Opens or closes the player finder.
+    virtual void TogglePlayerFinder() = 0;
 };
 
 }  // namespace client

@@ -49,6 +49,21 @@ extern "C" void OnQuitSignal(int) {
     gForcedQuitSignal = 1;
 }
 
+// Reads an asset configuration file through the display; a bad line is
+// counted in `failedCommands` and never stops the reading.
+bool LoadAssetConfig(DisplaySystem& display, const std::string& fileName,
+                     const std::function<bool(float)>& progress, std::int32_t& failedCommands) {
+    failedCommands = 0;
+    const auto report = [](float percent, void* data) {
+        const auto* callback = static_cast<const std::function<bool(float)>*>(data);
+        if (*callback) {
+            (*callback)(percent);
+        }
+    };
+    return display.LoadAssetConfig(fileName.c_str(), failedCommands, false, report,
+                                   const_cast<std::function<bool(float)>*>(&progress));
+}
+
 // The display's stand-ins, with the widget toolkit's real root and mouse
 // record and the scene library's meshes, sky and particle systems.
 class ClientDisplaySeams final : public SceneSeams {
@@ -459,8 +474,6 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         }
     }
     Line(core::getANSIString(values.languageNumber, 1070), 50);
-    std::unique_ptr<AssetConfigSeam> assets =
-        env_.makeAssetConfig ? env_.makeAssetConfig() : MakeDisplayAssetConfig();
     platform::Dialog* loadingDialog = loading_.get();
     const auto progress = [this, loadingDialog](float percent) {
         const bool drawn = DrawLoadingProgress(percent, loadingDialog, productName_);
@@ -468,7 +481,8 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         return drawn;
     };
     std::int32_t failedCommands = 0;
-    if (!assets->Load(config.GetString(core::ClientConfig::kPrimaryDMLoaderFile), progress, failedCommands)) {
+    if (!LoadAssetConfig(*display_, config.GetString(core::ClientConfig::kPrimaryDMLoaderFile), progress,
+                         failedCommands)) {
         ClientMessageLog::Log(TheLog(), kLogAssetsFailed, 0, "asset configuration failed");
         return Stop(2);
     }
@@ -476,7 +490,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     if (!secondary.empty()) {
         Line("Loading secondary visual assets ...", 50);
         std::int32_t secondaryFailed = 0;
-        if (!assets->Load(secondary, progress, secondaryFailed)) {
+        if (!LoadAssetConfig(*display_, secondary, progress, secondaryFailed)) {
             ClientMessageLog::Log(TheLog(), kLogAssetsFailed, 1, "secondary asset configuration failed");
             return Stop(2);
         }
@@ -487,7 +501,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     values.loadingPicture = ResourceHandle{};
     Line(core::getANSIString(values.languageNumber, 1071), 75);
 
-    ApplicationServices services = env_.makeServices ? env_.makeServices() : MakeClientServices();
+    ApplicationServices services = MakeClientServices();
     services.warpPointer = [this](std::int32_t x, std::int32_t y) {
         if (const MouseState* mouse = TheMouseState()) {
             mouse->ToWindow(x, y);

@@ -57,10 +57,6 @@ struct ClientEnvironment {
     platform::ProcessLauncher* launcher = nullptr;
     // Null: measured.
     std::optional<SystemFigures> systemFigures;
-    // Null: the file-checking stand-in.
-    std::function<std::unique_ptr<AssetConfigSeam>()> makeAssetConfig;
-    // Null: MakeClientServices.
-    std::function<ApplicationServices()> makeServices;
     // Closes the main window after this long (headless runs end on their own).
     std::optional<std::chrono::milliseconds> closeAfter;
     // Tests: sees the scripted window once it exists.

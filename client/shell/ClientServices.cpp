@@ -7,14 +7,21 @@
 namespace client {
 
 ApplicationServices MakeClientServices() {
-    // Every member left empty takes its minimal stand-in (ShellSeams.h) and
-    // every state its default handlers (SessionStates.h).
+    // One object per subsystem; the session hands each to its world in its
+    // world face (TheatreWorld::SessionInputs). A member left as it is keeps
+    // its minimal stand-in (ShellSeams.h) until its component is built: the
+    // external-application link, the notices, private messages, the player
+    // finder, the map objects, the chat window and console, the pie menu and
+    // the hunting mode. Every state keeps its default handlers
+    // (SessionStates.h), and the link to the server is the application's
+    // network client.
     ApplicationServices services;
     // No sound card: the manager is not ready and every play call fails quietly.
     auto manager = std::make_unique<AudioManager>(CreateAudioDevice());
     services.session.speech = MakeManagedSpeech(manager.get());
     services.audio = MakeManagedAudio(std::move(manager));
-    // No static mesh library is connected yet: the help window shows no models.
+    // The help manager and its windows, the holder of the world's class table
+    // and the log-on showcase's help texts, class table and models.
     services.session.help = std::make_unique<SessionHelp>();
     return services;
 }

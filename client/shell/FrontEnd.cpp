@@ -80,7 +80,8 @@ void FrontEnd::DestroyWindows() {
     }
 }
 
-LogonScreen* FrontEnd::OpenLogonScreen(std::int32_t screenWidth, std::int32_t screenHeight) {
+LogonScreen* FrontEnd::OpenLogonScreen(std::int32_t screenWidth, std::int32_t screenHeight,
+                                       ShowcaseServices* showcase) {
     CloseLogonScreen();
     const core::ClientConfig* config = core::TheClientConfig();
     LogonScreenSettings screen;
@@ -91,7 +92,8 @@ LogonScreen* FrontEnd::OpenLogonScreen(std::int32_t screenWidth, std::int32_t sc
         screen.showClassSequence = config->GetBool(core::ClientConfig::kShowAgentClassSequence);
         screen.rotateAgent = config->GetBool(core::ClientConfig::kRotateAgent);
     }
-    screen.showcase = settings_.showcase;
+    screen.showcase = showcase;
+    screen.folder = settings_.workingFolder;
     screen.form.defaultServerAddress = &FrontEnd::DefaultServerAddress;
     if (const core::SettingsStore* store = core::TheSettings()) {
         screen.form.rememberPassword = store->ReadLong(core::setting::kRememberPassword, 0, 1, 0) == 1;

@@ -24,8 +24,6 @@ struct FrontEndSettings {
     std::function<void(const LogonRecord&)> saveLogonEcho;
     // The folder the game files are taken against (empty: the working folder).
     std::string workingFolder;
-    // The log-on showcase's class table, help texts and meshes; null: no showcase.
-    ShowcaseServices* showcase = nullptr;
 };
 
 // The attract scene behind the log-on screen, read from the configuration on
@@ -114,8 +112,11 @@ public:
     virtual float AttractTimeOfDay() const { return attract_.TimeOfDay(); }
 
     TitleWindow* Title() const { return title_.get(); }
-    // Builds the log-on screen centred on a screen of that size, hidden, in the widget tree.
-    LogonScreen* OpenLogonScreen(std::int32_t screenWidth, std::int32_t screenHeight);
+    // Builds the log-on screen centred on a screen of that size, hidden, in the
+    // widget tree; its showcase (when the configuration shows one) asks
+    // `showcase`, and there is none without it.
+    LogonScreen* OpenLogonScreen(std::int32_t screenWidth, std::int32_t screenHeight,
+                                 ShowcaseServices* showcase);
     void CloseLogonScreen();
     LogonScreen* Logon() const { return logon_.get(); }
 

@@ -14,6 +14,7 @@
 #include "client/shell/InGameWindowRegistry.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NetworkClient.h"
+#include "client/shell/NetworkLink.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/ScoreBlock.h"
@@ -96,6 +97,11 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
         states_[static_cast<std::size_t>(state)] = slot ? std::move(slot) : MakeDefaultState(state);
     }
     ChatRecordInit(chatMsg_);
+    if (!services_->serverLink) {
+        services_->serverLink = std::make_unique<NetworkLink>([application]() -> NetworkClient* {
+            return application != nullptr ? application->Network() : nullptr;
+        });
+    }
     if (!services_->camera) {
         return;
     }
@@ -273,8 +279,8 @@ float GameSession::TimeOfDay() const {
         if (superFastDayAndNight_) {
             base = static_cast<float>(platform::clock().MilliTime() % kFastDayMs) /
                    static_cast<float>(kFastDayMs);
-        } else if (world_) {
-            const double seconds = world_->GameClockSeconds();
+        } else if (const ClientTheatre* theatre = Theatre()) {
+            const double seconds = theatre->GameSeconds();
             base = static_cast<float>(std::fmod(seconds, kDaySeconds) / kDaySeconds);
         }
         if (views_->FirstSessionWindow()) {
@@ -316,7 +322,7 @@ void GameSession::UpdateAmbientSound() {
     std::int32_t squareX = -1;
     std::int32_t squareY = -1;
     if (view->Info().showsSquare) {
-        world_->SquareCoords(views_->DetailSquare(), squareX, squareY);
+        Theatre()->SquareCoords(views_->DetailSquare(), squareX, squareY);
     }
     if (ambientVoice_ != 0 && audio_->VoiceAlive(ambientVoice_)) {
         platform::D3DXVECTOR3 position{};
@@ -463,10 +469,10 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
             value = views_->Current();
             return true;
         case 41:
-            value = world_ ? world_->GridWidth() : 0;
+            value = world_ ? Theatre()->GridWidth() : 0;
             return true;
         case 42:
-            value = world_ ? world_->GridHeight() : 0;
+            value = world_ ? Theatre()->GridHeight() : 0;
             return true;
         case 43:
             value = Connection().serverNumber;
@@ -478,7 +484,7 @@ bool GameSession::QueryValue(std::int32_t id, std::int32_t& value) const {
             value = views_->Home().island;
             return true;
         case 46:
-            value = world_ ? world_->PlayerTableSize() - 1 : -1;
+            value = world_ ? Theatre()->PlayerTableSize() - 1 : -1;
             return true;
         case 50:
             value = Connection().ownPlayer;
@@ -539,17 +545,20 @@ void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
     }
 }
 
+void GameSession::TogglePlayerFinder() {
+    services_->playerFinder->TogglePlayerFinder();
+}
+
+ServerLink& GameSession::Link() const {
+    return *services_->serverLink;
+}
+
 bool GameSession::SendToServer(std::span<const std::uint8_t> record, bool urgent) {
-    if (services_->serverLink) {
-        return services_->serverLink(record, urgent);
-    }
-    NetworkClient* network = application_ != nullptr ? application_->Network() : nullptr;
-    return network != nullptr && network->Send(record, urgent);
+    return Link().Send(record, urgent);
 }
 
 ClientTheatre* GameSession::Theatre() const {
-    auto* theatreWorld = dynamic_cast<TheatreWorld*>(world_.get());
-    return theatreWorld != nullptr ? &theatreWorld->Theatre() : nullptr;
+    return world_ != nullptr ? &world_->Theatre() : nullptr;
 }
 
 ViewType GameSession::CurrentView() const {
@@ -607,7 +616,7 @@ const ConnectionValues& GameSession::Connection() const {
     return services_->frontEnd ? services_->frontEnd->Connection() : *noConnection_;
 }
 
-void GameSession::SetWorld(std::unique_ptr<WorldSeam> world) {
+void GameSession::SetWorld(std::unique_ptr<TheatreWorld> world) {
     world_ = std::move(world);
 }
 

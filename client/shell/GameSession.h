@@ -24,7 +24,8 @@ class MirelUI;
 class PlayerLists;
 class ScoreBlock;
 class SessionViews;
-class WorldSeam;
+class ServerLink;
+class TheatreWorld;
 struct ConnectionValues;
 struct InGameWindows;
 struct PlayerOptions;
@@ -93,6 +94,8 @@ public:
     // --- What the session offers its windows (InGameHost)
     void PrintLine(std::string_view text, std::int32_t kind) override;
     bool SendToServer(std::span<const std::uint8_t> record, bool urgent = false) override;
+    // The link every request of the session and its world goes through.
+    ServerLink& Link() const;
     ClientTheatre* Theatre() const override;
     ViewType CurrentView() const override;
     void ShowHelpPage(std::int32_t page) override;
@@ -101,6 +104,7 @@ public:
     bool SetOnlineStatus(std::int32_t status) override;
     void RequestDisconnect() override;
     void RequestQuit() override;
+    void TogglePlayerFinder() override;
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 
@@ -153,9 +157,9 @@ public:
     const ScoreBlock& Scores() const { return *scores_; }
     // Who is connected where: the front end's (empty without one).
     const ConnectionValues& Connection() const;
-    // The world while a game runs (null: none).
-    WorldSeam* World() const { return world_.get(); }
-    void SetWorld(std::unique_ptr<WorldSeam> world);
+    // The world while a game runs (null: none); its theatre through Theatre().
+    TheatreWorld* World() const { return world_.get(); }
+    void SetWorld(std::unique_ptr<TheatreWorld> world);
     bool ChatLogging() const { return chatLogging_; }
     void SetChatLogging(bool logging) { chatLogging_ = logging; }
     core::LogFile* ChatHistory() { return chatHistory_.get(); }
@@ -176,7 +180,7 @@ private:
     std::unique_ptr<PlayerOptions> options_;
     std::unique_ptr<StatusValues> status_;
     std::unique_ptr<ScoreBlock> scores_;
-    std::unique_ptr<WorldSeam> world_;
+    std::unique_ptr<TheatreWorld> world_;
     // What Connection() gives without a front end: nobody, nowhere.
     std::unique_ptr<ConnectionValues> noConnection_;
     std::unique_ptr<core::LogFile> chatHistory_;

@@ -98,7 +98,8 @@ public:
         const ScreenSize size = CurrentScreen();
         const std::int32_t width = display != nullptr ? size.width : LogonScreen::kWidth;
         const std::int32_t height = display != nullptr ? size.height : LogonScreen::kHeight;
-        LogonScreen* screen = front->OpenLogonScreen(width, height);
+        // The help shows the classes of the showcase and keeps its class table.
+        LogonScreen* screen = front->OpenLogonScreen(width, height, session.Services().help.get());
         LogonRecord& record = front->Record();
         ConnectionValues& connection = front->Connection();
         connection.serverAddress = record.serverAddress.size() > 6

@@ -245,9 +245,7 @@ private:
     }
 
     bool Send(std::span<const std::uint8_t> message, bool urgent) {
-        MirelUI* application = session_ != nullptr ? session_->Application() : nullptr;
-        return application != nullptr && application->Network() != nullptr &&
-               application->Network()->Send(message, urgent);
+        return session_ != nullptr && session_->SendToServer(message, urgent);
     }
 
     bool SendConnectRequest() {
@@ -380,23 +378,8 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
 
     session.SetWorld(nullptr);
     views.SetFirstSessionWindow(false);
-    const ConnectionValues& connection = session.Connection();
-    TheatreWorld::Inputs inputs;
-    inputs.ownPlayer = connection.ownPlayer;
-    inputs.customer = connection.customerNumber;
-    inputs.server = connection.serverNumber;
-    inputs.empireName = connection.empireName;
-    inputs.base = front->Settings().workingFolder;
-    inputs.audio = session.Audio();
-    inputs.network = [&session]() -> NetworkClient* {
-        return session.Application() != nullptr ? session.Application()->Network() : nullptr;
-    };
-    inputs.fixedSteps = [&session] { return session.StepCount(); };
-    inputs.playSound = [&session](std::int32_t id) {
-        AudioSeam* audio = session.Audio();
-        return audio != nullptr && audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
-    };
-    std::unique_ptr<TheatreWorld> world = TheatreWorld::Create(setup, std::move(inputs));
+    std::unique_ptr<TheatreWorld> world =
+        TheatreWorld::Create(setup, TheatreWorld::SessionInputs(session, front->Settings().workingFolder));
     if (!world) {
         Notice("Failed to create our gaming theatre, out of memory/bad upgrade/missing data?");
         if (MirelUI* application = session.Application()) {

@@ -14,6 +14,7 @@
 #include "client/shell/RecordRoute.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/TheatreWorld.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/TitleWindow.h"

@@ -7,6 +7,7 @@
 #include "client/ui/BubbleHelp.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/InteractiveTutorial.h"
+#include "client/world/MalClassTable.h"
 #include "core/ClientConfig.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -28,6 +29,7 @@ SessionHelp::~SessionHelp() {
 
 bool SessionHelp::CreateHelpManager() {
     help_ = std::make_unique<HelpManager>(folder_, this);
+    AttachClassTable();
     return true;
 }
 
@@ -181,6 +183,49 @@ void SessionHelp::ResetTutorialWindow() {
     tutorial_->SetSize(400, 320);
     tutorial_->SetOffset(width - 400 - 64, 64);
     tutorial_->Start();
+}
+
+void SessionHelp::SetClassTable(const MalClassTable* table) {
+    worldTable_ = table;
+    AttachClassTable();
+}
+
+void SessionHelp::ShareClassTable(std::shared_ptr<const MalClassTable> table) {
+    logonTable_ = std::move(table);
+    AttachClassTable();
+}
+
+void SessionHelp::AttachClassTable() {
+    classTable_.table = worldTable_ != nullptr ? worldTable_ : logonTable_.get();
+    if (help_) {
+        help_->SetClassTable(classTable_.table != nullptr ? &classTable_ : nullptr);
+    }
+}
+
+std::string SessionHelp::GetHelpText(std::int32_t classId) {
+    return help_ ? help_->GetHelpText(classId) : std::string();
+}
+
+std::int32_t SessionHelp::ClassTableView::GetClassCategory(std::int32_t classId) const {
+    return table->GetClassCategory(classId);
+}
+
+std::string SessionHelp::ClassTableView::GetClassName(std::int32_t classId) const {
+    return table->GetClassName(classId);
+}
+
+bool SessionHelp::ClassTableView::GetIntProperty(std::int32_t classId, std::int32_t key,
+                                                 std::int32_t& value) const {
+    return table->GetIntProperty(classId, key, value);
+}
+
+bool SessionHelp::ClassTableView::GetFloatProperty(std::int32_t classId, std::int32_t key,
+                                                   float& value) const {
+    return table->GetFloatProperty(classId, key, value);
+}
+
+bool SessionHelp::ClassTableView::GetSlotValue(std::int32_t classId, std::int32_t slot, float& value) const {
+    return table->GetSlotValue(classId, slot, value);
 }
 
 std::string SessionHelp::SizeText(float value) const {

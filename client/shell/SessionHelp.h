@@ -14,10 +14,12 @@ namespace client {
 
 class BubbleHelp;
 class InteractiveTutorial;
+class MalClassTable;
 
 // The session's help: the help manager, the help window, the tip of the day,
 // the bubble help and, while the game runs, the interactive tutorial. It
-// answers the help windows' questions about the session.
+// answers the help windows' questions about the session. Its class table is
+// the theatre's while a theatre lives, else the log-on showcase's share.
 class SessionHelp final : public HelpSeam, public HelpSessionLink, public HelpSessionValues {
 public:
     // folder: where "Assets" and "Help" are (empty: the working folder).
@@ -41,6 +43,12 @@ public:
     void ShowTipOfTheDay() override;
     void ResetPlacement() override;
 
+    // The world's and the showcase's faces.
+    void SetClassTable(const MalClassTable* table) override;
+    void ShareClassTable(std::shared_ptr<const MalClassTable> table) override;
+    std::string GetHelpText(std::int32_t classId) override;
+    MeshViewHost* MeshHost() override { return &meshHost_; }
+
     void ResetTutorialWindow() override;
     bool HasTutorial() const override { return tutorial_ != nullptr; }
 
@@ -56,11 +64,28 @@ public:
     InteractiveTutorial* GetTutorial() const { return tutorial_.get(); }
 
 private:
+    // The class file as help reads it.
+    class ClassTableView final : public HelpClassTable {
+    public:
+        std::int32_t GetClassCategory(std::int32_t classId) const override;
+        std::string GetClassName(std::int32_t classId) const override;
+        bool GetIntProperty(std::int32_t classId, std::int32_t key, std::int32_t& value) const override;
+        bool GetFloatProperty(std::int32_t classId, std::int32_t key, float& value) const override;
+        bool GetSlotValue(std::int32_t classId, std::int32_t slot, float& value) const override;
+
+        const MalClassTable* table = nullptr;
+    };
+
     void DestroyTutorial();
+    // Points the help manager at the table in use: the theatre's, else the showcase's.
+    void AttachClassTable();
 
     std::string folder_;
     DisplayMeshViewHost meshHost_;
     GameSession* session_ = nullptr;
+    std::shared_ptr<const MalClassTable> logonTable_;
+    const MalClassTable* worldTable_ = nullptr;
+    ClassTableView classTable_;
     std::unique_ptr<HelpManager> help_;
     std::unique_ptr<HelpWindow> helpWindow_;
     std::unique_ptr<TipOfTheDayWindow> tipWindow_;

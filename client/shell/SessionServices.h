@@ -17,9 +17,11 @@
 
 namespace client {
 
-// What the session is built on. Null members take the minimal stand-ins;
-// a null camera controller stands for one that could not be made. States
-// left null take their default handlers.
+// What the session is built on: one object per subsystem, each also handed
+// to the session's world in its world face. Members start as the minimal
+// stand-ins (ClientServices.cpp puts the program's real ones in); a null
+// camera controller stands for one that could not be made. States left null
+// take their default handlers.
 struct SessionServices {
     std::unique_ptr<CameraController> camera = std::make_unique<CameraController>();
     std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
@@ -31,13 +33,20 @@ struct SessionServices {
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
     std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
+    std::unique_ptr<SessionNoticesSeam> notices = MakeNoNotices();
+    std::unique_ptr<PrivateMessageSeam> privateMessages = MakeNoPrivateMessages();
+    std::unique_ptr<PlayerFinderSeam> playerFinder = MakeNoPlayerFinder();
+    // Makes the map objects of each new world.
+    std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects = MakeNoMapObjects;
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
     // Where the chat history goes (empty: the working folder).
     std::string chatHistoryFile = "chat_history.txt";
     // The world's rows of the run state's table; a test may give its own.
     std::span<const WorldRecordRow> worldRows = WorldRecordRows();
-    // Where the session's requests go; null: the application's network client.
-    std::function<bool(std::span<const std::uint8_t> record, bool urgent)> serverLink;
+    // The one link to the game server, the session's and its world's; null:
+    // the application's network client. NOTE: a world keeps the link it was
+    // built with, so a test replaces it before the world is made.
+    std::unique_ptr<ServerLink> serverLink;
 };
 
 }  // namespace client

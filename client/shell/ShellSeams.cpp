@@ -1,9 +1,7 @@
 #include "client/shell/ShellSeams.h"
 
-#include <filesystem>
 #include <fstream>
 
-#include "client/display/DisplaySystem.h"
 #include "platform/base/PathResolver.h"
 #include "platform/window/WindowMessages.h"
 
@@ -37,6 +35,7 @@ public:
     bool Speak(std::int32_t, std::string_view) override { return false; }
 };
 
+// No help manager: no texts, no class table kept, no models.
 class NoHelp final : public HelpSeam {
 public:
     bool CreateHelpManager() override { return true; }
@@ -45,6 +44,10 @@ public:
     void CreateBubbleHelp() override {}
     void Destroy() override {}
     void ShowContextHelp(std::optional<std::int32_t>) override {}
+    void SetClassTable(const MalClassTable*) override {}
+    void ShareClassTable(std::shared_ptr<const MalClassTable>) override {}
+    std::string GetHelpText(std::int32_t) override { return {}; }
+    MeshViewHost* MeshHost() override { return nullptr; }
 };
 
 class NoChatWindow final : public ChatWindowSeam {
@@ -75,33 +78,33 @@ public:
     void PrintLine(std::string_view, std::int32_t) override {}
 };
 
+// No application registers, so an event reaches nobody.
 class NoExternalApps final : public ExternalAppSeam {
 public:
     bool Start() override { return true; }
     void Stop() override {}
     bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
+    void BroadcastToExternalApps(const ExternalEventInfo&) override {}
 };
 
-// Reads the file through the display's asset configuration loader; a bad
-// line is counted and never stops the reading.
-class DisplayAssetConfig final : public AssetConfigSeam {
+// No status display to flash and no spoken notices.
+class NoNotices final : public SessionNoticesSeam {
 public:
-    bool Load(const std::string& fileName, const std::function<bool(float)>& progress,
-              std::int32_t& failedCommands) override {
-        failedCommands = 0;
-        DisplaySystem* display = TheDisplay();
-        if (display == nullptr) {
-            return false;
-        }
-        const auto report = [](float percent, void* data) {
-            const auto* callback = static_cast<const std::function<bool(float)>*>(data);
-            if (*callback) {
-                (*callback)(percent);
-            }
-        };
-        return display->LoadAssetConfig(fileName.c_str(), failedCommands, false, report,
-                                        const_cast<std::function<bool(float)>*>(&progress));
-    }
+    void FlashMessagesButton(std::int32_t) override {}
+    void SpeakLine(std::string_view) override {}
+};
+
+// Without the chat's sending every private message is refused.
+class NoPrivateMessages final : public PrivateMessageSeam {
+public:
+    bool SendPrivateMessage(std::int32_t, std::uint32_t, std::string_view) override { return false; }
+};
+
+// No finder window to name players in or to open.
+class NoPlayerFinder final : public PlayerFinderSeam {
+public:
+    void UpdatePlayerFinderName(std::int32_t, std::string_view) override {}
+    void TogglePlayerFinder() override {}
 };
 
 }  // namespace
@@ -158,8 +161,17 @@ std::unique_ptr<ConsoleSeam> MakeDroppedConsole() {
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps() {
     return std::make_unique<NoExternalApps>();
 }
-std::unique_ptr<AssetConfigSeam> MakeDisplayAssetConfig() {
-    return std::make_unique<DisplayAssetConfig>();
+std::unique_ptr<SessionNoticesSeam> MakeNoNotices() {
+    return std::make_unique<NoNotices>();
+}
+std::unique_ptr<PrivateMessageSeam> MakeNoPrivateMessages() {
+    return std::make_unique<NoPrivateMessages>();
+}
+std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder() {
+    return std::make_unique<NoPlayerFinder>();
+}
+std::unique_ptr<MapObjectsSeam> MakeNoMapObjects() {
+    return std::make_unique<NoMapObjects>();
 }
 
 }  // namespace client

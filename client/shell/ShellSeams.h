@@ -1,18 +1,24 @@
 #pragma once
 
-// Narrow stand-ins for the components the client shell calls but other work
-// builds: audio, help windows, the chat window, the pie menu, the hunting mode, the
-// chat console, the external-application link and the world. Each interface holds only what the shell calls
-// today; the minimal implementations (ShellSeams.cpp) do the least those calls promise. The real components
-// replace them one by one through SessionServices and the application object's audio.
+// The session's subsystems, one interface each: audio, speech, help, the chat
+// window, the pie menu, the hunting mode, the chat console, the
+// external-application link, and the world's neighbours that are not built
+// yet (notices, private messages, the player finder, the map objects). One
+// object implements a subsystem's shell face and its faces towards the world
+// (WorldSeams.h) and the log-on showcase (ShowcaseSeams.h). Each interface
+// holds only what is called today; the minimal implementations
+// (ShellSeams.cpp) do the least those calls promise. The program's real
+// components replace them in one place, MakeClientServices (ClientServices.cpp).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "client/windows/status/ShowcaseSeams.h"
+#include "client/world/WorldSeams.h"
 
 namespace client {
 
@@ -65,8 +71,10 @@ public:
     virtual bool Speak(std::int32_t rate, std::string_view text) = 0;
 };
 
-// The help manager, help window, tip of the day and bubble help.
-class HelpSeam {
+// The help manager, help window, tip of the day and bubble help; towards the
+// world, the holder of the theatre's class table, and towards the log-on
+// showcase, the keeper of its class table, the help texts and the model view's host.
+class HelpSeam : public HelpClassTableSeam, public ShowcaseServices {
 public:
     virtual ~HelpSeam() = default;
     // The session the help belongs to, before anything is created.
@@ -141,8 +149,9 @@ public:
     virtual void PrintLine(std::string_view text, std::int32_t kind) = 0;
 };
 
-// The external-application link: its dispatch thread and its window messages.
-class ExternalAppSeam {
+// The external-application link: its dispatch thread and its window
+// messages; towards the world, the broadcast of events.
+class ExternalAppSeam : public ExternalAppsSeam {
 public:
     virtual ~ExternalAppSeam() = default;
     virtual bool Start() = 0;
@@ -151,26 +160,6 @@ public:
     // false when the message is not the link's.
     virtual bool OnWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
                                  std::int64_t& result) = 0;
-};
-
-// The client theatre, while a game runs.
-class WorldSeam {
-public:
-    virtual ~WorldSeam() = default;
-    virtual double GameClockSeconds() const = 0;
-    virtual void SquareCoords(std::int32_t square, std::int32_t& x, std::int32_t& y) const = 0;
-    virtual std::int32_t GridWidth() const = 0;
-    virtual std::int32_t GridHeight() const = 0;
-    virtual std::int32_t PlayerTableSize() const = 0;
-};
-
-// The asset configuration files: one call per file at start-up. The
-// progress runs from 0 to 100; `failedCommands` counts the lines it could not do.
-class AssetConfigSeam {
-public:
-    virtual ~AssetConfigSeam() = default;
-    virtual bool Load(const std::string& fileName, const std::function<bool(float percent)>& progress,
-                      std::int32_t& failedCommands) = 0;
 };
 
 // The minimal implementations.
@@ -182,7 +171,9 @@ std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();
-// The display's asset configuration loader.
-std::unique_ptr<AssetConfigSeam> MakeDisplayAssetConfig();
+std::unique_ptr<SessionNoticesSeam> MakeNoNotices();
+std::unique_ptr<PrivateMessageSeam> MakeNoPrivateMessages();
+std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder();
+std::unique_ptr<MapObjectsSeam> MakeNoMapObjects();
 
 }  // namespace client

@@ -1,19 +1,41 @@
 #include "client/shell/TheatreWorld.h"
 
 #include "client/display/DisplaySystem.h"
-#include "client/shell/NetworkClient.h"
+#include "client/shell/FrontEnd.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
 
 namespace client {
 
-bool TheatreWorld::Link::Send(std::span<const std::uint8_t> message) {
-    NetworkClient* network = network_ ? network_() : nullptr;
-    return network != nullptr && network->Send(message, false);
-}
+TheatreWorld::TheatreWorld(AudioSeam* audio)
+    : presentation_(TheDisplay(), audio != nullptr ? audio->ThreeDSounds() : nullptr,
+                    audio != nullptr ? &audio->threeDEnabled : nullptr) {}
 
-TheatreWorld::TheatreWorld(Inputs inputs)
-    : link_(std::move(inputs.network)),
-      presentation_(TheDisplay(), inputs.audio != nullptr ? inputs.audio->ThreeDSounds() : nullptr,
-                    inputs.audio != nullptr ? &inputs.audio->threeDEnabled : nullptr) {}
+TheatreWorld::Inputs TheatreWorld::SessionInputs(GameSession& session, std::string base) {
+    Inputs inputs;
+    const ConnectionValues& connection = session.Connection();
+    inputs.ownPlayer = connection.ownPlayer;
+    inputs.customer = connection.customerNumber;
+    inputs.server = connection.serverNumber;
+    inputs.empireName = connection.empireName;
+    inputs.audio = session.Audio();
+    SessionServices& services = session.Services();
+    WorldServices& world = inputs.services;
+    world.link = &session.Link();
+    world.help = services.help.get();
+    world.playerFinder = services.playerFinder.get();
+    world.notices = services.notices.get();
+    world.externalApps = services.externalApps.get();
+    world.privateMessages = services.privateMessages.get();
+    world.makeMapObjects = services.makeMapObjects;
+    world.base = std::move(base);
+    world.fixedSteps = [&session] { return session.StepCount(); };
+    world.playSound = [&session](std::int32_t id) {
+        AudioSeam* audio = session.Audio();
+        return audio != nullptr && audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
+    };
+    return inputs;
+}
 
 std::unique_ptr<TheatreWorld> TheatreWorld::Create(const SessionSetupMsg& setup, Inputs inputs) {
     TheatreSetup values;
@@ -32,13 +54,9 @@ std::unique_ptr<TheatreWorld> TheatreWorld::Create(const SessionSetupMsg& setup,
     values.empireName = inputs.empireName;
     values.versionMajor = setup.versionMajor;
     values.versionMinor = setup.versionMinor;
-    WorldServices services;
-    services.base = inputs.base;
+    std::unique_ptr<TheatreWorld> world(new TheatreWorld(inputs.audio));
+    WorldServices services = std::move(inputs.services);
     services.display = TheDisplay();
-    services.fixedSteps = std::move(inputs.fixedSteps);
-    services.playSound = std::move(inputs.playSound);
-    std::unique_ptr<TheatreWorld> world(new TheatreWorld(std::move(inputs)));
-    services.link = &world->link_;
     services.presentation = &world->presentation_;
     world->theatre_ = std::make_unique<ClientTheatre>(values, std::move(services));
     if (!world->theatre_->IsReady()) {

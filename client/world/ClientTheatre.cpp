@@ -141,6 +141,10 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
 }
 
 ClientTheatre::~ClientTheatre() {
+    // The help manager outlives the theatre: it must not keep reading the table that goes with it.
+    if (services_.help != nullptr) {
+        services_.help->SetClassTable(nullptr);
+    }
     // A save under way completes; its lines have no console left to go to.
     if (std::optional<LocalDatabaseSave::Outcome> saved = localSave_.Finish()) {
         saved->job.print = nullptr;

@@ -59,9 +59,10 @@ struct TheatreSetup {
     std::int32_t versionMinor = 0;
 };
 
-// What the theatre reaches outside the world model. Every pointer may be null.
+// What the theatre reaches outside the world model. Every pointer may be null
+// (the world alone, in its own tests); the program sets them all.
 struct WorldServices {
-    WorldLink* link = nullptr;
+    ServerLink* link = nullptr;
     WorldPresentation* presentation = nullptr;
     HelpClassTableSeam* help = nullptr;
     PlayerFinderSeam* playerFinder = nullptr;
@@ -72,7 +73,7 @@ struct WorldServices {
     std::function<bool(std::int32_t soundId)> playSound;
     // The application's count of fixed 20 ms steps; null: always 0.
     std::function<std::uint64_t()> fixedSteps;
-    // Null: no map objects.
+    // Null: the least map objects (NoMapObjects).
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
     // Draws the squares' landscapes; null: collision only.
     DisplaySystem* display = nullptr;
@@ -165,6 +166,8 @@ public:
     const MalClassTable& ClassTable() const { return classes_; }
     PhysicalMaterialManager* Materials() { return materials_.get(); }
     WorldPresentation* Presentation() const { return services_.presentation; }
+    // The components the theatre was handed.
+    const WorldServices& Services() const { return services_; }
     ClientDatabase* Database() { return database_.get(); }
     const std::array<float, 12>& MapDrawingValues() const { return mapValues_; }
     GridSquare* Square(std::int32_t index);

@@ -14,7 +14,7 @@ constexpr std::uint32_t kMaxCommand = 57;
 }  // namespace
 
 bool ClientTheatre::SendMessage(std::span<const std::uint8_t> message) const {
-    return services_.link != nullptr && services_.link->Send(message);
+    return services_.link != nullptr && services_.link->Send(message, false);
 }
 
 bool ClientTheatre::SendAgentCMD(AgentId id, std::uint32_t command, std::uint32_t v1, std::uint32_t v2,

@@ -1,12 +1,12 @@
 #pragma once
 
-// Narrow stand-ins for what the world model calls but other work builds: the
-// network send, the session's notices, external applications, private
-// messages, the help
-// manager's class table, the map objects of the world views, the player
-// finder, and the meshes and voices behind the display and audio. Each
-// interface holds only what the world calls today; the minimal
-// implementations do the least those calls promise.
+// The world model's faces of the components around it: the link to the
+// server, the session's notices, external applications, private messages,
+// the help manager's class table, the map objects of the world views, the
+// player finder, and the meshes and voices behind the display and audio.
+// Each interface holds only what the world calls today. The session's
+// subsystems implement them (one object each, built where the program
+// assembles its services); the world only calls them.
 
 #include <cstdint>
 #include <map>
@@ -25,11 +25,13 @@ class MalClassTable;
 class DisplaySystem;
 class ThreeDSoundManager;
 
-// Sends one whole game message (header included), guaranteed and not urgent.
-class WorldLink {
+// The one way to the game server: sends one whole game message (header
+// included), guaranteed; an urgent one goes ahead of those waiting. The
+// session and its world share one link.
+class ServerLink {
 public:
-    virtual ~WorldLink() = default;
-    virtual bool Send(std::span<const std::uint8_t> message) = 0;
+    virtual ~ServerLink() = default;
+    virtual bool Send(std::span<const std::uint8_t> message, bool urgent) = 0;
 };
 
 // Where a voice sounds: square, place in it, velocity and distances.
@@ -143,14 +145,12 @@ private:
 };
 
 // What the game session hears of the world: the messages button flashes for
-// every reported event, some events are spoken, and the marker editor opens
-// the player finder.
+// every reported event, and some events are spoken.
 class SessionNoticesSeam {
 public:
     virtual ~SessionNoticesSeam() = default;
     virtual void FlashMessagesButton(std::int32_t eventType) = 0;
     virtual void SpeakLine(std::string_view text) = 0;
-    virtual void TogglePlayerFinder() = 0;
 };
 
 // A recent event as offered to the registered external applications.
@@ -184,7 +184,8 @@ public:
     virtual bool SendPrivateMessage(std::int32_t player, std::uint32_t flags, std::string_view text) = 0;
 };
 
-// The help manager's pointer to the class table of its object texts.
+// The help manager's pointer to the class table of its object texts: the
+// theatre's own table while the theatre lives, null when it goes.
 class HelpClassTableSeam {
 public:
     virtual ~HelpClassTableSeam() = default;
@@ -214,11 +215,13 @@ public:
     void RefreshIsland(std::int32_t) override {}
 };
 
-// The game session's player finder, told about every newly named player.
+// The game session's player finder: told about every newly named player,
+// and opened or closed from the marker editor.
 class PlayerFinderSeam {
 public:
     virtual ~PlayerFinderSeam() = default;
     virtual void UpdatePlayerFinderName(std::int32_t player, std::string_view name) = 0;
+    virtual void TogglePlayerFinder() = 0;
 };
 
 }  // namespace client

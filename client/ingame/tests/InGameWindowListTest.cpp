@@ -28,6 +28,7 @@ public:
     bool SetOnlineStatus(std::int32_t) override { return false; }
     void RequestDisconnect() override {}
     void RequestQuit() override {}
+    void TogglePlayerFinder() override {}
 };
 
 // Notes every call as "what:name"; answers the pointer, keys and F1 as told.

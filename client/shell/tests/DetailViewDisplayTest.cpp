@@ -4,7 +4,7 @@
 // asked and granted, a few frames rendered and saved as a picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,24 +36,11 @@ constexpr std::int32_t kHomeY = 4;
 class DetailViewDisplayTest : public runtest::RunFixture {
 protected:
     DetailViewDisplayTest()
-        : previous_(std::filesystem::current_path()),
-          world_(peers::WorldScript::SmallWorld(kOwnPlayer)),
-          session_(peers::SessionFields{}) {}
-    ~DetailViewDisplayTest() override { std::filesystem::current_path(previous_); }
+        : world_(peers::WorldScript::SmallWorld(kOwnPlayer)), session_(peers::SessionFields{}) {}
 
     void SetUp() override {
-        // The shipped meshes, as an installation holds them.
-        std::filesystem::copy(
-            testsupport::SourceDir() / "assets", folder() / "Assets",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::current_path(folder().str());
-        display.reset();
-        toolkitSeams_.skyFolder = folder().str();
-        display = shelltest::MakeGlDisplay(Environment(), kWidth, kHeight);
-        client::ProcessValues().productName = "Orvandel";
-        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
-        std::int32_t errors = 0;
-        ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
+        installed_.emplace(*this, kWidth, kHeight);
+        ASSERT_EQ(installed_->Failure(), "");
         RunFixture::SetUp();
         // The peer's set-up: its 16 x 12 grid.
         ASSERT_TRUE(MakeSmallWorld(16, 12));
@@ -101,7 +88,7 @@ protected:
         return DisplayTestHarness::Capture(*display->Device());
     }
 
-    std::filesystem::path previous_;
+    std::optional<shelltest::ShippedAssetsOnGl> installed_;
     peers::WorldScript world_;
     peers::SessionScript session_;
 };

@@ -137,7 +137,7 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_EQ(savedRecords.size(), 1u);
     EXPECT_TRUE(savedRecords[0].passwordDigest.empty());  // not remembered
     ASSERT_NE(Session().World(), nullptr);
-    EXPECT_EQ(Session().World()->GridWidth(), 16);
+    EXPECT_EQ(Session().Theatre()->GridWidth(), 16);
     EXPECT_EQ(Session().Views().Home().island, 5);
     EXPECT_TRUE(application->InGame());
 

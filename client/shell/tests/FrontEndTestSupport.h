@@ -56,6 +56,10 @@ public:
         calls_.rootAtLeave = Root();
     }
     void RaiseWindows() override { calls_.calls.push_back("raise"); }
+    void SetClassTable(const client::MalClassTable*) override {}
+    void ShareClassTable(std::shared_ptr<const client::MalClassTable>) override {}
+    std::string GetHelpText(std::int32_t) override { return {}; }
+    client::MeshViewHost* MeshHost() override { return nullptr; }
 
 private:
     static std::vector<const client::Widget*> Root() {
@@ -75,22 +79,18 @@ public:
     // Set before the application is made: what closes its connection.
     std::function<bool()> closeConnection;
 
-    // The application with the real front end; the log-on record is the fixture's.
-    client::MirelUI& MakeFrontEndApplication(bool start = true) {
-        // The world is built from the installation's class file.
-        const std::filesystem::path classFile =
-            platform::PathResolver::Resolve("assets\\client.MAL", folder().str());
-        if (!std::filesystem::exists(classFile)) {
-            std::filesystem::create_directories(classFile.parent_path());
-            std::filesystem::copy_file(testsupport::SourceDir() / "assets" / "client.MAL", classFile);
-        }
+    // The application with the real front end; the log-on record is the
+    // fixture's. Without a help the help pages opened are noted.
+    client::MirelUI& MakeFrontEndApplication(bool start = true, std::unique_ptr<client::HelpSeam> help = {}) {
+        InstallClassFile();
         client::ApplicationServices services;
         auto recording = std::make_unique<shelltest::RecordingAudio>();
         audio = recording.get();
         services.audio = std::move(recording);
         services.session = shelltest::WatchedServices(watch);
         services.session.frontEnd = std::make_unique<client::FrontEnd>();
-        services.session.help = std::make_unique<RecordingHelp>(helpPages, helpCalls);
+        services.session.help =
+            help ? std::move(help) : std::make_unique<RecordingHelp>(helpPages, helpCalls);
         services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
         services.closeConnection = closeConnection;
         application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
@@ -103,24 +103,6 @@ public:
             EXPECT_TRUE(application->Start());
         }
         return *application;
-    }
-
-    // A world of 1000-unit squares for player 7 (10 x 10 unless told), in the session.
-    bool MakeSmallWorld(std::int32_t gridWidth = 10, std::int32_t gridHeight = 10) {
-        client::SessionSetupMsg setup;
-        setup.gridWidth = gridWidth;
-        setup.gridHeight = gridHeight;
-        setup.islandTableSize = 64;
-        setup.agentTableSize = 256;
-        setup.playerTableSize = 64;
-        setup.squareSize = 1000.0f;
-        setup.scale = 1.0f;
-        setup.ticksPerSecond = 10;
-        client::TheatreWorld::Inputs inputs;
-        inputs.ownPlayer = 7;
-        inputs.base = folder().str();
-        Session().SetWorld(client::TheatreWorld::Create(setup, std::move(inputs)));
-        return Session().World() != nullptr;
     }
 
     client::FrontEnd& Front() { return *Session().Services().frontEnd; }

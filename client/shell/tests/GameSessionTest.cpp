@@ -79,7 +79,7 @@ TEST_F(GameSessionTest, ValueQueriesAnswerInTheirStates) {
         EXPECT_EQ(value, c.value) << c.id;
     }
     Enter(client::kStateRun);
-    Session().SetWorld(std::make_unique<shelltest::FixedWorld>());
+    ASSERT_TRUE(MakeSmallWorld(10, 12, 33));
     Session().Services().frontEnd->Negotiated().startStamp = application->FrameCount();
     for (int step = 0; step < 3000; ++step) {
         application->Tick();
@@ -101,9 +101,8 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
     Enter(client::kStateLogon);
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.25f);  // the attract scene's
     Enter(client::kStateRun);
-    auto world = std::make_unique<shelltest::FixedWorld>();
-    world->clockSeconds = 86400.0 * 3 + 21600.0;
-    Session().SetWorld(std::move(world));
+    ASSERT_TRUE(MakeSmallWorld(10, 12, 33));
+    Session().Theatre()->SetGameClock(86400 * 3 + 21600, 10);
     View(kViewEmpire);
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.25f);
     View(kViewStatus);
@@ -113,7 +112,7 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
     core::TheSettings()->WriteLong(core::setting::kSuperFastDayAndNight, 1);
     Remake();
     Enter(client::kStateRun);
-    Session().SetWorld(std::make_unique<shelltest::FixedWorld>());
+    ASSERT_TRUE(MakeSmallWorld(10, 12, 33));
     View(kViewDetail);
     clock_.SetMilliTime(15000 * 7 + 7500);
     EXPECT_FLOAT_EQ(Session().TimeOfDay(), 0.5f);
@@ -123,7 +122,7 @@ TEST_F(GameSessionTest, TheTimeOfDayFollowsStateAndView) {
 
 TEST_F(GameSessionTest, TheAmbientSoundFollowsTheView) {
     Enter(client::kStateRun);
-    Session().SetWorld(std::make_unique<shelltest::FixedWorld>());
+    ASSERT_TRUE(MakeSmallWorld(10, 12, 33));
     View(kViewEmpire);
     Session().UpdateAmbientSound();
     Session().UpdateAmbientSound();  // the voice lives on: updated, not restarted

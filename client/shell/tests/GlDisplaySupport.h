@@ -3,11 +3,14 @@
 // The display system on the GL device for the shell's display tests, with
 // the process's screen size set to match.
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/GlyphSource.h"
 #include "client/shell/ClientProcess.h"
+#include "client/shell/tests/ShellTestSupport.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace shelltest {
@@ -23,5 +26,40 @@ inline std::unique_ptr<client::DisplaySystem> MakeGlDisplay(client::DisplayEnvir
     client::ProcessValues().screenHeight = height;
     return display;
 }
+
+// The shipped Assets, as an installation holds them, copied into the
+// fixture's folder, which is the working folder while this lives; the
+// fixture's display becomes the GL display drawing their meshes under their sky.
+class ShippedAssetsOnGl {
+public:
+    ShippedAssetsOnGl(ShellFixture& fixture, std::int32_t width, std::int32_t height)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::copy(
+            testsupport::SourceDir() / "assets", fixture.folder() / "Assets",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::current_path(fixture.folder().str());
+        fixture.display.reset();
+        fixture.toolkitSeams_.skyFolder = fixture.folder().str();
+        fixture.display = MakeGlDisplay(fixture.Environment(), width, height);
+        client::ProcessValues().productName = "Orvandel";
+        std::int32_t errors = 0;
+        if (fixture.display->NotInitialised()) {
+            failure_ = fixture.display->FailureText();
+        } else if (!fixture.display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr,
+                                                     nullptr)) {
+            failure_ = "the shipped meshes did not load";
+        }
+    }
+    ~ShippedAssetsOnGl() { std::filesystem::current_path(previous_); }
+    ShippedAssetsOnGl(const ShippedAssetsOnGl&) = delete;
+    ShippedAssetsOnGl& operator=(const ShippedAssetsOnGl&) = delete;
+
+    // Empty when the display draws.
+    const std::string& Failure() const { return failure_; }
+
+private:
+    std::filesystem::path previous_;
+    std::string failure_;
+};
 
 }  // namespace shelltest

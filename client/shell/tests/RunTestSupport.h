@@ -71,10 +71,7 @@ class RunFixture : public testing::Test, public frontendtest::FrontEndFixture {
 protected:
     void SetUp() override {
         MakeFrontEndApplication();
-        Session().Services().serverLink = [this](std::span<const std::uint8_t> bytes, bool) {
-            sent.emplace_back(bytes.begin(), bytes.end());
-            return sendWorks;
-        };
+        Session().Services().serverLink = std::make_unique<shelltest::RecordingServerLink>(sent, sendWorks);
     }
     void TearDown() override { application.reset(); }
 

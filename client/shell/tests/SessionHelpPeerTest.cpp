@@ -33,20 +33,9 @@ protected:
 
     // The front-end application with the session's real help.
     void MakeApplicationWithHelp() {
-        client::ApplicationServices services;
-        services.audio = std::make_unique<shelltest::RecordingAudio>();
-        services.session = shelltest::WatchedServices(watch);
-        services.session.frontEnd = std::make_unique<client::FrontEnd>();
         auto help = std::make_unique<client::SessionHelp>(folder().str());
         help_ = help.get();
-        services.session.help = std::move(help);
-        services.session.chatHistoryFile = (folder() / "chat_history.txt").string();
-        application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
-        client::FrontEndSettings settings;
-        settings.logonRecord = &record;
-        settings.workingFolder = folder().str();
-        Front().Configure(std::move(settings));
-        ASSERT_TRUE(application->Start());
+        MakeFrontEndApplication(true, std::move(help));
     }
 
     // Draws the interface and gives the screen place of a drawn text.

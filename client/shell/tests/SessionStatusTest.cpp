@@ -158,10 +158,7 @@ class SessionStatusTest : public testing::Test, public frontendtest::FrontEndFix
 protected:
     void SetUp() override {
         MakeFrontEndApplication();
-        Session().Services().serverLink = [this](std::span<const std::uint8_t> bytes, bool) {
-            sent.emplace_back(bytes.begin(), bytes.end());
-            return sendWorks;
-        };
+        Session().Services().serverLink = std::make_unique<shelltest::RecordingServerLink>(sent, sendWorks);
         auto recorder = std::make_unique<RecordingParticles>();
         particles = recorder.get();
         Session().Services().particles = std::move(recorder);

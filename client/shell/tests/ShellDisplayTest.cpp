@@ -25,17 +25,9 @@ protected:
     }
     void TearDown() override { client::ProcessValues() = client::ClientProcessValues{}; }
 
-    std::int32_t Count(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
-                       std::int32_t bottom, std::uint32_t colour, int tolerance = 8) const {
-        std::int32_t count = 0;
-        for (std::int32_t y = top; y < bottom; ++y) {
-            for (std::int32_t x = left; x < right; ++x) {
-                count += testsupport::ColourNear(
-                    picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), colour,
-                    tolerance);
-            }
-        }
-        return count;
+    static std::int32_t Count(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
+                              std::int32_t bottom, std::uint32_t colour, int tolerance = 8) {
+        return testsupport::PixelsNear(picture, left, top, right, bottom, colour, tolerance);
     }
 
     shelltest::EnglishTexts texts_;

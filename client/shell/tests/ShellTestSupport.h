@@ -4,7 +4,9 @@
 // the English texts, and an application object on a display of the recording
 // backend with a manual clock.
 
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,12 @@
 #include "client/scene/AtmosphereManager.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/TheatreWorld.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
 #include "client/ui/UiToolkit.h"
 #include "core/LanguageDatabase.h"
+#include "platform/base/PathResolver.h"
 #include "platform/window/ScriptedEventQueue.h"
 
 namespace shelltest {
@@ -161,17 +165,20 @@ private:
     Watch& watch_;
 };
 
-class FixedWorld final : public client::WorldSeam {
+// What the session and its world send to the server, in order; every send
+// is kept, and answered as `works` says.
+class RecordingServerLink final : public client::ServerLink {
 public:
-    double GameClockSeconds() const override { return clockSeconds; }
-    void SquareCoords(std::int32_t square, std::int32_t& x, std::int32_t& y) const override {
-        x = square % 10;
-        y = square / 10;
+    using Sent = std::vector<std::vector<std::uint8_t>>;
+    RecordingServerLink(Sent& sent, const bool& works) : sent_(sent), works_(works) {}
+    bool Send(std::span<const std::uint8_t> message, bool) override {
+        sent_.emplace_back(message.begin(), message.end());
+        return works_;
     }
-    std::int32_t GridWidth() const override { return 10; }
-    std::int32_t GridHeight() const override { return 12; }
-    std::int32_t PlayerTableSize() const override { return 33; }
-    double clockSeconds = 21600.0;
+
+private:
+    Sent& sent_;
+    const bool& works_;
 };
 
 inline client::SessionServices WatchedServices(Watch& watch) {
@@ -249,6 +256,35 @@ public:
         return *application;
     }
     client::GameSession& Session() { return *application->Session(); }
+
+    // The installation's class file in the fixture's folder, which the world is built from.
+    void InstallClassFile() {
+        const std::filesystem::path classFile =
+            platform::PathResolver::Resolve("assets\\client.MAL", folder().str());
+        if (!std::filesystem::exists(classFile)) {
+            std::filesystem::create_directories(classFile.parent_path());
+            std::filesystem::copy_file(testsupport::SourceDir() / "assets" / "client.MAL", classFile);
+        }
+    }
+    // A world of 1000-unit squares for player 7 (10 x 10 unless told) in the
+    // session, on the session's link and subsystems as the program builds it.
+    bool MakeSmallWorld(std::int32_t gridWidth = 10, std::int32_t gridHeight = 10,
+                        std::int32_t playerTableSize = 64) {
+        InstallClassFile();
+        client::SessionSetupMsg setup;
+        setup.gridWidth = gridWidth;
+        setup.gridHeight = gridHeight;
+        setup.islandTableSize = 64;
+        setup.agentTableSize = 256;
+        setup.playerTableSize = playerTableSize;
+        setup.squareSize = 1000.0f;
+        setup.scale = 1.0f;
+        setup.ticksPerSecond = 10;
+        client::TheatreWorld::Inputs inputs = client::TheatreWorld::SessionInputs(Session(), folder().str());
+        inputs.ownPlayer = 7;
+        Session().SetWorld(client::TheatreWorld::Create(setup, std::move(inputs)));
+        return Session().World() != nullptr;
+    }
 
     platform::ScriptedEventQueue window;
     ToolkitSeams toolkitSeams_;

@@ -108,20 +108,6 @@ public:
     bool GetSlotValue(std::int32_t, std::int32_t, float&) const override { return false; }
 };
 
-// Pixels of the rectangle that differ between two pictures.
-std::int32_t CountChanged(const Picture& a, const Picture& b, std::int32_t x0, std::int32_t y0,
-                          std::int32_t x1, std::int32_t y1) {
-    std::int32_t changed = 0;
-    for (std::int32_t y = y0; y < y1; ++y) {
-        for (std::int32_t x = x0; x < x1; ++x) {
-            const auto px = static_cast<std::uint32_t>(x);
-            const auto py = static_cast<std::uint32_t>(y);
-            changed += (a.At(px, py) & 0xFFFFFFu) != (b.At(px, py) & 0xFFFFFFu) ? 1 : 0;
-        }
-    }
-    return changed;
-}
-
 class HelpDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
     void SetUp() override {
@@ -297,7 +283,7 @@ TEST_F(HelpDisplayTest, ClassPageTurnsItsModelOverTheThumbnail) {
     DrawFrame();
     const Picture bare = DrawFrame();
     EXPECT_FALSE(helpWindow->GetModelView().IsVisible());
-    EXPECT_GT(CountChanged(first, bare, x0, y0, x1, y1), 400);
+    EXPECT_GT(testsupport::ChangedPixels(first, bare, x0, y0, x1, y1), 400);
 
     // Later on the fixture's clock the model has turned.
     help->SetClassTable(&classes);
@@ -309,7 +295,7 @@ TEST_F(HelpDisplayTest, ClassPageTurnsItsModelOverTheThumbnail) {
     DrawFrame();      // a frame sets the angle its next frame draws
     const Picture after = DrawFrame();
     DisplayTestHarness::SaveTestPng(after, "model-turned");
-    EXPECT_GT(CountChanged(before, after, x0, y0, x1, y1), 100);
+    EXPECT_GT(testsupport::ChangedPixels(before, after, x0, y0, x1, y1), 100);
     help->SetClassTable(nullptr);
 }
 

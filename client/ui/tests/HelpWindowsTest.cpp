@@ -28,69 +28,6 @@
 namespace client {
 namespace {
 
-// Every call the mesh view makes, as text, with a camera and viewport that
-// change as a device's would.
-class RecordingMeshHost final : public MeshViewHost {
-public:
-    bool GetViewport(Viewport& out) override {
-        out = viewport;
-        return true;
-    }
-    void SetViewport(const Viewport& in) override {
-        viewport = in;
-        Note("viewport " + std::to_string(in.x) + "," + std::to_string(in.y) + " " +
-             std::to_string(in.width) + "x" + std::to_string(in.height));
-    }
-    void ClearDepth(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) override {
-        Note("clear " + std::to_string(x0) + "," + std::to_string(y0) + "-" + std::to_string(x1) + "," +
-             std::to_string(y1));
-    }
-    bool GetCameraPosition(platform::D3DXVECTOR3& position) override {
-        position = eye;
-        return true;
-    }
-    platform::D3DXVECTOR3 GetCameraDirection() override { return direction; }
-    void SetCameraPosition(const platform::D3DXVECTOR3& position) override {
-        eye = position;
-        positions.push_back(position);
-        Note("eye");
-    }
-    void FaceCameraTowards(const platform::D3DXVECTOR3& point) override {
-        direction = platform::D3DXVECTOR3{point.x - eye.x, point.y - eye.y, point.z - eye.z};
-        Note("face");
-    }
-    void UpdateViewFrustum() override { Note("frustum"); }
-    bool IsMeshAvailable(std::int32_t mesh) override { return loaded.count(mesh) != 0; }
-    float GetMeshRadius(std::int32_t mesh) override { return loaded.at(mesh); }
-    platform::D3DXVECTOR3 GetMeshCentre(std::int32_t) override {
-        return platform::D3DXVECTOR3{1.0f, 2.0f, 3.0f};
-    }
-    void RenderMesh(std::int32_t mesh, const platform::D3DXVECTOR3& position,
-                    const platform::D3DXVECTOR3& axis, float angle, float, std::int32_t flags) override {
-        rendered.push_back({mesh, position, axis, angle, flags});
-        Note("render");
-    }
-    void FlushMeshQueue() override { Note("flush"); }
-
-    struct Render {
-        std::int32_t mesh;
-        platform::D3DXVECTOR3 position;
-        platform::D3DXVECTOR3 axis;
-        float angle;
-        std::int32_t flags;
-    };
-    std::map<std::int32_t, float> loaded;
-    Viewport viewport{0, 0, 1024, 768, 0.0f, 1.0f};
-    platform::D3DXVECTOR3 eye{10.0f, 20.0f, -30.0f};
-    platform::D3DXVECTOR3 direction{0.0f, 1.0f, 0.0f};
-    std::vector<platform::D3DXVECTOR3> positions;
-    std::vector<Render> rendered;
-    std::vector<std::string> calls;
-
-private:
-    void Note(std::string call) { calls.push_back(std::move(call)); }
-};
-
 // --- Mesh view --------------------------------------------------------------
 
 class MeshViewTest : public uitest::UiTest {
@@ -102,7 +39,7 @@ protected:
     }
     ~MeshViewTest() override { manager->RemoveChild(&view_); }
 
-    RecordingMeshHost host_;
+    uitest::RecordingMeshHost host_;
     MeshView view_;
 };
 
@@ -325,7 +262,7 @@ protected:
     testsupport::TempDir registry_;
     core::SettingsStore settings_;
     OneClass classes_;
-    RecordingMeshHost host_;
+    uitest::RecordingMeshHost host_;
     RecordingLink link_;
     std::unique_ptr<HelpManager> help_;
 };

@@ -18,7 +18,7 @@ InGameMarkerEditor::~InGameMarkerEditor() = default;
 
 void InGameMarkerEditor::Create(InGameHost& host) {
     host_ = &host;
-    editor_ = std::make_unique<MarkerEditorWindow>(host.Theatre(), std::function<void()>{});
+    editor_ = std::make_unique<MarkerEditorWindow>(host.Theatre(), [&host] { host.TogglePlayerFinder(); });
     editor_->SetSize(MarkerEditorWindow::kWidth, MarkerEditorWindow::kHeight);
     editor_->SetVisible(false);
     const ScreenSize screen = CurrentScreen();

@@ -4,12 +4,16 @@
 
 #include "client/ui/AnsiText.h"
 #include "client/ui/CheckBox.h"
+#include "client/ui/HelpManager.h"
 #include "client/ui/Image.h"
+#include "client/ui/MeshView.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
+#include "client/world/MalClassTable.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/PathResolver.h"
+#include "platform/gfx/Math.h"
 
 namespace client {
 namespace {
@@ -43,18 +47,19 @@ std::string AgentClassSequenceWindow::StripHelpMarkup(std::string_view text) {
 }
 
 AgentClassSequenceWindow::AgentClassSequenceWindow(ShowcaseServices& services, bool rotate,
-                                                   const std::string& classFile, const std::string& listFile)
+                                                   const std::string& classFile, const std::string& listFile,
+                                                   const std::string& folder)
     : services_(services), rotate_(rotate) {
     frame_ = OvlUIFactory::MakeChatWindowFrame();
     AddChild(frame_.get());
-    meshView_ = std::make_unique<MeshViewSeam>();
+    meshView_ = std::make_unique<MeshView>(services_.MeshHost());
     AddChild(meshView_.get());
     description_ = std::make_unique<AnsiText>();
     description_->SetColour(0xFF00C6FFu);
     description_->SetLayoutMode(0);
     AddChild(description_.get());
     stopwatch_.Restart();
-    LoadEntries(classFile, listFile);
+    LoadEntries(classFile, listFile, folder);
     cursor_ = 0;
     ShowCurrent();
 }
@@ -65,15 +70,22 @@ AgentClassSequenceWindow::~AgentClassSequenceWindow() {
     RemoveChild(description_.get());
 }
 
-void AgentClassSequenceWindow::LoadEntries(const std::string& classFile, const std::string& listFile) {
-    classTable_ = services_.LoadClassTable(classFile);
-    if (!classTable_) {
+bool AgentClassSequenceWindow::MeshLoaded(std::int32_t mesh) const {
+    MeshViewHost* host = services_.MeshHost();
+    return host != nullptr && host->IsMeshAvailable(mesh);
+}
+
+void AgentClassSequenceWindow::LoadEntries(const std::string& classFile, const std::string& listFile,
+                                           const std::string& folder) {
+    auto table = std::make_shared<MalClassTable>();
+    if (!table->Load(classFile, folder)) {
         core::ClientMessageLog::Log(core::TheLog(), kLogShowcaseClassFile, 0, "class file did not load");
         return;
     }
+    classTable_ = std::move(table);
     services_.ShareClassTable(classTable_);
     std::vector<std::int32_t> ids;
-    std::ifstream in(platform::PathResolver::Resolve(listFile));
+    std::ifstream in(platform::PathResolver::Resolve(listFile, folder));
     if (in) {
         std::int32_t id = 0;
         while (in >> id) {
@@ -84,10 +96,12 @@ void AgentClassSequenceWindow::LoadEntries(const std::string& classFile, const s
     }
     for (const std::int32_t id : ids) {
         Entry entry{id, 0, 0};
-        if (const auto record = classTable_->GetClassRecord(id)) {
+        const MalClassRecord* record = classTable_->GetClassRecord(id);
+        if (record != nullptr && record->inUse) {
             entry.category = record->category;
-            if (services_.IsMeshAvailable(record->meshProperty)) {
-                entry.mesh = record->meshProperty;
+            std::int32_t mesh = 0;
+            if (classTable_->GetIntProperty(id, HelpManager::kMeshProperty, mesh) && MeshLoaded(mesh)) {
+                entry.mesh = mesh;
             }
         }
         entries_.push_back(entry);
@@ -119,7 +133,12 @@ void AgentClassSequenceWindow::Draw(ClipRect clip) {
         cursor_ = (cursor_ + 1) % entries_.size();
         ShowCurrent();
     }
-    meshView_->SetOrientation(rotate_ ? static_cast<float>(stopwatch_.Seconds()) : 0.0f);
+    // One radian a second about the z axis, from 0 with every entry.
+    const platform::D3DXVECTOR3 zAxis{0.0f, 0.0f, 1.0f};
+    platform::D3DXQUATERNION turn;
+    platform::D3DXQuaternionRotationAxis(&turn, &zAxis,
+                                         rotate_ ? static_cast<float>(stopwatch_.Seconds()) : 0.0f);
+    meshView_->SetOrientation(turn);
     WidgetContainer::Draw(clip);
 }
 

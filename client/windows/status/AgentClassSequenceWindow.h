@@ -14,6 +14,8 @@ namespace client {
 
 class AnsiText;
 class CheckBox;
+class MalClassTable;
+class MeshView;
 class NinePieceFrame;
 
 // The log-on screen's showcase: one object class after another, each with
@@ -29,9 +31,10 @@ public:
         std::int32_t mesh = 0;
     };
 
-    // listFile: the classes to show, whitespace-separated numbers ("help\logon.help").
+    // listFile: the classes to show, whitespace-separated numbers ("help\logon.help");
+    // both files are taken against `folder` (empty: the working folder).
     AgentClassSequenceWindow(ShowcaseServices& services, bool rotate, const std::string& classFile,
-                             const std::string& listFile);
+                             const std::string& listFile, const std::string& folder = {});
     ~AgentClassSequenceWindow() override;
 
     // The help text without its tags; a link to help page -112 goes with its words.
@@ -39,23 +42,25 @@ public:
 
     const std::vector<Entry>& GetEntries() const { return entries_; }
     std::size_t GetCursor() const { return cursor_; }
-    MeshViewSeam& GetMeshView() const { return *meshView_; }
+    MeshView& GetMeshView() const { return *meshView_; }
     AnsiText& GetDescription() const { return *description_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
 
 private:
-    void LoadEntries(const std::string& classFile, const std::string& listFile);
+    void LoadEntries(const std::string& classFile, const std::string& listFile, const std::string& folder);
+    bool MeshLoaded(std::int32_t mesh) const;
     void ShowCurrent();
 
     ShowcaseServices& services_;
     std::unique_ptr<NinePieceFrame> frame_;
-    std::unique_ptr<MeshViewSeam> meshView_;
+    std::unique_ptr<MeshView> meshView_;
     std::unique_ptr<AnsiText> description_;
     core::Stopwatch stopwatch_;
     bool rotate_ = false;
-    std::shared_ptr<const ShowcaseClassTable> classTable_;
+    // Shared with the help manager, which keeps using it after the log-on screen.
+    std::shared_ptr<const MalClassTable> classTable_;
     std::vector<Entry> entries_;
     std::size_t cursor_ = 0;
 };

@@ -21,7 +21,8 @@ LogonScreen::LogonScreen(LogonScreenSettings settings) {
     AddChild(form_.get());
     if (settings.showClassSequence && settings.showcase != nullptr) {
         showcase_ = std::make_unique<AgentClassSequenceWindow>(*settings.showcase, settings.rotateAgent,
-                                                               settings.classFile, settings.classListFile);
+                                                               settings.classFile, settings.classListFile,
+                                                               settings.folder);
         showcase_->SetOffset(140, 314);
         showcase_->SetSize(520, 200);
         AddChild(showcase_.get());

@@ -23,6 +23,8 @@ struct LogonScreenSettings {
     ShowcaseServices* showcase = nullptr;  // needed when the showcase is shown
     std::string classFile = "Assets\\client.MAL";
     std::string classListFile = "help\\logon.help";
+    // The folder both files are taken against (empty: the working folder).
+    std::string folder;
     LogonWindow::Hooks form;
 };
 

@@ -7,10 +7,11 @@
 
 #include "client/shell/GameMessageHeader.h"
 #include "client/shell/NetworkClient.h"
+#include "client/shell/NetworkLink.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldLogCodes.h"
 #include "client/world/WorldRecordRows.h"
-#include "client/world/tests/NetworkLink.h"
+#include "client/world/tests/NetworkDrain.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/WorldScript.h"
@@ -25,7 +26,6 @@ using client::AgentId;
 using peers::Bytes;
 using peers::WireFault;
 using peers::WorldFault;
-using worldtest::NetworkLink;
 
 constexpr std::int32_t kOwn = 7;
 constexpr std::int32_t kEnemy = 12;
@@ -98,7 +98,7 @@ public:
             !WaitFor([this] { return connected_; })) {
             return false;
         }
-        link_ = std::make_unique<NetworkLink>(*network_);
+        link_ = std::make_unique<client::NetworkLink>([this] { return network_.get(); });
         client::WorldServices services = world_.Services();
         services.link = link_.get();
         theatre_ = std::make_unique<client::ClientTheatre>(worldtest::SmallWorld(), services);
@@ -153,7 +153,7 @@ private:
     peers::WorldScript script_;
     peers::GameServerPeer peer_;
     std::unique_ptr<client::NetworkClient> network_;
-    std::unique_ptr<NetworkLink> link_;
+    std::unique_ptr<client::NetworkLink> link_;
     worldtest::WorldFolder world_;
     std::unique_ptr<client::ClientTheatre> theatre_;
     bool connected_ = false;

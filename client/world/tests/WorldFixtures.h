@@ -189,9 +189,9 @@ private:
 };
 
 // Sends into a list the test reads; can be told to fail.
-class RecordingLink final : public client::WorldLink {
+class RecordingLink final : public client::ServerLink {
 public:
-    bool Send(std::span<const std::uint8_t> message) override {
+    bool Send(std::span<const std::uint8_t> message, bool) override {
         if (failing) {
             return false;
         }
@@ -225,7 +225,6 @@ public:
     };
     void FlashMessagesButton(std::int32_t type) override { flashes.push_back(type); }
     void SpeakLine(std::string_view text) override { spoken.emplace_back(text); }
-    void TogglePlayerFinder() override { ++finderToggles; }
     void BroadcastToExternalApps(const client::ExternalEventInfo& info) override {
         broadcasts.push_back(info);
     }
@@ -250,7 +249,6 @@ public:
     std::vector<client::ExternalEventInfo> broadcasts;
     std::vector<Message> messages;
     std::vector<std::int32_t> sounds;
-    std::int32_t finderToggles = 0;
     bool failing = false;
 };
 

@@ -4,9 +4,10 @@
 #include <thread>
 
 #include "client/shell/NetworkClient.h"
+#include "client/shell/NetworkLink.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldLogCodes.h"
-#include "client/world/tests/NetworkLink.h"
+#include "client/world/tests/NetworkDrain.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/WorldWire.h"
@@ -18,8 +19,6 @@ using namespace std::chrono_literals;
 using client::Agent;
 using client::AgentId;
 
-using worldtest::NetworkLink;
-
 class WorldPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,7 +28,7 @@ protected:
         network_ = std::make_unique<client::NetworkClient>(std::move(settings));
         ASSERT_TRUE(network_->Connect("127.0.0.1", 1, 7, 1234, "0123456789abcdef0123456789abcdef"));
         ASSERT_TRUE(WaitFor([this] { return connected_; }));
-        link_ = std::make_unique<NetworkLink>(*network_);
+        link_ = std::make_unique<client::NetworkLink>([this] { return network_.get(); });
         client::WorldServices services = world_.Services();
         services.link = link_.get();
         theatre_ = std::make_unique<client::ClientTheatre>(worldtest::SmallWorld(), services);
@@ -73,7 +72,7 @@ protected:
     testsupport::LogCapture log_;
     peers::GameServerPeer peer_;
     std::unique_ptr<client::NetworkClient> network_;
-    std::unique_ptr<NetworkLink> link_;
+    std::unique_ptr<client::NetworkLink> link_;
     worldtest::WorldFolder world_;
     std::unique_ptr<client::ClientTheatre> theatre_;
     bool connected_ = false;

@@ -66,6 +66,34 @@ std::int32_t DrawnPixels(const Picture& picture, std::int32_t left, std::int32_t
     return drawn;
 }
 
+std::int32_t ChangedPixels(const Picture& a, const Picture& b, std::int32_t left, std::int32_t top,
+                           std::int32_t right, std::int32_t bottom, int tolerance) {
+    std::int32_t changed = 0;
+    for (std::int32_t y = top; y < bottom; ++y) {
+        for (std::int32_t x = left; x < right; ++x) {
+            const auto px = static_cast<std::uint32_t>(x);
+            const auto py = static_cast<std::uint32_t>(y);
+            // Alpha left aside: blending leaves it differing where the colour is the same.
+            changed += ColourNear(a.At(px, py) | 0xFF000000u, b.At(px, py) | 0xFF000000u, tolerance) ? 0 : 1;
+        }
+    }
+    return changed;
+}
+
+std::int32_t PixelsNear(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
+                        std::int32_t bottom, std::uint32_t colour, int tolerance) {
+    std::int32_t near = 0;
+    for (std::int32_t y = top; y < bottom; ++y) {
+        for (std::int32_t x = left; x < right; ++x) {
+            near += ColourNear(picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)),
+                               colour, tolerance)
+                        ? 1
+                        : 0;
+        }
+    }
+    return near;
+}
+
 ::testing::AssertionResult RegionIs(const Picture& picture, const platform::RECT& region,
                                     std::uint32_t expected, int tolerance) {
     if (region.left < 0 || region.top < 0 || region.left >= region.right || region.top >= region.bottom ||

@@ -40,6 +40,13 @@ bool ColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance);
 // Pixels of [left, right) x [top, bottom) that are not the black background.
 std::int32_t DrawnPixels(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
                          std::int32_t bottom);
+// Pixels of [left, right) x [top, bottom) whose colour (alpha left aside) differs
+// between two pictures by more than `tolerance` in some channel.
+std::int32_t ChangedPixels(const Picture& a, const Picture& b, std::int32_t left, std::int32_t top,
+                           std::int32_t right, std::int32_t bottom, int tolerance = 0);
+// Pixels of [left, right) x [top, bottom) within `tolerance` of a colour (ColourNear).
+std::int32_t PixelsNear(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t right,
+                        std::int32_t bottom, std::uint32_t colour, int tolerance);
 
 struct DisplayOptions {
     std::uint32_t width = 128;

@@ -19,6 +19,7 @@
 #include "client/windows/status/OnlineStatusSelector.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/windows/status/ToolbarWindow.h"
+#include "client/world/tests/WorldFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -129,29 +130,25 @@ TEST_F(TitleWindowTest, LinesAreResetByEveryStageAndOtherIndicesAreIgnored) {
 
 // --- Log-on screen -----------------------------------------------------------
 
-class FakeClassTable final : public ShowcaseClassTable {
-public:
-    std::optional<Record> GetClassRecord(std::int32_t id) const override {
-        if (id == 404) {
-            return std::nullopt;
-        }
-        return Record{id == 20 ? 2 : 1, id + 100};
-    }
-};
+// The classes the showcase tests name: 20 a building, the others vehicles;
+// each class's model is mesh id + 100, and every model but 150 is loaded.
+constexpr std::int32_t kShowcaseClasses[] = {20, 21, 23, 24, 27, 50, 51, 54, 55, 56, 60, 80};
 
 class FakeShowcase final : public ShowcaseServices {
 public:
-    std::shared_ptr<const ShowcaseClassTable> LoadClassTable(const std::string&) override {
-        return loads ? std::make_shared<FakeClassTable>() : nullptr;
+    FakeShowcase() {
+        for (const std::int32_t id : kShowcaseClasses) {
+            if (id != 50) {
+                host.loaded[id + 100] = 1.0f;
+            }
+        }
     }
-    void ShareClassTable(std::shared_ptr<const ShowcaseClassTable> table) override {
-        shared = std::move(table);
-    }
+    void ShareClassTable(std::shared_ptr<const MalClassTable> table) override { shared = std::move(table); }
     std::string GetHelpText(std::int32_t id) override { return "Class <b>" + std::to_string(id) + "</b>"; }
-    bool IsMeshAvailable(std::int32_t mesh) override { return mesh != 150; }
+    MeshViewHost* MeshHost() override { return &host; }
 
-    bool loads = true;
-    std::shared_ptr<const ShowcaseClassTable> shared;
+    uitest::RecordingMeshHost host;
+    std::shared_ptr<const MalClassTable> shared;
 };
 
 class LogonScreenTest : public uitest::UiTest {
@@ -160,7 +157,16 @@ protected:
         LogonScreenSettings settings;
         settings.showClassSequence = showcase;
         settings.showcase = &showcase_;
-        settings.classListFile = (folder_ / "logon.help").string();
+        settings.folder = folder_.str();
+        settings.classListFile = "logon.help";
+        if (writeClassFile_) {
+            std::vector<worldtest::ClassSpec> classes;
+            for (const std::int32_t id : kShowcaseClasses) {
+                classes.push_back({id, id == 20 ? 2 : 1, "Class", {}, {{11, id + 100}}});
+            }
+            worldtest::WriteBytes(folder_.path() / "Assets" / "client.MAL",
+                                  worldtest::ClassFile(classes, 128));
+        }
         settings.form.defaultServerAddress = [] { return std::string("192.0.2.10"); };
         settings.form.showContextHelp = [this] { ++helpCalls_; };
         auto screen = std::make_unique<LogonScreen>(std::move(settings));
@@ -179,6 +185,7 @@ protected:
     testsupport::LogCapture log_;
     testsupport::TempDir folder_;
     FakeShowcase showcase_;
+    bool writeClassFile_ = true;
     int helpCalls_ = 0;
 };
 
@@ -309,14 +316,17 @@ TEST_F(LogonScreenTest, ShowcaseMovesOnEvery12AndAHalfSecondsAndRestartsItsTurn)
     Advance(12000);
     Draw();
     EXPECT_EQ(showcase->GetCursor(), 0u);
+    ASSERT_FALSE(showcase_.host.rendered.empty());  // the model is drawn through the help's host
+    EXPECT_EQ(showcase_.host.rendered.back().mesh, 120);
     Advance(600);
     Draw();
     EXPECT_EQ(showcase->GetCursor(), 1u);
-    EXPECT_EQ(showcase->GetMeshView().GetOrientation(), 0.0f);
+    EXPECT_EQ(showcase->GetMeshView().GetOrientation().z, 0.0f);  // no turn yet
+    EXPECT_EQ(showcase->GetMeshView().GetOrientation().w, 1.0f);
 }
 
 TEST_F(LogonScreenTest, ShowcaseWithoutAClassFileLogsAndStaysEmpty) {
-    showcase_.loads = false;
+    writeClassFile_ = false;
     auto screen = Make(true);
     EXPECT_TRUE(screen->GetShowcase()->GetEntries().empty());
     EXPECT_EQ(log_.CountOf(0x711), 1u);

@@ -2,23 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <span>
 #include <thread>
 
 #include "client/shell/NetworkClient.h"
-#include "client/world/WorldSeams.h"
 
 namespace worldtest {
-
-// The world's requests go out through the network client, guaranteed and not urgent.
-class NetworkLink final : public client::WorldLink {
-public:
-    explicit NetworkLink(client::NetworkClient& network) : network_(network) {}
-    bool Send(std::span<const std::uint8_t> message) override { return network_.Send(message, false); }
-
-private:
-    client::NetworkClient& network_;
-};
 
 // Drains the client's queue into `route` until `condition` holds or `limit` passes.
 template <typename Condition>

@@ -1,0 +1,134 @@
+// The program's subsystems as the session and its world share them: one
+// object each, its world face handed to the theatre; one link to the server
+// for both; and the help's class table, first the log-on showcase's, then
+// the theatre's while it lives.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/shell/ClientServices.h"
+#include "client/shell/SessionHelp.h"
+#include "client/shell/tests/ShellTestSupport.h"
+#include "client/ui/HelpManager.h"
+#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/world/tests/WorldFixtures.h"
+
+namespace {
+
+class ClientServicesTest : public testing::Test, public shelltest::ShellFixture {
+protected:
+    void TearDown() override { application.reset(); }
+};
+
+TEST_F(ClientServicesTest, TheProgramsWorldIsHandedEverySubsystemOfTheSession) {
+    client::ApplicationServices services = client::MakeClientServices();
+    services.session.chatHistoryFile = (folder().path() / "chat_history.txt").string();
+    application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
+    ASSERT_TRUE(MakeSmallWorld());
+
+    client::SessionServices& session = Session().Services();
+    const client::WorldServices& world = Session().Theatre()->Services();
+    EXPECT_NE(dynamic_cast<client::SessionHelp*>(session.help.get()), nullptr);  // the real help
+    EXPECT_EQ(world.link, &Session().Link());
+    EXPECT_EQ(world.help, session.help.get());
+    EXPECT_EQ(world.externalApps, session.externalApps.get());
+    EXPECT_EQ(world.notices, session.notices.get());
+    EXPECT_EQ(world.privateMessages, session.privateMessages.get());
+    EXPECT_EQ(world.playerFinder, session.playerFinder.get());
+    EXPECT_TRUE(world.makeMapObjects);
+    EXPECT_NE(world.presentation, nullptr);
+    EXPECT_TRUE(world.playSound);
+    EXPECT_TRUE(world.fixedSteps);
+    // The theatre is the world's own, reached without asking what the world is.
+    EXPECT_EQ(Session().Theatre(), &Session().world->Theatre());
+    EXPECT_EQ(Session().ReadyTheatre(), Session().Theatre());
+    Session().world.reset();
+    EXPECT_EQ(Session().Theatre(), nullptr);
+}
+
+TEST_F(ClientServicesTest, TheSessionAndItsWorldSendThroughTheOneLink) {
+    MakeApplication();
+    shelltest::RecordingServerLink::Sent sent;
+    bool works = true;
+    Session().Services().serverLink = std::make_unique<shelltest::RecordingServerLink>(sent, works);
+    ASSERT_TRUE(MakeSmallWorld());
+
+    const std::vector<std::uint8_t> request{0x26, 0x30, 8, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(Session().SendToServer(request));
+    EXPECT_TRUE(Session().Theatre()->SendAgentCMD(client::AgentId{1, 10}, 3, 0, 0, 0));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], request);
+    EXPECT_NE(sent[1], request);  // the world's command followed on the same link
+    // A refusing link fails both.
+    works = false;
+    EXPECT_FALSE(Session().SendToServer(request));
+    EXPECT_FALSE(Session().Theatre()->SendAgentCMD(client::AgentId{1, 10}, 3, 0, 0, 0));
+    EXPECT_EQ(sent.size(), 4u);
+}
+
+TEST_F(ClientServicesTest, WithoutANetworkClientTheProgramsLinkRefusesToSend) {
+    MakeApplication(false);
+    const std::vector<std::uint8_t> request{0x26, 0x30, 8, 0, 0, 0, 0, 0};
+    // Not connected: the application's network client refuses.
+    EXPECT_FALSE(Session().SendToServer(request));
+    ASSERT_TRUE(MakeSmallWorld());
+    EXPECT_FALSE(Session().Theatre()->SendAgentCMD(client::AgentId{1, 10}, 3, 0, 0, 0));
+}
+
+// The help's class table: the showcase's share at log-on, the theatre's own
+// while it lives, and the share again once the theatre has gone.
+class HelpClassTableTest : public testing::Test {
+protected:
+    HelpClassTableTest() : help_(folder_.str()) {
+        worldtest::WriteBytes(folder_.path() / "Assets" / "client.MAL",
+                              worldtest::ClassFile({{1, 2, "Logon hall"}}, 8));
+        EXPECT_TRUE(help_.CreateHelpManager());
+        help_.GetHelpManager()->AddEntry(1, "Help of class one.");
+    }
+
+    std::string TextOfClassOne() { return help_.GetHelpText(1); }
+    // The class file's name at the start of the description.
+    bool Describes(const std::string& name) { return TextOfClassOne().rfind(name + " ", 0) == 0; }
+
+    testsupport::TempDir folder_;
+    client::SessionHelp help_;
+};
+
+TEST_F(HelpClassTableTest, TheShowcasesTableOutlivesTheShowcaseAndTheTheatresGoesWithIt) {
+    EXPECT_EQ(TextOfClassOne(), "Help of class one.");  // no class table yet
+    {
+        client::AgentClassSequenceWindow showcase(help_, false, "Assets\\client.MAL", "none.help",
+                                                  folder_.str());
+        EXPECT_EQ(showcase.GetEntries().size(), 12u);  // the built-in list
+    }
+    EXPECT_TRUE(Describes("Logon hall")) << TextOfClassOne();
+    {
+        worldtest::WorldFolder world;  // class 1 is its "Runner"
+        client::WorldServices services = world.Services();
+        services.help = &help_;
+        client::ClientTheatre theatre(worldtest::SmallWorld(), services);
+        EXPECT_TRUE(Describes("Runner")) << TextOfClassOne();
+    }
+    // Never the table that went with the theatre.
+    EXPECT_TRUE(Describes("Logon hall")) << TextOfClassOne();
+}
+
+TEST_F(HelpClassTableTest, WithoutTheShowcaseTheHelpLosesTheTheatresTableWithTheTheatre) {
+    {
+        worldtest::WorldFolder world;
+        client::WorldServices services = world.Services();
+        services.help = &help_;
+        client::ClientTheatre theatre(worldtest::SmallWorld(), services);
+        EXPECT_TRUE(Describes("Runner")) << TextOfClassOne();
+    }
+    EXPECT_EQ(TextOfClassOne(), "Help of class one.");
+    // A help manager made again keeps the table in use.
+    help_.ShareClassTable(std::make_shared<client::MalClassTable>());
+    ASSERT_TRUE(help_.CreateHelpManager());
+    help_.GetHelpManager()->AddEntry(1, "Help of class one.");
+    EXPECT_TRUE(Describes("Unknown object")) << TextOfClassOne();
+}
+
+}  // namespace
