@@ -27,6 +27,19 @@ function(hm_library)
   endif()
 endfunction()
 
+# hm_suite_program(name [DESTINATION folder]): a program that `./run` needs,
+# built by the target "suite": one the installation holds (installed at
+# DESTINATION) or one of the local realm's services (no DESTINATION). `./run`
+# builds only this target, so every program an install rule names must be
+# listed here.
+function(hm_suite_program name)
+  cmake_parse_arguments(ARG "" "DESTINATION" "" ${ARGN})
+  if(ARG_DESTINATION)
+    install(TARGETS ${name} RUNTIME DESTINATION ${ARG_DESTINATION})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HM_SUITE_PROGRAMS ${name})
+endfunction()
+
 # hm_program(name [DEPS libs...]): a program of the suite, installed at DESTINATION.
 function(hm_program name)
   cmake_parse_arguments(ARG "" "DESTINATION" "DEPS" ${ARGN})
@@ -34,7 +47,7 @@ function(hm_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE hm_options ${ARG_DEPS})
   if(ARG_DESTINATION)
-    install(TARGETS ${name} RUNTIME DESTINATION ${ARG_DESTINATION})
+    hm_suite_program(${name} DESTINATION ${ARG_DESTINATION})
   endif()
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/TextEncoding.h"
 #include "platform/window/MainWindow.h"
+#include "platform/window/WindowFit.h"
 
 namespace platform {
 namespace {
@@ -32,6 +33,11 @@ public:
     void Show() override {
         if (window_ != nullptr) {
             SDL_ShowWindow(window_);
+            // Only now does the window manager tell the size of its frame.
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(window_, &width, &height);
+            FitSdlWindow(window_, width, height);
         }
     }
     void Raise() override {
@@ -334,6 +340,8 @@ std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options,
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // A framed window goes where it and its frame fit on the desktop.
+    FitSdlWindow(window, options.width, options.height);
     SDL_StartTextInput();
     return std::make_unique<SdlMainWindow>(window);
 }
