@@ -143,7 +143,8 @@ TEST_F(MainLoopTest, FramesKeepToTheDisplaysRefreshAndTheLoopRestsBetweenThem) {
         EXPECT_GE(frames, c.fewestFrames);
         EXPECT_LE(frames, c.mostFrames);
         EXPECT_GE(recorder.slept.count(), c.leastSleepMs);
-        EXPECT_GE(steps, 49);
+        // The steps that fall due while the last frame is drawn run in the next pass.
+        EXPECT_GE(steps, 50 - c.renderMs / 20 - 1);
         EXPECT_LE(steps, 51);
     }
 }

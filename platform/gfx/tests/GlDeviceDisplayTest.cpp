@@ -229,7 +229,7 @@ TEST(GlDevice, FullScreenOffersTheDesktopsModeAtTheSizesItHolds) {
         ASSERT_EQ(D3D_OK, d3d.EnumAdapterModes(0, desktop.Format, i, mode));
         sizes.emplace_back(mode.Width, mode.Height);
     }
-    for (const auto size :
+    for (const auto& size :
          {std::pair{800u, 600u}, std::pair{1024u, 768u}, std::pair{desktop.Width, desktop.Height}}) {
         EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end())
             << size.first << "x" << size.second;

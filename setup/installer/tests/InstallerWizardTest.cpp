@@ -274,8 +274,8 @@ TEST_F(InstallerWizardTest, AnUpgradeGoesIntoTheFolderOfTheExistingInstallation)
 // A copy run in place (the local realm runs the installation source) leaves
 // the source as the recorded installation folder and a client version.
 TEST_F(InstallerWizardTest, ASourceRecordedAsTheInstallationInstallsAsANewOne) {
-    for (const std::string recorded : {std::string(), std::string("/.")}) {
-        SCOPED_TRACE("recorded: the source" + recorded);
+    for (const char* recorded : {"", "/."}) {
+        SCOPED_TRACE(std::string("recorded: the source") + recorded);
         SetUp();
         dialogs_.ClearEvents();
         platform::RegKey key;

@@ -121,6 +121,7 @@ TEST_F(UpdateClientAppPeer, RunsTheSessionShowsItAndClosesByItself) {
 TEST_F(UpdateClientAppPeer, TheStartClearsTheStatusFileAKilledClientLeftHalfWritten) {
     WriteFile(launcher_ / ".kesk_update_client.status.td6aFE", "1");
     WriteFile(launcher_ / ".kesk_update_client.log.td6aFE", "kept");
+    WriteFile(served_ / "Assets/new.dat", "fresh data");
     StartPeer();
     RunProgram();
     EXPECT_EQ(Status(), "1\r\n");
