@@ -27,12 +27,12 @@ function(hm_library)
   endif()
 endfunction()
 
-# hm_suite_program(name [DESTINATION folder]): a program that `./run` needs,
-# built by the target "suite": one the installation holds (installed at
-# DESTINATION) or one of the local realm's services (no DESTINATION). `./run`
-# builds only this target, so every program an install rule names must be
-# listed here.
-function(hm_suite_program name)
+# hm_suite_target(name [DESTINATION folder]): a target that `./run` needs,
+# built by the target "suite": a program the installation holds (installed at
+# DESTINATION), one of the local realm's services, or files an install rule
+# takes from the build (no DESTINATION). `./run` builds only "suite", so every
+# target whose output an install rule names must be listed here.
+function(hm_suite_target name)
   cmake_parse_arguments(ARG "" "DESTINATION" "" ${ARGN})
   if(ARG_DESTINATION)
     install(TARGETS ${name} RUNTIME DESTINATION ${ARG_DESTINATION})
@@ -47,7 +47,7 @@ function(hm_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE hm_options ${ARG_DEPS})
   if(ARG_DESTINATION)
-    hm_suite_program(${name} DESTINATION ${ARG_DESTINATION})
+    hm_suite_target(${name} DESTINATION ${ARG_DESTINATION})
   endif()
 endfunction()
 
