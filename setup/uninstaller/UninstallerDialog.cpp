@@ -146,13 +146,14 @@ std::string UninstallerDialog::Summary(const UninstallCounts& counts) {
     // Windows could not delete the running uninstaller; only that one failure is forgiven.
     const std::int32_t errors = counts.errors - (counts.ownFileFailed && counts.errors > 0 ? 1 : 0);
     char text[1024];
-    // A folder that still holds files was left on purpose; one that failed otherwise is an error.
+    // A folder kept because it still holds files (the player's, or files the
+    // installer never wrote) is no error; one that failed otherwise is.
     const bool clean = errors == 0 && counts.foldersNotRemoved == 0;
     std::snprintf(
         text, sizeof text,
         "Uninstallation complete. %s:\n\n> %d file(s) removed with %d error(s)\n> %d run-time generated "
         "data file(s) removed\n> %d user data file(s) removed\n> %d folder(s) removed (%d could not be "
-        "removed)\n> %d folder(s) kept because they still hold other files",
+        "removed, %d kept)",
         clean ? "No errors" : "Errors during uninstall", counts.filesRemoved, errors, counts.runTimeRemoved,
         counts.userDataRemoved, counts.foldersRemoved, counts.foldersNotRemoved, counts.foldersKept);
     return text;

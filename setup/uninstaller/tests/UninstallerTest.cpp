@@ -105,8 +105,7 @@ TEST_F(UninstallerTest, ItRemovesExactlyWhatTheInstallerMade) {
         Result(),
         "Uninstallation complete. No errors:\n\n> 7 file(s) removed with 0 error(s)\n> 1 run-time generated "
         "data file(s) removed\n> 0 user data file(s) removed\n> 4 folder(s) removed (0 could not be "
-        "removed)\n> 1 folder(s) kept because they still hold other files\n\nRegistry entries "
-        "removed...\n\nStart menu item removed...");
+        "removed, 1 kept)\n\nRegistry entries removed...\n\nStart menu item removed...");
     EXPECT_EQ(dialogs_.TextsSet(uninstall::kStatus).back(), "Finished; click 'Done' to exit.");
 
     EXPECT_FALSE(Setting("InstallationFolder").has_value());
@@ -194,10 +193,7 @@ TEST_F(UninstallerTest, FoldersThatHoldOnlyFoldersAreRemovedBottomUp) {
     EXPECT_EQ(Counts().foldersKept, 2);
     EXPECT_EQ(Counts().foldersNotRemoved, 0);
     EXPECT_EQ(Result().rfind("Uninstallation complete. No errors:", 0), 0u) << Result();
-    EXPECT_NE(
-        Result().find("> 10 folder(s) removed (0 could not be removed)\n> 2 folder(s) kept because they "
-                      "still hold other files"),
-        std::string::npos)
+    EXPECT_NE(Result().find("> 10 folder(s) removed (0 could not be removed, 2 kept)"), std::string::npos)
         << Result();
 }
 
@@ -220,8 +216,8 @@ TEST(UninstallSummaryTest, TheHeadingSaysErrorsExactlyWhenAFileOrAFolderFailed) 
         const std::string summary = UninstallerDialog::Summary(counts);
         EXPECT_EQ(summary.rfind(std::string("Uninstallation complete. ") + c.heading + ":", 0), 0u)
             << summary;
-        EXPECT_NE(summary.find("(" + std::to_string(c.notRemoved) + " could not be removed)\n> " +
-                               std::to_string(c.kept) + " folder(s) kept"),
+        EXPECT_NE(summary.find("(" + std::to_string(c.notRemoved) + " could not be removed, " +
+                               std::to_string(c.kept) + " kept)"),
                   std::string::npos)
             << summary;
     }
