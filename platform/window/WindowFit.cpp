@@ -52,7 +52,16 @@ void FitSdlWindow(SDL_Window* window, std::int32_t width, std::int32_t height) {
     if (w != place.width || h != place.height) {
         SDL_SetWindowSize(window, place.width, place.height);
     }
-    SDL_SetWindowPosition(window, place.x, place.y);
+    // A window that lies inside with its frame already stays where it is (the player may have moved it).
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const bool inside = x - borders.left >= bounds.x && y - borders.top >= bounds.y &&
+                        x + place.width + borders.right <= bounds.x + bounds.w &&
+                        y + place.height + borders.bottom <= bounds.y + bounds.h;
+    if (!inside) {
+        SDL_SetWindowPosition(window, place.x, place.y);
+    }
 }
 
 }  // namespace platform

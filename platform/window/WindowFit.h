@@ -30,8 +30,9 @@ struct FrameBorders {
 ScreenRect FitFramedWindow(const ScreenRect& usable, const FrameBorders& borders, std::int32_t width,
                            std::int32_t height);
 
-// Moves (and if need be shrinks) an SDL window that is neither full screen nor
-// borderless to its FitFramedWindow place on its display, with the frame the
+// Shrinks an SDL window that is neither full screen nor borderless to its
+// FitFramedWindow size on its display, and moves it to its FitFramedWindow
+// place unless it lies inside the usable area already, with the frame the
 // window manager reports (none before the window is mapped).
 void FitSdlWindow(SDL_Window* window, std::int32_t width, std::int32_t height);
 
