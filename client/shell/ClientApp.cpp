@@ -569,6 +569,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     Line("OK", 100);
     display_->ApplyCursorVisibility();
     loading_.reset();
+    dialogs_.Pump(std::chrono::milliseconds(0));  // so that the closed dialog leaves the screen
     if (failedCommands != 0) {
         application_->Session()->assetFailureCount = failedCommands;
     }
