@@ -79,8 +79,11 @@ function(hm_tests)
     if(label STREQUAL "display")
       target_link_libraries(${name} PRIVATE hm_displaytest)
     endif()
+    # Listing the cases starts a sanitized program, which on a loaded machine
+    # takes longer than the module's 5 s default.
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endforeach()
