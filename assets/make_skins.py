@@ -160,10 +160,11 @@ def chat_window():
     box(226, 67, False, True)
     box(240, 67, True, True)
 
-    # The log-on form's frame: corners 7-8 texels, edges and centre plain
-    # where they tile (rows 204-213 are not used).
-    c.rounded(54, 197, 127, 230, (10, 28, 48, 235), (0, 160, 220, 255), 4)
-    c.fill(55, 204, 126, 222, (10, 28, 48, 235))
+    # The log-on form's frame, which the help windows also wear: corners 7-8
+    # texels, edges and centre plain where they tile (rows 204-213 are not
+    # used). Opaque, so that a help page opened over a panel reads cleanly.
+    c.rounded(54, 197, 127, 230, (10, 28, 48, 255), (0, 160, 220, 255), 4)
+    c.fill(55, 204, 126, 222, (10, 28, 48, 255))
     c.fill(54, 204, 55, 222, (0, 160, 220, 255))
     c.fill(126, 204, 127, 222, (0, 160, 220, 255))
 

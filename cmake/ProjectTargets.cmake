@@ -27,6 +27,19 @@ function(hm_library)
   endif()
 endfunction()
 
+# hm_suite_target(name [DESTINATION folder]): a target that `./run` needs,
+# built by the target "suite": a program the installation holds (installed at
+# DESTINATION), one of the local realm's services, or files an install rule
+# takes from the build (no DESTINATION). `./run` builds only "suite", so every
+# target whose output an install rule names must be listed here.
+function(hm_suite_target name)
+  cmake_parse_arguments(ARG "" "DESTINATION" "" ${ARGN})
+  if(ARG_DESTINATION)
+    install(TARGETS ${name} RUNTIME DESTINATION ${ARG_DESTINATION})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HM_SUITE_PROGRAMS ${name})
+endfunction()
+
 # hm_program(name [DEPS libs...]): a program of the suite, installed at DESTINATION.
 function(hm_program name)
   cmake_parse_arguments(ARG "" "DESTINATION" "DEPS" ${ARGN})
@@ -34,7 +47,7 @@ function(hm_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE hm_options ${ARG_DEPS})
   if(ARG_DESTINATION)
-    install(TARGETS ${name} RUNTIME DESTINATION ${ARG_DESTINATION})
+    hm_suite_target(${name} DESTINATION ${ARG_DESTINATION})
   endif()
 endfunction()
 
@@ -74,8 +87,11 @@ function(hm_tests)
     if(stem IN_LIST ARG_X_STATE)
       set(lock RESOURCE_LOCK x_display_shared_state)
     endif()
+    # Listing the cases starts a sanitized program, which on a loaded machine
+    # takes longer than the module's 5 s default.
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT} ${lock}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endforeach()

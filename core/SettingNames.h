@@ -118,6 +118,7 @@ inline constexpr std::string_view kRememberPasswordEcho = "mc5RememberPassword";
 inline constexpr std::string_view kRememberPassword = "RememberPassword";
 
 // The application and the session.
+inline constexpr std::string_view kFrameRateLock = "FrameRateLock";
 inline constexpr std::string_view kSuperFastDayAndNight = "SuperFastDayAndNight";
 inline constexpr std::string_view kConnectMeExDisable = "mc5ConnectMeExDisable";
 

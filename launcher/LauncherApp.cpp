@@ -4,7 +4,9 @@
 
 #include "core/LanguageDatabase.h"
 #include "launcher/BitmapFile.h"
+#include "launcher/ClientStart.h"
 #include "launcher/HelpWindow.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
@@ -153,6 +155,18 @@ bool LauncherApp::LoadImageList() {
     return true;
 }
 
+void LauncherApp::RemoveDownloadLeftovers() {
+    // What a launcher killed during a download of the empires' database files left.
+    const auto database = [](std::string_view target) {
+        const auto endsWith = [target](std::string_view end) {
+            return target.size() >= end.size() &&
+                   platform::PathResolver::EqualsIgnoreCase(target.substr(target.size() - end.size()), end);
+        };
+        return endsWith(".mcdb") || endsWith(".midb");
+    };
+    (void)platform::AtomicFileWriter::RemoveLeftovers(InFolder(kDatabaseFolder), database);
+}
+
 bool LauncherApp::StartUp() {
     if (options_.createLog) {
         log_.Create(InFolder(LauncherLog::kFileName));  // without it the log stays off
@@ -170,6 +184,7 @@ bool LauncherApp::StartUp() {
     if (!ChooseLanguage() || !TakeInstanceLock() || !LoadImageList()) {
         return false;
     }
+    RemoveDownloadLeftovers();
     WebServiceConfig config = WebServiceConfig::FromSettings(settings_);
     config.http = options_.http;
     web_ = std::make_unique<WebServiceClient>(std::move(config),

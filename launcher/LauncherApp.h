@@ -132,6 +132,7 @@ private:
     bool ChooseLanguage();
     bool TakeInstanceLock();
     bool LoadImageList();
+    void RemoveDownloadLeftovers();
 
     platform::DialogSystem& dialogs_;
     platform::ProcessLauncher& processes_;

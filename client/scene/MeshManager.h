@@ -34,7 +34,7 @@ struct MeshRenderRecord {
 // What the library reads of the display while it queues and draws: the
 // camera for billboards and the state block every flush starts with. Empty
 // members read the display object, when there is one.
-struct MeshView {
+struct MeshLibraryView {
     std::function<bool(platform::D3DXVECTOR3&)> cameraPosition;
     std::function<platform::D3DXVECTOR3()> cameraUp;
     std::function<void(platform::Direct3DDevice9&)> applyStateBlock;
@@ -51,7 +51,7 @@ public:
     MeshManager(const MeshManager&) = delete;
     MeshManager& operator=(const MeshManager&) = delete;
 
-    void SetView(MeshView view) { view_ = std::move(view); }
+    void SetView(MeshLibraryView view) { view_ = std::move(view); }
 
     // MeshLibrary
     void SetBestEffectLevel(std::int32_t level) override { effectLevel_ = level; }
@@ -108,7 +108,7 @@ private:
     bool flag_;
     bool bumpEnvMap_;
     bool bumpEnvMapLuminance_;
-    MeshView view_;
+    MeshLibraryView view_;
     std::int32_t missTotal_ = 0;
     std::array<std::int32_t, kMeshIdCount> missBySlot_{};
     std::array<std::unique_ptr<MeshEntry>, kMeshIdCount> entries_;

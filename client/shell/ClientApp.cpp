@@ -1,5 +1,6 @@
 #include "client/shell/ClientApp.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "client/shell/ClientServices.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/ClientWindowProc.h"
+#include "client/shell/GameFileUpdate.h"
 #include "client/shell/MainLoop.h"
 #include "client/shell/RunningCopy.h"
 #include "client/ui/DisplayUiRenderer.h"
@@ -27,6 +29,7 @@
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/SystemInfo.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/RandomGenerator.h"
@@ -89,6 +92,51 @@ std::string ReadSettingText(const core::SettingsStore& settings, std::string_vie
     char buffer[core::SettingsStore::kReadStringSize] = {};
     found = settings.ReadString(name, buffer);
     return buffer;
+}
+
+// The temporary files that a client killed while writing left where it
+// writes: the game files the server sends and the texture copies beside the
+// pictures (under Assets), and the empires' database files (in LDB).
+bool EndsWithIgnoreCase(std::string_view name, std::string_view end) {
+    return name.size() >= end.size() &&
+           platform::PathResolver::EqualsIgnoreCase(name.substr(name.size() - end.size()), end);
+}
+
+void RemoveWriteLeftovers() {
+    using platform::AtomicFileWriter;
+    using platform::PathResolver;
+    const auto assetFile = [](std::string_view target) {
+        for (const GameFileUpdate::KnownFile& known : GameFileUpdate::kKnownFiles) {
+            const std::string_view path = known.localPath;
+            if (PathResolver::EqualsIgnoreCase(path.substr(path.rfind('\\') + 1), target)) {
+                return true;
+            }
+        }
+        return EndsWithIgnoreCase(target, ".dds");
+    };
+    const auto database = [](std::string_view target) {
+        return EndsWithIgnoreCase(target, ".mcdb") || EndsWithIgnoreCase(target, ".midb");
+    };
+    (void)AtomicFileWriter::RemoveLeftovers(PathResolver::Resolve("Assets"), assetFile,
+                                            AtomicFileWriter::Depth::Tree);
+    (void)AtomicFileWriter::RemoveLeftovers(PathResolver::Resolve("LDB"), database);
+}
+
+// Frames a second the display shows: its refresh rate (60 where the adapter
+// does not tell), none where presentation asks not to wait for it.
+std::int32_t FrameRateLimit(DisplaySystem& display) {
+    constexpr std::uint32_t kUnknownRefreshRate = 60;
+    const platform::D3DPRESENT_PARAMETERS& params =
+        display.Windowed() ? display.WindowedParams() : display.FullScreenParams();
+    if (params.PresentationInterval == platform::D3DPRESENT_INTERVAL_IMMEDIATE) {
+        return 0;
+    }
+    platform::D3DDISPLAYMODE mode{};
+    if (display.Device() == nullptr || platform::FAILED(display.Device()->GetDisplayMode(0, mode)) ||
+        mode.RefreshRate == 0) {
+        mode.RefreshRate = kUnknownRefreshRate;
+    }
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(mode.RefreshRate, 1000));
 }
 
 // The menu of the main window, opened by the menu key.
@@ -298,6 +346,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     contacts_ = ReadProductContacts(settings_.get());
     std::error_code ignored;
     std::filesystem::remove(kExitConditionFile, ignored);
+    RemoveWriteLeftovers();
 
     ScreenChoice screen;
     if (!ChooseScreenSize(dialogs_, *settings_, productName_, env_.desktopWidth, env_.desktopHeight, true,
@@ -430,6 +479,8 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         const std::string text = ReadSettingText(*settings_, core::setting::kEffectsDetail, found);
         return found ? std::atoi(text.c_str()) : 1;
     }();
+    (void)ReadSettingText(*settings_, core::setting::kFrameRateLock, found);  // read, not used
+    const CloudChoice clouds = ReadCloudChoice(*settings_);
     const std::string major = ReadSettingText(*settings_, core::setting::kVersionMajor, found);
     const std::int32_t storedMajor = found ? std::atoi(major.c_str()) : -1;
     const std::string minor = ReadSettingText(*settings_, core::setting::kVersionMinor, found);
@@ -463,6 +514,9 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         loading_.reset();
     }
     window_->Show();
+    display_->SetDebugDisplay(false);
+    display_->SetCloudsEnabled(clouds.enabled);
+    display_->SetCloudDetail(clouds.level);
     DrawLoadingNotice(productName_);
 
     const std::string& pictureFile = config.GetString(core::ClientConfig::kLoadingAssetsTextureFile);
@@ -532,6 +586,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     Line("OK", 100);
     display_->ApplyCursorVisibility();
     loading_.reset();
+    dialogs_.Pump(std::chrono::milliseconds(0));  // so that the closed dialog leaves the screen
     GameSession& session = *application_->Session();
     if (failedCommands != 0) {
         session.Services().frontEnd->SetAssetFailureCount(failedCommands);
@@ -577,6 +632,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     };
 
     MainLoop loop(*this, *this);
+    loop.SetFrameRateLimit(FrameRateLimit(*display_));
     const std::int32_t exitCode = loop.Run();
     Teardown();
     return exitCode;

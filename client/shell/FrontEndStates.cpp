@@ -5,6 +5,7 @@
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiTexts.h"
 #include "core/TextEdit.h"
 
@@ -24,16 +25,18 @@ std::int32_t ConnectionHelpPage(std::int32_t reason) {
         std::int32_t reason;
         std::int32_t page;
     };
+    using namespace helppage;
     static constexpr Row kPages[] = {
-        {-45, -51}, {-26, -57}, {-23, -54}, {-22, -52}, {-6, -52},
-        {-16, -50}, {-4, -53},  {-3, -56},  {-2, -58},  {-1, -58},
+        {-45, kNoAnswer},      {-26, kSessionClosed},       {-23, kNotInThisGame},  {-22, kLogonRefused},
+        {-6, kLogonRefused},   {-16, kNotAcceptingPlayers}, {-4, kClientOutOfDate}, {-3, kGameFull},
+        {-2, kGameNotRunning}, {-1, kGameNotRunning},
     };
     for (const Row& row : kPages) {
         if (row.reason == reason) {
             return row.page;
         }
     }
-    return -55;
+    return kConnectionFailed;
 }
 
 std::string Replaced(std::string text, std::string_view key, std::string_view value) {

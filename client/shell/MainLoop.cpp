@@ -12,6 +12,30 @@ MainLoop::MainLoop(LoopTarget& target, MessagePump& pump)
       stepLength_(platform::clock().PerformanceFrequency() * core::kStepMs / 1000),
       lastStep_(platform::clock().PerformanceCounter()) {}
 
+void MainLoop::SetFrameRateLimit(std::int32_t framesPerSecond) {
+    frameLength_ = framesPerSecond > 0 ? platform::clock().PerformanceFrequency() / framesPerSecond : 0;
+    nextFrame_ = platform::clock().PerformanceCounter();
+}
+
+bool MainLoop::FrameDue() {
+    if (frameLength_ <= 0) {
+        return true;
+    }
+    const std::int64_t now = platform::clock().PerformanceCounter();
+    if (now < nextFrame_) {
+        const std::int64_t frequency = platform::clock().PerformanceFrequency();
+        const std::int64_t ms = ((nextFrame_ - now) * 1000 + frequency - 1) / frequency;
+        pump_.Sleep(std::chrono::milliseconds(ms));
+        return false;
+    }
+    // Keeps the cadence after a slightly late frame; after a stall it starts again from now.
+    nextFrame_ += frameLength_;
+    if (nextFrame_ <= now) {
+        nextFrame_ = now + frameLength_;
+    }
+    return true;
+}
+
 std::int32_t MainLoop::Run() {
     while (Pass()) {
     }
@@ -50,6 +74,9 @@ bool MainLoop::Pass() {
     if (ProcessValues().visible) {
         if (ProcessValues().cpuFriendly) {
             pump_.Sleep(std::chrono::milliseconds(2));
+        }
+        if (!FrameDue()) {
+            return true;  // the messages and steps come first once it has rested
         }
         target_.UpdateCursorPosition();
         target_.Render();

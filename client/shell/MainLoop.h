@@ -39,6 +39,12 @@ class MainLoop {
 public:
     MainLoop(LoopTarget& target, MessagePump& pump);
 
+    // Draws at most this many frames a second (0: as many as the passes
+    // allow). Presentation that waits for the display's refresh keeps to it by
+    // itself; where it cannot wait (a virtual display) the loop sleeps until
+    // the next frame is due instead of drawing frames nobody sees.
+    void SetFrameRateLimit(std::int32_t framesPerSecond);
+
     // Runs until WM_QUIT; its exit code.
     std::int32_t Run();
     // One pass; false once WM_QUIT arrived.
@@ -49,8 +55,13 @@ public:
 private:
     LoopTarget& target_;
     MessagePump& pump_;
+    // True when a frame may be drawn now; else rests until it may.
+    bool FrameDue();
+
     std::int64_t stepLength_;
     std::int64_t lastStep_;
+    std::int64_t frameLength_ = 0;  // counts; 0 without a limit
+    std::int64_t nextFrame_ = 0;
     bool windowDestroyed_ = false;
     std::int32_t exitCode_ = 0;
 };

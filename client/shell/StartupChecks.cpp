@@ -234,6 +234,15 @@ bool ChooseScreenSize(platform::DialogSystem& dialogs, const core::SettingsStore
     return true;
 }
 
+CloudChoice ReadCloudChoice(const core::SettingsStore& settings) {
+    std::string text;
+    const std::int32_t value = ReadText(settings, "Clouds", text) ? std::atoi(text.c_str()) : 0;
+    CloudChoice choice;
+    choice.enabled = value != 0;
+    choice.level = value == 2 ? 1 : 0;
+    return choice;
+}
+
 SystemFigures MeasureSystem() {
     SystemFigures figures;
     std::int32_t major = 0;

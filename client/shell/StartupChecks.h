@@ -53,6 +53,15 @@ bool ChooseScreenSize(platform::DialogSystem& dialogs, const core::SettingsStore
                       const std::string& productName, std::int32_t desktopWidth, std::int32_t desktopHeight,
                       bool windowedDefault, ScreenChoice& choice);
 
+// --- Display options
+struct CloudChoice {
+    bool enabled = false;
+    std::int32_t level = 0;
+};
+// "Clouds", a decimal text: 0 or missing is off, 1 on at level 0, 2 on at
+// level 1, any other value on at level 0.
+CloudChoice ReadCloudChoice(const core::SettingsStore& settings);
+
 // --- System checks
 struct SystemFigures {
     std::optional<std::int32_t> directXMajor;  // nothing: not found

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/ui/HelpMarkup.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/Window.h"
 #include "core/Stopwatch.h"
@@ -133,7 +134,7 @@ private:
 // that switches the tip at start off.
 class TipOfTheDayWindow final : public BaseHelpWindow, public ButtonListener, public CheckBoxListener {
 public:
-    static constexpr std::int32_t kFirstTip = -200;
+    static constexpr std::int32_t kFirstTip = helppage::kFirstTip;
     static constexpr std::int32_t kLastTipLimit = -500;
 
     TipOfTheDayWindow(HelpManager* help, HelpSessionLink* session, MeshViewHost* meshes);

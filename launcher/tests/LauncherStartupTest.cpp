@@ -163,6 +163,22 @@ TEST_F(LauncherStartupTest, TheTestLanguageIsAskedAboutAtEveryStart) {
     }
 }
 
+// A launcher killed while it fetched a database file left the download's
+// temporary file in LDB; the next start clears it and nothing else.
+TEST_F(LauncherStartupTest, TheStartClearsAnInterruptedDownload) {
+    for (const char* name :
+         {"._cdb_0001_1000001_0000001.mcdb.td6aFE", "._idb_0001_1000001_0000001.midb.Zz9Yy8",
+          ".Readme.txt.td6aFE", "_cdb_0001_1000001_0000001.mcdb"}) {
+        testsupport::WriteFile(install_ / "LDB" / name, "x");
+    }
+    dialogs_.QueueClick(login::kExit);
+    Run();
+    EXPECT_FALSE(fs::exists(install_ / "LDB" / "._cdb_0001_1000001_0000001.mcdb.td6aFE"));
+    EXPECT_FALSE(fs::exists(install_ / "LDB" / "._idb_0001_1000001_0000001.midb.Zz9Yy8"));
+    EXPECT_TRUE(fs::exists(install_ / "LDB" / ".Readme.txt.td6aFE"));
+    EXPECT_TRUE(fs::exists(install_ / "LDB" / "_cdb_0001_1000001_0000001.mcdb"));
+}
+
 TEST_F(LauncherStartupTest, AChatDefaultOfMinusOneComesFromTheBuildVersionFile) {
     testsupport::WriteFile(install_ / "Assets" / "_build_version", BuildVersionFile(kProduct, -1));
     dialogs_.QueueClick(login::kExit);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,10 +18,17 @@ namespace platform {
 // A replaced file keeps its permission bits and a new file gets newFileMode,
 // unless the mode is forced: a file of secrets stays private whatever made
 // the old one.
+//
+// The temporary file is ".<target name>.XXXXXX" and its writer holds an
+// advisory lock on it for as long as it exists, so that a program starting
+// later can tell the leftovers of a killed writer from a write in progress.
 class AtomicFileWriter {
 public:
     static constexpr mode_t kDefaultMode = 0644;
     enum class Mode { KeepExisting, Force };
+    enum class Depth { Folder, Tree };
+    // Whether a target name is one of the caller's files.
+    using TargetFilter = std::function<bool(std::string_view targetName)>;
 
     explicit AtomicFileWriter(std::string target, mode_t newFileMode = kDefaultMode,
                               Mode rule = Mode::KeepExisting);
@@ -45,6 +53,13 @@ public:
     [[nodiscard]] static std::error_code Replace(const std::string& target, std::string_view bytes,
                                                  mode_t newFileMode = kDefaultMode,
                                                  Mode rule = Mode::KeepExisting);
+
+    // Removes the temporary files that killed writers left in `folder` (and,
+    // with Depth::Tree, the folders below it, links not followed): regular
+    // files of the writer's name pattern whose target name `ours` accepts and
+    // that no running process holds. Everything else stays. How many went.
+    static std::int32_t RemoveLeftovers(const std::string& folder, const TargetFilter& ours,
+                                        Depth depth = Depth::Folder);
 
 private:
     void Fail(int error);

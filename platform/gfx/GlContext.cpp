@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/window/WindowFit.h"
+
 namespace platform {
 
 namespace {
@@ -179,6 +181,13 @@ bool GlContext::SetFullScreen(bool fullScreen) {
 }
 
 void GlContext::SetWindowSize(std::uint32_t width, std::uint32_t height) {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)) == 0 && source_ == WindowSource::Borrowed) {
+        // The program's framed main window: it and its frame stay on the desktop,
+        // smaller than the back buffer if need be (the frame is scaled when shown).
+        FitSdlWindow(window_, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        return;
+    }
     std::int32_t w = 0;
     std::int32_t h = 0;
     WindowSize(w, h);

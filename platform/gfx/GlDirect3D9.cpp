@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "platform/gfx/D3DValidation.h"
 #include "platform/gfx/GlDevice.h"
@@ -46,6 +47,25 @@ D3DDISPLAYMODE ModeOf(const SDL_DisplayMode& mode) {
     return D3DDISPLAYMODE{
         static_cast<std::uint32_t>(std::max(mode.w, 0)), static_cast<std::uint32_t>(std::max(mode.h, 0)),
         static_cast<std::uint32_t>(std::max(mode.refresh_rate, 0)), DisplayFormat(mode.format)};
+}
+
+// Sizes a program may ask to run full screen at. Full screen here is the
+// desktop-sized kind that never changes the display's mode: the back buffer is
+// scaled onto the desktop, so every one of them that the desktop holds is a
+// mode of the desktop's own format and refresh rate.
+constexpr std::pair<std::uint32_t, std::uint32_t> kFullScreenSizes[] = {
+    {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 768},  {1280, 800},
+    {1280, 960},  {1280, 1024}, {1360, 768},  {1366, 768},  {1440, 900},  {1600, 900},  {1600, 1200},
+    {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {2560, 1600}, {3840, 2160},
+};
+
+void AddDesktopSizedModes(const D3DDISPLAYMODE& desktop, std::vector<D3DDISPLAYMODE>& modes) {
+    modes.push_back(desktop);
+    for (const auto& [width, height] : kFullScreenSizes) {
+        if (width <= desktop.Width && height <= desktop.Height) {
+            modes.push_back(D3DDISPLAYMODE{width, height, desktop.RefreshRate, desktop.Format});
+        }
+    }
 }
 
 // Up to four numbers of the driver's own version ("... Mesa 22.3.6" gives
@@ -101,7 +121,7 @@ RecordingAdapter DescribeAdapter(const GlFeatures& features, const GlBackendConf
         }
     }
     if (adapter.desktop.Format != D3DFMT_UNKNOWN) {
-        adapter.modes.push_back(adapter.desktop);
+        AddDesktopSizedModes(adapter.desktop, adapter.modes);
     }
     // Smallest first, as Direct3D lists them.
     const auto key = [](const D3DDISPLAYMODE& m) {

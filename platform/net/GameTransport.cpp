@@ -19,6 +19,7 @@
 
 #include "platform/base/ByteReader.h"
 #include "platform/base/ByteWriter.h"
+#include "platform/base/Clock.h"
 #include "platform/base/UniqueFd.h"
 #include "platform/net/TransportFrame.h"
 
@@ -39,9 +40,26 @@ constexpr int kMaxAddresses = 8;
 // while the server streams.
 constexpr int kReadsPerTurn = 16;
 constexpr std::chrono::milliseconds kStatsPeriod{1000};
-// A PING unanswered this long is written off and the next one sent.
+// A PING unanswered this long, while other frames still arrive, is written
+// off and the next one sent.
 constexpr std::chrono::milliseconds kPingGiveUp{30000};
+// Nothing at all arriving this long while a PING is outstanding is a lost
+// connection: a frozen or silent server.
+constexpr std::chrono::milliseconds kSilenceLimit{45000};
 constexpr std::chrono::milliseconds kLongestPoll{1000};
+
+// The transport's time: platform::clock()'s performance counter, so that a
+// test's manual clock moves PINGs and time-outs (the waits themselves are real).
+SteadyClock::time_point Now() {
+    platform::Clock& source = platform::clock();
+    const std::int64_t counter = source.PerformanceCounter();
+    const std::int64_t frequency = source.PerformanceFrequency();
+    const std::int64_t seconds = counter / frequency;
+    const std::int64_t rest = counter % frequency;
+    const auto nanos =
+        std::chrono::seconds(seconds) + std::chrono::nanoseconds(rest * 1'000'000'000 / frequency);
+    return SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(nanos));
+}
 
 int MillisUntil(SteadyClock::time_point when, SteadyClock::time_point now) {
     if (when <= now) {
@@ -184,7 +202,7 @@ public:
         : shared_(shared),
           request_(std::move(request)),
           connectHandle_(connectHandle),
-          deadline_(SteadyClock::now() + shared.settings.connectTimeout) {}
+          deadline_(Now() + shared.settings.connectTimeout) {}
 
     void Run() {
         shared_.workerId = std::this_thread::get_id();
@@ -307,7 +325,7 @@ private:
 
     TransportResult WaitWritable(int fd) {
         for (;;) {
-            const auto now = SteadyClock::now();
+            const auto now = Now();
             if (now >= deadline_) {
                 return TransportResult::NoConnection;
             }
@@ -364,7 +382,7 @@ private:
                 break;
             }
             TakeQueued();
-            const auto now = SteadyClock::now();
+            const auto now = Now();
             // Before writing, so a PING it queues goes out now.
             Tick(now);
             if (end_) {
@@ -499,6 +517,7 @@ private:
             const auto space = in_.Space();
             const ssize_t n = ::recv(socket_.get(), space.data(), space.size(), 0);
             if (n > 0) {
+                lastArrival_ = Now();
                 in_.Commit(static_cast<std::size_t>(n));
                 ProcessFrames();
                 EndOfRead();
@@ -612,9 +631,10 @@ private:
             shared_.phase = Phase::Connected;
         }
         connected_ = true;
-        const auto now = SteadyClock::now();
+        const auto now = Now();
         nextPing_ = now;
         windowStart_ = now;
+        lastArrival_ = now;
         Deliver(TransportEventKind::ConnectComplete, TransportResult::Success, connectHandle_, 0, reply);
         Deliver(TransportEventKind::AsyncOpComplete, TransportResult::Success, connectHandle_, 0, {});
     }
@@ -630,8 +650,7 @@ private:
             return;  // late answer to an older PING
         }
         pingOutstanding_ = false;
-        const auto sample =
-            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - pingSent_);
+        const auto sample = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - pingSent_);
         const auto sampleMs = static_cast<std::uint32_t>(std::min<std::int64_t>(sample.count(), UINT32_MAX));
         const std::uint32_t count = shared_.roundTrips.load();
         // Smoothed like TCP's round-trip estimate; the first sample stands alone.
@@ -641,7 +660,15 @@ private:
         shared_.roundTrips = count + 1;
     }
 
-    // Connect deadline, PINGs and the throughput window.
+    // Since when nothing has arrived while a PING was outstanding.
+    SteadyClock::time_point SilentSince() const { return std::max(outstandingSince_, lastArrival_); }
+
+    // The written-off PING's time, once frames arrive but its PONG does not.
+    SteadyClock::time_point GiveUpAt() const {
+        return lastArrival_ > pingSent_ ? pingSent_ + kPingGiveUp : SteadyClock::time_point::max();
+    }
+
+    // Connect deadline, the silence limit, PINGs and the throughput window.
     void Tick(SteadyClock::time_point now) {
         if (!connected_) {
             if (now >= deadline_) {
@@ -649,14 +676,21 @@ private:
             }
             return;
         }
+        if (pingOutstanding_ && now - SilentSince() >= kSilenceLimit) {
+            end_ = End{TransportResult::ConnectionLost, {}, false};
+            return;
+        }
         const auto interval = shared_.settings.pingInterval;
         // One PING in flight at a time, so a slow PONG still gives a sample.
-        const bool waiting = pingOutstanding_ && now - pingSent_ < kPingGiveUp;
+        const bool waiting = pingOutstanding_ && now < GiveUpAt();
         if (interval.count() > 0 && now >= nextPing_ && !waiting) {
             ++pingToken_;
             ByteWriter token;
             token.u32(pingToken_);
             QueueControl(FrameKind::Ping, token.buffer());
+            if (!pingOutstanding_) {
+                outstandingSince_ = now;  // a written-off PING's successor keeps the wait going
+            }
             pingOutstanding_ = true;
             pingSent_ = now;
             nextPing_ = now + interval;
@@ -683,8 +717,11 @@ private:
         }
         auto next = windowStart_ + kStatsPeriod;
         if (shared_.settings.pingInterval.count() > 0) {
-            const auto pingAt = pingOutstanding_ ? std::max(nextPing_, pingSent_ + kPingGiveUp) : nextPing_;
+            const auto pingAt = pingOutstanding_ ? std::max(nextPing_, GiveUpAt()) : nextPing_;
             next = std::min(next, pingAt);
+        }
+        if (pingOutstanding_) {
+            next = std::min(next, SilentSince() + kSilenceLimit);
         }
         return MillisUntil(next, now);
     }
@@ -765,6 +802,8 @@ private:
 
     SteadyClock::time_point nextPing_{};
     SteadyClock::time_point pingSent_{};
+    SteadyClock::time_point lastArrival_{};       // the last bytes read
+    SteadyClock::time_point outstandingSince_{};  // the first PING still unanswered
     std::uint32_t pingToken_ = 0;
     bool pingOutstanding_ = false;
     SteadyClock::time_point windowStart_{};

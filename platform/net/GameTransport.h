@@ -84,8 +84,10 @@ struct ConnectionInfo {
 struct TransportSettings {
     // TCP connect plus the wait for REPLY; past it the connect ends with NoConnection.
     std::chrono::milliseconds connectTimeout{20000};
-    // Time between our PINGs while a session is up; zero sends none.
-    std::chrono::milliseconds pingInterval{2000};
+    // Time between our PINGs while a session is up; zero sends none. Nothing
+    // arriving for 45 s while a PING is outstanding ends the session as a lost
+    // connection, so without PINGs a frozen server goes unnoticed.
+    std::chrono::milliseconds pingInterval{15000};
     // SO_SNDBUF and SO_RCVBUF of the socket; zero keeps the system's sizes.
     int socketBufferBytes = 0;
     // Tests only: turns the requested port into the port actually dialled, so

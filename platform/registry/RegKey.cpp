@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/ByteReader.h"
 #include "platform/base/ByteWriter.h"
 #include "platform/registry/KeyFile.h"
@@ -303,6 +304,9 @@ std::int32_t RegKey::Modify(const std::function<std::int32_t(KeyFile&)>& change)
     if (int error = lock.Acquire(folder_); error != 0) {
         return error == ENOENT ? ERROR_KEY_DELETED : FromErrno(error, ERROR_CANTWRITE);
     }
+    // What a writer killed half-way left of this key's file.
+    (void)AtomicFileWriter::RemoveLeftovers(
+        folder_.string(), [](std::string_view target) { return target == KeyFile::kFileName; });
     KeyFile file;
     int error = 0;
     switch (KeyFile::Load(folder_, context_->sink, file, error)) {

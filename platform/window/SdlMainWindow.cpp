@@ -2,6 +2,7 @@
 
 #include "platform/base/TextEncoding.h"
 #include "platform/window/MainWindow.h"
+#include "platform/window/WindowFit.h"
 
 namespace platform {
 namespace {
@@ -21,6 +22,7 @@ public:
                 return TakePosted(message);
             }
         }
+        FitOnceFramed();
         return false;
     }
     void* NativeHandle() const override { return window_; }
@@ -32,6 +34,10 @@ public:
     void Show() override {
         if (window_ != nullptr) {
             SDL_ShowWindow(window_);
+            // The window manager tells the size of its frame only once the
+            // window is mapped and its events are taken: Poll() fits it then.
+            SDL_GetWindowSize(window_, &fitWidth_, &fitHeight_);
+            fitPollsLeft_ = kFitPolls;
         }
     }
     void Raise() override {
@@ -116,6 +122,26 @@ public:
     bool IsActive() override { return window_ != nullptr && SDL_GetKeyboardFocus() == window_; }
 
 private:
+    // Polls that wait for the frame's size after Show(); without a window
+    // manager none ever comes.
+    static constexpr int kFitPolls = 500;
+
+    void FitOnceFramed() {
+        if (fitPollsLeft_ <= 0) {
+            return;
+        }
+        --fitPollsLeft_;
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+            top + left + bottom + right > 0) {
+            fitPollsLeft_ = 0;
+            FitSdlWindow(window_, fitWidth_, fitHeight_);
+        }
+    }
+
     void Close() {
         if (window_ != nullptr) {
             SDL_DestroyWindow(window_);
@@ -222,6 +248,9 @@ private:
 
     SDL_Window* window_;
     bool destroyed_ = false;
+    int fitWidth_ = 0;
+    int fitHeight_ = 0;
+    int fitPollsLeft_ = 0;
     std::uint16_t keyMods_ = KMOD_NONE;
 };
 
@@ -334,6 +363,8 @@ std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options,
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // A framed window goes where it and its frame fit on the desktop.
+    FitSdlWindow(window, options.width, options.height);
     SDL_StartTextInput();
     return std::make_unique<SdlMainWindow>(window);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/SettingsStore.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/UserFolders.h"
 #include "platform/dialog/DialogSystem.h"
 #include "platform/process/InstanceLock.h"
@@ -47,12 +48,44 @@ bool InstallerApp::FindExistingInstallation() {
     if (!store.ReadStringBuf(value::kInstallationFolder, folder, sizeof folder)) {
         return false;
     }
+    // A copy run in place (the local realm's, say) records the source itself:
+    // installing from it is a new installation, not an upgrade of it.
+    if (SameFolder(folder, services_.sourceFolder)) {
+        session_.sourceRecorded = true;
+        return false;
+    }
     session_.installFolder = folder;
     BuildVersionInfo existing = BuildVersionInfo::Read(session_.installFolder);
     if (existing.valid()) {
         session_.existingBuild = std::move(existing);
     }
     return true;
+}
+
+void InstallerApp::RemoveWriteLeftovers() const {
+    // What an installer killed while it wrote its menu and desktop entries or
+    // an installation's uninstall list left there.
+    using platform::AtomicFileWriter;
+    const std::string entry = ProductFileName(session_.productName) + ".desktop";
+    const auto entryOnly = [&entry](std::string_view target) { return target == entry; };
+    const auto anyEntry = [](std::string_view target) {
+        return target.size() > 8 && target.substr(target.size() - 8) == ".desktop";
+    };
+    if (!services_.applicationsFolder.empty()) {
+        (void)AtomicFileWriter::RemoveLeftovers(
+            services_.applicationsFolder + "/" + ProductFileName(session_.productName), anyEntry);
+        (void)AtomicFileWriter::RemoveLeftovers(services_.applicationsFolder, entryOnly);
+    }
+    if (!services_.desktopFolder.empty()) {
+        (void)AtomicFileWriter::RemoveLeftovers(services_.desktopFolder, entryOnly);
+    }
+    if (!session_.installFolder.empty()) {
+        const std::string sequence = JoinInstallPath(session_.installFolder, kSequenceFile);
+        const std::size_t slash = sequence.rfind('/');
+        const std::string name = sequence.substr(slash + 1);
+        (void)AtomicFileWriter::RemoveLeftovers(sequence.substr(0, slash),
+                                                [&name](std::string_view target) { return target == name; });
+    }
 }
 
 std::int32_t InstallerApp::Run(std::string_view commandLine) {
@@ -69,6 +102,7 @@ std::int32_t InstallerApp::Run(std::string_view commandLine) {
     session_.productName = session_.newBuild.installProductName();
     const std::string& product = session_.productName;
     FindExistingInstallation();
+    RemoveWriteLeftovers();
     session_.option = LanguageOptionFrom(commandLine);
 
     session_.texts.Load(product);

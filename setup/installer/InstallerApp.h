@@ -28,6 +28,7 @@ public:
 
 private:
     bool FindExistingInstallation();
+    void RemoveWriteLeftovers() const;
 
     InstallerServices& services_;
     InstallerSession session_;

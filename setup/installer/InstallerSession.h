@@ -48,10 +48,17 @@ struct InstallerServices {
     std::int32_t waitChecksPerQuestion = 300;
 };
 
+// True when both name the same folder (the same path, or the same folder
+// reached another way).
+bool SameFolder(const std::string& a, const std::string& b);
+
 // The installer's process-wide state, filled by the start-up.
 struct InstallerSession {
     BuildVersionInfo newBuild;
     std::optional<BuildVersionInfo> existingBuild;
+    // The settings name the installation source itself as the installed copy
+    // (it was run in place): nothing to upgrade, a new installation.
+    bool sourceRecorded = false;
     std::string productName;
     InstallerTextTable texts;
     StepTable steps;

@@ -87,6 +87,8 @@ bool WritableForPlayer(const std::string& folder) {
     return false;
 }
 
+}  // namespace
+
 bool SameFolder(const std::string& a, const std::string& b) {
     if (a == b) {
         return true;
@@ -94,8 +96,6 @@ bool SameFolder(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
 }
-
-}  // namespace
 
 LanguageOption LanguageOptionFrom(std::string_view commandLine) {
     if (commandLine.find("/nolang") != std::string_view::npos) {
@@ -195,6 +195,7 @@ bool InstallerWizard::InitWizard(Dialog& dialog) {
         platform::RegKey key;
         platform::RegValue value;
         const bool olderClient =
+            !session_.sourceRecorded &&
             services_.registry.OpenKey(platform::reg::HKEY_CURRENT_USER,
                                        ProductSettingsKeyPath(session_.productName), platform::reg::KEY_READ,
                                        key) == platform::reg::ERROR_SUCCESS &&

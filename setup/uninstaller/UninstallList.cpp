@@ -98,9 +98,17 @@ UninstallList UninstallList::Parse(std::string_view text, std::string_view insta
             ++list.refused;
             continue;
         }
-        const std::string folder = path.substr(0, path.find_last_of('/'));
-        if (!FolderListContains(list.folders, folder)) {
+        // The file's folder and every folder between it and the installation
+        // folder, so that folders holding only folders go once they are empty.
+        const std::string root = WithoutTrailingSlashes(installFolder);
+        std::string folder = path.substr(0, path.find_last_of('/'));
+        while (!FolderListContains(list.folders, folder)) {
             list.folders.push_back(folder);
+            if (folder.size() <= root.size()) {
+                break;
+            }
+            const std::size_t slash = folder.find_last_of('/');
+            folder.resize(slash == 0 ? 1 : slash);
         }
         list.files.insert(list.files.begin(), std::move(path));
     }

@@ -8,7 +8,8 @@
 namespace setup {
 
 // What the uninstall sequence file lists: the files the installer copied
-// ("-OK" lines), newest first, and the distinct folders that hold them.
+// ("-OK" lines), newest first, and the distinct folders that hold them or
+// hold folders that do, up to the installation folder.
 struct UninstallList {
     // Lines are at most this long; a longer line is dropped whole, since a
     // piece of it would name another path.

@@ -135,13 +135,16 @@ std::string UninstallerDialog::Summary(const UninstallCounts& counts) {
     // Windows could not delete the running uninstaller; only that one failure is forgiven.
     const std::int32_t errors = counts.errors - (counts.ownFileFailed && counts.errors > 0 ? 1 : 0);
     char text[1024];
+    // A folder kept because it still holds files (the player's, or files the
+    // installer never wrote) is no error; one that failed otherwise is.
+    const bool clean = errors == 0 && counts.foldersNotRemoved == 0;
     std::snprintf(
         text, sizeof text,
         "Uninstallation complete. %s:\n\n> %d file(s) removed with %d error(s)\n> %d run-time generated "
         "data file(s) removed\n> %d user data file(s) removed\n> %d folder(s) removed (%d could not be "
-        "removed)",
-        errors == 0 ? "No errors" : "Errors during uninstall", counts.filesRemoved, errors,
-        counts.runTimeRemoved, counts.userDataRemoved, counts.foldersRemoved, counts.foldersNotRemoved);
+        "removed, %d kept)",
+        clean ? "No errors" : "Errors during uninstall", counts.filesRemoved, errors, counts.runTimeRemoved,
+        counts.userDataRemoved, counts.foldersRemoved, counts.foldersNotRemoved, counts.foldersKept);
     return text;
 }
 
@@ -222,6 +225,8 @@ void UninstallerDialog::RunUninstall(Dialog& dialog) {
     while (PopDeepestFolder(list.folders, folder)) {
         if (::rmdir(folder.c_str()) == 0) {
             ++counts_.foldersRemoved;
+        } else if (errno == ENOTEMPTY || errno == EEXIST) {
+            ++counts_.foldersKept;
         } else {
             ++counts_.foldersNotRemoved;
         }

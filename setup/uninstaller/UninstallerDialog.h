@@ -50,7 +50,8 @@ struct UninstallCounts {
     std::int32_t runTimeRemoved = 0;
     std::int32_t userDataRemoved = 0;
     std::int32_t foldersRemoved = 0;
-    std::int32_t foldersNotRemoved = 0;
+    std::int32_t foldersNotRemoved = 0;  // a failure other than still holding something
+    std::int32_t foldersKept = 0;        // still hold files (kept, or not the installer's)
     bool ownFileFailed = false;
     std::int32_t refusedLines = 0;
 };

@@ -1,11 +1,13 @@
 #include "updater/updateclient/UpdateClientApp.h"
 
 #include <chrono>
+#include <filesystem>
 #include <system_error>
 
 #include "core/LanguageDatabase.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
 #include "platform/dialog/Dialog.h"
@@ -185,7 +187,13 @@ bool UpdateClientApp::StartUpdateClient(const std::string& commandLine) {
         return false;
     }
     log_.Line("Dialogs: " + std::string(dialogs_.Name()));
-    if (statusFile_.Create(InFolder(kStatusFileName))) {
+    // What an update client killed while it wrote its status file left.
+    const std::string statusPath = InFolder(kStatusFileName);
+    const std::string statusFolder = std::filesystem::path(statusPath).parent_path().string();
+    (void)platform::AtomicFileWriter::RemoveLeftovers(
+        statusFolder.empty() ? "." : statusFolder,
+        [](std::string_view target) { return target == kStatusFileName; });
+    if (statusFile_.Create(statusPath)) {
         Box(Text(text::kStatusFileFailed), kUpdateClientCaption, MessageBoxIcon::Error);
         return false;
     }

@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<MeshManager> Library(bool bumpEnvMap = true, bool bumpEnvMapLuminance = true) {
         auto library =
             std::make_unique<MeshManager>(*display->Device(), false, bumpEnvMap, bumpEnvMapLuminance);
-        client::MeshView view;
+        client::MeshLibraryView view;
         view.cameraPosition = [this](D3DXVECTOR3& position) {
             position = camera;
             return true;

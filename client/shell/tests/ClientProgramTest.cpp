@@ -3,12 +3,16 @@
 // the forced quit of a signal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
+#include "client/display/DisplaySystem.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
@@ -74,6 +78,9 @@ protected:
         environment.onPass = [this, passes](client::MirelUI& application) {
             ++passes_;
             frames_ = application.FrameCount();
+            if (observe_) {
+                observe_();
+            }
             if (passes_ == passes) {
                 if (closeBySignal_) {
                     client::gForcedQuitSignal = 1;
@@ -107,6 +114,7 @@ protected:
     int passes_ = 0;
     std::uint64_t frames_ = 0;
     bool closeBySignal_ = false;
+    std::function<void()> observe_;  // in every pass
     int activations_ = 0;
 };
 
@@ -157,6 +165,61 @@ TEST_F(ClientProgramTest, TheSkyAndTheParticleTemplatesLoadWithoutACode) {
     const std::string codes = LoggedCodes(install_.path());
     for (const char* prefix : {"MC:000151", "MC:00010010", "MC:000154"}) {
         EXPECT_EQ(codes.find(prefix), std::string::npos) << prefix << " in " << codes;
+    }
+}
+
+// The sky starts with clouds on at level 2; the player's setting must replace that.
+TEST_F(ClientProgramTest, TheCloudsSettingReachesTheSkyAtStartUp) {
+    struct Case {
+        const char* value;  // null: not stored
+        bool enabled;
+        std::int32_t level;
+    };
+    for (const Case c : {Case{nullptr, false, 0}, Case{"2", true, 1}, Case{"1", true, 0}}) {
+        if (c.value != nullptr) {
+            Settings().WriteString("Clouds", c.value);
+        }
+        bool seen = false;
+        bool enabled = !c.enabled;
+        std::int32_t level = -1;
+        observe_ = [&] {
+            if (const client::DisplaySystem* display = client::TheDisplay()) {
+                seen = true;
+                enabled = display->GetCloudsEnabled();
+                level = display->GetCloudDetail();
+            }
+        };
+        passes_ = 0;
+        EXPECT_EQ(Run({"-cid", "1000001"}, 1), 0);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(enabled, c.enabled) << (c.value ? c.value : "missing");
+        EXPECT_EQ(level, c.level) << (c.value ? c.value : "missing");
+    }
+}
+
+// A client killed while it wrote a game file, a texture copy or a database
+// left its temporary file; the next start clears those nobody holds.
+TEST_F(ClientProgramTest, TheStartClearsWhatAKilledClientLeftHalfWritten) {
+    const std::filesystem::path root = install_.path();
+    for (const char* name : {"Assets/.client.MAL.td6aFE", "Assets/Binaries/.mattrans.m4bin.x0X0x0",
+                             "Assets/Textures/.UI.dds.q1W2e3", "LDB/._cdb_0001_1000001_0000001.mcdb.AbC123",
+                             "Assets/.notes.abcdef", "Assets/.client.MAL.heLd01", "LDB/.readme.txt.AbC123"}) {
+        testsupport::WriteFile(root / name, "half");
+    }
+    // Another program's write still in progress.
+    const int holder = ::open((root / "Assets/.client.MAL.heLd01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(Run({"-cid", "1000001"}, 1), 0);
+    ::close(holder);
+    for (const char* gone :
+         {"Assets/.client.MAL.td6aFE", "Assets/Binaries/.mattrans.m4bin.x0X0x0",
+          "Assets/Textures/.UI.dds.q1W2e3", "LDB/._cdb_0001_1000001_0000001.mcdb.AbC123"}) {
+        EXPECT_FALSE(std::filesystem::exists(root / gone)) << gone;
+    }
+    for (const char* kept : {"Assets/.notes.abcdef", "Assets/.client.MAL.heLd01", "LDB/.readme.txt.AbC123"}) {
+        EXPECT_TRUE(std::filesystem::exists(root / kept)) << kept;
     }
 }
 

@@ -1,6 +1,6 @@
 // A running session against the game-server peer over loopback: views,
 // player lists, friend operations and stored messages, each answer's fault
-// modes, and a lost connection leading to the quit state.
+// modes, and a lost or frozen connection leading to the quit state.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -232,6 +232,21 @@ TEST_F(SessionPeerTest, ClosingTheProgramWhileTheQuitStateClosesTheLink) {
     // is a use after free; a worker joined in time leaves nothing to report.
     application.reset();
     EXPECT_EQ(application, nullptr);
+}
+
+// A server that stops answering but keeps its socket open: once nothing has
+// arrived for 45 s of an unanswered PING the session ends as for a dropped
+// connection, with the notice, and goes back to the log-on screen.
+TEST_F(SessionPeerTest, AFrozenServerEndsTheSessionAsALostConnection) {
+    Run({});
+    peer_->SetFrozen(true);
+    const std::int64_t frozenAt = clock_.PerformanceCounter();
+    ASSERT_TRUE(StepUntilState(kStateQuit, std::chrono::seconds(60)));
+    const std::int64_t silentMs = (clock_.PerformanceCounter() - frozenAt) / 1'000'000;
+    EXPECT_GE(silentMs, 45000);
+    EXPECT_TRUE(HasNotice("Connection to server lost")) << testing::PrintToString(Notices());
+    Title().OnButtonClicked(Title().GetActionButton());
+    ASSERT_TRUE(StepUntilState(client::kStateLogon));
 }
 
 }  // namespace

@@ -71,6 +71,23 @@ TEST_F(StartupChecksTest, TheScreenChoiceFollowsTheSettingsAndTheDesktop) {
     EXPECT_NE(BoxTexts().back().find("less than 800 x 600"), std::string::npos);
 }
 
+TEST_F(StartupChecksTest, TheCloudsSettingTurnsCloudsOnAtItsLevel) {
+    struct Case {
+        const char* value;  // null: not stored
+        bool enabled;
+        std::int32_t level;
+    };
+    for (const Case c : {Case{nullptr, false, 0}, Case{"0", false, 0}, Case{"1", true, 0}, Case{"2", true, 1},
+                         Case{"3", true, 0}, Case{"-1", true, 0}, Case{"cloudy", false, 0}}) {
+        if (c.value != nullptr) {
+            settings_.WriteString("Clouds", c.value);
+        }
+        const client::CloudChoice choice = client::ReadCloudChoice(settings_);
+        EXPECT_EQ(choice.enabled, c.enabled) << (c.value ? c.value : "missing");
+        EXPECT_EQ(choice.level, c.level) << (c.value ? c.value : "missing");
+    }
+}
+
 TEST_F(StartupChecksTest, SystemFiguresWarnAndOnlyAnOldGraphicsVersionStops) {
     struct Case {
         std::optional<std::int32_t> directX;

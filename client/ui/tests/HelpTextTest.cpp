@@ -9,6 +9,7 @@
 
 #include "client/ui/HelpManager.h"
 #include "client/ui/HelpMarkup.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/RecordingUiRenderer.h"
 #include "client/ui/Widget.h"
 #include "core/SettingsStore.h"
@@ -458,6 +459,45 @@ TEST(ShippedHelpTest, TheEnglishIndexLoadsWithoutErrorsAndItsPagesParse) {
         EXPECT_TRUE(manager.HasEntry(classId)) << classId;
     }
     EXPECT_EQ(log.CountOf(kLogHelpBadLine), 0u);
+}
+
+// Every page the client opens by its id is in the shipped index, and every
+// link of every shipped page leads to a page that is there.
+TEST(ShippedHelpTest, EveryPageTheClientOpensAndEveryLinkedPageIsShipped) {
+    testsupport::LogCapture log;
+    HelpManager manager(testsupport::SourceDir().string());
+    ASSERT_TRUE(manager.Reload());
+    for (const std::int32_t page : helppage::kOpenedPages) {
+        ASSERT_TRUE(manager.HasEntry(page)) << "no help page " << page;
+        EXPECT_TRUE(
+            ParseMarkup<char>(manager.GetHelpText(page), MarkupDialect::kHelp, kMarkupDefaultColour).ok)
+            << page;
+    }
+    const std::string index =
+        testsupport::ReadFile(testsupport::SourceDir() / "assets/Languages/_ContextHelp_001.hindex");
+    std::size_t pages = 0;
+    std::size_t at = 0;
+    while (at < index.size()) {
+        std::size_t end = index.find('\n', at);
+        end = end == std::string::npos ? index.size() : end;
+        const std::string line = index.substr(at, end - at);
+        at = end + 1;
+        const std::size_t bar = line.find('|');
+        if (line.rfind("//", 0) == 0 || bar == std::string::npos) {
+            continue;
+        }
+        const std::int32_t id = std::stoi(line.substr(0, bar));
+        const std::string* text = manager.FindEntry(id);
+        ASSERT_NE(text, nullptr) << id;
+        ++pages;
+        for (const auto& piece :
+             ParseMarkup<char>(*text, MarkupDialect::kHelp, kMarkupDefaultColour).pieces) {
+            if (piece.link != 0) {
+                EXPECT_TRUE(manager.HasEntry(piece.link)) << "page " << id << " links to " << piece.link;
+            }
+        }
+    }
+    EXPECT_EQ(pages, manager.EntryCount());
 }
 
 }  // namespace

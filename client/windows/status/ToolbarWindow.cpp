@@ -5,6 +5,7 @@
 #include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/ConfirmDialog.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/OvlUIFactory.h"
@@ -20,7 +21,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr const char* kToolbarTexture = "assets\\textures\\ChatWindow3.png";
 constexpr const char* kBubbleTip =
     "If bubble help is on, then moving your pointer over vehicles and buildings shows help";
-constexpr std::int32_t kHelpPage = -15;
+constexpr std::int32_t kHelpPage = helppage::kStartPage;
 
 constexpr PieceRects kToolbarPieces = {{
     {194, 0, 207, 15},

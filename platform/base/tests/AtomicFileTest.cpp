@@ -1,7 +1,10 @@
 #include "platform/base/AtomicFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -101,6 +104,48 @@ TEST(AtomicFileTest, LongNamesStillGetATemporaryFile) {
     fs::path target = dir / std::string(250, 'L');
     ASSERT_FALSE(AtomicFileWriter::Replace(target, "long"));
     EXPECT_EQ(testsupport::ReadFile(target), "long");
+}
+
+// A killed writer leaves its temporary; a later start removes exactly those
+// of its own targets that nobody holds.
+TEST(AtomicFileTest, LeftoversOfKilledWritersGoAndEverythingElseStays) {
+    testsupport::TempDir dir;
+    const auto ours = [](std::string_view target) { return target == "client.MAL" || target == "a.dds"; };
+    for (const char* name :
+         {".client.MAL.td6aFE", ".a.dds.Q1w2E3", "sub/.client.MAL.zZ9yY8", "client.MAL", ".client.MAL.abc",
+          ".client.MAL.td6aF!", ".notes.abcdef", ".client.MAL", "held"}) {
+        testsupport::WriteFile(dir / name, "x");
+    }
+    fs::create_directory(dir / ".client.MAL.folder");
+    fs::create_symlink(dir / "client.MAL", dir / ".client.MAL.link01");
+    // Another program's write in progress: its temporary is locked.
+    testsupport::WriteFile(dir / ".client.MAL.inUse1", "partial");
+    const int holder = ::open((dir / ".client.MAL.inUse1").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    // And one of this program's own.
+    AtomicFileWriter writing((dir / "a.dds").string());
+    ASSERT_TRUE(writing.Write(std::string_view("new")));
+
+    EXPECT_EQ(AtomicFileWriter::RemoveLeftovers(dir.str(), ours), 2);
+    for (const char* gone : {".client.MAL.td6aFE", ".a.dds.Q1w2E3"}) {
+        EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+    }
+    for (const char* kept :
+         {"sub/.client.MAL.zZ9yY8", "client.MAL", ".client.MAL.abc", ".client.MAL.td6aF!", ".notes.abcdef",
+          ".client.MAL", "held", ".client.MAL.folder", ".client.MAL.link01", ".client.MAL.inUse1"}) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kept))) << kept;
+    }
+    EXPECT_EQ(testsupport::ReadFile(dir / "client.MAL"), "x") << "a link's target is not touched";
+    EXPECT_FALSE(writing.Commit());
+    EXPECT_EQ(testsupport::ReadFile(dir / "a.dds"), "new");
+
+    ::close(holder);
+    EXPECT_EQ(AtomicFileWriter::RemoveLeftovers(dir.str(), ours, AtomicFileWriter::Depth::Tree), 2)
+        << "the released one and the one below";
+    EXPECT_FALSE(fs::exists(dir / ".client.MAL.inUse1"));
+    EXPECT_FALSE(fs::exists(dir / "sub/.client.MAL.zZ9yY8"));
+    EXPECT_EQ(AtomicFileWriter::RemoveLeftovers((dir / "missing").string(), ours), 0);
 }
 
 }  // namespace

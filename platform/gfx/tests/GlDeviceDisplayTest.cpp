@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/gfx/GlDirect3D9.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -210,6 +212,41 @@ TEST(GlDevice, ResetSwitchesToFullScreenAndBack) {
     const testsupport::Picture picture = harness.Capture();
     EXPECT_EQ(windowed.BackBufferWidth, picture.width);
     EXPECT_TRUE(PixelIs(picture, 5, 5, 0xFF445566u, 0));
+}
+
+// Full screen never changes the display's mode: any usual size the desktop
+// holds is offered in the desktop's format, and the back buffer keeps that size.
+TEST(GlDevice, FullScreenOffersTheDesktopsModeAtTheSizesItHolds) {
+    DisplayTestHarness harness;
+    ASSERT_TRUE(harness.Start()) << harness.failure();
+    Direct3D9& d3d = harness.direct3D();
+    D3DDISPLAYMODE desktop;
+    ASSERT_EQ(D3D_OK, d3d.GetAdapterDisplayMode(0, desktop));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+    const std::uint32_t count = d3d.GetAdapterModeCount(0, desktop.Format);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        D3DDISPLAYMODE mode;
+        ASSERT_EQ(D3D_OK, d3d.EnumAdapterModes(0, desktop.Format, i, mode));
+        sizes.emplace_back(mode.Width, mode.Height);
+    }
+    for (const auto& size :
+         {std::pair{800u, 600u}, std::pair{1024u, 768u}, std::pair{desktop.Width, desktop.Height}}) {
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end())
+            << size.first << "x" << size.second;
+    }
+
+    D3DPRESENT_PARAMETERS fullScreen = harness.presentParameters();
+    fullScreen.Windowed = false;
+    fullScreen.BackBufferWidth = 1024;
+    fullScreen.BackBufferHeight = 768;
+    fullScreen.BackBufferFormat = desktop.Format;
+    ASSERT_EQ(D3D_OK, harness.device().Reset(fullScreen));
+    ASSERT_EQ(D3D_OK, harness.device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0));
+    const testsupport::Picture picture = harness.Capture();
+    EXPECT_EQ(1024u, picture.width);
+    EXPECT_EQ(768u, picture.height);
+    EXPECT_TRUE(PixelIs(picture, 1000, 700, 0xFF204060u, 0));
+    EXPECT_EQ(D3D_OK, harness.device().Present(nullptr, nullptr, nullptr, nullptr));
 }
 
 TEST(GlDevice, SimulatedLossDropsDrawsUntilTheDeviceIsReset) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/net/GameTransport.h"
 #include "platform/net/TransportFrame.h"
 #include "tests/peers/game_server/GameServerPeer.h"
@@ -471,6 +472,55 @@ TEST_F(GameTransportPeerTest, PingPongGivesRoundTripAndServerPingsAreAnswered) {
         const auto& tokens = seen.back().pongTokens;
         return std::find(tokens.begin(), tokens.end(), 0xC0FFEEu) != tokens.end();
     }));
+}
+
+// On a manual clock. Each step sends a message, which wakes the worker, and
+// waits for its completion: by then the worker has looked at the new time.
+class SilentServerTest : public GameTransportPeerTest {
+protected:
+    // True when the session still stands after the step.
+    bool StepTo(std::chrono::milliseconds at) {
+        clock_.Advance(at - elapsed_);
+        elapsed_ = at;
+        const std::size_t before = events_.Of(TransportEventKind::SendComplete).size();
+        EXPECT_EQ(transport_->Send(peers::FilledMessage(0x3001, 16, 0), SendPriority::Normal, 0),
+                  TransportResult::Success);
+        EXPECT_TRUE(events_.WaitForKind(TransportEventKind::SendComplete, before + 1));
+        const auto completions = events_.Of(TransportEventKind::SendComplete);
+        const bool lost = completions.back().result == TransportResult::ConnectionLost;
+        if (lost) {
+            EXPECT_TRUE(events_.WaitForKind(TransportEventKind::TerminateSession));
+            EXPECT_EQ(events_.Of(TransportEventKind::TerminateSession).back().result,
+                      TransportResult::ConnectionLost);
+        } else {
+            EXPECT_TRUE(events_.Of(TransportEventKind::TerminateSession).empty());
+        }
+        return !lost;
+    }
+
+    platform::ManualClock clock_;
+    platform::ScopedClock installed_{clock_};
+    std::chrono::milliseconds elapsed_{0};
+};
+
+TEST_F(SilentServerTest, AFrozenServerIsALostConnectionFortyFiveSecondsIntoAnUnansweredPing) {
+    Connect();  // a PING every 15 s, the first at once
+    ASSERT_TRUE(WaitForInfo([](const ConnectionInfo& info) { return info.roundTrips == 1; }));
+    peer_->SetFrozen(true);
+    EXPECT_TRUE(StepTo(15s));  // the second PING goes out and is never answered
+    EXPECT_TRUE(StepTo(15s + 44999ms));
+    EXPECT_FALSE(StepTo(60s));
+}
+
+TEST_F(SilentServerTest, AnythingArrivingRestartsTheWaitForAMissingPong) {
+    peer_->SetPongDelay(std::chrono::hours(1));
+    Connect();  // its first PING, at 0, stays unanswered
+    EXPECT_TRUE(StepTo(30s));
+    const std::size_t received = events_.Of(TransportEventKind::Receive).size();
+    ASSERT_TRUE(peer_->SendMessage(peers::FilledMessage(0x3001, 16, 1)));
+    ASSERT_TRUE(events_.WaitForKind(TransportEventKind::Receive, received + 1));
+    EXPECT_TRUE(StepTo(74999ms));
+    EXPECT_FALSE(StepTo(75s));
 }
 
 TEST_F(GameTransportPeerTest, ThroughputIsMeasuredOverWholeSeconds) {

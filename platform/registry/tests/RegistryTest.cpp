@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -434,6 +435,26 @@ TEST_F(RegistryTest, AKeyFileTooLargeToReadIsNeverOverwritten) {
     EXPECT_EQ(key.SetDword("Other", 1), ERROR_BADDB);
     EXPECT_EQ(fs::file_size(file), huge.size());
     EXPECT_FALSE(issues_.empty());
+}
+
+// A program killed while it replaced the key's file left its temporary file;
+// the next write of the key clears it, and leaves other files alone.
+TEST_F(RegistryTest, AWriteClearsWhatAKilledWriterOfTheKeyLeft) {
+    RegKey key = Create(kProductKey);
+    ASSERT_EQ(key.SetDword("Before", 1), ERROR_SUCCESS);
+    for (const char* name : {".@values.reg.k1LLed", ".@values.reg.aB3dE9", ".notes.abcdef"}) {
+        testsupport::WriteFile(key.Folder() / name, "REG_DWORD \"Half\" ");
+    }
+    ASSERT_EQ(key.SetDword("After", 2), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(key.Folder())) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_THAT(names, ElementsAre(".notes.abcdef", "@lock", "@values.reg"));
+    RegValue value;
+    EXPECT_EQ(key.QueryValue("Before", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, Dword(1));
 }
 
 TEST_F(RegistryTest, AWriteThatCannotReachItsFolderFails) {

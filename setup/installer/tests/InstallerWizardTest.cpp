@@ -271,6 +271,45 @@ TEST_F(InstallerWizardTest, AnUpgradeGoesIntoTheFolderOfTheExistingInstallation)
     EXPECT_EQ(launcher_->requests().size(), 1u);
 }
 
+// A copy run in place (the local realm runs the installation source) leaves
+// the source as the recorded installation folder and a client version.
+TEST_F(InstallerWizardTest, ASourceRecordedAsTheInstallationInstallsAsANewOne) {
+    for (const char* recorded : {"", "/."}) {
+        SCOPED_TRACE(std::string("recorded: the source") + recorded);
+        SetUp();
+        dialogs_.ClearEvents();
+        platform::RegKey key;
+        ASSERT_EQ(registry_->CreateKey(platform::reg::HKEY_CURRENT_USER, SettingsKey(), key), 0);
+        ASSERT_EQ(key.SetString("InstallationFolder", source_.string() + recorded), 0);
+        ASSERT_EQ(key.SetString("Version Major", "4"), 0);
+        key.Close();
+
+        ScriptFreshInstall();
+        ClickFinish();
+        ASSERT_EQ(RunInstaller(), 0);
+        EXPECT_EQ(app_->wizard()->sequence(), (std::vector<std::int32_t>{0, 1, 4, 5, 6, 9, -1}));
+        EXPECT_EQ(ReadFile(Dest("Startwick", DefaultFolder())), "starter");
+        EXPECT_EQ(Setting("InstallationFolder"), Text(DefaultFolder()));
+        EXPECT_EQ(Setting("FirstRun"), Text("1"));
+        EXPECT_TRUE(PageTextStartingWith("Installation complete."));
+        EXPECT_FALSE(PageTextContaining("Upgrade"));
+    }
+}
+
+// An installer killed while it wrote an entry left its temporary file; the
+// next one clears its own, and another program's stay.
+TEST_F(InstallerWizardTest, TheStartClearsEntriesAKilledInstallerLeftHalfWritten) {
+    WriteFile(MenuFolder() / ".Run Orvandel.desktop.td6aFE", "[Desktop");
+    WriteFile(Home() / "Desktop" / ".Orvandel.desktop.AbC123", "[Desktop");
+    WriteFile(Home() / "Desktop" / ".Other.desktop.AbC123", "[Desktop");
+    ScriptFreshInstall();
+    ClickFinish();
+    ASSERT_EQ(RunInstaller(), 0);
+    EXPECT_FALSE(std::filesystem::exists(MenuFolder() / ".Run Orvandel.desktop.td6aFE"));
+    EXPECT_FALSE(std::filesystem::exists(Home() / "Desktop" / ".Orvandel.desktop.AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(Home() / "Desktop" / ".Other.desktop.AbC123"));
+}
+
 TEST_F(InstallerWizardTest, AnOlderClientWithoutAFolderGetsTheUntranslatedUpgradePage) {
     platform::RegKey key;
     ASSERT_EQ(registry_->CreateKey(platform::reg::HKEY_CURRENT_USER, SettingsKey(), key), 0);

@@ -104,8 +104,8 @@ TEST_F(UninstallerTest, ItRemovesExactlyWhatTheInstallerMade) {
     EXPECT_EQ(
         Result(),
         "Uninstallation complete. No errors:\n\n> 7 file(s) removed with 0 error(s)\n> 1 run-time generated "
-        "data file(s) removed\n> 0 user data file(s) removed\n> 4 folder(s) removed (1 could not be "
-        "removed)\n\nRegistry entries removed...\n\nStart menu item removed...");
+        "data file(s) removed\n> 0 user data file(s) removed\n> 4 folder(s) removed (0 could not be "
+        "removed, 1 kept)\n\nRegistry entries removed...\n\nStart menu item removed...");
     EXPECT_EQ(dialogs_.TextsSet(uninstall::kStatus).back(), "Finished; click 'Done' to exit.");
 
     EXPECT_FALSE(Setting("InstallationFolder").has_value());
@@ -170,6 +170,57 @@ TEST_F(UninstallerTest, OnlyLinesEndingInOkThatNameFilesInsideTheFolderCount) {
     EXPECT_EQ(Counts().filesRemoved, 2);
     EXPECT_EQ(Counts().refusedLines, 5) << "outside, climbing, linked, relative and NUL-holding paths";
     EXPECT_EQ(Counts().foldersRemoved, 1) << "sub; the installation folder still holds files";
+}
+
+// Folders that hold only folders (Assets/Textures/Extras here) go once their
+// sub-folders have gone; what still holds the player's files stays and is
+// counted as kept.
+TEST_F(UninstallerTest, FoldersThatHoldOnlyFoldersAreRemovedBottomUp) {
+    for (const char* listed :
+         {"Assets\\Textures\\Extras\\Pictures\\a.png", "Assets\\Textures\\Meshes\\Extras\\b.x",
+          "Assets\\brackenfell\\Square\\c.bin", "LDB\\Readme.txt"}) {
+        AddSourceFile(listed, "x", true);
+    }
+    Install();
+    WriteFile(InFolder("LDB/_cdb_0001_0000001_0000002.mcdb"), "player");
+
+    ScriptRemoval();
+    ASSERT_EQ(RunUninstaller(CommandLine()), 0);
+    EXPECT_FALSE(fs::exists(InFolder("Assets")));
+    EXPECT_EQ(ReadFile(InFolder("LDB/_cdb_0001_0000001_0000002.mcdb")), "player");
+    // Launcher and the nine folders of Assets go; LDB and the installation folder stay.
+    EXPECT_EQ(Counts().foldersRemoved, 10);
+    EXPECT_EQ(Counts().foldersKept, 2);
+    EXPECT_EQ(Counts().foldersNotRemoved, 0);
+    EXPECT_EQ(Result().rfind("Uninstallation complete. No errors:", 0), 0u) << Result();
+    EXPECT_NE(Result().find("> 10 folder(s) removed (0 could not be removed, 2 kept)"), std::string::npos)
+        << Result();
+}
+
+TEST(UninstallSummaryTest, TheHeadingSaysErrorsExactlyWhenAFileOrAFolderFailed) {
+    struct Case {
+        std::int32_t errors;
+        bool ownFileFailed;
+        std::int32_t notRemoved;
+        std::int32_t kept;
+        const char* heading;
+    };
+    for (const Case c :
+         {Case{0, false, 0, 3, "No errors"}, Case{1, true, 0, 1, "No errors"},
+          Case{0, false, 1, 0, "Errors during uninstall"}, Case{1, false, 0, 0, "Errors during uninstall"}}) {
+        UninstallCounts counts;
+        counts.errors = c.errors;
+        counts.ownFileFailed = c.ownFileFailed;
+        counts.foldersNotRemoved = c.notRemoved;
+        counts.foldersKept = c.kept;
+        const std::string summary = UninstallerDialog::Summary(counts);
+        EXPECT_EQ(summary.rfind(std::string("Uninstallation complete. ") + c.heading + ":", 0), 0u)
+            << summary;
+        EXPECT_NE(summary.find("(" + std::to_string(c.notRemoved) + " could not be removed, " +
+                               std::to_string(c.kept) + " kept)"),
+                  std::string::npos)
+            << summary;
+    }
 }
 
 TEST_F(UninstallerTest, OnlyTheUninstallersOwnFileMayFailUnnoticed) {

@@ -148,6 +148,11 @@ void GameServerPeer::SetReading(bool reading) {
     WakeLoop();
 }
 
+void GameServerPeer::SetFrozen(bool frozen) {
+    frozen_ = frozen;
+    WakeLoop();
+}
+
 void GameServerPeer::SetPongDelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
     pongDelay_ = delay;
@@ -207,7 +212,7 @@ bool GameServerPeer::WaitForMessages(std::size_t count, std::chrono::millisecond
 
 bool GameServerPeer::WriteAll(Connection& connection, std::span<const std::uint8_t> bytes) {
     std::lock_guard lock(connection.writeMutex);
-    if (connection.fd < 0 || connection.shut) {
+    if (connection.fd < 0 || connection.shut || frozen_) {
         return false;
     }
     auto stallEnd = SteadyClock::now() + options_.writeStall;
@@ -306,7 +311,8 @@ void GameServerPeer::Loop() {
         std::vector<pollfd> fds = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
         std::vector<std::shared_ptr<Connection>> polled;
         auto nextDue = now + kLongestPoll;
-        const bool reading = reading_;
+        const bool frozen = frozen_;
+        const bool reading = reading_ && !frozen;
         for (const auto& connection : connections) {
             if (connection->fd < 0) {
                 continue;
@@ -319,13 +325,15 @@ void GameServerPeer::Loop() {
                 continue;
             }
             nextDue = std::min(nextDue, connection->closeBy);
-            if (reading || connection->awaitingConnect || connection->terminating) {
+            if (reading || (!frozen && (connection->awaitingConnect || connection->terminating))) {
                 fds.push_back({connection->fd, POLLIN, 0});
                 polled.push_back(connection);
             }
         }
         for (const auto& pong : pongs_) {
-            nextDue = std::min(nextDue, pong.due);
+            if (!frozen) {
+                nextDue = std::min(nextDue, pong.due);
+            }
         }
 
         ::poll(fds.data(), fds.size(), MillisUntil(nextDue, now));
@@ -340,6 +348,9 @@ void GameServerPeer::Loop() {
             if (fds[i + 2].revents != 0) {
                 ReadFrom(polled[i]);
             }
+        }
+        if (frozen) {
+            continue;  // the PONGs wait for the thaw
         }
         const auto after = SteadyClock::now();
         std::vector<DelayedPong> due;

@@ -85,6 +85,9 @@ public:
     // Stop or resume reading what connected clients send (the CONNECT is always read).
     void SetReading(bool reading);
     void SetPongDelay(std::chrono::milliseconds delay);
+    // A frozen server (a stopped process): the sockets stay open, but nothing
+    // is read, answered or written (sends return false) until it thaws.
+    void SetFrozen(bool frozen);
     // Standalone program: one line per event, on the peer's thread.
     void SetReporter(Reporter reporter);
     // Asked on the peer thread for every game message a client sends.
@@ -132,6 +135,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> reading_{true};
+    std::atomic<bool> frozen_{false};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

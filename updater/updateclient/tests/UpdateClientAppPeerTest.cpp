@@ -118,6 +118,17 @@ TEST_F(UpdateClientAppPeer, RunsTheSessionShowsItAndClosesByItself) {
     EXPECT_THAT(ReadFile(launcher_ / "kesk_update_client.log"), HasSubstr("Kesk Update Client v1.5\r\n"));
 }
 
+TEST_F(UpdateClientAppPeer, TheStartClearsTheStatusFileAKilledClientLeftHalfWritten) {
+    WriteFile(launcher_ / ".kesk_update_client.status.td6aFE", "1");
+    WriteFile(launcher_ / ".kesk_update_client.log.td6aFE", "kept");
+    WriteFile(served_ / "Assets/new.dat", "fresh data");
+    StartPeer();
+    RunProgram();
+    EXPECT_EQ(Status(), "1\r\n");
+    EXPECT_FALSE(Exists(".kesk_update_client.status.td6aFE"));
+    EXPECT_TRUE(Exists(".kesk_update_client.log.td6aFE"));
+}
+
 TEST(UpdateClientLanguage, ShippedFileHoldsEveryTextTheClientShows) {
     core::LanguageDatabase database(HM_UPDATE_LANGUAGES);
     int badLines = 0;  // the other slots have no file, which is reported too and fine

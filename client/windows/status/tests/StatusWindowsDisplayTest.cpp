@@ -10,8 +10,11 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/ui/AnsiText.h"
+#include "client/ui/BaseHelpWindow.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/DisplayMeshViewHost.h"
 #include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/HelpManager.h"
 #include "client/ui/UiToolkit.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/status/LogonScreen.h"
@@ -112,6 +115,53 @@ TEST_F(StatusWindowsDisplayTest, TitleWindowNegotiatingWithProgress) {
     const Rgb empty = Channels(picture.At(cx - 70, cy - 2));
     EXPECT_LT(empty.r + empty.g + empty.b, 120);
     manager->RemoveChild(&title);
+}
+
+// The connection-failed help page opens over the connecting panel: what the
+// panel shows must not come through the help window.
+TEST_F(StatusWindowsDisplayTest, TheHelpOverTheFailedConnectionHidesThePanelBehindIt) {
+    testsupport::WriteFile(
+        folder() / "Assets/Languages/_ContextHelp_001.hindex",
+        testsupport::ReadFile(testsupport::SourceDir() / "assets/Languages/_ContextHelp_001.hindex"));
+    client::HelpManager help(folder().str());
+    client::DisplayMeshViewHost meshes;
+    client::HelpWindow window(&help, nullptr, &meshes);
+    window.SetSize(520, 400);
+    window.SetOffset((kScreenWidth - 520) / 2, kScreenHeight / 2 - 220);
+    client::TitleWindow title("Orvandel", "assets\\textures\\Logos\\water_mark.png");
+    title.ShowStage("Connecting to Orvandel", "Log on", 'l');
+    title.SetLine(0, "Connecting to Orvandel: please wait while the connection is made.", 0xFFFFFFFFu);
+    title.SetLine(1, "Could not connect to the server. The reason was: 'No connection'", 0xFFFF4040u);
+    title.SetIndicator(client::TitleWindow::Indicator::Failed);
+
+    const auto drawn = [&](bool withPanel) {
+        if (withPanel) {
+            manager->AddChild(&title);
+        }
+        manager->AddChild(&window);
+        window.Show(true);
+        window.ShowHelp(-55);
+        DrawFrame();
+        const Picture picture = DrawFrame();  // the page's height is known after the first frame
+        manager->RemoveChild(&window);
+        if (withPanel) {
+            manager->RemoveChild(&title);
+        }
+        return picture;
+    };
+    const Picture alone = drawn(false);
+    const Picture overPanel = drawn(true);
+    DisplayTestHarness::SaveTestPng(overPanel);
+    // Inside the window's frame (its corners are rounded), nothing of the panel.
+    std::int32_t changed = 0;
+    for (std::int32_t y = window.GetOffsetY() + 6; y < window.GetOffsetY() + window.GetHeight() - 6; ++y) {
+        for (std::int32_t x = window.GetOffsetX() + 6; x < window.GetOffsetX() + window.GetWidth() - 6; ++x) {
+            const auto px = static_cast<std::uint32_t>(x);
+            const auto py = static_cast<std::uint32_t>(y);
+            changed += (alone.At(px, py) & 0xFFFFFFu) != (overPanel.At(px, py) & 0xFFFFFFu) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(changed, 0);
 }
 
 TEST_F(StatusWindowsDisplayTest, ToolbarWithTheStatusListOpen) {

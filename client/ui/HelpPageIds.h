@@ -1,0 +1,50 @@
+#pragma once
+
+// The fixed pages of the context-help index (assets/Languages/_ContextHelp_*.hindex)
+// that the client opens by their id. Negative ids are fixed pages, positive
+// ids object classes. Code that opens a page names it here, so that a check
+// over the shipped index can find every page the client may ask for.
+
+#include <array>
+#include <cstdint>
+
+namespace client::helppage {
+
+// F1 in the run state: the page of the view.
+inline constexpr std::int32_t kStatusPage = -1;
+inline constexpr std::int32_t kEmpireView = -2;
+inline constexpr std::int32_t kDetailView = -3;
+// F1 on the status page during the player's first session.
+inline constexpr std::int32_t kFirstSessionStatusPage = -9;
+
+// F1 on the log-on screen.
+inline constexpr std::int32_t kLogon = -6;
+// The toolbar's help button and the index's own links.
+inline constexpr std::int32_t kStartPage = -15;
+// The welcome on entering the world: a first session, or any later one.
+inline constexpr std::int32_t kFirstSession = -17;
+inline constexpr std::int32_t kFirstMoves = -18;
+
+// What went wrong when a connection failed, by the connect reason.
+inline constexpr std::int32_t kNotAcceptingPlayers = -50;
+inline constexpr std::int32_t kNoAnswer = -51;
+inline constexpr std::int32_t kLogonRefused = -52;
+inline constexpr std::int32_t kClientOutOfDate = -53;
+inline constexpr std::int32_t kNotInThisGame = -54;
+inline constexpr std::int32_t kConnectionFailed = -55;
+inline constexpr std::int32_t kGameFull = -56;
+inline constexpr std::int32_t kSessionClosed = -57;
+inline constexpr std::int32_t kGameNotRunning = -58;
+
+// The tips of the day run down from here, one page each, until one is missing.
+inline constexpr std::int32_t kFirstTip = -200;
+
+// Every fixed page the client opens by its id.
+inline constexpr std::array kOpenedPages = {
+    kStatusPage,    kEmpireView,      kDetailView,    kFirstSessionStatusPage, kLogon,
+    kStartPage,     kFirstSession,    kFirstMoves,    kNotAcceptingPlayers,    kNoAnswer,
+    kLogonRefused,  kClientOutOfDate, kNotInThisGame, kConnectionFailed,       kGameFull,
+    kSessionClosed, kGameNotRunning,  kFirstTip,
+};
+
+}  // namespace client::helppage
