@@ -401,6 +401,7 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
         negotiated.noHomeIsland = true;
         negotiated.mapFocus = -1;
     }
+    const ConnectionValues& connection = session.Connection();
     session.Services().pieMenu->Attach(true, connection.ownPlayer);
     negotiated.conferenceOwner = connection.ownPlayer;
     negotiated.firstSession = setup.sessionNumber == 1;

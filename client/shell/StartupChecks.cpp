@@ -236,7 +236,7 @@ bool ChooseScreenSize(platform::DialogSystem& dialogs, const core::SettingsStore
 
 CloudChoice ReadCloudChoice(const core::SettingsStore& settings) {
     std::string text;
-    const std::int32_t value = ReadText(settings, "Clouds", text) ? std::atoi(text.c_str()) : 0;
+    const std::int32_t value = ReadText(settings, core::setting::kClouds, text) ? std::atoi(text.c_str()) : 0;
     CloudChoice choice;
     choice.enabled = value != 0;
     choice.level = value == 2 ? 1 : 0;

@@ -22,10 +22,10 @@ struct DefaultPlace {
 // the settings store and what it takes when they are missing. A window of
 // fixed size names no width and height.
 struct WindowPlacement {
-    std::string_view x;
-    std::string_view y;
-    std::string_view width;
-    std::string_view height;
+    std::string_view x{};
+    std::string_view y{};
+    std::string_view width{};
+    std::string_view height{};
     DefaultPlace defaultX;
     DefaultPlace defaultY;
     std::int32_t defaultWidth = 0;

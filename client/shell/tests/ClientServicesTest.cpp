@@ -42,9 +42,9 @@ TEST_F(ClientServicesTest, TheProgramsWorldIsHandedEverySubsystemOfTheSession) {
     EXPECT_TRUE(world.playSound);
     EXPECT_TRUE(world.fixedSteps);
     // The theatre is the world's own, reached without asking what the world is.
-    EXPECT_EQ(Session().Theatre(), &Session().world->Theatre());
-    EXPECT_EQ(Session().ReadyTheatre(), Session().Theatre());
-    Session().world.reset();
+    EXPECT_EQ(Session().Theatre(), &Session().World()->Theatre());
+    EXPECT_TRUE(Session().Theatre()->IsReady());
+    Session().SetWorld(nullptr);
     EXPECT_EQ(Session().Theatre(), nullptr);
 }
 

@@ -119,7 +119,7 @@ TEST_F(PlayerListsTest, OptionsAreReadOnEnteringAndWrittenOnLeaving) {
 TEST_F(PlayerListsTest, TheOptionsAreSavedInOneRewriteOfTheKey) {
     EnterRun();
     for (std::size_t i = 0; i < 5; ++i) {
-        Session().macros[i] = {true, "/macro " + std::to_string(i)};
+        Session().Options().macros[i] = {true, "/macro " + std::to_string(i)};
     }
     platform::RegKey key;
     ASSERT_EQ(platform::Registry::InFolder(registry_.path())
@@ -131,7 +131,7 @@ TEST_F(PlayerListsTest, TheOptionsAreSavedInOneRewriteOfTheKey) {
     EXPECT_EQ(renames.Take("@values.reg"), 1);
     EXPECT_EQ(Text("Macro 3"), "/macro 3");
     EXPECT_EQ(Text("gsRunState"), "2");
-    EXPECT_EQ(Store().ReadLong("gsVoiceEnabled", 0, 1, 9), Session().options.voiceEnabled ? 1 : 0);
+    EXPECT_EQ(Store().ReadLong("gsVoiceEnabled", 0, 1, 9), Session().Options().voiceEnabled ? 1 : 0);
 }
 
 TEST_F(PlayerListsTest, AMissingDefaultActionsValueTurnsThemOn) {

@@ -418,11 +418,11 @@ TEST_F(RunStateTest, AWorldRecordItsDecoderRefusesIsLoggedUnderTheWorldRowsCode)
     EXPECT_TRUE(Dispatch(steer));
     EXPECT_EQ(log.Take(),
               (std::vector<testsupport::LogCapture::Entry>{{client::kLogWorldAgentRecord, 0x3057}}));
-    EXPECT_EQ(Session().onlinePlayers, 40);  // the count the order carries is still taken
+    EXPECT_EQ(Session().Status().onlinePlayers, 40);  // the count the order carries is still taken
     // Whole, it is applied without a word.
     EXPECT_TRUE(Dispatch(RecordWriter(0x3057, 29, 41).I32(8, 1).I32(12, 1).Record()));
     EXPECT_TRUE(log.TakeCodes().empty());
-    EXPECT_EQ(Session().onlinePlayers, 41);
+    EXPECT_EQ(Session().Status().onlinePlayers, 41);
 }
 
 TEST_F(RunStateTest, TheQuitStatesTableShowsLateChatAndCountsTheRest) {
