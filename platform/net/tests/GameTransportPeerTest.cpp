@@ -476,6 +476,8 @@ TEST_F(GameTransportPeerTest, PingPongGivesRoundTripAndServerPingsAreAnswered) {
 
 // On a manual clock. Each step sends a message, which wakes the worker, and
 // waits for its completion: by then the worker has looked at the new time.
+// A worker already awake (its poll ends at the next deadline) may look at the
+// new time first and end the session before the message is offered.
 class SilentServerTest : public GameTransportPeerTest {
 protected:
     // True when the session still stands after the step.
@@ -483,8 +485,15 @@ protected:
         clock_.Advance(at - elapsed_);
         elapsed_ = at;
         const std::size_t before = events_.Of(TransportEventKind::SendComplete).size();
-        EXPECT_EQ(transport_->Send(peers::FilledMessage(0x3001, 16, 0), SendPriority::Normal, 0),
-                  TransportResult::Success);
+        const TransportResult sent =
+            transport_->Send(peers::FilledMessage(0x3001, 16, 0), SendPriority::Normal, 0);
+        if (sent != TransportResult::Success) {
+            EXPECT_EQ(sent, TransportResult::NoConnection);
+            EXPECT_TRUE(events_.WaitForKind(TransportEventKind::TerminateSession));
+            EXPECT_EQ(events_.Of(TransportEventKind::TerminateSession).back().result,
+                      TransportResult::ConnectionLost);
+            return false;
+        }
         EXPECT_TRUE(events_.WaitForKind(TransportEventKind::SendComplete, before + 1));
         const auto completions = events_.Of(TransportEventKind::SendComplete);
         const bool lost = completions.back().result == TransportResult::ConnectionLost;
