@@ -165,6 +165,43 @@ TEST_F(SkyDrawTest, ZenithColourIsTheSkyAboveWithBlueAsAlpha) {
     EXPECT_EQ(zenith->colour, 0xFFCCCCFFu);
 }
 
+TEST_F(SkyDrawTest, SpheresAndStarsAreSentOnlyWhenAColourByteChanges) {
+    Start();
+    const auto lockedVertexBuffers = [&] {
+        std::size_t locks = 0;
+        for (const platform::LockCall& lock : fixture_.backend.log().Of<platform::LockCall>()) {
+            locks += lock.type == platform::D3DRTYPE_VERTEXBUFFER && lock.size == 0 ? 1 : 0;
+        }
+        return locks;
+    };
+    struct Step {
+        double timeOfDay;
+        std::size_t locks;
+    };
+    // The first frame writes both spheres and the stars; the same time, or one
+    // that moves no colour by a whole byte, sends nothing; dusk sends all three.
+    const Step steps[] = {{0.5, 3}, {0.5, 0}, {0.5 + 1e-6, 0}, {0.8, 3}, {0.8, 0}};
+    for (const Step& step : steps) {
+        const auto draws = Frame(step.timeOfDay);
+        EXPECT_EQ(lockedVertexBuffers(), step.locks) << step.timeOfDay;
+        // Every sphere vertex carries its latitude's colour, blue repeated as alpha.
+        ASSERT_EQ(draws.size(), 4u);
+        const client::SkySphere sphere = client::BuildSkySphere(1.0f, 1.0f, 10);
+        for (const std::size_t which : {std::size_t{0}, std::size_t{3}}) {
+            for (std::size_t i = 0; i < sphere.latitudes.size(); i += 37) {
+                const auto vertex =
+                    draws[which].drawn.Vertex<client::SkyVertex>(static_cast<std::uint32_t>(i));
+                ASSERT_TRUE(vertex.has_value());
+                const D3DXVECTOR4 colour = sky_->SkyColourAt(-sphere.latitudes[i]);
+                const std::uint32_t packed =
+                    client::PackClampedColour(D3DXVECTOR4(colour.x, colour.y, colour.z, 0));
+                EXPECT_EQ(vertex->colour, packed | (packed & 0xFFu) << 24)
+                    << step.timeOfDay << " vertex " << i;
+            }
+        }
+    }
+}
+
 struct TimeCase {
     double timeOfDay;
     D3DXVECTOR4 sunDiffuse;
