@@ -336,31 +336,33 @@ struct WidgetTree {
         client::CreateComponentManager(1024, 768);
         client::ComponentManager* root = client::GetComponentManager();
         for (int w = 0; w < 12; ++w) {
-            auto& window = containers.emplace_back(std::make_unique<client::WidgetContainer>());
+            client::WidgetContainer* window =
+                containers.emplace_back(std::make_unique<client::WidgetContainer>()).get();
             window->SetOffset(20 + w * 60, 30 + w * 40);
             window->SetSize(300, 240);
-            root->AddChild(window.get());
+            root->AddChild(window);
             for (int p = 0; p < 3; ++p) {
-                auto& panel = containers.emplace_back(std::make_unique<client::WidgetContainer>());
+                client::WidgetContainer* panel =
+                    containers.emplace_back(std::make_unique<client::WidgetContainer>()).get();
                 panel->SetOffset(5, 5 + p * 75);
                 panel->SetSize(290, 70);
                 panel->SetHorizontalAnchor(p == 2 ? 2 : 0);
-                window->AddChild(panel.get());
+                window->AddChild(panel);
                 for (int i = 0; i < 10; ++i) {
-                    auto& picture = pictures.emplace_back(std::make_unique<client::Image>());
+                    client::Image* picture = pictures.emplace_back(std::make_unique<client::Image>()).get();
                     picture->SetOffset(i * 28, 4);
                     picture->SetSize(24, 24);
                     picture->SetVerticalAnchor(i % 3);
-                    panel->AddChild(picture.get());
+                    panel->AddChild(picture);
                 }
                 for (int l = 0; l < 2; ++l) {
-                    auto& label = labels.emplace_back(std::make_unique<client::WideText>());
+                    client::WideText* label = labels.emplace_back(std::make_unique<client::WideText>()).get();
                     label->SetLayoutMode(1);
                     label->SetHorizontalAnchor(2);
                     label->SetOffset(4, 34 + l * 16);
                     label->SetTextAnsi("Ready");
                     label->FitHeight();
-                    panel->AddChild(label.get());
+                    panel->AddChild(label);
                 }
             }
         }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/D3DStateDefaults.h"
@@ -689,6 +690,35 @@ TEST_F(GlDrawTest, UnlockWrittenSendsOnlyTheWrittenBytes) {
     EXPECT_TRUE(RegionIs(picture, RECT{64, 0, 80, 16}, 0xFF0000FFu, 0));
     EXPECT_TRUE(RegionIs(picture, RECT{96, 0, 112, 16}, 0xFFFFFF00u, 0));
     ASSERT_EQ(D3D_OK, device().SetStreamSource(0, nullptr, 0, 0));
+}
+
+TEST_F(GlDrawTest, EffectDrawsInARowSwitchToTheirProgramOnceAndBackAtTheNextFixedDraw) {
+    GlDevice* gl = GlDevice::From(device());
+    ASSERT_NE(gl, nullptr);
+    std::string error;
+    // A green square in the top left quarter of the top left quarter, whatever the vertices.
+    const std::uint32_t program = gl->LinkEffectProgram(
+        "#version 330 core\nvoid main() { gl_Position = vec4(-1.0 + 0.5 * float(gl_VertexID % 2), "
+        "1.0 - 0.5 * float(gl_VertexID / 2), 0.0, 1.0); }\n",
+        "#version 330 core\nout vec4 hm_Colour;\nvoid main() { hm_Colour = vec4(0.0, 1.0, 0.0, 1.0); }\n",
+        error);
+    ASSERT_NE(program, 0u) << error;
+    Begin();
+    DrawQuad(Quad(64.0f, 64.0f, 96.0f, 96.0f, 0xFFFF0000u));
+    const std::uint64_t before = gl->counters().programSwitches;
+    for (int pass = 0; pass < 3; ++pass) {
+        gl->UseEffectProgram(program);
+        DrawQuad(Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu));
+        gl->EndEffectProgram();
+    }
+    EXPECT_EQ(gl->counters().programSwitches - before, 1u);
+    // The fixed-function program draws again, with its states.
+    DrawQuad(Quad(32.0f, 64.0f, 48.0f, 80.0f, 0xFF0000FFu));
+    EXPECT_EQ(gl->counters().programSwitches - before, 2u);
+    const testsupport::Picture picture = Finish();
+    EXPECT_TRUE(RegionIs(picture, RECT{0, 0, 32, 32}, 0xFF00FF00u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{64, 64, 96, 96}, 0xFFFF0000u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{32, 64, 48, 80}, 0xFF0000FFu, 0));
 }
 
 TEST_F(GlDrawTest, UserPointerDrawsUnbindStreamAndIndices) {
