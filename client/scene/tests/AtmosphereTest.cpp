@@ -174,28 +174,41 @@ TEST_F(SkyDrawTest, SpheresAndStarsAreSentOnlyWhenAColourByteChanges) {
         }
         return locks;
     };
+    const auto pack = [](const D3DXVECTOR4& colour) {
+        const std::uint32_t packed = client::PackClampedColour(D3DXVECTOR4(colour.x, colour.y, colour.z, 0));
+        return packed | (packed & 0xFFu) << 24;
+    };
+    const client::SkySphere sphere = client::BuildSkySphere(1.0f, 1.0f, 10);
+    const auto ringColours = [&] {
+        std::vector<std::uint32_t> colours;
+        for (const float latitude : sphere.ringLatitudes) {
+            colours.push_back(pack(sky_->SkyColourAt(-latitude)));
+        }
+        return colours;
+    };
     struct Step {
         double timeOfDay;
-        std::size_t locks;
+        bool coloursChange;
     };
-    // The first frame writes both spheres and the stars; the same time, or one
-    // that moves no colour by a whole byte, sends nothing; dusk sends all three.
-    const Step steps[] = {{0.5, 3}, {0.5, 0}, {0.5 + 1e-6, 0}, {0.8, 3}, {0.8, 0}};
+    // The first frame writes both spheres and the stars; the same time, or the
+    // next time a float holds (no byte moves), sends nothing; dusk sends all three.
+    const Step steps[] = {
+        {0.5371, true}, {0.5371, false}, {std::nextafter(0.5371f, 1.0f), false}, {0.8, true}, {0.8, false}};
+    std::vector<std::uint32_t> previous;
     for (const Step& step : steps) {
         const auto draws = Frame(step.timeOfDay);
-        EXPECT_EQ(lockedVertexBuffers(), step.locks) << step.timeOfDay;
+        const std::vector<std::uint32_t> colours = ringColours();
+        ASSERT_EQ(colours != previous, step.coloursChange) << step.timeOfDay;
+        previous = colours;
+        EXPECT_EQ(lockedVertexBuffers(), step.coloursChange ? 3u : 0u) << step.timeOfDay;
         // Every sphere vertex carries its latitude's colour, blue repeated as alpha.
         ASSERT_EQ(draws.size(), 4u);
-        const client::SkySphere sphere = client::BuildSkySphere(1.0f, 1.0f, 10);
         for (const std::size_t which : {std::size_t{0}, std::size_t{3}}) {
             for (std::size_t i = 0; i < sphere.latitudes.size(); i += 37) {
                 const auto vertex =
                     draws[which].drawn.Vertex<client::SkyVertex>(static_cast<std::uint32_t>(i));
                 ASSERT_TRUE(vertex.has_value());
-                const D3DXVECTOR4 colour = sky_->SkyColourAt(-sphere.latitudes[i]);
-                const std::uint32_t packed =
-                    client::PackClampedColour(D3DXVECTOR4(colour.x, colour.y, colour.z, 0));
-                EXPECT_EQ(vertex->colour, packed | (packed & 0xFFu) << 24)
+                EXPECT_EQ(vertex->colour, pack(sky_->SkyColourAt(-sphere.latitudes[i])))
                     << step.timeOfDay << " vertex " << i;
             }
         }
