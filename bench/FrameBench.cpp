@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGlDisplay.h"
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
@@ -30,78 +31,12 @@
 namespace {
 
 using namespace platform;
+using benchsupport::BenchAssets;
+using benchsupport::MakeDisplay;
 
 constexpr std::int32_t kWidth = 1024;
 constexpr std::int32_t kHeight = 768;
 constexpr int kFrames = 60;
-
-bool WritePng(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
-              const std::vector<std::uint32_t>& pixels) {
-    Image image;
-    std::vector<std::uint8_t> bytes;
-    if (Image::FromArgb(width, height, pixels, image) != ImageStatus::Ok ||
-        EncodePng(image, bytes) != ImageStatus::Ok) {
-        return false;
-    }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return true;
-}
-
-// A bitmap font of plain cells: the glyph shapes do not change the cost.
-void WriteFont(const std::filesystem::path& textures, const char* texture, const char* table, int width,
-               int height, int originY, bool writeTexture) {
-    std::ofstream out(textures / table);
-    const int perRow = 256 / width;
-    for (int code = 32; code < 256; ++code) {
-        const int index = code - 32;
-        out << code << ' ' << (index % perRow) * width << ' ' << (index / perRow) * height << ' ' << width
-            << ' ' << height << '\n';
-    }
-    if (writeTexture) {
-        std::vector<std::uint32_t> pixels(256 * 256);
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            pixels[i] = (i % 3 == 0) ? 0xFFFFFFFFu : 0x00FFFFFFu;
-        }
-        WritePng(textures / texture, 256, 256, pixels);
-    }
-    (void)originY;
-}
-
-// The working folder of the display: fonts, the cursor and scanner pictures
-// and two textures for the blits.
-struct BenchAssets {
-    BenchAssets() {
-        folder = std::filesystem::temp_directory_path() / ("frame-bench-" + std::to_string(::getpid()));
-        const auto textures = folder / "assets" / "textures";
-        std::filesystem::create_directories(textures);
-        WriteFont(textures, "smallfont.png", "smallfont.glyphs", 6, 12, 0, true);
-        WriteFont(textures, "mediumfont.png", "mediumfont.glyphs", 7, 16, 0, true);
-        WriteFont(textures, "mediumfont.png", "mediumfont2.glyphs", 7, 16, 128, false);
-        WriteFont(textures, "largefont.png", "largefont.glyphs", 11, 23, 0, true);
-        WritePng(textures / "cursor.png", 16, 16, std::vector<std::uint32_t>(256, 0xFFFFFFFFu));
-        WritePng(textures / "scanner.png", 64, 64, std::vector<std::uint32_t>(64 * 64, 0xFF404040u));
-        WritePng(textures / "tile_a.png", 64, 64, std::vector<std::uint32_t>(64 * 64, 0xC0FF8040u));
-        WritePng(textures / "tile_b.png", 64, 64, std::vector<std::uint32_t>(64 * 64, 0xC04080FFu));
-    }
-    ~BenchAssets() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path folder;
-};
-
-std::unique_ptr<client::DisplaySystem> MakeDisplay(const BenchAssets& assets, Direct3DCreator creator) {
-    static client::SceneSeams seams;
-    client::DisplayEnvironment environment;
-    environment.createDirect3D = std::move(creator);
-    environment.seams = &seams;
-    environment.workingFolder = assets.folder.string();
-    auto display = std::make_unique<client::DisplaySystem>(nullptr, true, kWidth, kHeight, 2, 2, false, false,
-                                                           "sky.def", std::move(environment));
-    return display->NotInitialised() ? nullptr : std::move(display);
-}
 
 // The frame: 16 x 16 quads in runs of 500 per texture, then queued text
 // lines that the frame's end draws over them.
@@ -121,9 +56,7 @@ void DrawScene(client::DisplaySystem& display, client::ResourceHandle a, client:
 }
 
 client::ResourceHandle Load(const char* name) {
-    client::ResourceHandle handle;
-    (void)client::TheTextureManager()->LoadTexture(handle, name, false, false, false, 0, 0);
-    return handle;
+    return benchsupport::LoadBenchTexture(name);
 }
 
 void BM_DisplayFrame(benchmark::State& state) {

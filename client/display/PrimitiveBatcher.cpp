@@ -241,6 +241,13 @@ bool PrimitiveBatcher<Vertex>::BindForDraw(bool indexed) {
 }
 
 template <typename Vertex>
+void PrimitiveBatcher<Vertex>::UnlockVertices() {
+    // The lock runs to the buffer's end; only the batch's vertices go to the device.
+    vertexBuffer_->UnlockWritten((nextVertex_ - batchStartVertex_) *
+                                 static_cast<std::uint32_t>(sizeof(Vertex)));
+}
+
+template <typename Vertex>
 void PrimitiveBatcher<Vertex>::FinishFlush() {
     lockedVertices_ = nullptr;
     lockedIndices_ = nullptr;
@@ -261,9 +268,9 @@ void PrimitiveBatcher<Vertex>::FlushTriangles() {
         FlushLines();
         return;
     }
-    vertexBuffer_->Unlock();
-    indexBuffer_->Unlock();
     const std::uint32_t triangles = trianglesWritten_ - batchStartTriangle_;
+    UnlockVertices();
+    indexBuffer_->UnlockWritten(triangles * kIndicesPerVertex * kIndexBytes);
     if (triangles > 0) {
         if (BindForDraw(true)) {
             device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, batchStartVertex_,
@@ -283,7 +290,7 @@ void PrimitiveBatcher<Vertex>::FlushLines() {
         }
         return;
     }
-    vertexBuffer_->Unlock();
+    UnlockVertices();
     const std::uint32_t vertices = nextVertex_ - batchStartVertex_;
     if (vertices > 0 && BindForDraw(false)) {
         device_->DrawPrimitive(D3DPT_LINELIST, batchStartVertex_, vertices / 2);

@@ -66,6 +66,7 @@ private:
     bool PrepareTriangles(std::uint32_t vertices);
     void FlushOpenBatch();
     bool BindForDraw(bool indexed);
+    void UnlockVertices();
     void FinishFlush();
     void WriteVertex(const Vertex& vertex);
     // Index number `position` of the triangle or quad being added.

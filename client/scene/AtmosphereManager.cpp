@@ -80,10 +80,15 @@ SkySphere BuildSkySphere(float radius, float directionDivisor, std::uint32_t res
     }
     sphere.vertices.reserve(count);
     sphere.latitudes.reserve(count);
+    sphere.rings.reserve(count);
+    for (std::int32_t l = -90; l <= 90; l += d) {
+        sphere.ringLatitudes.push_back(static_cast<float>(l));
+    }
     auto add = [&](std::int32_t lat, std::int32_t lon) {
         sphere.vertices.push_back(
             SphereVertex(radius, directionDivisor, static_cast<float>(lat), static_cast<float>(lon)));
         sphere.latitudes.push_back(static_cast<float>(lat));
+        sphere.rings.push_back(static_cast<std::uint8_t>((lat + 90) / d));
     };
     for (std::int32_t l = -90; l <= 90 - d; l += d) {
         for (std::int32_t a = 0; a <= 360 - d; a += d) {
@@ -216,6 +221,7 @@ bool AtmosphereManager::CreateStars() {
         stars[i].colour = 0xFFFFFFFFu;
     }
     starBuffer_->Unlock();
+    starColour_ = 0xFFFFFFFFu;
     return true;
 }
 
@@ -275,6 +281,7 @@ void AtmosphereManager::ReleaseResources() {
     outerBuffer_.reset();
     innerBuffer_.reset();
     starBuffer_.reset();
+    starColour_.reset();
     outer_ = SkySphere{};
     inner_ = SkySphere{};
     device_ = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,20 @@ struct StarVertex {
 };
 static_assert(sizeof(StarVertex) == 16, "stars are read with a 16-byte stride");
 
+// Latitude rows a sphere can have: one per step from -90 to 90 degrees.
+inline constexpr std::size_t kSkyMaxRings = 180 / kSkyMinResolution + 1;
+static_assert(kSkyMaxRings <= 256, "a vertex's ring is one byte");
+
 // One sky sphere: its vertices and the latitude (degrees) of each.
 struct SkySphere {
     std::vector<SkyVertex> vertices;
     std::vector<float> latitudes;
+    // A vertex's colour follows its latitude alone: each vertex's ring
+    // (latitude row) and each ring's latitude.
+    std::vector<std::uint8_t> rings;
+    std::vector<float> ringLatitudes;
+    // The ring colours the buffer holds (empty: not written yet).
+    std::vector<std::uint32_t> ringColours;
     std::int32_t triangles = 0;
 };
 
@@ -192,6 +203,8 @@ private:
     bool moonAtmospherePresent_ = false;
     std::int32_t cloudDetail_ = 2;
     bool cloudsEnabled_ = true;
+    // The colour the star buffer holds (none: not known).
+    std::optional<std::uint32_t> starColour_;
     platform::D3DXVECTOR3 sunPosition_{};
     platform::D3DXVECTOR3 sunDirection_{};
 };

@@ -2,6 +2,7 @@
 // every effect.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -78,8 +79,19 @@ void AtmosphereManager::RecolourSphere(SkySphere& sphere, Direct3DVertexBuffer9*
     if (buffer == nullptr || sphere.vertices.empty()) {
         return;
     }
+    // The time of day moves slowly: most frames change no colour byte and
+    // send nothing.
+    const std::size_t ringCount = std::min(sphere.ringLatitudes.size(), kSkyMaxRings);
+    std::array<std::uint32_t, kSkyMaxRings> colours{};
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        colours[r] = PackSphereColour(SkyColourAt(-sphere.ringLatitudes[r]));
+    }
+    if (sphere.ringColours.size() == ringCount &&
+        std::equal(sphere.ringColours.begin(), sphere.ringColours.end(), colours.begin())) {
+        return;
+    }
     for (std::size_t i = 0; i < sphere.vertices.size(); ++i) {
-        sphere.vertices[i].colour = PackSphereColour(SkyColourAt(-sphere.latitudes[i]));
+        sphere.vertices[i].colour = colours[sphere.rings[i]];
     }
     void* data = nullptr;
     if (FAILED(buffer->Lock(0, 0, &data, 0)) || data == nullptr) {
@@ -87,6 +99,7 @@ void AtmosphereManager::RecolourSphere(SkySphere& sphere, Direct3DVertexBuffer9*
     }
     std::memcpy(data, sphere.vertices.data(), sphere.vertices.size() * sizeof(SkyVertex));
     buffer->Unlock();
+    sphere.ringColours.assign(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(ringCount));
 }
 
 bool AtmosphereManager::Update() {
@@ -104,6 +117,9 @@ bool AtmosphereManager::Update() {
     }
     const D3DCOLORVALUE& diffuse = stars->Colours().Diffuse;
     const std::uint32_t colour = PackClampedColour(D3DXVECTOR4(diffuse.r, diffuse.g, diffuse.b, diffuse.a));
+    if (starBuffer_ && starColour_ == colour) {
+        return true;
+    }
     void* data = nullptr;
     if (!starBuffer_ || FAILED(starBuffer_->Lock(0, 0, &data, 0)) || data == nullptr) {
         return core::ClientMessageLog::Log(core::TheLog(), kLogSkyBuffer, 0, "bad vertex buffer: stars");
@@ -113,6 +129,7 @@ bool AtmosphereManager::Update() {
         vertices[i].colour = colour;
     }
     starBuffer_->Unlock();
+    starColour_ = colour;
     return true;
 }
 

@@ -36,8 +36,17 @@ Widget::~Widget() {
 }
 
 void Widget::SetSize(std::int32_t width, std::int32_t height) {
-    width_ = width;
-    height_ = height;
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        NoteLayoutChange();
+    }
+}
+
+void Widget::NoteLayoutChange() {
+    if (parent_ != nullptr) {
+        parent_->InvalidateLayout();
+    }
 }
 
 void Widget::SetOpacity(float) {}
@@ -203,8 +212,25 @@ bool Widget::HitTest(std::int32_t x, std::int32_t y) {
 }
 
 void Widget::SetOffset(std::int32_t x, std::int32_t y) {
-    offsetX_ = x;
-    offsetY_ = y;
+    if (x != offsetX_ || y != offsetY_) {
+        offsetX_ = x;
+        offsetY_ = y;
+        NoteLayoutChange();
+    }
+}
+
+void Widget::SetVerticalAnchor(std::int32_t anchor) {
+    if (anchor != verticalAnchor_) {
+        verticalAnchor_ = anchor;
+        NoteLayoutChange();
+    }
+}
+
+void Widget::SetHorizontalAnchor(std::int32_t anchor) {
+    if (anchor != horizontalAnchor_) {
+        horizontalAnchor_ = anchor;
+        NoteLayoutChange();
+    }
 }
 
 void Widget::SetVisible(bool visible) {

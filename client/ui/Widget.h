@@ -21,7 +21,8 @@ class WidgetDestroyKey {
 
 // The base of everything the client shows through its own interface. Widgets
 // form a tree rooted at the ComponentManager; each frame the tree is laid out
-// from the root and drawn, and input travels from the root down through the
+// from the root (a container whose rectangle and children are as they were
+// skips its children) and drawn, and input travels from the root down through the
 // virtual operations below, whose order and defaults every widget keeps.
 class Widget {
 public:
@@ -78,8 +79,8 @@ public:
     std::int32_t GetWidth() const { return width_; }
     std::int32_t GetHeight() const { return height_; }
     // kAnchorNear, kAnchorCentre or kAnchorFar.
-    void SetVerticalAnchor(std::int32_t anchor) { verticalAnchor_ = anchor; }
-    void SetHorizontalAnchor(std::int32_t anchor) { horizontalAnchor_ = anchor; }
+    void SetVerticalAnchor(std::int32_t anchor);
+    void SetHorizontalAnchor(std::int32_t anchor);
     std::int32_t GetVerticalAnchor() const { return verticalAnchor_; }
     std::int32_t GetHorizontalAnchor() const { return horizontalAnchor_; }
     std::int32_t GetAbsoluteX() const { return absoluteX_; }
@@ -110,6 +111,10 @@ protected:
     void SetWidgetEnabled(bool enabled) { enabled_ = enabled; }
 
 private:
+    // Size, offset and anchors are all a widget's layout reads of itself: a
+    // change makes its parents lay out again at the next Layout.
+    void NoteLayoutChange();
+
     WidgetContainer* parent_ = nullptr;
     std::int32_t offsetX_ = 0;
     std::int32_t offsetY_ = 0;

@@ -22,6 +22,7 @@ void WidgetContainer::AddChild(Widget* child) {
     }
     children_.push_back(child);
     child->SetParent(this, {});
+    InvalidateLayout();
 }
 
 void WidgetContainer::RemoveChild(Widget* child) {
@@ -31,6 +32,7 @@ void WidgetContainer::RemoveChild(Widget* child) {
     }
     children_.erase(found);
     child->SetParent(nullptr, {});
+    InvalidateLayout();
     if (child == hoveredChild_) {
         hoveredChild_ = nullptr;
         child->OnMouseLeave(MouseEvent{});
@@ -39,6 +41,7 @@ void WidgetContainer::RemoveChild(Widget* child) {
 
 void WidgetContainer::ForgetChild(Widget& child, WidgetDestroyKey) {
     std::erase(children_, &child);
+    InvalidateLayout();
     if (hoveredChild_ == &child) {
         hoveredChild_ = nullptr;
     }
@@ -65,9 +68,23 @@ Widget* WidgetContainer::ChildAt(std::int32_t x, std::int32_t y) {
     return nullptr;
 }
 
+void WidgetContainer::InvalidateLayout() {
+    // All the way up: a container cleared while its parent lays out is marked again.
+    for (WidgetContainer* container = this; container != nullptr; container = container->GetParent()) {
+        container->layoutDirty_ = true;
+    }
+}
+
 void WidgetContainer::Layout(std::int32_t parentX, std::int32_t parentY, std::int32_t parentWidth,
                              std::int32_t parentHeight) {
     Widget::Layout(parentX, parentY, parentWidth, parentHeight);
+    const std::array<std::int32_t, 4> rectangle{GetAbsoluteX(), GetAbsoluteY(), GetWidth(), GetHeight()};
+    if (!layoutDirty_ && rectangle == laidOutIn_) {
+        return;
+    }
+    // Cleared first: a child's layout that changes a widget marks it again.
+    layoutDirty_ = false;
+    laidOutIn_ = rectangle;
     // By index: a child's layout may not change the list, but stay safe if it does.
     for (std::size_t i = 0; i < children_.size(); ++i) {
         children_[i]->Layout(GetAbsoluteX(), GetAbsoluteY(), GetWidth(), GetHeight());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
 
     // A child being destroyed leaves the list without being called.
     void ForgetChild(Widget& child, WidgetDestroyKey);
+    // The children or a descendant's size, offset or anchors changed: this
+    // container and those above it lay out their children at their next Layout.
+    void InvalidateLayout();
 
 protected:
     // Draws the children with the clip rectangle cut to this container.
@@ -59,6 +63,9 @@ protected:
 private:
     std::vector<Widget*> children_;
     Widget* hoveredChild_ = nullptr;
+    bool layoutDirty_ = true;
+    // The rectangle (x, y, width, height) the children were last laid out in.
+    std::array<std::int32_t, 4> laidOutIn_{};
 };
 
 }  // namespace client

@@ -14,6 +14,12 @@ public:
     // Locks nest; each needs its Unlock.
     virtual HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) = 0;
     virtual HRESULT Unlock() = 0;
+    // Unlock of a lock whose first `writtenBytes` bytes alone were written:
+    // a device that copies locked bytes somewhere copies only those.
+    virtual HRESULT UnlockWritten(std::uint32_t writtenBytes) {
+        (void)writtenBytes;
+        return Unlock();
+    }
     virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC& desc) const = 0;
 };
 

@@ -30,6 +30,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<GlDeviceCore> core,
     if (device->shader_ == nullptr) {
         return nullptr;
     }
+    device->boundProgram_ = device->shader_->program();
     device->input_.Create();
     device->samplers_.Create();
 

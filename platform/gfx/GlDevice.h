@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,7 @@ public:
     void SimulateDeviceLoss(std::int32_t lostPolls);
     const D3DPRESENT_PARAMETERS& presentParameters() const { return params_; }
     const GlFeatures& features() const { return core_->features(); }
+    const GlDeviceCounters& counters() const { return core_->counters(); }
 
     // Effect programs (GlEffect.cpp). Linked once per source pair and kept
     // for the device's life; 0 with `error` when they do not compile or link.
@@ -133,7 +135,11 @@ public:
                                     std::string& error);
     // The program draws in place of the fixed-function one until EndEffectProgram.
     void UseEffectProgram(std::uint32_t program);
+    // The fixed-function program is bound again at its next draw, not here:
+    // effect draws in a row switch only between their own programs.
     void EndEffectProgram();
+    // glUseProgram unless `program` is the one bound.
+    void BindProgram(std::uint32_t program);
 
 private:
     struct StreamBinding {
@@ -175,9 +181,11 @@ private:
     std::unique_ptr<GlShader> shader_;
     // Variants of the fixed-function program per state combination, made on
     // first use; `current_` draws (the generic `shader_` when a variant fails).
-    std::map<std::string, std::unique_ptr<GlShader>> variants_;
+    std::map<GlVariantKey, std::unique_ptr<GlShader>> variants_;
     GlShader* current_ = nullptr;
-    std::string currentKey_;
+    // The GL program in use (GlShader::Create leaves the new one in use).
+    std::uint32_t boundProgram_ = 0;
+    std::optional<GlVariantKey> currentKey_;
     void ChooseVariant();
     struct EffectProgram {
         std::uint32_t program = 0;

@@ -18,6 +18,16 @@ namespace platform {
 
 class GlObjectState;
 
+// What the device sent to GL and drew, for the benchmarks and tests that hold
+// the drawing paths to their costs.
+struct GlDeviceCounters {
+    std::uint64_t bufferUploads = 0;
+    std::uint64_t bufferBytesUploaded = 0;
+    // Bytes of the vertex ranges draws from buffers declared (stride included).
+    std::uint64_t vertexBytesDrawn = 0;
+    std::uint64_t programSwitches = 0;
+};
+
 // What a GL device shares with the objects it made: the context (objects
 // delete their GL names in it, so it lives as long as any of them), the guard,
 // the log, the adapter description and the list of D3DPOOL_DEFAULT objects.
@@ -62,6 +72,8 @@ public:
     void NoteNameDeleted() { ++namesDeleted_; }
     std::uint64_t namesDeleted() const { return namesDeleted_; }
 
+    GlDeviceCounters& counters() { return counters_; }
+
     static std::uint32_t NextResourceId();
 
 private:
@@ -79,6 +91,7 @@ private:
     std::int32_t scheduledPolls_ = 0;
     std::int32_t lostPolls_ = 0;
     std::uint64_t namesDeleted_ = 0;
+    GlDeviceCounters counters_;
 };
 
 }  // namespace platform

@@ -248,24 +248,25 @@ void GlDevice::BindTextures() {
 }
 
 void GlDevice::ChooseVariant() {
-    std::string key = GlFixedFunction::VariantKey(state_, layout_, cubeStages_);
-    if (key == currentKey_) {
+    const GlVariantKey key = GlFixedFunction::VariantKey(state_, layout_, cubeStages_);
+    if (currentKey_ && key == *currentKey_) {
         return;
     }
     auto found = variants_.find(key);
     if (found == variants_.end()) {
         std::string error;
-        std::unique_ptr<GlShader> made = GlShader::Create(error, key);
+        std::unique_ptr<GlShader> made = GlShader::Create(error, GlFixedFunction::VariantConstants(key));
         if (!made) {
             core_->logger().Log(kGfxNotImplemented, 0, "fixed-function variant: " + error);
+        } else {
+            boundProgram_ = made->program();
         }
         found = variants_.emplace(key, std::move(made)).first;
     }
     GlShader* next = found->second ? found->second.get() : shader_.get();
-    currentKey_ = std::move(key);
+    currentKey_ = key;
     if (next != current_) {
         current_ = next;
-        current_->Use();
         // Each program keeps its own uniforms: the new one gets all of them.
         dirty_ = kGlDirtyAll;
     }
@@ -308,11 +309,15 @@ void GlDevice::PrepareDraw() {
         glUniform2f(activeEffect_->pixelOffset, kShift / static_cast<float>(vp.Width),
                     -kShift / static_cast<float>(vp.Height));
         glUniform1i(activeEffect_->zeroToOneDepth, core_->features().clipControl ? 1 : 0);
-    } else if (dirty_ != 0) {
+    } else {
         if (dirty_ & (kGlDirtyRender | kGlDirtyStages | kGlDirtyVertex | kGlDirtyTextures)) {
             ChooseVariant();
         }
-        fixedFunction_.Upload(*current_, state_, layout_, cubeStages_, core_->features().clipControl, dirty_);
+        BindProgram(current_->program());
+        if (dirty_ != 0) {
+            fixedFunction_.Upload(*current_, state_, layout_, cubeStages_, core_->features().clipControl,
+                                  dirty_);
+        }
     }
     dirty_ = 0;
     samplersDirty_ = 0;
@@ -340,6 +345,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex
         return D3D_OK;
     }
     PrepareDraw();
+    core_->counters().vertexBytesDrawn += vertices * stream.stride;
     input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
     glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
     return D3D_OK;
@@ -386,6 +392,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
         return D3D_OK;
     }
     PrepareDraw();
+    core_->counters().vertexBytesDrawn += std::uint64_t{numVertices} * stream.stride;
     input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
     input_.BindIndices(indexObject_->storage().name());
     glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indexCount),

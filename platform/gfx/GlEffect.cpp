@@ -182,7 +182,7 @@ private:
         if (program.program == 0) {
             return program;
         }
-        glUseProgram(program.program);
+        device_.BindProgram(program.program);
         for (const EffectGlslUniform& uniform : glsl.uniforms) {
             const GLint location = glGetUniformLocation(program.program, uniform.name.c_str());
             program.uniforms.push_back(Uniform{uniform.parameter, location});
@@ -259,7 +259,7 @@ void GlDevice::UseEffectProgram(std::uint32_t program) {
     for (const auto& [key, entry] : effectPrograms_) {
         if (entry.program == program && program != 0) {
             activeEffect_ = &entry;
-            glUseProgram(program);
+            BindProgram(program);
             return;
         }
     }
@@ -267,9 +267,16 @@ void GlDevice::UseEffectProgram(std::uint32_t program) {
 
 void GlDevice::EndEffectProgram() {
     activeEffect_ = nullptr;
-    current_->Use();
     // The fixed-function uniforms missed what changed while the effect drew.
     MarkDirty(kGlDirtyAll);
+}
+
+void GlDevice::BindProgram(std::uint32_t program) {
+    if (program != boundProgram_) {
+        glUseProgram(program);
+        boundProgram_ = program;
+        ++core_->counters().programSwitches;
+    }
 }
 
 }  // namespace platform

@@ -295,63 +295,84 @@ void GlFixedFunction::Upload(const GlShader& shader, const GlDeviceState& state,
 
 namespace platform {
 
-std::string GlFixedFunction::VariantKey(const GlDeviceState& state, const GlVertexLayout& layout,
-                                        std::uint32_t cubeStages) {
+GlVariantKey GlFixedFunction::VariantKey(const GlDeviceState& state, const GlVertexLayout& layout,
+                                         std::uint32_t cubeStages) {
+    static_assert(kMaxTextureStages == 8, "the key's stage arrays and the constants' GLSL arrays");
     const auto& rs = state.render;
-    const auto flag = [](bool on) { return on ? "true" : "false"; };
-    std::string key;
-    key.reserve(512);
-    const bool pretransformed = layout.pretransformed;
-    key += "uPretransformed=" + std::string(flag(pretransformed)) + "\n";
-    key += "uLighting=" + std::string(flag(!pretransformed && rs[D3DRS_LIGHTING] != 0)) + "\n";
-    key += "uHasNormal=" + std::string(flag(layout.normal >= 0)) + "\n";
-    key += "uHasDiffuse=" + std::string(flag(layout.diffuse >= 0)) + "\n";
-    key += "uHasSpecular=" + std::string(flag(layout.specular >= 0)) + "\n";
-    const bool fog = rs[D3DRS_FOGENABLE] != 0;
+    GlVariantKey key;
+    key.pretransformed = layout.pretransformed;
+    key.lighting = !layout.pretransformed && rs[D3DRS_LIGHTING] != 0;
+    key.hasNormal = layout.normal >= 0;
+    key.hasDiffuse = layout.diffuse >= 0;
+    key.hasSpecular = layout.specular >= 0;
+    key.fog = rs[D3DRS_FOGENABLE] != 0;
     const std::uint32_t tableMode = rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR ? rs[D3DRS_FOGTABLEMODE] : 0;
     const std::uint32_t vertexMode = rs[D3DRS_FOGVERTEXMODE] <= D3DFOG_LINEAR ? rs[D3DRS_FOGVERTEXMODE] : 0;
-    key += "uFogEnable=" + std::string(flag(fog)) + "\n";
-    key += "uFogTableMode=" + std::to_string(fog ? tableMode : 0) + "\n";
-    key += "uFogVertexMode=" + std::to_string(fog && tableMode == 0 ? vertexMode : 0) + "\n";
-    key += "uFlatShading=" + std::string(flag(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT)) + "\n";
-    key += "uSpecularAdd=" + std::string(flag(rs[D3DRS_SPECULARENABLE] != 0)) + "\n";
-    key +=
-        "uAlphaFunc=" +
-        std::to_string(rs[D3DRS_ALPHATESTENABLE] != 0 ? rs[D3DRS_ALPHAFUNC] : std::uint32_t{D3DCMP_ALWAYS}) +
-        "\n";
+    key.fogTableMode = static_cast<std::uint8_t>(key.fog ? tableMode : 0);
+    key.fogVertexMode = static_cast<std::uint8_t>(key.fog && tableMode == 0 ? vertexMode : 0);
+    key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    key.specularAdd = rs[D3DRS_SPECULARENABLE] != 0;
+    key.alphaFunc = rs[D3DRS_ALPHATESTENABLE] != 0 ? rs[D3DRS_ALPHAFUNC] : std::uint32_t{D3DCMP_ALWAYS};
     const std::uint32_t stages = state.ActiveStages();
-    key += "uStageCount=" + std::to_string(stages) + "\n";
-    // Stages past the active ones never run: they stay out of the key.
+    key.stageCount = static_cast<std::uint8_t>(stages);
+    for (std::uint32_t i = 0; i < stages && i < kMaxTextureStages; ++i) {
+        const auto& st = state.stage[i];
+        const auto value = [&](D3DTEXTURESTAGESTATETYPE type) { return static_cast<std::int32_t>(st[type]); };
+        key.colourStages[i] = {value(D3DTSS_COLOROP), value(D3DTSS_COLORARG1), value(D3DTSS_COLORARG2),
+                               value(D3DTSS_COLORARG0)};
+        key.alphaStages[i] = {value(D3DTSS_ALPHAOP), value(D3DTSS_ALPHAARG1), value(D3DTSS_ALPHAARG2),
+                              value(D3DTSS_ALPHAARG0)};
+        key.resultArgs[i] = static_cast<std::uint8_t>(st[D3DTSS_RESULTARG] & D3DTA_SELECTMASK);
+        const std::uint32_t flags = st[D3DTSS_TEXTURETRANSFORMFLAGS];
+        const std::uint32_t count = flags & 0xFFu;
+        key.projectedDivide[i] =
+            static_cast<std::uint8_t>((flags & D3DTTFF_PROJECTED) && count >= 2 && count <= 4 ? count : 0);
+        if ((cubeStages >> i) & 1u) {
+            key.cubeStages = static_cast<std::uint8_t>(key.cubeStages | 1u << i);
+        }
+    }
+    return key;
+}
+
+std::string GlFixedFunction::VariantConstants(const GlVariantKey& key) {
+    const auto flag = [](bool on) { return on ? "true" : "false"; };
+    std::string text;
+    text.reserve(512);
+    text += "uPretransformed=" + std::string(flag(key.pretransformed)) + "\n";
+    text += "uLighting=" + std::string(flag(key.lighting)) + "\n";
+    text += "uHasNormal=" + std::string(flag(key.hasNormal)) + "\n";
+    text += "uHasDiffuse=" + std::string(flag(key.hasDiffuse)) + "\n";
+    text += "uHasSpecular=" + std::string(flag(key.hasSpecular)) + "\n";
+    text += "uFogEnable=" + std::string(flag(key.fog)) + "\n";
+    text += "uFogTableMode=" + std::to_string(key.fogTableMode) + "\n";
+    text += "uFogVertexMode=" + std::to_string(key.fogVertexMode) + "\n";
+    text += "uFlatShading=" + std::string(flag(key.flatShading)) + "\n";
+    text += "uSpecularAdd=" + std::string(flag(key.specularAdd)) + "\n";
+    text += "uAlphaFunc=" + std::to_string(key.alphaFunc) + "\n";
+    text += "uStageCount=" + std::to_string(key.stageCount) + "\n";
     std::string colour = "ivec4[8](";
     std::string alpha = "ivec4[8](";
     std::string result = "int[8](";
     std::string divide = "int[8](";
     std::string cube = "bool[8](";
+    const auto vector = [](const std::array<std::int32_t, 4>& v) {
+        return "ivec4(" + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) +
+               "," + std::to_string(v[3]) + ")";
+    };
     for (std::uint32_t i = 0; i < kMaxTextureStages; ++i) {
-        const auto& st = state.stage[i];
-        const bool active = i < stages;
-        const auto value = [&](D3DTEXTURESTAGESTATETYPE type) {
-            return std::to_string(active ? static_cast<std::int32_t>(st[type]) : 0);
-        };
         const char* comma = i + 1 < kMaxTextureStages ? "," : ")";
-        colour += "ivec4(" + value(D3DTSS_COLOROP) + "," + value(D3DTSS_COLORARG1) + "," +
-                  value(D3DTSS_COLORARG2) + "," + value(D3DTSS_COLORARG0) + ")" + comma;
-        alpha += "ivec4(" + value(D3DTSS_ALPHAOP) + "," + value(D3DTSS_ALPHAARG1) + "," +
-                 value(D3DTSS_ALPHAARG2) + "," + value(D3DTSS_ALPHAARG0) + ")" + comma;
-        result += std::to_string(active ? st[D3DTSS_RESULTARG] & D3DTA_SELECTMASK : 1u) + comma;
-        const std::uint32_t flags = st[D3DTSS_TEXTURETRANSFORMFLAGS];
-        const std::uint32_t count = flags & 0xFFu;
-        divide +=
-            std::to_string(active && (flags & D3DTTFF_PROJECTED) && count >= 2 && count <= 4 ? count : 0) +
-            comma;
-        cube += std::string(flag(active && ((cubeStages >> i) & 1u))) + comma;
+        colour += vector(key.colourStages[i]) + comma;
+        alpha += vector(key.alphaStages[i]) + comma;
+        result += std::to_string(key.resultArgs[i]) + comma;
+        divide += std::to_string(key.projectedDivide[i]) + comma;
+        cube += std::string(flag(((key.cubeStages >> i) & 1u) != 0)) + comma;
     }
-    key += "uColorStage=" + colour + "\n";
-    key += "uAlphaStage=" + alpha + "\n";
-    key += "uResultArg=" + result + "\n";
-    key += "uProjectedDivide=" + divide + "\n";
-    key += "uStageCube=" + cube + "\n";
-    return key;
+    text += "uColorStage=" + colour + "\n";
+    text += "uAlphaStage=" + alpha + "\n";
+    text += "uResultArg=" + result + "\n";
+    text += "uProjectedDivide=" + divide + "\n";
+    text += "uStageCube=" + cube + "\n";
+    return text;
 }
 
 }  // namespace platform

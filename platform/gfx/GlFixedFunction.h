@@ -4,6 +4,7 @@
 // the one program (GlShader).
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -54,18 +55,44 @@ enum GlDirty : std::uint32_t {
 // Lights the program takes at once; further enabled lights are left out.
 constexpr std::uint32_t kGlMaxActiveLights = 8;
 
+// The state combination a program variant is made for: pre-transformed or
+// not, lighting, fog, alpha test, the active stages' operations and texture
+// kinds. Equal keys draw the same way. A fixed block of values, so that the
+// draw-time check of whether the variant changed costs a comparison.
+struct GlVariantKey {
+    bool pretransformed = false;
+    bool lighting = false;
+    bool hasNormal = false;
+    bool hasDiffuse = false;
+    bool hasSpecular = false;
+    bool fog = false;
+    bool flatShading = false;
+    bool specularAdd = false;
+    std::uint8_t fogTableMode = 0;
+    std::uint8_t fogVertexMode = 0;
+    std::uint8_t stageCount = 0;
+    // Bit n: stage n samples a cube map.
+    std::uint8_t cubeStages = 0;
+    std::uint32_t alphaFunc = 0;
+    // Stages past the active ones never run: their entries stay at these defaults.
+    std::array<std::array<std::int32_t, 4>, kMaxTextureStages> colourStages{};
+    std::array<std::array<std::int32_t, 4>, kMaxTextureStages> alphaStages{};
+    std::array<std::uint8_t, kMaxTextureStages> resultArgs{1, 1, 1, 1, 1, 1, 1, 1};
+    std::array<std::uint8_t, kMaxTextureStages> projectedDivide{};
+
+    friend auto operator<=>(const GlVariantKey&, const GlVariantKey&) = default;
+};
+
 class GlFixedFunction {
 public:
     // Sends the uniforms of the dirty groups. `cubeStages` has bit n set when
     // stage n samples a cube map.
     void Upload(const GlShader& shader, const GlDeviceState& state, const GlVertexLayout& layout,
                 std::uint32_t cubeStages, bool zeroToOneDepth, std::uint32_t dirty);
-    // The state combination a program variant is made for, as the constants
-    // GlShader::Create takes: pre-transformed or not, lighting, fog, alpha
-    // test, the active stages' operations and texture kinds. Equal keys
-    // draw the same way.
-    static std::string VariantKey(const GlDeviceState& state, const GlVertexLayout& layout,
-                                  std::uint32_t cubeStages);
+    static GlVariantKey VariantKey(const GlDeviceState& state, const GlVertexLayout& layout,
+                                   std::uint32_t cubeStages);
+    // The key as the constants GlShader::Create takes ("name=GLSL value" lines).
+    static std::string VariantConstants(const GlVariantKey& key);
 };
 
 }  // namespace platform

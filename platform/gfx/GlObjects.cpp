@@ -98,11 +98,12 @@ HRESULT GlBufferStorage::Lock(GlObjectState& owner, std::uint32_t offset, std::u
         discard_ = discard_ || (flags & D3DLOCK_DISCARD) != 0;
     }
     ++lockCount_;
+    ++locksInNest_;
     *data = bytes_.data() + offset;
     return D3D_OK;
 }
 
-HRESULT GlBufferStorage::Unlock(GlObjectState& owner) {
+HRESULT GlBufferStorage::Unlock(GlObjectState& owner, std::uint32_t written) {
     auto entry = device_.Enter(CallClass::Any, "Unlock");
     if (entry.Refused()) {
         return entry.refusal;
@@ -110,7 +111,12 @@ HRESULT GlBufferStorage::Unlock(GlObjectState& owner) {
     if (lockCount_ == 0) {
         return device_.Refuse(kGfxLockMisuse, owner.id(), "Unlock: the buffer is not locked");
     }
+    // A lone lock's range is the dirty range; nested ones send their union.
+    if (locksInNest_ == 1 && written < dirtyEnd_ - dirtyBegin_) {
+        dirtyEnd_ = dirtyBegin_ + written;
+    }
     if (--lockCount_ == 0) {
+        locksInNest_ = 0;
         Upload();
     }
     return D3D_OK;
@@ -126,6 +132,9 @@ void GlBufferStorage::Upload() {
         glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes_.size()), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_COPY_WRITE_BUFFER, dirtyBegin_, dirtyEnd_ - dirtyBegin_, bytes_.data() + dirtyBegin_);
+    GlDeviceCounters& counters = device_.counters();
+    ++counters.bufferUploads;
+    counters.bufferBytesUploaded += dirtyEnd_ - dirtyBegin_;
     dirtyBegin_ = dirtyEnd_ = 0;
     discard_ = false;
 }
@@ -142,6 +151,10 @@ HRESULT GlVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, void** da
 
 HRESULT GlVertexBuffer::Unlock() {
     return storage_.Unlock(*this);
+}
+
+HRESULT GlVertexBuffer::UnlockWritten(std::uint32_t writtenBytes) {
+    return storage_.Unlock(*this, writtenBytes);
 }
 
 HRESULT GlVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC& desc) const {
@@ -164,6 +177,10 @@ HRESULT GlIndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, void** dat
 
 HRESULT GlIndexBuffer::Unlock() {
     return storage_.Unlock(*this);
+}
+
+HRESULT GlIndexBuffer::UnlockWritten(std::uint32_t writtenBytes) {
+    return storage_.Unlock(*this, writtenBytes);
 }
 
 HRESULT GlIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC& desc) const {

@@ -61,6 +61,8 @@ GlObjectState* OwnGlObject(const GlDeviceCore& device, Direct3DResource9* object
 // Lock rules, processor copy and GL buffer of a vertex or index buffer.
 class GlBufferStorage {
 public:
+    static constexpr std::uint32_t kWholeLock = 0xFFFFFFFFu;
+
     GlBufferStorage(GlDeviceCore& device, std::uint32_t length);
     ~GlBufferStorage();
     GlBufferStorage(const GlBufferStorage&) = delete;
@@ -68,7 +70,9 @@ public:
 
     HRESULT Lock(GlObjectState& owner, std::uint32_t offset, std::uint32_t size, void** data,
                  std::uint32_t flags);
-    HRESULT Unlock(GlObjectState& owner);
+    // `written`: bytes written from the start of the last lock (a single,
+    // unnested one); the rest of its range is not sent.
+    HRESULT Unlock(GlObjectState& owner, std::uint32_t written = kWholeLock);
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::uint32_t name() const { return name_; }
 
@@ -79,6 +83,8 @@ private:
     std::uint32_t name_ = 0;
     std::vector<std::uint8_t> bytes_;
     int lockCount_ = 0;
+    // Locks taken since the buffer was last wholly unlocked.
+    int locksInNest_ = 0;
     // What the locks since the last upload may have written.
     std::uint32_t dirtyBegin_ = 0;
     std::uint32_t dirtyEnd_ = 0;
@@ -92,6 +98,7 @@ public:
 
     HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
     HRESULT Unlock() override;
+    HRESULT UnlockWritten(std::uint32_t writtenBytes) override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC& desc) const override;
 
     const GlBufferStorage& storage() const { return storage_; }
@@ -108,6 +115,7 @@ public:
 
     HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
     HRESULT Unlock() override;
+    HRESULT UnlockWritten(std::uint32_t writtenBytes) override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC& desc) const override;
 
     const GlBufferStorage& storage() const { return storage_; }

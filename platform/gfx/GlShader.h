@@ -92,6 +92,7 @@ public:
     GlShader& operator=(const GlShader&) = delete;
 
     void Use() const;
+    std::uint32_t program() const { return program_; }
     // -1 for a uniform the compiler removed.
     std::int32_t operator[](GlUniform uniform) const { return locations_[static_cast<std::size_t>(uniform)]; }
 

@@ -273,10 +273,13 @@ struct LockCall {
     std::optional<RECT> rect;
 };
 struct UnlockCall {
+    static constexpr std::uint32_t kWholeLock = 0xFFFFFFFFu;
     std::uint32_t resourceId = 0;
     D3DRESOURCETYPE type = D3DRTYPE_VERTEXBUFFER;
     std::uint32_t level = 0;
     std::uint32_t face = 0;
+    // Of a buffer: the bytes UnlockWritten says were written.
+    std::uint32_t written = kWholeLock;
 };
 struct SetPriorityCall {
     std::uint32_t resourceId = 0;

@@ -101,10 +101,10 @@ HRESULT BufferStorage::Lock(RecordingObjectState& owner, std::uint32_t offset, s
     return device.Record(D3D_OK, std::move(call));
 }
 
-HRESULT BufferStorage::Unlock(RecordingObjectState& owner) {
+HRESULT BufferStorage::Unlock(RecordingObjectState& owner, std::uint32_t written) {
     RecordingDeviceCore& device = owner.device();
     auto entry = device.guard().Enter(CallClass::Any, "Unlock");
-    UnlockCall call{owner.id(), owner.type(), 0, 0};
+    UnlockCall call{owner.id(), owner.type(), 0, 0, written};
     if (entry.Refused()) {
         return device.Record(entry.refusal, call);
     }
@@ -131,6 +131,10 @@ HRESULT RecordingVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, vo
 
 HRESULT RecordingVertexBuffer::Unlock() {
     return storage_.Unlock(*this);
+}
+
+HRESULT RecordingVertexBuffer::UnlockWritten(std::uint32_t writtenBytes) {
+    return storage_.Unlock(*this, writtenBytes);
 }
 
 HRESULT RecordingVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC& desc) const {
@@ -160,6 +164,10 @@ HRESULT RecordingIndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, voi
 
 HRESULT RecordingIndexBuffer::Unlock() {
     return storage_.Unlock(*this);
+}
+
+HRESULT RecordingIndexBuffer::UnlockWritten(std::uint32_t writtenBytes) {
+    return storage_.Unlock(*this, writtenBytes);
 }
 
 HRESULT RecordingIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC& desc) const {

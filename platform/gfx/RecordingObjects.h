@@ -80,7 +80,7 @@ public:
 
     HRESULT Lock(RecordingObjectState& owner, std::uint32_t offset, std::uint32_t size, void** data,
                  std::uint32_t flags);
-    HRESULT Unlock(RecordingObjectState& owner);
+    HRESULT Unlock(RecordingObjectState& owner, std::uint32_t written = UnlockCall::kWholeLock);
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     bool locked() const { return lockCount_ > 0; }
 
@@ -96,6 +96,7 @@ public:
 
     HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
     HRESULT Unlock() override;
+    HRESULT UnlockWritten(std::uint32_t writtenBytes) override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC& desc) const override;
     const std::vector<std::uint8_t>* Bytes(std::uint32_t level, std::uint32_t face) const override;
 
@@ -113,6 +114,7 @@ public:
 
     HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
     HRESULT Unlock() override;
+    HRESULT UnlockWritten(std::uint32_t writtenBytes) override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC& desc) const override;
     const std::vector<std::uint8_t>* Bytes(std::uint32_t level, std::uint32_t face) const override;
 

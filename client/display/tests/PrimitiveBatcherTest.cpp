@@ -117,6 +117,36 @@ TEST_F(BatcherTest, AnotherTextureClosesTheOpenBatch) {
     EXPECT_EQ(locks[1].offset, 4u * 28u);
 }
 
+TEST_F(BatcherTest, EachUnlockNamesOnlyWhatTheBatchWrote) {
+    const ResourceHandle first = LoadTexture("a.png", 64, 64);
+    const ResourceHandle second = LoadTexture("b.png", 32, 32);
+    backend_.log().Clear();
+    blitter().Blit(0, 0, 10, 10, 0xFFFFFFFFu, first, 0, 0, false, false);
+    blitter().Blit(20, 0, 30, 10, 0xFFFFFFFFu, first, 0, 0, false, false);
+    blitter().Blit(0, 0, 10, 10, 0xFFFFFFFFu, second, 0, 0, false, false);
+    blitter().Flush();
+    world_.BeginLines(&block_, client::kNoResource);
+    world_.AddLine(Point(0), Point(1));
+    world_.AddLine(Point(1), Point(2));
+    world_.FlushLines();
+    // Each lock runs to the buffer's end; the device is told what was written.
+    std::vector<std::pair<D3DRESOURCETYPE, std::uint32_t>> unlocks;
+    for (const UnlockCall& unlock : backend_.log().Of<UnlockCall>()) {
+        unlocks.emplace_back(unlock.type, unlock.written);
+    }
+    const std::vector<std::pair<D3DRESOURCETYPE, std::uint32_t>> expected = {
+        {D3DRTYPE_VERTEXBUFFER, 8 * 28},
+        {D3DRTYPE_INDEXBUFFER, 12 * 2},
+        {D3DRTYPE_VERTEXBUFFER, 4 * 28},
+        {D3DRTYPE_INDEXBUFFER, 6 * 2},
+        {D3DRTYPE_VERTEXBUFFER, 4 * sizeof(WorldVertex)},
+    };
+    EXPECT_EQ(unlocks, expected);
+    const auto locks = VertexLocks();
+    ASSERT_EQ(locks.size(), 3u);
+    EXPECT_EQ(locks[1].size, (4096u - 8u) * 28u);
+}
+
 TEST_F(BatcherTest, BlitOfA64TextureHasTheseVertices) {
     const ResourceHandle texture = LoadTexture("a.png", 64, 64);
     backend_.log().Clear();

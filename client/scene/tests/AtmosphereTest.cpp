@@ -165,6 +165,56 @@ TEST_F(SkyDrawTest, ZenithColourIsTheSkyAboveWithBlueAsAlpha) {
     EXPECT_EQ(zenith->colour, 0xFFCCCCFFu);
 }
 
+TEST_F(SkyDrawTest, SpheresAndStarsAreSentOnlyWhenAColourByteChanges) {
+    Start();
+    const auto lockedVertexBuffers = [&] {
+        std::size_t locks = 0;
+        for (const platform::LockCall& lock : fixture_.backend.log().Of<platform::LockCall>()) {
+            locks += lock.type == platform::D3DRTYPE_VERTEXBUFFER && lock.size == 0 ? 1 : 0;
+        }
+        return locks;
+    };
+    const auto pack = [](const D3DXVECTOR4& colour) {
+        const std::uint32_t packed = client::PackClampedColour(D3DXVECTOR4(colour.x, colour.y, colour.z, 0));
+        return packed | (packed & 0xFFu) << 24;
+    };
+    const client::SkySphere sphere = client::BuildSkySphere(1.0f, 1.0f, 10);
+    const auto ringColours = [&] {
+        std::vector<std::uint32_t> colours;
+        for (const float latitude : sphere.ringLatitudes) {
+            colours.push_back(pack(sky_->SkyColourAt(-latitude)));
+        }
+        return colours;
+    };
+    struct Step {
+        double timeOfDay;
+        bool coloursChange;
+    };
+    // The first frame writes both spheres and the stars; the same time, or the
+    // next time a float holds (no byte moves), sends nothing; dusk sends all three.
+    const Step steps[] = {
+        {0.5371, true}, {0.5371, false}, {std::nextafter(0.5371f, 1.0f), false}, {0.8, true}, {0.8, false}};
+    std::vector<std::uint32_t> previous;
+    for (const Step& step : steps) {
+        const auto draws = Frame(step.timeOfDay);
+        const std::vector<std::uint32_t> colours = ringColours();
+        ASSERT_EQ(colours != previous, step.coloursChange) << step.timeOfDay;
+        previous = colours;
+        EXPECT_EQ(lockedVertexBuffers(), step.coloursChange ? 3u : 0u) << step.timeOfDay;
+        // Every sphere vertex carries its latitude's colour, blue repeated as alpha.
+        ASSERT_EQ(draws.size(), 4u);
+        for (const std::size_t which : {std::size_t{0}, std::size_t{3}}) {
+            for (std::size_t i = 0; i < sphere.latitudes.size(); i += 37) {
+                const auto vertex =
+                    draws[which].drawn.Vertex<client::SkyVertex>(static_cast<std::uint32_t>(i));
+                ASSERT_TRUE(vertex.has_value());
+                EXPECT_EQ(vertex->colour, pack(sky_->SkyColourAt(-sphere.latitudes[i])))
+                    << step.timeOfDay << " vertex " << i;
+            }
+        }
+    }
+}
+
 struct TimeCase {
     double timeOfDay;
     D3DXVECTOR4 sunDiffuse;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "client/ui/Button.h"
 #include "client/ui/DragBar.h"
@@ -210,6 +212,87 @@ TEST_F(WindowTest, SplitFramesDivideWhereTheyAreTold) {
     EXPECT_EQ(body->LeftHalf().GetWidth(), 30);
     EXPECT_EQ(body->RightHalf().GetWidth(), 170);
     EXPECT_EQ(body->RightHalf().GetAbsoluteX(), 130);
+}
+
+// Each frame lays out only what changed: every change that moves a child must
+// still reach it at the next frame's layout.
+TEST_F(WindowTest, ChildrenFollowEveryChangeAtTheNextFrame) {
+    client::WideText label;
+    label.SetLayoutMode(1);
+    label.SetHorizontalAnchor(2);
+    label.SetOffset(10, 40);
+    label.SetTextAnsi("Ready");
+    label.FitHeight();
+    client::WidgetContainer inner;
+    inner.SetOffset(20, 60);
+    inner.SetSize(100, 50);
+    client::Image dot;
+    dot.SetSize(4, 4);
+    inner.AddChild(&dot);
+    window.AddChild(&label);
+    window.AddChild(&inner);
+    Draw();
+    const auto labelAt = [&] { return window.GetAbsoluteX() + window.GetWidth() - label.GetWidth() - 10; };
+    ASSERT_EQ(label.GetAbsoluteX(), labelAt());
+    EXPECT_EQ(dot.GetAbsoluteX(), window.GetAbsoluteX() + 20);
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<std::pair<std::int32_t, std::int32_t>()> expected;
+        std::function<std::pair<std::int32_t, std::int32_t>()> actual;
+    };
+    const auto labelPlace = [&] { return std::make_pair(label.GetAbsoluteX(), label.GetAbsoluteY()); };
+    const auto labelExpected = [&] { return std::make_pair(labelAt(), window.GetAbsoluteY() + 40); };
+    const auto dotPlace = [&] { return std::make_pair(dot.GetAbsoluteX(), dot.GetAbsoluteY()); };
+    const auto dotExpected = [&](std::int32_t x, std::int32_t y) {
+        return [&, x, y] { return std::make_pair(window.GetAbsoluteX() + x, window.GetAbsoluteY() + y); };
+    };
+    // The texts measure differently, so the label's width follows its text.
+    client::WideText measure;
+    measure.SetLayoutMode(1);
+    measure.SetTextAnsi("Up");
+    measure.FitHeight();
+    const std::int32_t shortWidth = measure.GetWidth();
+    measure.SetTextAnsi("Connecting to the realm");
+    measure.FitHeight();
+    ASSERT_GT(measure.GetWidth(), shortWidth);
+    client::Image late;
+    late.SetSize(8, 8);
+    late.SetOffset(3, 5);
+    const Change changes[] = {
+        {"a longer text",
+         [&] {
+             label.SetTextAnsi("Connecting to the realm");
+             label.FitHeight();
+         },
+         labelExpected, labelPlace},
+        {"a shorter text",
+         [&] {
+             label.SetTextAnsi("Up");
+             label.FitHeight();
+         },
+         labelExpected, labelPlace},
+        {"the window resized", [&] { window.SetSize(260, 150); }, labelExpected, labelPlace},
+        {"the window moved", [&] { window.SetOffset(150, 120); }, labelExpected, labelPlace},
+        {"a grandchild moved", [&] { dot.SetOffset(7, 9); }, dotExpected(27, 69), dotPlace},
+        {"a grandchild anchored right", [&] { dot.SetHorizontalAnchor(2); },
+         dotExpected(20 + 100 - 4 - 7, 69), dotPlace},
+        {"a grandchild resized", [&] { dot.SetSize(10, 4); }, dotExpected(20 + 100 - 10 - 7, 69), dotPlace},
+        {"its container resized", [&] { inner.SetSize(80, 50); }, dotExpected(20 + 80 - 10 - 7, 69),
+         dotPlace},
+        {"a child added", [&] { inner.AddChild(&late); }, dotExpected(23, 65),
+         [&] { return std::make_pair(late.GetAbsoluteX(), late.GetAbsoluteY()); }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        Draw();
+        EXPECT_EQ(change.actual(), change.expected()) << change.name;
+    }
+    inner.RemoveChild(&late);
+    inner.RemoveChild(&dot);
+    window.RemoveChild(&inner);
+    window.RemoveChild(&label);
 }
 
 }  // namespace

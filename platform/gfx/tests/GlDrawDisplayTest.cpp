@@ -8,9 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/D3DStateDefaults.h"
+#include "platform/gfx/GlDevice.h"
 #include "platform/gfx/Math.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
@@ -629,6 +631,94 @@ TEST_F(GlDrawTest, DynamicBufferShowsWhatEachUnlockWrote) {
     EXPECT_TRUE(RegionIs(picture, RECT{32, 0, 48, 16}, 0xFF00FF00u, 0));
     EXPECT_TRUE(RegionIs(picture, RECT{64, 0, 80, 16}, 0xFF0000FFu, 0));
     ASSERT_EQ(D3D_OK, device().SetStreamSource(0, nullptr, 0, 0));
+}
+
+TEST_F(GlDrawTest, UnlockWrittenSendsOnlyTheWrittenBytes) {
+    std::shared_ptr<Direct3DVertexBuffer9> vertices;
+    ASSERT_EQ(D3D_OK,
+              device().CreateVertexBuffer(16 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                          kScreenFvf, D3DPOOL_DEFAULT, vertices));
+    GlDevice* gl = GlDevice::From(device());
+    ASSERT_NE(gl, nullptr);
+    constexpr std::uint32_t kQuadBytes = 4 * sizeof(ScreenVertex);
+    // Each lock runs to the buffer's end, as a batcher's does, and writes one quad.
+    const auto write = [&](std::uint32_t first, const std::array<ScreenVertex, 4>& quad, std::uint32_t flags,
+                           std::uint32_t written) {
+        void* data = nullptr;
+        ASSERT_EQ(D3D_OK, vertices->Lock(first * sizeof(ScreenVertex), 0, &data, flags));
+        std::memcpy(data, quad.data(), sizeof(quad));
+        ASSERT_EQ(D3D_OK, vertices->UnlockWritten(written));
+    };
+    Begin();
+    ASSERT_EQ(D3D_OK, device().SetStreamSource(0, vertices, 0, sizeof(ScreenVertex)));
+    struct Step {
+        std::uint32_t first;
+        float left;
+        D3DCOLOR colour;
+        std::uint32_t flags;
+        std::uint32_t written;
+        std::uint64_t sent;
+    };
+    const Step steps[] = {
+        {0, 0.0f, 0xFFFF0000u, D3DLOCK_DISCARD, kQuadBytes, kQuadBytes},
+        {4, 32.0f, 0xFF00FF00u, D3DLOCK_NOOVERWRITE, kQuadBytes, kQuadBytes},
+        // More than the lock holds: the whole lock, twelve vertices, is sent.
+        {4 + 4, 64.0f, 0xFF0000FFu, D3DLOCK_NOOVERWRITE, 0xFFFFu, 8 * sizeof(ScreenVertex)},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = gl->counters().bufferBytesUploaded;
+        write(step.first, Quad(step.left, 0.0f, step.left + 16.0f, 16.0f, step.colour), step.flags,
+              step.written);
+        EXPECT_EQ(gl->counters().bufferBytesUploaded - before, step.sent) << step.first;
+        ASSERT_EQ(D3D_OK, device().DrawPrimitive(D3DPT_TRIANGLESTRIP, step.first, 2));
+    }
+    // Nested locks send the union of their ranges.
+    void* outer = nullptr;
+    void* inner = nullptr;
+    const std::uint64_t before = gl->counters().bufferBytesUploaded;
+    ASSERT_EQ(D3D_OK, vertices->Lock(12 * sizeof(ScreenVertex), kQuadBytes, &outer, D3DLOCK_NOOVERWRITE));
+    ASSERT_EQ(D3D_OK, vertices->Lock(12 * sizeof(ScreenVertex), kQuadBytes, &inner, D3DLOCK_NOOVERWRITE));
+    const auto quad = Quad(96.0f, 0.0f, 112.0f, 16.0f, 0xFFFFFF00u);
+    std::memcpy(inner, quad.data(), sizeof(quad));
+    ASSERT_EQ(D3D_OK, vertices->UnlockWritten(0));
+    ASSERT_EQ(D3D_OK, vertices->UnlockWritten(0));
+    EXPECT_EQ(gl->counters().bufferBytesUploaded - before, kQuadBytes);
+    ASSERT_EQ(D3D_OK, device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 12, 2));
+    const testsupport::Picture picture = Finish();
+    EXPECT_TRUE(RegionIs(picture, RECT{0, 0, 16, 16}, 0xFFFF0000u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{32, 0, 48, 16}, 0xFF00FF00u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{64, 0, 80, 16}, 0xFF0000FFu, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{96, 0, 112, 16}, 0xFFFFFF00u, 0));
+    ASSERT_EQ(D3D_OK, device().SetStreamSource(0, nullptr, 0, 0));
+}
+
+TEST_F(GlDrawTest, EffectDrawsInARowSwitchToTheirProgramOnceAndBackAtTheNextFixedDraw) {
+    GlDevice* gl = GlDevice::From(device());
+    ASSERT_NE(gl, nullptr);
+    std::string error;
+    // A green square in the top left quarter of the top left quarter, whatever the vertices.
+    const std::uint32_t program = gl->LinkEffectProgram(
+        "#version 330 core\nvoid main() { gl_Position = vec4(-1.0 + 0.5 * float(gl_VertexID % 2), "
+        "1.0 - 0.5 * float(gl_VertexID / 2), 0.0, 1.0); }\n",
+        "#version 330 core\nout vec4 hm_Colour;\nvoid main() { hm_Colour = vec4(0.0, 1.0, 0.0, 1.0); }\n",
+        error);
+    ASSERT_NE(program, 0u) << error;
+    Begin();
+    DrawQuad(Quad(64.0f, 64.0f, 96.0f, 96.0f, 0xFFFF0000u));
+    const std::uint64_t before = gl->counters().programSwitches;
+    for (int pass = 0; pass < 3; ++pass) {
+        gl->UseEffectProgram(program);
+        DrawQuad(Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu));
+        gl->EndEffectProgram();
+    }
+    EXPECT_EQ(gl->counters().programSwitches - before, 1u);
+    // The fixed-function program draws again, with its states.
+    DrawQuad(Quad(32.0f, 64.0f, 48.0f, 80.0f, 0xFF0000FFu));
+    EXPECT_EQ(gl->counters().programSwitches - before, 2u);
+    const testsupport::Picture picture = Finish();
+    EXPECT_TRUE(RegionIs(picture, RECT{0, 0, 32, 32}, 0xFF00FF00u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{64, 64, 96, 96}, 0xFFFF0000u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{32, 64, 48, 80}, 0xFF0000FFu, 0));
 }
 
 TEST_F(GlDrawTest, UserPointerDrawsUnbindStreamAndIndices) {
