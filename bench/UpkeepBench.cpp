@@ -333,8 +333,8 @@ BENCHMARK(BM_EffectDrawSwitches)->Iterations(kFrames)->Unit(benchmark::kMicrosec
 // Twelve windows of three panels, each panel with ten pictures and two labels.
 struct WidgetTree {
     WidgetTree() : rendererGuard(renderer) {
-        client::CreateComponentManager(1024, 768);
-        client::ComponentManager* root = client::GetComponentManager();
+        manager = client::MakeComponentManager(1024, 768);
+        client::ComponentManager* root = manager.get();
         for (int w = 0; w < 12; ++w) {
             client::WidgetContainer* window =
                 containers.emplace_back(std::make_unique<client::WidgetContainer>()).get();
@@ -372,11 +372,11 @@ struct WidgetTree {
         labels.clear();
         pictures.clear();
         containers.clear();
-        client::DestroyComponentManager();
     }
 
     client::RecordingUiRenderer renderer;
     client::ScopedUiRenderer rendererGuard;
+    std::unique_ptr<client::ComponentManager> manager;
     std::vector<std::unique_ptr<client::WidgetContainer>> containers;
     std::vector<std::unique_ptr<client::Image>> pictures;
     std::vector<std::unique_ptr<client::WideText>> labels;

@@ -84,37 +84,13 @@ public:
     virtual void Step() = 0;
 };
 
-// Player and object finders.
+// The object finder.
 class FinderSeam {
 public:
     virtual ~FinderSeam() = default;
     virtual void RefreshPendingNames() = 0;
     virtual std::int32_t HoveredObject() const = 0;
     virtual std::int32_t HoveredIsland() const = 0;
-};
-
-class SettingsWindowSeam {
-public:
-    virtual ~SettingsWindowSeam() = default;
-    virtual void Show() = 0;
-};
-
-class MascotSeam {
-public:
-    virtual ~MascotSeam() = default;
-    virtual void SetShown(bool shown) = 0;
-};
-
-class NotepadSeam {
-public:
-    virtual ~NotepadSeam() = default;
-    virtual void SaveState() = 0;
-};
-
-class ConferenceSeam {
-public:
-    virtual ~ConferenceSeam() = default;
-    virtual void LeaveAll() = 0;
 };
 
 class ClassListSeam {
@@ -144,12 +120,7 @@ struct InGameWindows {
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;
     std::unique_ptr<EighthHouseSeam> eighthHouse;
-    std::unique_ptr<FinderSeam> playerFinder;
     std::unique_ptr<FinderSeam> objectFinder;
-    std::unique_ptr<SettingsWindowSeam> settings;
-    std::unique_ptr<MascotSeam> mascot;
-    std::unique_ptr<NotepadSeam> notepad;
-    std::unique_ptr<ConferenceSeam> conference;
     std::unique_ptr<ClassListSeam> classList;
 };
 
