@@ -241,7 +241,15 @@ TEST_F(SessionPeerTest, AFrozenServerEndsTheSessionAsALostConnection) {
     Run({});
     peer_->SetFrozen(true);
     const std::int64_t frozenAt = clock_.PerformanceCounter();
-    ASSERT_TRUE(StepUntilState(kStateQuit, std::chrono::seconds(60)));
+    // Half a second of the game's clock a step: the 45 s then take a hundred
+    // steps, not the 2,250 of 20 ms that a loaded machine may not finish in a
+    // minute of real time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Session().CurrentState() != kStateQuit && std::chrono::steady_clock::now() < end) {
+        Step(500);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(Session().CurrentState(), kStateQuit);
     const std::int64_t silentMs = (clock_.PerformanceCounter() - frozenAt) / 1'000'000;
     EXPECT_GE(silentMs, 45000);
     EXPECT_TRUE(HasNotice("Connection to server lost")) << testing::PrintToString(Notices());
