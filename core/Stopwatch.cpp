@@ -48,6 +48,19 @@ std::optional<QuarterSecondSample> MeasureQuarterSecond(const ClockWaitStep& wai
     return sample;
 }
 
+std::optional<std::uint64_t> MeasureCycleRate(const ClockWaitStep& wait) {
+    const auto sample = MeasureQuarterSecond(wait);
+    if (!sample) {
+        return std::nullopt;
+    }
+    return (sample->endTick - sample->startTick) * 4;
+}
+
+void CalibrateCpuClock(std::uint64_t cyclesPerSecond) {
+    SampleCurrentTick();
+    SetTicksPerSecond(cyclesPerSecond);
+}
+
 bool CalibrateCpuClock(const ClockWaitStep& wait) {
     auto sample = MeasureQuarterSecond(wait);
     if (!sample) {

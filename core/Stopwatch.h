@@ -34,10 +34,17 @@ struct QuarterSecondSample {
 };
 std::optional<QuarterSecondSample> MeasureQuarterSecond(const ClockWaitStep& wait = {});
 
+// Four times the cycles of a quarter second; nothing without a performance
+// counter. The start-up measures this once and hands it on, so the run
+// spends one quarter second busy-waiting, not one per reader.
+std::optional<std::uint64_t> MeasureCycleRate(const ClockWaitStep& wait = {});
+
 // Measures the cycle rate once (the display start-up calls it): the current
 // tick becomes the sample at the end and the rate four times the quarter
 // second's cycles. False when the performance counter is unavailable.
 bool CalibrateCpuClock(const ClockWaitStep& wait = {});
+// The same with a rate measured before: the current tick is sampled now.
+void CalibrateCpuClock(std::uint64_t cyclesPerSecond);
 
 // Elapsed time on the time base: start tick, accumulated ticks, running flag.
 class Stopwatch {

@@ -71,13 +71,13 @@ std::int32_t ServicePackNumber(const std::string& text) {
 
 }  // namespace
 
-std::uint32_t GetCpuSpeedMHz(const ClockWaitStep& wait) {
-    auto sample = MeasureQuarterSecond(wait);
-    if (!sample) {
-        return 0;
-    }
-    std::uint64_t mhz = (sample->endTick - sample->startTick) / 250000;
+std::uint32_t CpuMHzFromCycleRate(std::uint64_t cyclesPerSecond) {
+    const std::uint64_t mhz = cyclesPerSecond / 1'000'000;
     return mhz > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(mhz);
+}
+
+std::uint32_t GetCpuSpeedMHz(const ClockWaitStep& wait) {
+    return CpuMHzFromCycleRate(MeasureCycleRate(wait).value_or(0));
 }
 
 std::uint32_t GetReportedCpuMHz() {

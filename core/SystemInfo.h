@@ -19,6 +19,8 @@ namespace core {
 // Processor clock in MHz, counted with the cycle counter over a quarter
 // second of the performance counter; 0 without a performance counter.
 std::uint32_t GetCpuSpeedMHz(const ClockWaitStep& wait = {});
+// The same figure from a rate measured before (MeasureCycleRate).
+std::uint32_t CpuMHzFromCycleRate(std::uint64_t cyclesPerSecond);
 // The clock the kernel reports for the first processor, rounded; 0 when it gives none.
 std::uint32_t GetReportedCpuMHz();
 

@@ -62,13 +62,13 @@ std::string NarrowForReport(const std::u16string& wide) {
     return narrow;
 }
 
-HardwareSystemInfo ReadSystemInfo() {
+HardwareSystemInfo ReadSystemInfo(std::uint64_t cyclesPerSecond) {
     HardwareSystemInfo info;
     std::u16string windows;
     core::GetWindowsVersionName(0, 0, windows);
     info.windowsVersion = NarrowForReport(windows);
     core::GetDirectXVersionParts(info.directXMajor, info.directXMinor, info.directXLetter);
-    info.cpuMHz = core::GetCpuSpeedMHz();
+    info.cpuMHz = cyclesPerSecond > 0 ? core::CpuMHzFromCycleRate(cyclesPerSecond) : core::GetCpuSpeedMHz();
     core::CheckPhysicalMemory(info.availableMemoryMB, info.totalMemoryMB, 0, 0);
     return info;
 }
@@ -139,7 +139,8 @@ bool DisplaySystem::DepthFormatUsable(D3DFORMAT adapterFormat, D3DFORMAT depthFo
 }
 
 void DisplaySystem::WriteSystemInfo(const D3DDISPLAYMODE&) {
-    const HardwareSystemInfo info = environment_.systemInfo ? environment_.systemInfo() : ReadSystemInfo();
+    const HardwareSystemInfo info =
+        environment_.systemInfo ? environment_.systemInfo() : ReadSystemInfo(environment_.cyclesPerSecond);
     report_.Write("System Info\n");
     report_.Write("-----------\n");
     report_.Write("Windows version: " + info.windowsVersion.substr(0, kMaxWindowsVersionLength) + "\n");

@@ -166,7 +166,9 @@ void DisplaySystem::Start(const std::string& skyFileName, bool versionChanged, b
 
     gDisplay = this;
     failureCode_ = 1;
-    if (!core::CalibrateCpuClock(environment_.calibrationWait)) {
+    if (environment_.cyclesPerSecond > 0) {
+        core::CalibrateCpuClock(environment_.cyclesPerSecond);
+    } else if (!core::CalibrateCpuClock(environment_.calibrationWait)) {
         return FailStep(11, "");
     }
     if (!ApplicationStopwatch().IsRunning()) {

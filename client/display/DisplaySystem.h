@@ -56,7 +56,9 @@ struct DisplayEnvironment {
     std::string buildDate;
     // Null: the system's own figures (a quarter second to measure the processor).
     std::function<HardwareSystemInfo()> systemInfo;
-    // The wait step of the cycle-rate calibration (tests step a manual clock).
+    // The cycle rate the start-up checks measured; 0: the display measures it
+    // itself (with the wait step below; tests step a manual clock).
+    std::uint64_t cyclesPerSecond = 0;
     core::ClockWaitStep calibrationWait;
     // The glyphs of the Unicode fonts; null: FreeType (tests give fixed metrics).
     GlyphSourceMaker makeGlyphs;

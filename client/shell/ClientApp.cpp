@@ -495,6 +495,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     displayEnvironment.dialogs = &dialogs_;
     displayEnvironment.clientVersion = kClientVersionText;
     displayEnvironment.buildDate = kClientBuildDate;
+    displayEnvironment.cyclesPerSecond = figures.cyclesPerSecond;
     display_ = std::make_unique<DisplaySystem>(window_->NativeHandle(), screen.windowed, screen.width,
                                                screen.height, textureDetail, effectsDetail, newVersion, false,
                                                config.GetString(core::ClientConfig::kZiredSphereConfigFile),

@@ -253,7 +253,8 @@ SystemFigures MeasureSystem() {
         figures.directXMinor = minor;
         figures.directXLetter = letter;
     }
-    figures.cpuMHz = core::GetCpuSpeedMHz();
+    figures.cyclesPerSecond = core::MeasureCycleRate().value_or(0);
+    figures.cpuMHz = core::CpuMHzFromCycleRate(figures.cyclesPerSecond);
     core::CheckPhysicalMemory(figures.availableMB, figures.totalMB, 16, 64);
     return figures;
 }

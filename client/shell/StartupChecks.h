@@ -68,6 +68,8 @@ struct SystemFigures {
     std::int32_t directXMinor = 0;
     std::int32_t directXLetter = 0;
     std::uint32_t cpuMHz = 0;
+    // What cpuMHz was taken from; 0 when not measured. The display reuses it.
+    std::uint64_t cyclesPerSecond = 0;
     std::uint32_t availableMB = 0;
     std::uint32_t totalMB = 0;
 };

@@ -112,6 +112,25 @@ TEST(CalibrateCpuClockTest, MeasuresAQuarterSecondOfTheCounter) {
     EXPECT_EQ(CurrentTick(), 1251ULL * 3'000'000);
 }
 
+TEST(CalibrateCpuClockTest, ARateMeasuredBeforeIsTakenWithoutWaiting) {
+    platform::ManualClock clock(3'000'000'000ULL);
+    platform::ScopedClock scope(clock);
+    clock.AdvanceMs(1000);
+    int waits = 0;
+    const auto rate = MeasureCycleRate([&] {
+        ++waits;
+        clock.AdvanceMs(1);
+    });
+    ASSERT_TRUE(rate.has_value());
+    EXPECT_EQ(*rate, 251ULL * 3'000'000 * 4);
+    EXPECT_EQ(waits, 251);
+
+    clock.AdvanceMs(10);
+    CalibrateCpuClock(*rate);
+    EXPECT_EQ(TicksPerSecond(), *rate);
+    EXPECT_EQ(CurrentTick(), 1261ULL * 3'000'000);  // sampled now, not at the measurement's end
+}
+
 // A machine without a performance counter reports a frequency of zero.
 class NoCounterClock final : public platform::Clock {
 public:
@@ -127,6 +146,7 @@ TEST(CalibrateCpuClockTest, FailsWithoutAPerformanceCounter) {
     NoCounterClock clock;
     platform::ScopedClock scope(clock);
     EXPECT_FALSE(CalibrateCpuClock());
+    EXPECT_FALSE(MeasureCycleRate().has_value());
     EXPECT_EQ(TicksPerSecond(), 123u);
 }
 

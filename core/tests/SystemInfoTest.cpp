@@ -21,6 +21,10 @@ TEST_F(SystemInfoTest, CpuSpeedCountsCyclesOverAQuarterSecond) {
     platform::ScopedClock clockScope(clock);
     // The counter passes its target after 251 one-millisecond waits.
     EXPECT_EQ(GetCpuSpeedMHz([&] { clock.AdvanceMs(1); }), 251ULL * 2'400'000 / 250'000);
+    // A rate measured before gives the same figure, saturated at the field's width.
+    EXPECT_EQ(CpuMHzFromCycleRate(251ULL * 2'400'000 * 4), 251ULL * 2'400'000 / 250'000);
+    EXPECT_EQ(CpuMHzFromCycleRate(999'999), 0u);
+    EXPECT_EQ(CpuMHzFromCycleRate(UINT64_MAX), UINT32_MAX);
 
     probe.SetCpu(platform::CpuInfo{"GenuineIntel", "Test CPU", 2199.6, 4});
     EXPECT_EQ(GetReportedCpuMHz(), 2200u);

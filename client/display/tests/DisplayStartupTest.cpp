@@ -311,6 +311,21 @@ TEST_F(DisplayStartupTest, WithoutAPerformanceCounterTheClockCannotBeCalibrated)
     EXPECT_EQ(log.TakeCodes(), (std::vector<std::uint32_t>{kStepFailed}));
 }
 
+TEST_F(DisplayStartupTest, ACycleRateMeasuredAtStartUpIsTakenWithoutWaitingAgain) {
+    auto environment = Environment();
+    int waits = 0;
+    environment.calibrationWait = [&waits] { ++waits; };
+    environment.cyclesPerSecond = 3'100'000'000ULL;
+    environment.systemInfo = nullptr;  // the report's own figures
+    core::SetTicksPerSecond(0);
+    auto display = std::make_unique<DisplaySystem>(nullptr, true, 1024, 768, 2, 2, false, false, "sky.def",
+                                                   std::move(environment));
+    ASSERT_FALSE(display->NotInitialised()) << display->FailureCode();
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(core::TicksPerSecond(), 3'100'000'000ULL);
+    EXPECT_TRUE(ReportHas("CPU clock speed: 3100MHz\n"));
+}
+
 TEST_F(DisplayStartupTest, ASecondTextureManagerIsRefused) {
     testsupport::TempDir other;
     displaytest::StandaloneDevice device(backend);

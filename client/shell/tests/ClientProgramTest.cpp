@@ -18,6 +18,7 @@
 #include "client/shell/ClientVersion.h"
 #include "client/shell/RunningCopy.h"
 #include "core/SettingsStore.h"
+#include "core/Stopwatch.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/process/InstanceLock.h"
@@ -71,6 +72,7 @@ protected:
         client::SystemFigures figures;
         figures.directXMajor = 9;
         figures.cpuMHz = 2000;
+        figures.cyclesPerSecond = 2'000'000'000;
         figures.availableMB = 1024;
         figures.totalMB = 4096;
         environment.systemFigures = figures;
@@ -144,6 +146,10 @@ TEST_F(ClientProgramTest, ARunStartsInOrderAndLeavesItsEchoValues) {
     platform::SecretStore secrets(secrets_.str());
     EXPECT_EQ(secrets.Unprotect(sealed).text, kDigest);
     EXPECT_TRUE(std::filesystem::exists(install_.path() / "HardwareCaps.log"));
+    // The start-up checks' measurement is the run's clock rate: no second quarter second of waiting.
+    EXPECT_EQ(core::TicksPerSecond(), 2'000'000'000u);
+    EXPECT_NE(testsupport::ReadFile(install_.path() / "HardwareCaps.log").find("CPU clock speed: 2000MHz"),
+              std::string::npos);
 }
 
 // Every code the run's log files hold, as their "MC:%08x" texts.
