@@ -539,12 +539,6 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 
 // --- What the session offers its windows
 
-void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
-    if (services_->console) {
-        services_->console->PrintLine(text, kind);
-    }
-}
-
 void GameSession::TogglePlayerFinder() {
     services_->playerFinder->TogglePlayerFinder();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/gfx/MathTypes.h"
 
@@ -51,6 +52,9 @@ public:
     virtual void SetMode(std::int32_t mode, bool interfaceHidden) = 0;
     virtual void UpdateScores(bool received, ScoreBlockBytes block, const std::string& above,
                               const std::string& below) = 0;
+    virtual void FlashMessagesButton(std::int32_t /*button*/) {}
+    virtual void ShowEmpireWindow() {}
+    virtual void ResetPlacement() {}
 };
 
 class CombatManagerSeam {
@@ -58,12 +62,15 @@ public:
     virtual ~CombatManagerSeam() = default;
     virtual void SetScoreBlock(ScoreBlockBytes block) = 0;
     virtual void Update() = 0;
+    // Shows it, or brings it to the front when shown.
+    virtual void Show() {}
 };
 
 class ScoreDeltaSeam {
 public:
     virtual ~ScoreDeltaSeam() = default;
     virtual void Update(bool received, ScoreBlockBytes block) = 0;
+    virtual void Show() {}
 };
 
 class FirstSessionSeam {
@@ -84,13 +91,50 @@ public:
     virtual void Step() = 0;
 };
 
-// The object finder.
+// The object finder and the player finder.
 class FinderSeam {
 public:
+    static constexpr std::int32_t kModeByNumber = 1;
+    static constexpr std::int32_t kModeByName = 2;
+
     virtual ~FinderSeam() = default;
     virtual void RefreshPendingNames() = 0;
     virtual std::int32_t HoveredObject() const = 0;
     virtual std::int32_t HoveredIsland() const = 0;
+    // The player finder's search: by number or by name, and what it searches for.
+    virtual std::int32_t Mode() const { return 0; }
+    virtual std::string GetSearchText() const { return {}; }
+    // An answer of its search: a player (-1 none) and the line shown.
+    virtual void ShowPlayer(std::int32_t /*player*/, std::string_view /*text*/) {}
+    virtual void ResetPlacement() {}
+};
+
+// The helper character: says a console line in its speech bubble.
+class MascotSeam {
+public:
+    virtual ~MascotSeam() = default;
+    virtual void Say(std::u16string_view text) = 0;
+};
+
+class NotepadSeam {
+public:
+    virtual ~NotepadSeam() = default;
+    virtual void Show() = 0;
+};
+
+// The client settings window ("/setup").
+class SettingsWindowSeam {
+public:
+    virtual ~SettingsWindowSeam() = default;
+    virtual bool IsShown() const = 0;
+    virtual void Refresh() = 0;
+};
+
+// The conference manager of the chat; false when no request could be made.
+class ConferenceSeam {
+public:
+    virtual ~ConferenceSeam() = default;
+    virtual bool RequestNewConference() = 0;
 };
 
 class ClassListSeam {
@@ -121,7 +165,12 @@ struct InGameWindows {
     std::unique_ptr<FirstSessionSeam> firstSession;
     std::unique_ptr<EighthHouseSeam> eighthHouse;
     std::unique_ptr<FinderSeam> objectFinder;
+    std::unique_ptr<FinderSeam> playerFinder;
     std::unique_ptr<ClassListSeam> classList;
+    std::unique_ptr<MascotSeam> mascot;
+    std::unique_ptr<NotepadSeam> notepad;
+    std::unique_ptr<SettingsWindowSeam> settings;
+    std::unique_ptr<ConferenceSeam> conference;
 };
 
 }  // namespace client
