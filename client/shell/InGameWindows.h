@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ public:
     virtual void FlashMessagesButton(std::int32_t /*button*/) {}
     virtual void ShowEmpireWindow() {}
     virtual void ResetPlacement() {}
+    // The help page of what it shows (F1); none when it has no page of its own.
+    virtual std::optional<std::int32_t> HelpPage() const { return std::nullopt; }
 };
 
 class CombatManagerSeam {
@@ -64,6 +67,7 @@ public:
     virtual void Update() = 0;
     // Shows it, or brings it to the front when shown.
     virtual void Show() {}
+    virtual bool IsShown() const { return false; }
 };
 
 class ScoreDeltaSeam {
@@ -71,6 +75,7 @@ public:
     virtual ~ScoreDeltaSeam() = default;
     virtual void Update(bool received, ScoreBlockBytes block) = 0;
     virtual void Show() {}
+    virtual bool IsShown() const { return false; }
 };
 
 class FirstSessionSeam {
@@ -107,6 +112,7 @@ public:
     // An answer of its search: a player (-1 none) and the line shown.
     virtual void ShowPlayer(std::int32_t /*player*/, std::string_view /*text*/) {}
     virtual void ResetPlacement() {}
+    virtual bool IsShown() const { return false; }
 };
 
 // The helper character: says a console line in its speech bubble.
@@ -141,6 +147,8 @@ class ClassListSeam {
 public:
     virtual ~ClassListSeam() = default;
     virtual std::int32_t GetDisplayMode() const = 0;
+    // The class under the pointer; -1 none.
+    virtual std::int32_t HoveredClass() const { return -1; }
 };
 
 // Particle systems made by id and placed in the world.
@@ -155,6 +163,13 @@ public:
 
 // Through the process's display system; nothing is made without one.
 std::unique_ptr<ParticleSeam> MakeDisplayParticles();
+
+struct InGameWindows;
+
+// F1 over the windows not built yet, in the order the game asks them: the
+// score delta, settings, combat manager, status display, player finder,
+// object finder and class list; none when none of them has a page.
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows);
 
 // The seams of the session's in-game windows.
 struct InGameWindows {

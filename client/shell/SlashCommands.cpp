@@ -41,6 +41,7 @@ constexpr std::size_t kMacroChars = 255;
 constexpr std::int32_t kHelpCommandsPage = -100;
 constexpr std::int32_t kHelpIndexPage = -15;
 constexpr std::size_t kHelpChars = 1023;
+constexpr std::size_t kVersionChars = 127;
 
 // When the success line follows a command's own lines.
 enum class SuccessLine { Always, OnSuccess, Never, OnRefusal };
@@ -289,14 +290,14 @@ bool Version(const SlashContext& c) {
     std::int32_t letter = 0;
     core::GetDirectXVersionParts(major, minor, letter);
     const std::string os = core::CurrentOsVersion().description;
-    char line[128];
+    char line[512];
     std::snprintf(
         line, sizeof line,
         "Client version: %s. Server version: %ld.%ld. Your CPU: ~%-ld Mhz. OS: %s. DirectX v%-ld.%-ld%c",
         kClientVersionText, static_cast<long>(serverMajor), static_cast<long>(serverMinor),
         static_cast<long>(core::GetReportedCpuMHz()), os.c_str(), static_cast<long>(major),
         static_cast<long>(minor), letter > 0 && letter <= 26 ? static_cast<char>('A' + letter - 1) : ' ');
-    c.Print(line);
+    c.Print(std::string(line).substr(0, kVersionChars));
     return true;
 }
 

@@ -140,7 +140,7 @@ TEST_F(SessionConsoleTest, LinesAreDroppedOutsideTheRunStateOrWithoutAWorld) {
 TEST_F(SessionConsoleTest, WithoutAChatWindowLinesStillReachTheLogAndTheApplications) {
     watch.chatWindow = false;
     Session().SetChatLogging(true);
-    EXPECT_TRUE(Session().PrintLine("no window", 0));
+    EXPECT_TRUE(Session().PrintLine("no window", -1, 0, nullptr, -1));
     EXPECT_TRUE(watch.chatLines.empty());
     EXPECT_EQ(watch.console, std::vector<std::string>{"0:no window"});
     ASSERT_TRUE(Session().ChatHistory()->Flush());
@@ -267,6 +267,44 @@ TEST_F(SessionConsoleTest, AmbassadorChatFallsBackToTheEighthHouseViewOnlyWhenAs
     Clear();
     EXPECT_FALSE(Session().RequestReport());
     EXPECT_EQ(watch.console.size(), 1u);
+}
+
+class ShownScoreDelta final : public client::ScoreDeltaSeam {
+public:
+    void Update(bool, client::ScoreBlockBytes) override {}
+    bool IsShown() const override { return true; }
+};
+
+class ShownFinder final : public client::FinderSeam {
+public:
+    void RefreshPendingNames() override {}
+    std::int32_t HoveredObject() const override { return -1; }
+    std::int32_t HoveredIsland() const override { return -1; }
+    bool IsShown() const override { return true; }
+};
+
+class HoveredClassList final : public client::ClassListSeam {
+public:
+    std::int32_t GetDisplayMode() const override { return 0; }
+    std::int32_t HoveredClass() const override { return 57; }
+};
+
+TEST_F(SessionConsoleTest, FOneAsksTheWindowsInTheGamesOrderBeforeTheView) {
+    const std::optional<std::int32_t> viewPage = Session().ContextHelpPage();
+    client::InGameWindows& seams = Session().WindowSeams();
+    seams.classList = std::make_unique<HoveredClassList>();
+    EXPECT_EQ(Session().ContextHelpPage(), 57);
+    seams.objectFinder = std::make_unique<ShownFinder>();
+    EXPECT_EQ(Session().ContextHelpPage(), -42);
+    seams.playerFinder = std::make_unique<ShownFinder>();
+    EXPECT_EQ(Session().ContextHelpPage(), -13);
+    seams.scoreDelta = std::make_unique<ShownScoreDelta>();
+    EXPECT_EQ(Session().ContextHelpPage(), -31);
+    seams.scoreDelta.reset();
+    seams.playerFinder.reset();
+    seams.objectFinder.reset();
+    seams.classList.reset();
+    EXPECT_EQ(Session().ContextHelpPage(), viewPage);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "client/shell/PlayerLists.h"
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/SlashCommands.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/ui/UiTexts.h"
