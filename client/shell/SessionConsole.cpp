@@ -44,10 +44,14 @@ struct ChannelRoute {
 };
 
 constexpr ChannelRoute kChannelRoutes[] = {
-    {2, 0, true, false},    {6, -2, false, true},  {7, -3, false, false},
-    {8, -4, false, true},   {11, -4, false, true},  // with the helper character it says the line and nothing
-                                                    // else
-    {14, -5, false, false}, {15, -5, true, true},
+    {2, 0, true, false},
+    {6, -2, false, true},
+    {7, -3, false, false},
+    {8, -4, false, true},
+    {11, -4, false, true},  // with the helper character it says the line and nothing
+                            // else
+    {14, -5, false, false},
+    {15, -5, true, true},
 };
 constexpr std::int32_t kChannelIslandResources = 1;
 constexpr std::int32_t kChannelMascotOnly = 11;
@@ -121,7 +125,8 @@ bool GameSession::WriteChatLine(std::u16string_view text, std::int32_t player, s
     if (chat == nullptr || !chat->Exists()) {
         return true;
     }
-    const std::u16string wide(text.substr(0, kConsoleChars));
+    // The window takes the whole line; the log, the applications and the voice its first 255 characters.
+    const std::u16string wide(text);
     if (player != -1) {
         chat->AddConversationLine(wide, static_cast<std::int32_t>(kind), sender, value, player);
         return true;
