@@ -63,6 +63,7 @@ protected:
     void Clear() {
         watch.console.clear();
         watch.chatLines.clear();
+        watch.wideChatLines.clear();
         watch.forwards.clear();
         sent.clear();
     }

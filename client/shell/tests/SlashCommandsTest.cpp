@@ -175,11 +175,14 @@ TEST_F(SlashCommandsTest, ANonCommandLineIsNotTaken) {
 TEST_F(SlashCommandsTest, RingSetsTheMarkerMeshAndHelpListsEveryWordInTableOrder) {
     EXPECT_EQ(Run("/ring 3"), std::vector<std::string>{Done()});
     EXPECT_EQ(display->MarkerMeshId(), 82);
-    const std::vector<std::string> help = Run("/help");
-    ASSERT_EQ(help.size(), 1u);
-    EXPECT_EQ(help[0].rfind("0:/purge, /chon, /choff, /who, /fetch, /netstat, /help, ", 0), 0u);
-    EXPECT_NE(help[0].find("/friendswho, /fwho, "), std::string::npos);
-    EXPECT_TRUE(help[0].ends_with(", /watch, /watchedall, /watchedwho, /summary.")) << help[0];
+    watch.chatLines.clear();
+    EXPECT_EQ(Run("/help").size(), 1u);
+    // The chat window shows the whole line (the log keeps its first 255 characters).
+    ASSERT_EQ(watch.chatLines.size(), 1u);
+    const std::string& help = watch.chatLines[0];
+    EXPECT_EQ(help.rfind("main c0:/purge, /chon, /choff, /who, /fetch, /netstat, /help, ", 0), 0u);
+    EXPECT_NE(help.find("/friendswho, /fwho, "), std::string::npos);
+    EXPECT_TRUE(help.ends_with(", /watch, /watchedall, /watchedwho, /summary.")) << help;
 }
 
 TEST_F(SlashCommandsTest, ListAndFindRequestsGoToTheServer) {
