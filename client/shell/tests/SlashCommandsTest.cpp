@@ -239,11 +239,12 @@ TEST_F(SlashCommandsTest, WhoIsAndFindAnswersArePrintedOnceForWhatWasAsked) {
     watch.console.clear();
     EXPECT_TRUE(Dispatch(answer(3, 0, "")));  // an answer nobody waits for
     EXPECT_TRUE(watch.console.empty());
-    Run("/find Bo");
+    // A fragment no known name holds goes to the server, whose answer is printed.
+    Run("/find cy");
     watch.console.clear();
-    EXPECT_TRUE(Dispatch(answer(2, 12, "Bo")));
+    EXPECT_TRUE(Dispatch(answer(2, 15, "Cyan")));
     EXPECT_EQ(watch.console,
-              std::vector<std::string>{"0:Find reports name 'Bo' matches empire 'Bo' (player 12)"});
+              std::vector<std::string>{"0:Find reports name 'cy' matches empire 'Cyan' (player 15)"});
 }
 
 }  // namespace
