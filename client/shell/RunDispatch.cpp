@@ -246,11 +246,7 @@ std::string Narrowed(const std::u16string& text) {
 }
 
 std::u16string Wide(const std::string& text) {
-    std::u16string wide;
-    for (const char c : text) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return wide;
+    return WidenAnsi(text);
 }
 const std::u16string& Wide(const std::u16string& text) {
     return text;

@@ -65,15 +65,6 @@ ChannelRoute RouteOf(std::int32_t channel) {
     return {channel, 0, false, false};
 }
 
-std::u16string WidenBytes(std::string_view text) {
-    std::u16string wide;
-    wide.reserve(text.size());
-    for (const char c : text) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return wide;
-}
-
 bool IsPlainNarrow(std::u16string_view text) {
     for (const char16_t c : text) {
         if (c > 0xFF) {
@@ -89,7 +80,7 @@ bool IsEmote(std::u16string_view text) {
 }
 
 std::u16string EchoLine(std::int32_t destination, std::u16string_view text) {
-    std::u16string line = WidenBytes("(To: " + std::to_string(destination) + ") ");
+    std::u16string line = WidenAnsi("(To: " + std::to_string(destination) + ") ");
     line += text;
     return line.substr(0, kConsoleChars);
 }
@@ -106,7 +97,7 @@ void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
 
 bool GameSession::PrintLine(std::string_view text, std::int32_t player, std::uint32_t kind,
                             const AgentId* sender, std::int32_t value) {
-    return WriteChatLine(WidenBytes(text), player, kind, sender, value);
+    return WriteChatLine(WidenAnsi(text), player, kind, sender, value);
 }
 
 bool GameSession::WriteChatLine(std::u16string_view text, std::int32_t player, std::uint32_t kind,
@@ -192,7 +183,7 @@ bool GameSession::SendChatInput(std::int32_t destination, std::u16string_view te
     }
     const bool emote = (flags & ChatMsg::kFlagEmote) != 0;
     const std::u16string shown =
-        emote ? FormatEmoteW(WidenBytes(Connection().empireName), kept) : std::u16string(kept);
+        emote ? FormatEmoteW(WidenAnsi(Connection().empireName), kept) : std::u16string(kept);
     WriteChatLine(EchoLine(destination, shown), destination, emote ? kKindSentEmote : kKindSentLine, nullptr,
                   -1);
     if (services_->externalApps) {

@@ -90,6 +90,19 @@ std::optional<bool> OnOff(std::string_view word) {
     return std::nullopt;
 }
 
+// The argument "on" or "off" (any case); otherwise a refusal line and nothing.
+std::optional<bool> OnOffArgument(const SlashContext& c, std::string_view otherWord) {
+    if (!c.HasArgument()) {
+        c.Refuse("Required parameter ('on' or 'off') missing");
+        return std::nullopt;
+    }
+    const std::optional<bool> on = OnOff(c.argument);
+    if (!on) {
+        c.Refuse(otherWord);
+    }
+    return on;
+}
+
 bool StartsWithDigit(std::string_view text) {
     return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) != 0;
 }
@@ -477,12 +490,9 @@ bool WebVisible(const SlashContext& c) {
 }
 
 bool ShowRanges(const SlashContext& c) {
-    if (!c.HasArgument()) {
-        return c.Refuse("Required parameter ('on' or 'off') missing");
-    }
-    const std::optional<bool> on = OnOff(c.argument);
+    const std::optional<bool> on = OnOffArgument(c, "Unknown parameter for command");
     if (!on) {
-        return c.Refuse("Unknown parameter for command");
+        return false;
     }
     bool& ranges = c.session.Options().showRangesAlways;
     if (ranges == *on) {
@@ -495,12 +505,9 @@ bool ShowRanges(const SlashContext& c) {
 }
 
 bool CpuFriendly(const SlashContext& c) {
-    if (!c.HasArgument()) {
-        return c.Refuse("Required parameter ('on' or 'off') missing");
-    }
-    const std::optional<bool> on = OnOff(c.argument);
+    const std::optional<bool> on = OnOffArgument(c, "Unknown parameter for command");
     if (!on) {
-        return c.Refuse("Unknown parameter for command");
+        return false;
     }
     ProcessValues().cpuFriendly = *on;
     c.Print(*on ? "Now operating in 'CPU Friendly' mode; Orvandel will run slower."
@@ -671,12 +678,9 @@ bool WindowStyle(const SlashContext& c) {
 // --- The external-application link
 
 bool External(const SlashContext& c) {
-    if (!c.HasArgument()) {
-        return c.Refuse("Required parameter ('on' or 'off') missing");
-    }
-    const std::optional<bool> on = OnOff(c.argument);
+    const std::optional<bool> on = OnOffArgument(c, "Incorrect parameter. 'on' or 'off' missing");
     if (!on) {
-        return c.Refuse("Incorrect parameter. 'on' or 'off' missing");
+        return false;
     }
     bool& allowed = c.session.Options().externalAllowed;
     if (allowed == *on) {
