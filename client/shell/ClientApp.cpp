@@ -564,6 +564,8 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         window_->WarpPointer(x, y);
     };
     ExternalAppSeam* externalApps = services.session.externalApps.get();
+    // "/windowed" and "/fullscreen": what the main window's menu command does.
+    services.session.toggleWindowStyle = [this] { ToggleWindowStyle(); };
     application_ = std::make_unique<MirelUI>(window_->NativeHandle(), screen.windowed, std::move(services));
     if (application_->InitFailed()) {
         ClientMessageLog::Log(TheLog(), kLogNoApplication, 1, "application failed");

@@ -345,8 +345,15 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (!InRun()) {
         return std::nullopt;
     }
-    // A window that has something to say first, else the page of the view.
+    // A window that has something to say first, in the game's order, else the page of the view.
+    constexpr std::int32_t kChatPage = -8;
+    if (services_->chat && services_->chat->IsActive()) {
+        return kChatPage;
+    }
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
+        return page;
+    }
+    if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_)) {
         return page;
     }
     const SessionView* view = views_->CurrentView();
@@ -538,12 +545,6 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 }
 
 // --- What the session offers its windows
-
-void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
-    if (services_->console) {
-        services_->console->PrintLine(text, kind);
-    }
-}
 
 void GameSession::TogglePlayerFinder() {
     services_->playerFinder->TogglePlayerFinder();

@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "client/ingame/InGameHost.h"
 #include "client/shell/SessionStates.h"
+#include "client/world/WorldSeams.h"
 
 namespace core {
 class LogFile;
@@ -22,6 +24,7 @@ class GameMessage;
 class InGameWindowList;
 class MirelUI;
 class PlayerLists;
+class RunState;
 class ScoreBlock;
 class SessionViews;
 class ServerLink;
@@ -41,8 +44,9 @@ inline constexpr std::uint32_t kLogNoHelpManager = 0x409;
 // which the application object passes input on, and the parts that own the
 // connection's state (views, in-game windows, player lists and options, the
 // status the server reports). One object, owned by the application object;
-// the in-game windows reach it through the narrow InGameHost face.
-class GameSession final : public InGameHost {
+// the in-game windows reach it through the narrow InGameHost face, its world
+// through the private-message and notice faces.
+class GameSession final : public InGameHost, public PrivateMessageSeam, public SessionNoticesSeam {
 public:
     static constexpr std::int32_t kChatMsgSize = 336;
 
@@ -91,7 +95,40 @@ public:
     bool AskExit();
     bool AskDisconnect();
 
+    // --- The console and the chat input (SessionConsole.cpp)
+    // Every line the player reads in the run state: to the chat window, the
+    // chat log and the external applications. The 8-bit form widens byte for
+    // byte. Kind word: bit 1 a warning, bits 20 to 23 a chat channel; player
+    // -1 or a conversation's player; sender null or the object a line is
+    // about. False (and dropped) outside the run state or without a world.
+    bool PrintLine(std::string_view text, std::int32_t player, std::uint32_t kind, const AgentId* sender,
+                   std::int32_t value);
+    bool WriteChatLine(std::u16string_view text, std::int32_t player, std::uint32_t kind,
+                       const AgentId* sender, std::int32_t value);
+    // A line typed into the chat input: a slash command, or a chat line or
+    // emote to a player. True when it was handled or sent.
+    bool SendChatInput(std::int32_t destination, std::u16string_view text, std::uint32_t flags);
+    // Speaks a line when the voice is on.
+    void SpeakLine(std::string_view text) override;
+    // False when voice was asked for without a voice to speak with.
+    bool SetVoice(bool on);
+    bool VoiceOn() const;
+    void ShowChatLogStatus();
+    // The emote line: the name and the text after its first blank, or "name waits patiently...".
+    static std::u16string FormatEmoteW(std::u16string_view name, std::u16string_view text);
+    // A private line to one player, on the prepared chat record (one chat send per 25 steps).
+    bool SendPrivateMessage(std::int32_t player, std::uint32_t flags, std::string_view text) override;
+    void FlashMessagesButton(std::int32_t button) override;
+    // A typed line that begins with "/": always true (a command line is never chat).
+    bool ExecuteSlashCommand(std::string_view text, std::uint32_t flags);
+    // "/chat" and the report key: through an owned quantum gate or communicator.
+    bool StartAmbassadorChat(bool fallback);
+    bool RequestReport();
+    // The run state's handlers while it is the run state's row (null otherwise).
+    RunState* Run() const;
+
     // --- What the session offers its windows (InGameHost)
+    // A console line with no player, no sender and value -1.
     void PrintLine(std::string_view text, std::int32_t kind) override;
     bool SendToServer(std::span<const std::uint8_t> record, bool urgent = false) override;
     // The link every request of the session and its world goes through.
@@ -114,6 +151,7 @@ public:
     // Saves and destroys every in-game window.
     void SaveInGameUI();
     void ShowInGameUI(bool shown);
+    bool InGameUIShown() const { return inGameUIShown_; }
     // An in-game window holds the pointer: the world gets none and clicks stay off the view.
     bool PointerOverWindow() const;
     void ShowMarkerTypesWindow();
@@ -185,8 +223,11 @@ private:
     std::unique_ptr<ConnectionValues> noConnection_;
     std::unique_ptr<core::LogFile> chatHistory_;
     std::array<std::uint8_t, kChatMsgSize> chatMsg_{};
+    // The step of the last chat line or private message sent (the throttle).
+    std::optional<std::uint64_t> lastChatSend_;
     bool constructed_ = false;
     bool chatLogging_ = false;
+    bool inGameUIShown_ = true;
     bool superFastDayAndNight_ = false;
     std::uint32_t ambientVoice_ = 0;
     std::int32_t ambientSoundId_ = 0;

@@ -17,6 +17,7 @@ void GameSession::SaveInGameUI() {
 }
 
 void GameSession::ShowInGameUI(bool shown) {
+    inGameUIShown_ = shown;
     windows_->ShowInGameUI(shown);
 }
 

@@ -63,4 +63,36 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles() {
     return std::make_unique<DisplayParticles>();
 }
 
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows) {
+    constexpr std::int32_t kScoreDeltaPage = -31;
+    constexpr std::int32_t kSettingsPage = -32;
+    constexpr std::int32_t kCombatPage = -37;
+    constexpr std::int32_t kPlayerFinderPage = -13;
+    constexpr std::int32_t kObjectFinderPage = -42;
+    if (windows.scoreDelta && windows.scoreDelta->IsShown()) {
+        return kScoreDeltaPage;
+    }
+    if (windows.settings && windows.settings->IsShown()) {
+        return kSettingsPage;
+    }
+    if (windows.combat && windows.combat->IsShown()) {
+        return kCombatPage;
+    }
+    if (windows.statusDisplay) {
+        if (const std::optional<std::int32_t> page = windows.statusDisplay->HelpPage()) {
+            return page;
+        }
+    }
+    if (windows.playerFinder && windows.playerFinder->IsShown()) {
+        return kPlayerFinderPage;
+    }
+    if (windows.objectFinder && windows.objectFinder->IsShown()) {
+        return kObjectFinderPage;
+    }
+    if (windows.classList && windows.classList->HoveredClass() != -1) {
+        return windows.classList->HoveredClass();
+    }
+    return std::nullopt;
+}
+
 }  // namespace client

@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/gfx/MathTypes.h"
 
@@ -51,6 +53,11 @@ public:
     virtual void SetMode(std::int32_t mode, bool interfaceHidden) = 0;
     virtual void UpdateScores(bool received, ScoreBlockBytes block, const std::string& above,
                               const std::string& below) = 0;
+    virtual void FlashMessagesButton(std::int32_t /*button*/) {}
+    virtual void ShowEmpireWindow() {}
+    virtual void ResetPlacement() {}
+    // The help page of what it shows (F1); none when it has no page of its own.
+    virtual std::optional<std::int32_t> HelpPage() const { return std::nullopt; }
 };
 
 class CombatManagerSeam {
@@ -58,12 +65,17 @@ public:
     virtual ~CombatManagerSeam() = default;
     virtual void SetScoreBlock(ScoreBlockBytes block) = 0;
     virtual void Update() = 0;
+    // Shows it, or brings it to the front when shown.
+    virtual void Show() {}
+    virtual bool IsShown() const { return false; }
 };
 
 class ScoreDeltaSeam {
 public:
     virtual ~ScoreDeltaSeam() = default;
     virtual void Update(bool received, ScoreBlockBytes block) = 0;
+    virtual void Show() {}
+    virtual bool IsShown() const { return false; }
 };
 
 class FirstSessionSeam {
@@ -84,19 +96,59 @@ public:
     virtual void Step() = 0;
 };
 
-// The object finder.
+// The object finder and the player finder.
 class FinderSeam {
 public:
+    static constexpr std::int32_t kModeByNumber = 1;
+    static constexpr std::int32_t kModeByName = 2;
+
     virtual ~FinderSeam() = default;
     virtual void RefreshPendingNames() = 0;
     virtual std::int32_t HoveredObject() const = 0;
     virtual std::int32_t HoveredIsland() const = 0;
+    // The player finder's search: by number or by name, and what it searches for.
+    virtual std::int32_t Mode() const { return 0; }
+    virtual std::string GetSearchText() const { return {}; }
+    // An answer of its search: a player (-1 none) and the line shown.
+    virtual void ShowPlayer(std::int32_t /*player*/, std::string_view /*text*/) {}
+    virtual void ResetPlacement() {}
+    virtual bool IsShown() const { return false; }
+};
+
+// The helper character: says a console line in its speech bubble.
+class MascotSeam {
+public:
+    virtual ~MascotSeam() = default;
+    virtual void Say(std::u16string_view text) = 0;
+};
+
+class NotepadSeam {
+public:
+    virtual ~NotepadSeam() = default;
+    virtual void Show() = 0;
+};
+
+// The client settings window ("/setup").
+class SettingsWindowSeam {
+public:
+    virtual ~SettingsWindowSeam() = default;
+    virtual bool IsShown() const = 0;
+    virtual void Refresh() = 0;
+};
+
+// The conference manager of the chat; false when no request could be made.
+class ConferenceSeam {
+public:
+    virtual ~ConferenceSeam() = default;
+    virtual bool RequestNewConference() = 0;
 };
 
 class ClassListSeam {
 public:
     virtual ~ClassListSeam() = default;
     virtual std::int32_t GetDisplayMode() const = 0;
+    // The class under the pointer; -1 none.
+    virtual std::int32_t HoveredClass() const { return -1; }
 };
 
 // Particle systems made by id and placed in the world.
@@ -112,6 +164,13 @@ public:
 // Through the process's display system; nothing is made without one.
 std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 
+struct InGameWindows;
+
+// F1 over the windows not built yet, in the order the game asks them: the
+// score delta, settings, combat manager, status display, player finder,
+// object finder and class list; none when none of them has a page.
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows);
+
 // The seams of the session's in-game windows.
 struct InGameWindows {
     std::unique_ptr<AdvancedStatusBarSeam> statusBar;
@@ -121,7 +180,12 @@ struct InGameWindows {
     std::unique_ptr<FirstSessionSeam> firstSession;
     std::unique_ptr<EighthHouseSeam> eighthHouse;
     std::unique_ptr<FinderSeam> objectFinder;
+    std::unique_ptr<FinderSeam> playerFinder;
     std::unique_ptr<ClassListSeam> classList;
+    std::unique_ptr<MascotSeam> mascot;
+    std::unique_ptr<NotepadSeam> notepad;
+    std::unique_ptr<SettingsWindowSeam> settings;
+    std::unique_ptr<ConferenceSeam> conference;
 };
 
 }  // namespace client

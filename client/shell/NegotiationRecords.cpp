@@ -162,7 +162,9 @@ std::optional<WideChatMsg> WideChatMsg::Read(const GameMessage& record) {
     chat.flags = reader.u32();
     chat.sender = reader.i32();
     chat.destination = reader.i32();
-    reader.seek(32);
+    chat.reference[0] = reader.i32();
+    chat.reference[1] = reader.i32();
+    chat.value = reader.i32();
     chat.language = reader.i32();
     reader.seek(kNameOffset);
     chat.senderName = reader.fixedTextW(kNameChars);

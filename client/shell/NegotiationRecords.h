@@ -173,6 +173,8 @@ struct WideChatMsg {
     std::uint32_t flags = 0;
     std::int32_t sender = 0;
     std::int32_t destination = 0;
+    std::array<std::int32_t, 2> reference{};  // what a server line points at
+    std::int32_t value = 0;
     std::int32_t language = 0;
     std::u16string senderName;
     std::u16string text;

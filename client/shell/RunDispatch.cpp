@@ -19,6 +19,7 @@
 #include "client/world/AgentMotionMsgs.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
+#include "client/world/PlayerNameEntryMsg.h"
 #include "client/world/SquareMsgs.h"
 #include "core/ClientMessageLog.h"
 
@@ -95,18 +96,28 @@ constexpr WorldRecordStep kBeforeWorld[] = {
      [](RunState& state, const GameMessage& record) { state.OnSquareEmptied(record); }},
 };
 
+constexpr WorldRecordStep kAfterWorld[] = {
+    {PlayerNameEntryMsg::kType,
+     [](RunState& state, const GameMessage& record) { state.OnPlayerNameAnswer(record); }},
+};
+
 void AppendOwn(RunRouteTable& table, std::span<const RecordRoute<RunState>> rows) {
     for (const RecordRoute<RunState>& row : rows) {
-        table.Append(RunRoute{row.type, row.size, row.handler, nullptr, nullptr});
+        table.Append(RunRoute{row.type, row.size, row.handler, nullptr, nullptr, nullptr});
     }
 }
 
 void AppendWorld(RunRouteTable& table, std::span<const WorldRecordRow> rows) {
     for (const WorldRecordRow& row : rows) {
-        RunRoute route{row.type, row.size, nullptr, &row, nullptr};
+        RunRoute route{row.type, row.size, nullptr, &row, nullptr, nullptr};
         for (const WorldRecordStep& before : kBeforeWorld) {
             if (before.type == row.type) {
                 route.before = before.step;
+            }
+        }
+        for (const WorldRecordStep& after : kAfterWorld) {
+            if (after.type == row.type) {
+                route.after = after.step;
             }
         }
         table.Append(route);
@@ -234,26 +245,41 @@ std::string Narrowed(const std::u16string& text) {
     return NarrowWide(text, '?');
 }
 
+std::u16string Wide(const std::string& text) {
+    return WidenAnsi(text);
+}
+const std::u16string& Wide(const std::u16string& text) {
+    return text;
+}
+
 }  // namespace
 
+// A player's line goes to the sender's conversation; a server line carries
+// what it points at. A wide line stays wide.
 template <typename Chat>
 bool RunState::OnChat(const Chat& chat) {
     using Char = typename decltype(chat.text)::value_type;
+    GameSession& session = Session();
     if (chat.sender >= 1) {
-        if (ClientTheatre* theatre = Session().Theatre()) {
+        if (ClientTheatre* theatre = session.Theatre()) {
             const std::string name = Narrowed(chat.senderName).substr(0, 47);
             theatre->SetPlayerName(chat.sender, name.c_str(), true, false);
         }
+        session.Services().chat->RefreshPlayerEntry(chat.sender);
     }
     const bool emote = (chat.flags & ChatMsg::kFlagEmote) != 0;
     const std::basic_string<Char> line = ChatLine<Char>(chat.senderName, chat.sender, chat.text, emote);
-    std::uint32_t kind = chat.flags & 0x7FFFFFFFu;
-    if (emote && chat.sender >= 1) {
-        kind |= 1u;  // a player's emote is printed with bit 0 added
+    if (chat.sender >= 1) {
+        // A player's emote is printed with bit 0 added.
+        const std::uint32_t kind = emote ? chat.flags | ChatMsg::kFlagNotice : chat.flags;
+        session.WriteChatLine(Wide(line), chat.sender, kind, nullptr, -1);
+    } else {
+        const AgentId reference{chat.reference[0], chat.reference[1]};
+        session.WriteChatLine(Wide(line), -1, chat.flags, reference.IsNone() ? nullptr : &reference,
+                              chat.value);
     }
-    Session().PrintLine(Narrowed(line), static_cast<std::int32_t>(kind));
     if ((chat.flags & ChatMsg::kFlagNotice) != 0) {
-        if (MirelUI* application = Session().Application()) {
+        if (MirelUI* application = session.Application()) {
             PostChatNotice(*application->Notices(), line);
         }
     }
@@ -398,6 +424,9 @@ bool RunState::OnWorldRecord(const RunRoute& route, const GameMessage& record) {
             return OnUnserved(record);
         default:
             break;
+    }
+    if (route.after != nullptr) {
+        route.after(*this, record);
     }
     if (AgentMotionMsg::CarriesOnlineCount(record.type())) {
         Session().Status().onlinePlayers = static_cast<std::int32_t>(record.parameter());

@@ -34,6 +34,7 @@ struct RunRoute {
     bool (*handler)(RunState& state, const GameMessage& record) = nullptr;
     const WorldRecordRow* world = nullptr;
     void (*before)(RunState& state, const GameMessage& record) = nullptr;
+    void (*after)(RunState& state, const GameMessage& record) = nullptr;
 };
 
 using RunRouteTable = core::RouteTable<RunRoute>;
@@ -72,6 +73,8 @@ public:
     bool OnHomeIsland(const HomeIslandMsg& home);
     // The removal from a square: the state's part, before the world's row.
     void OnSquareEmptied(const GameMessage& record);
+    // A player's name, a WhoIs or a Find answer: the state's part, after the world's row.
+    void OnPlayerNameAnswer(const GameMessage& record);
     bool OnListRefused(const GameMessage& record);
     bool OnPlayerList(const PlayerListMsg& list);
     bool OnFriendResult(const FriendResultMsg& result);
@@ -94,6 +97,7 @@ public:
     bool SaveLocalDatabases(const char* tag);
 
     const RunValues& Values() const { return values_; }
+    RunValues& Values() { return values_; }
 
 private:
     void PrintRefusal(const char* format, std::int32_t code);

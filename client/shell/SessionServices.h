@@ -31,14 +31,13 @@ struct SessionServices {
     std::unique_ptr<ChatWindowSeam> chat = MakeNoChatWindow();
     std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
-    std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
-    std::unique_ptr<SessionNoticesSeam> notices = MakeNoNotices();
-    std::unique_ptr<PrivateMessageSeam> privateMessages = MakeNoPrivateMessages();
     std::unique_ptr<PlayerFinderSeam> playerFinder = MakeNoPlayerFinder();
     // Makes the map objects of each new world.
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects = MakeNoMapObjects;
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
+    // Asks the main window to switch between window and full screen (none: nothing happens).
+    std::function<void()> toggleWindowStyle;
     // Where the chat history goes (empty: the working folder).
     std::string chatHistoryFile = "chat_history.txt";
     // The world's rows of the run state's table; a test may give its own.

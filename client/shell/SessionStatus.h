@@ -53,6 +53,8 @@ struct StatusValues {
     bool statusBit0 = false;
     bool statusBit1 = false;
     bool webVisible = false;
+    // The server's notification settings arrived (the settings window needs them).
+    bool setupReceived = false;
     std::int32_t attemptCount = 0;
     std::int32_t attemptResult = 0;
     bool attemptPending = false;

@@ -55,6 +55,10 @@ public:
     bool Exists() const override { return false; }
     void FocusInput() override {}
     void SetInputText(std::string_view) override {}
+    void AddLine(std::u16string_view, const AgentId*, std::int32_t, std::int32_t) override {}
+    void AddConversationLine(std::u16string_view, std::int32_t, const AgentId*, std::int32_t,
+                             std::int32_t) override {}
+    void RefreshPlayerEntry(std::int32_t) override {}
 };
 
 class NoPieMenu final : public PieMenuSeam {
@@ -72,12 +76,6 @@ public:
     bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
 };
 
-// Outside the run state every console line is dropped, and the run state is not built yet.
-class DroppedConsole final : public ConsoleSeam {
-public:
-    void PrintLine(std::string_view, std::int32_t) override {}
-};
-
 // No application registers, so an event reaches nobody.
 class NoExternalApps final : public ExternalAppSeam {
 public:
@@ -85,19 +83,14 @@ public:
     void Stop() override {}
     bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
     void BroadcastToExternalApps(const ExternalEventInfo&) override {}
-};
-
-// No status display to flash and no spoken notices.
-class NoNotices final : public SessionNoticesSeam {
-public:
-    void FlashMessagesButton(std::int32_t) override {}
-    void SpeakLine(std::string_view) override {}
-};
-
-// Without the chat's sending every private message is refused.
-class NoPrivateMessages final : public PrivateMessageSeam {
-public:
-    bool SendPrivateMessage(std::int32_t, std::uint32_t, std::string_view) override { return false; }
+    bool ForwardChatToExternal(std::string_view, std::int32_t, std::uint32_t, const AgentId*, std::int32_t,
+                               std::int32_t) override {
+        return true;  // nobody to queue for: nothing failed
+    }
+    std::vector<std::string> List() const override { return {"No applications are registered with Ovl."}; }
+    std::int32_t UnregisterAll() override { return 0; }
+    bool UnregisterIndex(std::int32_t) override { return false; }
+    std::optional<std::string> GetName(std::int32_t) const override { return std::nullopt; }
 };
 
 // No finder window to name players in or to open.
@@ -155,17 +148,8 @@ std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
 std::unique_ptr<HuntingSeam> MakeNoHunting() {
     return std::make_unique<NoHunting>();
 }
-std::unique_ptr<ConsoleSeam> MakeDroppedConsole() {
-    return std::make_unique<DroppedConsole>();
-}
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps() {
     return std::make_unique<NoExternalApps>();
-}
-std::unique_ptr<SessionNoticesSeam> MakeNoNotices() {
-    return std::make_unique<NoNotices>();
-}
-std::unique_ptr<PrivateMessageSeam> MakeNoPrivateMessages() {
-    return std::make_unique<NoPrivateMessages>();
 }
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder() {
     return std::make_unique<NoPlayerFinder>();

@@ -1,9 +1,9 @@
 #pragma once
 
 // The session's subsystems, one interface each: audio, speech, help, the chat
-// window, the pie menu, the hunting mode, the chat console, the
-// external-application link, and the world's neighbours that are not built
-// yet (notices, private messages, the player finder, the map objects). One
+// window, the pie menu, the hunting mode, the external-application link, and
+// the world's neighbours that are not built yet (the player finder, the map
+// objects). One
 // object implements a subsystem's shell face and its faces towards the world
 // (WorldSeams.h) and the log-on showcase (ShowcaseSeams.h). Each interface
 // holds only what is called today; the minimal implementations
@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/windows/status/ShowcaseSeams.h"
 #include "client/world/WorldSeams.h"
@@ -106,13 +107,24 @@ public:
     virtual void ResetPlacement() {}
 };
 
-// The in-game chat window.
+// The in-game chat window. Console lines arrive wide; a sender reference
+// names the object a line is about (none: null).
 class ChatWindowSeam {
 public:
     virtual ~ChatWindowSeam() = default;
     virtual bool Exists() const = 0;
     virtual void FocusInput() = 0;
     virtual void SetInputText(std::string_view text) = 0;
+    // A line of the main pane; channel -1 a warning, else the server chat's channel 0 to 15.
+    virtual void AddLine(std::u16string_view text, const AgentId* sender, std::int32_t value,
+                         std::int32_t channel) = 0;
+    // A line of a conversation tab: a player's, or -2 to -5 for the fixed tabs.
+    virtual void AddConversationLine(std::u16string_view text, std::int32_t kind, const AgentId* sender,
+                                     std::int32_t value, std::int32_t conversation) = 0;
+    // The player's entry of the side panel, after a name arrived.
+    virtual void RefreshPlayerEntry(std::int32_t player) = 0;
+    // The chat input has the keyboard (F1 opens the chat's page).
+    virtual bool IsActive() const { return false; }
 };
 
 // The pie menu (part of the session).
@@ -142,13 +154,6 @@ public:
 // arrows -1 to -4, digits, letters in lower case; 0 for any other key.
 std::int32_t ARKeyFromVirtualKey(std::int32_t virtualKey);
 
-// The chat console's output: kind 0 a normal line, 2 a warning or refusal.
-class ConsoleSeam {
-public:
-    virtual ~ConsoleSeam() = default;
-    virtual void PrintLine(std::string_view text, std::int32_t kind) = 0;
-};
-
 // The external-application link: its dispatch thread and its window
 // messages; towards the world, the broadcast of events.
 class ExternalAppSeam : public ExternalAppsSeam {
@@ -160,6 +165,20 @@ public:
     // false when the message is not the link's.
     virtual bool OnWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
                                  std::int64_t& result) = 0;
+    // A console line or a sent chat line for every registered application
+    // (player and destination 1 or more name a player; a value of 0 or more
+    // is passed on); false when it could not be queued.
+    virtual bool ForwardChatToExternal(std::string_view text, std::int32_t player, std::uint32_t kind,
+                                       const AgentId* sender, std::int32_t value,
+                                       std::int32_t destination) = 0;
+    // The registrations as console lines ("/listexternal").
+    virtual std::vector<std::string> List() const = 0;
+    // Strikes every registration off; how many there were.
+    virtual std::int32_t UnregisterAll() = 0;
+    // One registration by its slot 0 to 9; false for a free or unknown slot.
+    virtual bool UnregisterIndex(std::int32_t index) = 0;
+    // The name of a slot's registration; nothing for a free or unknown slot.
+    virtual std::optional<std::string> GetName(std::int32_t index) const = 0;
 };
 
 // The minimal implementations.
@@ -169,10 +188,7 @@ std::unique_ptr<HelpSeam> MakeNoHelp();
 std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
-std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();
-std::unique_ptr<SessionNoticesSeam> MakeNoNotices();
-std::unique_ptr<PrivateMessageSeam> MakeNoPrivateMessages();
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder();
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects();
 

@@ -24,9 +24,9 @@ TheatreWorld::Inputs TheatreWorld::SessionInputs(GameSession& session, std::stri
     world.link = &session.Link();
     world.help = services.help.get();
     world.playerFinder = services.playerFinder.get();
-    world.notices = services.notices.get();
+    world.notices = &session;
     world.externalApps = services.externalApps.get();
-    world.privateMessages = services.privateMessages.get();
+    world.privateMessages = &session;
     world.makeMapObjects = services.makeMapObjects;
     world.base = std::move(base);
     world.fixedSteps = [&session] { return session.StepCount(); };

@@ -34,8 +34,9 @@ TEST_F(ClientServicesTest, TheProgramsWorldIsHandedEverySubsystemOfTheSession) {
     EXPECT_EQ(world.link, &Session().Link());
     EXPECT_EQ(world.help, session.help.get());
     EXPECT_EQ(world.externalApps, session.externalApps.get());
-    EXPECT_EQ(world.notices, session.notices.get());
-    EXPECT_EQ(world.privateMessages, session.privateMessages.get());
+    // The session itself sends private messages and hears the world's notices.
+    EXPECT_EQ(world.notices, static_cast<client::SessionNoticesSeam*>(&Session()));
+    EXPECT_EQ(world.privateMessages, static_cast<client::PrivateMessageSeam*>(&Session()));
     EXPECT_EQ(world.playerFinder, session.playerFinder.get());
     EXPECT_TRUE(world.makeMapObjects);
     EXPECT_NE(world.presentation, nullptr);

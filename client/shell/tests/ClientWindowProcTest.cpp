@@ -116,7 +116,7 @@ TEST_F(ClientWindowProcTest, CommandsAndTheKeyTable) {
                          "Help\\Internet\\homepage.url", "Help\\Internet\\downloads.url",
                          "Help\\Internet\\community.url", "Help\\Internet\\knowledgebase.url"}));
     EXPECT_EQ(Send(WM_COMMAND, 40018), 0);  // F5: a session command outside the run state
-    EXPECT_EQ(watch.console, std::vector<std::string>{"2:Cannot perform this operation right now"});
+    EXPECT_TRUE(watch.console.empty());     // its refusal is a console line, dropped outside the run state
     EXPECT_EQ(Send(WM_COMMAND, 40001), 1);
     EXPECT_TRUE(application->QuitRequested());
     Send(WM_DESTROY);

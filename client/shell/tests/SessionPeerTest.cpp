@@ -24,9 +24,11 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
+#include "tests/peers/game_server/ChatWire.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/WorldWire.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -255,6 +257,104 @@ TEST_F(SessionPeerTest, AFrozenServerEndsTheSessionAsALostConnection) {
     EXPECT_TRUE(HasNotice("Connection to server lost")) << testing::PrintToString(Notices());
     Title().OnButtonClicked(Title().GetActionButton());
     ASSERT_TRUE(StepUntilState(client::kStateLogon));
+}
+
+// What the chat input sends, read back by the server from the records'
+// layouts, and the server's answers to "/whois" and "/find" on the console.
+TEST_F(SessionPeerTest, ChatLinesEmotesAndSearchesTravelInTheirRecords) {
+    peers::SessionFields fields;
+    fields.playerNames = {{12, "Borealis"}, {14, "Kesk"}};
+    Run(fields);
+    const std::int32_t own = Session().Theatre()->OwnPlayer();
+    const auto lastChat = [this]() -> std::optional<peers::ClientChat> {
+        const std::vector<peers::ConnectionSeen> seen = peer_->Connections();
+        for (auto it = seen.back().messages.rbegin(); it != seen.back().messages.rend(); ++it) {
+            if (it->type == 0x3000 || it->type == 0x300A) {
+                return peers::ReadClientChat(*it);
+            }
+        }
+        return std::nullopt;
+    };
+    const struct {
+        std::u16string text;
+        bool wide;
+        std::uint32_t flags;
+        std::u16string sentText;
+    } cases[] = {
+        {u"hello there", false, 0, u"hello there"},
+        {u"/me waves", false, peers::kChatFlagEmote, u"/me waves"},
+        {u"\u0416 hi", true, 0, u"\u0416 hi"},
+    };
+    for (const auto& c : cases) {
+        StepFor(std::chrono::milliseconds(0));
+        for (int i = 0; i < 30; ++i) {
+            Step();  // past the half-second throttle
+        }
+        const std::size_t before = peer_->Connections().back().messages.size();
+        ASSERT_TRUE(Session().SendChatInput(12, c.text, 0));
+        ASSERT_TRUE(peer_->WaitForMessages(before + 1));
+        const std::optional<peers::ClientChat> chat = lastChat();
+        ASSERT_TRUE(chat.has_value());
+        EXPECT_EQ(chat->wide, c.wide);
+        EXPECT_EQ(chat->fields.flags, c.flags);
+        EXPECT_EQ(chat->fields.sender, own);
+        EXPECT_EQ(chat->fields.destination, 12);
+        EXPECT_EQ((std::array<std::int32_t, 3>{chat->fields.reference[0], chat->fields.reference[1],
+                                               chat->fields.value}),
+                  (std::array<std::int32_t, 3>{0, -1, -1}));
+        if (c.wide) {
+            EXPECT_EQ(chat->fields.language, 1);
+            EXPECT_EQ(chat->wideText, c.sentText);
+            EXPECT_TRUE(chat->wideName.empty());
+        } else {
+            EXPECT_EQ(chat->text, client::NarrowWide(c.sentText, '?'));
+            EXPECT_TRUE(chat->name.empty());
+        }
+    }
+
+    EXPECT_TRUE(Session().ExecuteSlashCommand("/find bore", 0));
+    ASSERT_TRUE(StepUntil([this] {
+        return ConsoleHas("Find reports name 'bore' matches empire 'Borealis' (player 12)");
+    })) << testing::PrintToString(watch.console);
+    EXPECT_TRUE(Session().ExecuteSlashCommand("/find zzz", 0));
+    ASSERT_TRUE(StepUntil([this] {
+        return ConsoleHas("Find cannot find a match in this game for the empire name fragment 'zzz'");
+    })) << testing::PrintToString(watch.console);
+    EXPECT_FALSE(Session().Lists().Pending().findPending);
+
+    EXPECT_TRUE(Session().ExecuteSlashCommand("/whois 14", 0));
+    EXPECT_TRUE(ConsoleHas("Please wait, resolving player 14..."));
+    ASSERT_TRUE(peer_->SendMessage(peers::PlayerNameMessage(0, 14, true, "Kesk")));
+    ASSERT_TRUE(StepUntil([this] { return ConsoleHas("WhoIs reports player 14 is called 'Kesk'"); }))
+        << testing::PrintToString(watch.console);
+}
+
+// Pushed chat: a server line, a player's emote and a wide line; a line whose
+// text runs past its field is dropped with its log code.
+TEST_F(SessionPeerTest, PushedChatShowsInItsFormsAndABrokenLineIsDropped) {
+    Run({});
+    watch.chatLines.clear();
+    watch.wideChatLines.clear();
+    const auto shown = [this](const std::string& line) {
+        return std::find(watch.chatLines.begin(), watch.chatLines.end(), line) != watch.chatLines.end();
+    };
+    peers::ChatFields server;
+    server.sender = 0;
+    ASSERT_TRUE(peer_->SendMessage(peers::ChatMessage(server, "Server", "Restart at noon")));
+    peers::ChatFields player;
+    player.flags = peers::kChatFlagEmote;
+    ASSERT_TRUE(peer_->SendMessage(peers::ChatMessage(player, "Ada", "/me waves")));
+    ASSERT_TRUE(peer_->SendMessage(peers::WideChatMessage({}, u"Bo", u"\u0416!")));
+    ASSERT_TRUE(StepUntil([&] { return shown("tab 9 k0:Bo (9): ?!"); }))
+        << testing::PrintToString(watch.chatLines);
+    EXPECT_TRUE(shown("main c0:Server: Restart at noon"));
+    EXPECT_TRUE(shown("tab 9 k65537:Ada waves"));
+    // The wide line stays wide.
+    EXPECT_NE(std::find(watch.wideChatLines.begin(), watch.wideChatLines.end(), u"Bo (9): \u0416!"),
+              watch.wideChatLines.end());
+    ASSERT_TRUE(peer_->SendMessage(peers::ChatMessage(server, "Server", "cut", peers::PushFault::OverCount)));
+    ASSERT_TRUE(StepUntil([this] { return log.CountOf(client::kLogBadRunField) > 0; }));
+    EXPECT_FALSE(shown("main c0:Server: cut"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
 #include "client/ui/UiToolkit.h"
+#include "client/ui/Widget.h"
 #include "core/LanguageDatabase.h"
 #include "platform/base/PathResolver.h"
 #include "platform/window/ScriptedEventQueue.h"
@@ -97,31 +98,70 @@ public:
     std::int32_t updates = 0;
 };
 
-class RecordingConsole final : public client::ConsoleSeam {
-public:
-    explicit RecordingConsole(std::vector<std::string>& lines) : lines_(lines) {}
-    void PrintLine(std::string_view text, std::int32_t kind) override {
-        lines_.push_back(std::to_string(kind) + ":" + std::string(text));
-    }
-
-private:
-    std::vector<std::string>& lines_;
-};
-
 // Everything a session or application object test watches.
 struct Watch {
+    // Each console line as "kind:text", as the session writes it to every
+    // outlet (seen at the external-application link, which gets the kind word).
     std::vector<std::string> console;
+    // What reached the chat window: "main c<channel>:text" or "tab <conversation> k<kind>:text".
+    std::vector<std::string> chatLines;
+    std::vector<std::u16string> wideChatLines;
+    std::vector<std::int32_t> refreshedPlayers;
+    // Every forward to the external applications: "player/kind/destination/value:text".
+    std::vector<std::string> forwards;
     std::vector<std::string> chatInput;
     std::vector<std::string> hunting;
     std::vector<std::int32_t> pieCommands;
+    bool chatWindow = true;
 };
 
 class WatchedChat final : public client::ChatWindowSeam {
 public:
     explicit WatchedChat(Watch& watch) : watch_(watch) {}
-    bool Exists() const override { return true; }
+    bool Exists() const override { return watch_.chatWindow; }
     void FocusInput() override { watch_.chatInput.push_back("<focus>"); }
     void SetInputText(std::string_view text) override { watch_.chatInput.emplace_back(text); }
+    void AddLine(std::u16string_view text, const client::AgentId*, std::int32_t,
+                 std::int32_t channel) override {
+        watch_.chatLines.push_back("main c" + std::to_string(channel) + ":" + client::NarrowWide(text, '?'));
+        watch_.wideChatLines.emplace_back(text);
+    }
+    void AddConversationLine(std::u16string_view text, std::int32_t kind, const client::AgentId*,
+                             std::int32_t, std::int32_t conversation) override {
+        watch_.chatLines.push_back("tab " + std::to_string(conversation) + " k" + std::to_string(kind) + ":" +
+                                   client::NarrowWide(text, '?'));
+        watch_.wideChatLines.emplace_back(text);
+    }
+    void RefreshPlayerEntry(std::int32_t player) override { watch_.refreshedPlayers.push_back(player); }
+
+private:
+    Watch& watch_;
+};
+
+// The external-application link with nobody registered: the lines it is
+// given are noted.
+class WatchedExternalApps final : public client::ExternalAppSeam {
+public:
+    explicit WatchedExternalApps(Watch& watch) : watch_(watch) {}
+    bool Start() override { return true; }
+    void Stop() override {}
+    bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
+    void BroadcastToExternalApps(const client::ExternalEventInfo&) override {}
+    bool ForwardChatToExternal(std::string_view text, std::int32_t player, std::uint32_t kind,
+                               const client::AgentId*, std::int32_t value,
+                               std::int32_t destination) override {
+        if (destination == -1) {
+            watch_.console.push_back(std::to_string(kind) + ":" + std::string(text));
+        }
+        watch_.forwards.push_back(std::to_string(player) + "/" + std::to_string(kind) + "/" +
+                                  std::to_string(destination) + "/" + std::to_string(value) + ":" +
+                                  std::string(text));
+        return true;
+    }
+    std::vector<std::string> List() const override { return {"No applications are registered with Ovl."}; }
+    std::int32_t UnregisterAll() override { return 0; }
+    bool UnregisterIndex(std::int32_t) override { return false; }
+    std::optional<std::string> GetName(std::int32_t) const override { return std::nullopt; }
 
 private:
     Watch& watch_;
@@ -183,7 +223,7 @@ private:
 
 inline client::SessionServices WatchedServices(Watch& watch) {
     client::SessionServices services;
-    services.console = std::make_unique<RecordingConsole>(watch.console);
+    services.externalApps = std::make_unique<WatchedExternalApps>(watch);
     services.chat = std::make_unique<WatchedChat>(watch);
     services.pieMenu = std::make_unique<WatchedPie>(watch);
     services.hunting = std::make_unique<WatchedHunting>(watch);

@@ -1,14 +1,26 @@
 #include "tests/peers/game_server/SessionScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
+#include "tests/peers/game_server/ChatWire.h"
 #include "tests/peers/game_server/StatusWire.h"
+#include "tests/peers/game_server/WorldWire.h"
 
 namespace peers {
 namespace {
 
 constexpr std::uint16_t kStrayType = 0x30F7;
+
+constexpr std::int32_t kFindMatch = 2;
+constexpr std::int32_t kFindNoMatch = 3;
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 std::int32_t IntAt(const MessageSeen& message, std::size_t offset) {
     // The frame body is the game message itself.
@@ -213,11 +225,18 @@ Bytes SessionScript::Build(const MessageSeen& message, SessionFault fault) {
             return Message(msg::kAttemptReply, 0, out);
         }
         case msg::kPlayerNameAsk: {
-            const std::int32_t player = IntAt(message, 8);
-            const auto name = fields_.playerNames.find(player);
-            WireBytes out;
-            out.i32(player).u8(1).field(name == fields_.playerNames.end() ? "" : name->second, 48);
-            return Message(msg::kPlayerNameEntry, name == fields_.playerNames.end() ? 1 : 0, out);
+            // A search by a fragment of an empire's name: 2 and the first
+            // player whose name holds it, or 3 and nobody.
+            const std::optional<std::string> fragment = ReadFindPlayer(message);
+            if (!fragment) {
+                return {};
+            }
+            for (const auto& [player, name] : fields_.playerNames) {
+                if (!fragment->empty() && Lowered(name).find(Lowered(*fragment)) != std::string::npos) {
+                    return PlayerNameMessage(kFindMatch, player, true, name);
+                }
+            }
+            return PlayerNameMessage(kFindNoMatch, 0, false, "");
         }
         default:
             return {};
