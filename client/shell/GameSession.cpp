@@ -85,7 +85,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       audio_(audio),
       application_(application),
       views_(std::make_unique<SessionViews>(*this)),
-      windows_(MakeInGameWindows(services_->help)),
+      windows_(MakeInGameWindows(services_->help, services_->chat, *this)),
       windowSeams_(std::make_unique<InGameWindows>()),
       lists_(std::make_unique<PlayerLists>(*this)),
       options_(std::make_unique<PlayerOptions>()),

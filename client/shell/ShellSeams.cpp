@@ -50,13 +50,6 @@ public:
     MeshViewHost* MeshHost() override { return nullptr; }
 };
 
-class NoChatWindow final : public ChatWindowSeam {
-public:
-    bool Exists() const override { return false; }
-    void FocusInput() override {}
-    void SetInputText(std::string_view) override {}
-};
-
 class NoPieMenu final : public PieMenuSeam {
 public:
     void Attach(bool, std::int32_t) override {}
@@ -145,9 +138,6 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech() {
 }
 std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
-}
-std::unique_ptr<ChatWindowSeam> MakeNoChatWindow() {
-    return std::make_unique<NoChatWindow>();
 }
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
     return std::make_unique<NoPieMenu>();

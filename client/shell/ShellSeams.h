@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/ingame/ChatWindowSeam.h"
 #include "client/windows/status/ShowcaseSeams.h"
 #include "client/world/WorldSeams.h"
 
@@ -106,15 +107,6 @@ public:
     virtual void ResetPlacement() {}
 };
 
-// The in-game chat window.
-class ChatWindowSeam {
-public:
-    virtual ~ChatWindowSeam() = default;
-    virtual bool Exists() const = 0;
-    virtual void FocusInput() = 0;
-    virtual void SetInputText(std::string_view text) = 0;
-};
-
 // The pie menu (part of the session).
 class PieMenuSeam {
 public:
@@ -147,6 +139,8 @@ class ConsoleSeam {
 public:
     virtual ~ConsoleSeam() = default;
     virtual void PrintLine(std::string_view text, std::int32_t kind) = 0;
+    // A line typed into the chat window (target -1: none); false when it was not taken.
+    virtual bool SendChatInput(std::int32_t, std::u16string_view, std::int32_t) { return false; }
 };
 
 // The external-application link: its dispatch thread and its window
@@ -166,7 +160,6 @@ public:
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
-std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
