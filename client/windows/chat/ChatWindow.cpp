@@ -195,7 +195,7 @@ ChatWindow::ChatWindow(ChatHost* host, std::int32_t ownPlayerId) : host_(host) {
     frame_ = std::make_unique<ChatWindowFrame>();
     AddChild(frame_.get());
 
-    allTab_ = std::make_unique<CheckBox>();
+    allTab_ = std::make_unique<ChatTab>();
     allTab_->SetOffset(3, 3);
     allTab_->SetUncheckedImage(MakePicture(ui.Handle(), 68, 212, 64, 13, 0xFFFFFFFFu));
     allTab_->SetCheckedImage(MakePicture(ui.Handle(), 0, 228, 64, 13, 0xFFFFFFFFu));
@@ -436,7 +436,7 @@ void ChatWindow::AddConversationLine(std::u16string_view text, std::uint32_t fla
 }
 
 void ChatWindow::OnUnchecked(CheckBox* box) {
-    const auto selectOnly = [box](CheckBox& other) {
+    const auto selectOnly = [box](ChatTab& other) {
         other.SetEnabled(&other != box);
         if (&other != box) {
             other.SetChecked(1);

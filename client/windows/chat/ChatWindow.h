@@ -37,7 +37,27 @@ private:
     std::unique_ptr<NinePieceFrame> frame_;
 };
 
-class ChatCategoryTab final : public CheckBox {
+// A tab of the strip: a check box that also answers whether it flashes and
+// whether it can be clicked.
+class ChatTab : public CheckBox {
+public:
+    void SetFlashing(bool flashing) {
+        flashing_ = flashing;
+        CheckBox::SetFlashing(flashing);
+    }
+    bool IsFlashing() const { return flashing_; }
+    void SetEnabled(bool enabled) {
+        enabled_ = enabled;
+        CheckBox::SetEnabled(enabled);
+    }
+    bool IsTabEnabled() const { return enabled_; }
+
+private:
+    bool flashing_ = false;
+    bool enabled_ = true;
+};
+
+class ChatCategoryTab final : public ChatTab {
 public:
     explicit ChatCategoryTab(std::int32_t category) : category_(category) {}
     std::int32_t GetCategory() const { return category_; }
@@ -47,7 +67,7 @@ private:
 };
 
 // A conversation tab: a selected (unchecked) tab is 6 pixels taller so that it joins the pane.
-class ChatTabButton final : public CheckBox {
+class ChatTabButton final : public ChatTab {
 public:
     ChatTabButton(std::int32_t channel, ChatHost* host);
     std::int32_t GetChannel() const { return channel_; }
@@ -96,7 +116,7 @@ public:
     // What tests and the session look at.
     ChatPane& Pane() const { return *pane_; }
     ChatPlayerPanel& PlayerPanel() const { return *playerPanel_; }
-    CheckBox& AllTab() const { return *allTab_; }
+    ChatTab& AllTab() const { return *allTab_; }
     ChatCategoryTab& CategoryTab(std::int32_t category) const { return *categoryTabs_.at(category - 1); }
     const std::vector<std::unique_ptr<ChatTabButton>>& ConversationTabs() const { return conversationTabs_; }
     TextField& TargetField() const { return *targetField_; }
@@ -126,7 +146,7 @@ private:
 
     ChatHost* host_;
     std::unique_ptr<ChatWindowFrame> frame_;
-    std::unique_ptr<CheckBox> allTab_;
+    std::unique_ptr<ChatTab> allTab_;
     core::Stopwatch newLineClock_;
     std::unique_ptr<ChatPane> pane_;
     std::unique_ptr<WideText> toLabel_;
