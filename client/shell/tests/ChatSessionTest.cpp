@@ -20,6 +20,7 @@
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/InGameChat.h"
 #include "client/windows/chat/NotepadWindow.h"
+#include "core/SettingsStore.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ TEST_F(ChatSessionTest, LeavingSavesTheNotesAndEndsTheConferences) {
     EXPECT_EQ(Chat().Conferences(), nullptr);
     EXPECT_FALSE(Session().ActivateChat(12, false));
     EXPECT_EQ(log.TakeCodes().back(), client::kLogNotInRunState);
+    ASSERT_NE(core::TheSettings(), nullptr);
     char notes[4096] = {};
     ASSERT_TRUE(core::TheSettings()->ReadStringBuf("NotepadContent", notes, sizeof notes));
     EXPECT_STREQ(notes, "remember the harbour");

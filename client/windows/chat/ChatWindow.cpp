@@ -363,7 +363,7 @@ void ChatWindow::SetSize(std::int32_t width, std::int32_t height) {
 
     LayoutTabs();
     pane_->Relayout();
-    if (ComponentManager* manager = GetComponentManager()) {
+    if (ComponentManager* manager = GetComponentManager(); manager != nullptr && hint_) {
         manager->BringToFront(hint_.get());
     }
 }

@@ -28,13 +28,14 @@ TEST(ChatPartnerTableTest, NewPartnersTakeTheLastEmptySlotThenTheOldest) {
     EXPECT_TRUE(table.Record(5, 100));
     EXPECT_EQ(table.Slots()[31].playerId, 5);
     EXPECT_TRUE(table.Record(6, 101));
-    // Slot 30, then moved in front of the older partner.
+    // The next empty slot from the end; the newer stays in front.
     EXPECT_EQ(table.Slots()[30].playerId, 6);
     EXPECT_EQ(table.Slots()[31].playerId, 5);
     for (std::int32_t player = 7; player < 37; ++player) {
         table.Record(player, 100 + player);
     }
-    ASSERT_EQ(std::count(Players(table).begin(), Players(table).end(), -1), 0);
+    const std::vector<std::int32_t> full = Players(table);
+    ASSERT_EQ(std::count(full.begin(), full.end(), -1), 0);
     EXPECT_TRUE(table.Record(99, 1000));
     const std::vector<std::int32_t> players = Players(table);
     EXPECT_EQ(std::count(players.begin(), players.end(), 5), 0);  // the earliest time went

@@ -171,6 +171,7 @@ TEST_F(ConferenceTest, EveryEventChangesTheRecordTheWindowAndTheTexts) {
 }
 
 TEST_F(ConferenceTest, TheOwnRemovalIsToldOnTheConsoleAndKeepsTheWindow) {
+    theatre_->SetPlayerName(12, "Ann", true, false);
     Event(kConferenceCreated, 2, 12);
     EXPECT_EQ(host.console.back(), "0:New conference 3 now active, owned by Ann.");
     EXPECT_EQ(Window(2).InviteButton(), nullptr);  // not the owner
