@@ -15,6 +15,8 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
 #include "client/ui/TextField.h"
+#include "client/ui/WideText.h"
+#include "client/windows/chat/ChatPlayerPanel.h"
 #include "client/windows/chat/ChatWindow.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/chat/ConferenceWindow.h"

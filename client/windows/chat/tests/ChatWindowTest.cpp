@@ -9,6 +9,7 @@
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/Image.h"
+#include "client/ui/ScrollBar.h"
 #include "client/ui/TextField.h"
 #include "client/ui/ToolTip.h"
 #include "client/ui/UiTexts.h"

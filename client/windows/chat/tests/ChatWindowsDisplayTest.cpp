@@ -37,8 +37,8 @@ class ChatWindowsDisplayTest : public testing::Test, public displaytest::Display
 protected:
     void SetUp() override {
         const std::filesystem::path source = testsupport::SourceDir() / "assets";
-        CopyShippedTextures({"ChatWindow.png", "chatwindow2.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
-                             "eighthhousewindow2.png", "ui_factory.png"});
+        CopyShippedTextures({"ChatWindow.png", "chatwindow2.png", "ChatWindow3.png", "UI.png",
+                             "OnlineStatus.png", "eighthhousewindow2.png", "ui_factory.png"});
         core::CreateLanguageDatabase((source / "Languages").string() + "/");
         core::TheLanguageDatabase()->LoadAll();
         seams = &toolkitSeams;
