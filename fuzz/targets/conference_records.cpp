@@ -12,6 +12,7 @@
 #include "client/world/ClientTheatre.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/RecordFuzz.h"
+#include "fuzz/support/WorldFuzz.h"
 
 namespace {
 
@@ -54,22 +55,8 @@ constexpr std::uint16_t kTypes[] = {client::ConferenceEventMsg::kType, client::C
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path f = fuzz::FreshFolder("conference_records");
-        std::string file(88 + 948, '\0');
-        std::memcpy(file.data(), "_MAL", 4);
-        file[4] = 4;
-        file[40] = 1;
-        std::memcpy(file.data() + 84, "_END", 4);
-        fuzz::WriteFile(f / "Assets" / "client.MAL", file);
-        return f;
-    }();
-    client::TheatreSetup setup;
-    setup.gridWidth = setup.gridHeight = 2;
-    setup.islandTableSize = 2;
-    setup.agentTableSize = 100;
-    setup.playerTableSize = 64;
-    setup.squareSize = setup.scale = 1.0f;
+    static const std::filesystem::path folder = fuzz::WorldFolder("conference_records");
+    const client::TheatreSetup setup = fuzz::SmallTheatreSetup(2, 2, 2);
     client::WorldServices services;
     services.base = folder.string();
     client::ClientTheatre theatre(setup, services);

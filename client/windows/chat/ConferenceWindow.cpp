@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "client/ui/AnsiText.h"
+#include "client/ui/BaseHelpWindow.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DragBar.h"
@@ -25,24 +26,6 @@
 namespace client {
 namespace {
 
-constexpr PieceRects kTitlePieces{{{54, 197, 61, 204},
-                                   {120, 197, 127, 204},
-                                   {54, 212, 61, 213},
-                                   {120, 212, 127, 213},
-                                   {61, 197, 120, 204},
-                                   {54, 204, 61, 212},
-                                   {61, 212, 120, 213},
-                                   {120, 204, 127, 212},
-                                   {61, 204, 120, 212}}};
-constexpr PieceRects kBodyPieces{{{54, 213, 61, 214},
-                                  {119, 213, 127, 214},
-                                  {54, 222, 61, 230},
-                                  {119, 222, 127, 230},
-                                  {61, 213, 119, 214},
-                                  {54, 214, 61, 222},
-                                  {61, 222, 119, 230},
-                                  {119, 214, 127, 222},
-                                  {61, 214, 119, 222}}};
 constexpr PieceRects kListPieces{{{0, 125, 4, 132},
                                   {69, 125, 73, 132},
                                   {0, 154, 4, 158},
@@ -76,8 +59,8 @@ bool LanguageIsWide() {
 
 void BuildChatChrome(Window& window, Widget& caption, WindowGrip grip) {
     auto titleBar = std::make_unique<DragBar>();
-    titleBar->SetBackground(Frame(kChatWindowButtonTexture, kTitlePieces));
-    titleBar->SetActiveBackground(Frame(kChatWindowButtonTexture, kTitlePieces));
+    titleBar->SetBackground(MakeHelpTitleFrame(0xFFFFFFFFu));
+    titleBar->SetActiveBackground(MakeHelpTitleFrame(0xFFFFFFFFu));
     titleBar->SetSize(100, 22);
     std::unique_ptr<Button> close = MakeTitleCloseButton();
     close->SetOffset(4, 3);
@@ -86,9 +69,7 @@ void BuildChatChrome(Window& window, Widget& caption, WindowGrip grip) {
     caption.SetOffset(8, 4);
     titleBar->AddChild(&caption);
     window.SetTitleBar(std::move(titleBar));
-    auto body = Frame(kChatWindowButtonTexture, kBodyPieces);
-    body->SetVerticalAnchor(kAnchorFar);
-    window.SetBody(std::move(body));
+    window.SetBody(MakeHelpBodyFrame());
     if (grip == WindowGrip::Resize) {
         const SkinTexture ui(kTitleUiTexture);
         std::unique_ptr<Image> picture = MakePicture(ui.Handle(), 45, 82, 16, 16, 0);

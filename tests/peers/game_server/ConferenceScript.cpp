@@ -8,7 +8,6 @@ namespace {
 constexpr std::size_t kEventSize = 24;
 constexpr std::size_t kTextOffset = 40;
 constexpr std::size_t kTextUnits = 256;
-constexpr std::uint16_t kStrayType = 0x30F7;
 
 // The event codes and request kinds of the layout.
 enum : std::int32_t { kCreated = 0, kJoined = 3, kLeft = 5, kInvited = 6, kClosed = 7 };
@@ -106,14 +105,7 @@ ScriptAnswer ConferenceScript::Answer(const MessageSeen& message) {
         return answer;
     }
     for (Bytes& record : Build(message)) {
-        if (fault == SessionFault::ShortRecord) {
-            record.resize(record.size() - 4);
-            record[2] = static_cast<std::uint8_t>(record.size());
-            record[3] = static_cast<std::uint8_t>(record.size() >> 8);
-        } else if (fault == SessionFault::UnknownType) {
-            record[0] = static_cast<std::uint8_t>(kStrayType);
-            record[1] = static_cast<std::uint8_t>(kStrayType >> 8);
-        }
+        ApplySessionFault(record, fault);
         answer.messages.push_back(std::move(record));
     }
     return answer;

@@ -171,13 +171,13 @@ TEST_F(ConferenceTest, EveryEventChangesTheRecordTheWindowAndTheTexts) {
 }
 
 TEST_F(ConferenceTest, TheOwnRemovalIsToldOnTheConsoleAndKeepsTheWindow) {
-    theatre_->SetPlayerName(12, "Ann", true, false);
-    Event(kConferenceCreated, 2, 12);
-    EXPECT_EQ(host.console.back(), "0:New conference 3 now active, owned by Ann.");
+    theatre_->SetPlayerName(30, "Bo", true, false);
+    Event(kConferenceCreated, 2, 30);
+    EXPECT_EQ(host.console.back(), "0:New conference 3 now active, owned by Bo.");
     EXPECT_EQ(Window(2).InviteButton(), nullptr);  // not the owner
     Event(kConferenceJoined, 2, host.ownPlayer);
     Event(kConferenceRemoved, 2, host.ownPlayer);
-    EXPECT_EQ(host.console.back(), "0:You were kicked from conference Please wait... by player 12 (Ann).");
+    EXPECT_EQ(host.console.back(), "0:You were kicked from conference Please wait... by player 30 (Bo).");
     EXPECT_NE(conferences->FindConference(2), nullptr);
 }
 
