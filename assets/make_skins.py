@@ -254,8 +254,8 @@ def ui():
 
 
 def online_status():
-    """The factory's title-bar frame and the online-status button."""
-    c = Canvas(256, 128)
+    """The factory's title-bar frame and the online-status button; the conference windows' list frame."""
+    c = Canvas(256, 256)
     fill = (50, 96, 138, 255)
     edge = (215, 238, 255, 255)
     # A 237 x 20 banner at (0, 1): rows 1-10 top, 12-13 the stretching middle,
