@@ -37,11 +37,15 @@ protected:
     client::InGameChat& Chat() { return static_cast<client::InGameChat&>(*Session().Services().chat); }
     client::ConferenceManager& Conferences() { return *Chat().Conferences(); }
 
-    // What the client sent since the last call, as the peer reads it.
+    // The conference records the client sent since the last call, as the
+    // peer reads them (name requests and the like left out).
     std::vector<peers::MessageSeen> TakeSent() {
         std::vector<peers::MessageSeen> seen;
         for (const auto& bytes : sent) {
-            seen.push_back(peers::DecodeMessage(bytes));
+            peers::MessageSeen message = peers::DecodeMessage(bytes);
+            if (peers::ConferenceScript::Answers(message.type)) {
+                seen.push_back(std::move(message));
+            }
         }
         sent.clear();
         return seen;
