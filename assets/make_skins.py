@@ -170,6 +170,19 @@ def chat_window():
 
     # The bubble-help strip behind the toolbar's check box: 90 x 17 at (0, 135).
     c.rounded(0, 135, 90, 152, (16, 48, 78, 230), (90, 160, 210, 255), 3)
+
+    # The chat pane's frame (7, 72)-(113, 102): corners 6 texels, plain edges and centre.
+    c.rounded(7, 72, 113, 102, (6, 20, 34, 215), (60, 130, 180, 255), 4)
+    c.fill(8, 78, 112, 96, (6, 20, 34, 215))
+    c.fill(7, 78, 8, 96, (60, 130, 180, 255))
+    c.fill(112, 78, 113, 96, (60, 130, 180, 255))
+    # The scroll bar's trough beside it, (113, 72)-(137, 102).
+    c.rounded(113, 72, 137, 102, (10, 30, 50, 230), (60, 130, 180, 255), 4)
+    c.fill(114, 86, 136, 88, (10, 30, 50, 230))
+    # Conversation tab looks, rows 234-255: selected (47), ready (113), ready under the pointer (179).
+    for x, fill in ((47, (10, 40, 70, 240)), (113, (30, 80, 120, 240)), (179, (40, 100, 150, 240))):
+        c.rounded(x, 234, x + 59, 255, fill, (120, 200, 240, 255), 4, open_sides="b" if x == 47 else "")
+        c.fill(x + 10, 243, x + 47, 246, fill)
     return c
 
 
@@ -241,8 +254,8 @@ def ui():
 
 
 def online_status():
-    """The factory's title-bar frame and the online-status button."""
-    c = Canvas(256, 128)
+    """The factory's title-bar frame and the online-status button; the conference windows' list frame."""
+    c = Canvas(256, 256)
     fill = (50, 96, 138, 255)
     edge = (215, 238, 255, 255)
     # A 237 x 20 banner at (0, 1): rows 1-10 top, 12-13 the stretching middle,
@@ -269,17 +282,72 @@ def online_status():
     # light grey so that its tint gives the colour.
     c.rounded(127, 99, 255, 124, (150, 170, 185, 255), (255, 255, 255, 255), 6, top=(210, 225, 235, 255))
     c.rounded(127, 70, 255, 95, (90, 110, 125, 255), (255, 255, 255, 255), 6)
+    # The conference windows' list and pane frame (0, 125)-(73, 158): corners 4 x 7, tiles plain.
+    c.rounded(0, 125, 73, 158, (6, 20, 34, 225), (60, 130, 180, 255), 3)
+    c.fill(1, 132, 72, 154, (6, 20, 34, 225))
+    c.fill(0, 132, 1, 154, (60, 130, 180, 255))
+    c.fill(72, 132, 73, 154, (60, 130, 180, 255))
+    return c
+
+
+def chat_window2():
+    """The chat window's frame with its tab strip, and the six category tabs."""
+    c = Canvas(256, 256)
+    # The frame's corners and sides: the tab strip along the top, then the body.
+    c.rounded(0, 134, 256, 199, (8, 26, 44, 225), (60, 130, 180, 255), 5, top=(20, 56, 90, 235))
+    c.fill(1, 162, 255, 188, (8, 26, 44, 225))
+    c.fill(0, 162, 1, 188, (60, 130, 180, 255))
+    c.fill(255, 162, 256, 188, (60, 130, 180, 255))
+    # The tiles of the top edge, the centre and the bottom edge.
+    c.fill(103, 0, 231, 28, (20, 56, 90, 235))
+    c.fill(103, 27, 231, 28, (60, 130, 180, 255))
+    c.fill(103, 28, 231, 54, (8, 26, 44, 225))
+    c.fill(103, 54, 231, 65, (8, 26, 44, 225))
+    c.fill(103, 64, 231, 65, (60, 130, 180, 255))
+    # Category tabs, 24 x 22, one row each: checked-hover (x 0), selected (25),
+    # ready (50) and ready under the pointer (75), each with its own mark.
+    marks = [(255, 210, 90), (120, 230, 140), (0, 198, 255), (230, 140, 255), (255, 120, 100), (200, 200, 200)]
+    for row, mark in enumerate(marks):
+        y = 22 * row
+        for x, fill in ((0, (40, 100, 150, 240)), (25, (10, 40, 70, 240)), (50, (30, 80, 120, 240)),
+                        (75, (40, 100, 150, 240))):
+            c.rounded(x, y, x + 24, y + 22, fill, (120, 200, 240, 255), 3)
+            c.disc(x + 12, y + 11, 4.5, mark + (255,))
     return c
 
 
 def chat_window3():
-    """The toolbar's frame: 61 x 65 texels at (194, 0), corners 13 x 15."""
-    c = Canvas(256, 128)
+    """The toolbar's frame: 61 x 65 texels at (194, 0), corners 13 x 15; the chat's player panel."""
+    c = Canvas(256, 256)
     c.rounded(194, 0, 255, 65, (12, 34, 56, 235), (90, 170, 220, 255), 6, top=(30, 70, 105, 235))
     # Edge and centre tiles: plain inside, the border at the outer sides.
     c.fill(195, 15, 254, 50, (12, 34, 56, 235))
     c.fill(194, 15, 195, 50, (90, 170, 220, 255))
     c.fill(254, 15, 255, 50, (90, 170, 220, 255))
+    # The player panel's frame (0, 0)-(59, 73): corners 12 wide, tiles plain.
+    c.rounded(0, 0, 59, 73, (8, 26, 44, 225), (60, 130, 180, 255), 5, top=(20, 56, 90, 235))
+    c.fill(1, 28, 58, 63, (8, 26, 44, 225))
+    c.fill(0, 30, 1, 61, (60, 130, 180, 255))
+    c.fill(58, 30, 59, 61, (60, 130, 180, 255))
+    # Side buttons, 20 x 20: find, conference, ambassador; normal (61), hover (82), pressed (103).
+    for y in (0, 21, 42):
+        for x, fill in ((61, (30, 80, 120, 255)), (82, (60, 130, 180, 255)), (103, (10, 40, 70, 255))):
+            c.rounded(x, y, x + 20, y + 20, fill, (150, 215, 245, 255), 4)
+            c.disc(x + 10, y + 10, 4.5 if y == 0 else 3.5, (255, 255, 255, 255))
+            if y == 21:
+                c.disc(x + 5, y + 10, 2.5, (255, 255, 255, 255))
+                c.disc(x + 15, y + 10, 2.5, (255, 255, 255, 255))
+    # The side bar's cap and its width grip.
+    c.fill(0, 163, 26, 168, (120, 200, 240, 255))
+    c.rounded(0, 202, 26, 234, (54, 145, 206, 255), (150, 215, 245, 255), 3)
+    for y in (210, 216, 222):
+        c.fill(6, y, 20, y + 2, (230, 248, 255, 255))
+    # Mode boxes, 40 x 22 in rows 163 (allies), 185 (recent), 207 (visible):
+    # checked-hover (28), selected (69), ready (110), ready under the pointer (151).
+    for y in (163, 185, 207):
+        for x, fill in ((28, (40, 100, 150, 240)), (69, (10, 40, 70, 240)), (110, (30, 80, 120, 240)),
+                        (151, (40, 100, 150, 240))):
+            c.rounded(x, y, x + 40, y + 22, fill, (120, 200, 240, 255), 3)
     return c
 
 
@@ -323,6 +391,7 @@ SKINS = {
     "eighthhousewindow2.png": eighth_house,
     "ui_factory.png": ui_factory,
     "ChatWindow3.png": chat_window3,
+    "chatwindow2.png": chat_window2,
 }
 
 

@@ -72,6 +72,14 @@ inline constexpr std::string_view kGsVoiceEnabled = "gsVoiceEnabled";
 inline constexpr std::string_view kUseSoftwareCursor = "UseSoftwareCursor";
 inline constexpr std::string_view kGravityWellEnabled = "GravityWellEnabled";
 inline constexpr std::string_view kGsChatFont = "gsChatFont";
+// The chat window's player panel width and the notepad.
+inline constexpr std::string_view kOvlABGDragWidth = "ovlABGDragWidth";
+inline constexpr std::string_view kNotepadWindowWidth = "NotepadWindowWidth";
+inline constexpr std::string_view kNotepadWindowHeight = "NotepadWindowHeight";
+inline constexpr std::string_view kNotepadWindowXPos = "NotepadWindowXPos";
+inline constexpr std::string_view kNotepadWindowYPos = "NotepadWindowYPos";
+inline constexpr std::string_view kNotepadWindowVisible = "NotepadWindowVisible";
+inline constexpr std::string_view kNotepadContent = "NotepadContent";
 inline constexpr std::string_view kDisableSkyBox = "DisableSkyBox";
 inline constexpr std::string_view kRu4DisableAutoBump = "ru4DisableAutoBump";
 inline constexpr std::string_view kRu4DisableAutoSpecular = "ru4DisableAutoSpecular";

@@ -76,7 +76,6 @@ struct NegotiatedSession {
     std::int32_t homeSquareY = -1;
     std::int32_t homeSquareIndex = -1;
     std::int32_t mapFocus = -1;
-    std::int32_t conferenceOwner = -1;  // the player the conference manager was reset for
     std::string shortText;
     std::uint8_t suppression = 0;
     SessionSetupMsg setup;

@@ -85,7 +85,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       audio_(audio),
       application_(application),
       views_(std::make_unique<SessionViews>(*this)),
-      windows_(MakeInGameWindows(services_->help)),
+      windows_(MakeInGameWindows(services_->help, services_->chat, *this)),
       windowSeams_(std::make_unique<InGameWindows>()),
       lists_(std::make_unique<PlayerLists>(*this)),
       options_(std::make_unique<PlayerOptions>()),
@@ -345,11 +345,8 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (!InRun()) {
         return std::nullopt;
     }
-    // A window that has something to say first, in the game's order, else the page of the view.
-    constexpr std::int32_t kChatPage = -8;
-    if (services_->chat && services_->chat->IsActive()) {
-        return kChatPage;
-    }
+    // A window that has something to say first, in the game's order (the chat window first), else
+    // the page of the view.
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
         return page;
     }

@@ -157,6 +157,10 @@ public:
     void ShowMarkerTypesWindow();
     // Opens the marker editor on a marker (first time at the pointer); false without its text.
     bool OpenMarkerEditor(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY);
+    // Points the chat at a player and focuses its input (SessionChat.cpp); false outside the run state.
+    bool ActivateChat(std::int32_t player, bool clearInput);
+    // Island survey notes another player sent in the chat, merged into the world.
+    void ImportSurveyText(std::string_view text, std::int32_t sender);
 
     // --- The player's options, read on entering the game and written on leaving
     void LoadPlayerSettings();

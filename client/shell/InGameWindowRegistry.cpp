@@ -6,13 +6,16 @@
 
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/InGameHelp.h"
+#include "client/shell/SessionChat.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/status/InGameToolbar.h"
 
 namespace client {
 
-std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSeam>& help) {
+std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSeam>& help,
+                                                    const std::unique_ptr<ChatWindowSeam>& chat,
+                                                    GameSession& session) {
     // Ranks run from low to high and leave room for the windows of later work.
     // A raise rank of 0: the window does not raise itself.
     const InGameWindowRow rows[] = {
@@ -21,6 +24,10 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // Made first: the chat window takes the strip but for its corner. Asked first: its
         // question is modal in effect. Saved late: it keeps nothing.
         {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140},
+        // Made beside the toolbar, with the notepad. Asked before every window: the session
+        // asks the chat first. Saved early: the notepad keeps its notes.
+        {"chat",           [&chat, &session] { return std::make_unique<SessionChat>(chat, session); },
+                                                        20,      5,      0,    60},
         // Saved early: it keeps its place.
         {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30},
         // Saved late: it keeps nothing.

@@ -122,25 +122,12 @@ public:
     virtual void Say(std::u16string_view text) = 0;
 };
 
-class NotepadSeam {
-public:
-    virtual ~NotepadSeam() = default;
-    virtual void Show() = 0;
-};
-
 // The client settings window ("/setup").
 class SettingsWindowSeam {
 public:
     virtual ~SettingsWindowSeam() = default;
     virtual bool IsShown() const = 0;
     virtual void Refresh() = 0;
-};
-
-// The conference manager of the chat; false when no request could be made.
-class ConferenceSeam {
-public:
-    virtual ~ConferenceSeam() = default;
-    virtual bool RequestNewConference() = 0;
 };
 
 class ClassListSeam {
@@ -183,9 +170,7 @@ struct InGameWindows {
     std::unique_ptr<FinderSeam> playerFinder;
     std::unique_ptr<ClassListSeam> classList;
     std::unique_ptr<MascotSeam> mascot;
-    std::unique_ptr<NotepadSeam> notepad;
     std::unique_ptr<SettingsWindowSeam> settings;
-    std::unique_ptr<ConferenceSeam> conference;
 };
 
 }  // namespace client

@@ -403,7 +403,10 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
     }
     const ConnectionValues& connection = session.Connection();
     session.Services().pieMenu->Attach(true, connection.ownPlayer);
-    negotiated.conferenceOwner = connection.ownPlayer;
+    // A new game's conferences: the manager is made anew for the player.
+    if (ChatWindowSeam* chat = session.Services().chat.get()) {
+        chat->ResetConferences(connection.ownPlayer);
+    }
     negotiated.firstSession = setup.sessionNumber == 1;
     views.SetFirstSessionWindow(setup.sessionNumber == 1 &&
                                 (setup.flags & SessionSetupMsg::kFlagFirstSessionWindow) != 0);

@@ -16,6 +16,7 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/Widget.h"
+#include "client/windows/chat/ConferenceManager.h"
 #include "client/world/AgentMotionMsgs.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
@@ -72,6 +73,13 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     WholeRow<ListRefusedMsg, &RunState::OnListRefused>(),
     Row<PlayerListMsg, &RunState::OnPlayerList>(),
     Row<FriendResultMsg, &RunState::OnFriendResult>(),
+    // The conferences' records (client/windows/chat/ConferenceRecords.h).
+    {ConferenceEventMsg::kType, SizeRule::AtLeast(ConferenceEventMsg::kMinLength),
+     &Decoded<RunState, ConferenceEventMsg, &RunState::OnConferenceEvent>},
+    {ConferenceTextMsg::kType, SizeRule::AtLeast(ConferenceTextMsg::kLength),
+     &Decoded<RunState, ConferenceTextMsg, &RunState::OnConferenceText>},
+    {ConferenceWideTextMsg::kType, SizeRule::AtLeast(ConferenceTextMsg::kWideLength),
+     &Decoded<RunState, ConferenceWideTextMsg, &RunState::OnConferenceWideText>},
 };
 
 // Records of services not built yet (the pie menu's and the Eighth House's
@@ -223,6 +231,34 @@ bool RunState::OnEffectEvent(const EffectEventMsg& event) {
     return client::OnEffectEvent(Session(), event);
 }
 
+namespace {
+
+ConferenceManager* ConferencesOf(GameSession& session) {
+    ChatWindowSeam* chat = session.Services().chat.get();
+    return chat != nullptr ? chat->Conferences() : nullptr;
+}
+
+}  // namespace
+
+bool RunState::OnConferenceEvent(const ConferenceEventMsg& event) {
+    // Handled whether or not conferences exist now.
+    if (ConferenceManager* conferences = ConferencesOf(Session())) {
+        conferences->OnConferenceEvent(event);
+    }
+    return true;
+}
+
+bool RunState::OnConferenceText(const ConferenceTextMsg& text) {
+    if (ConferenceManager* conferences = ConferencesOf(Session())) {
+        conferences->OnConferenceText(text);
+    }
+    return true;
+}
+
+bool RunState::OnConferenceWideText(const ConferenceWideTextMsg& text) {
+    return OnConferenceText(text);
+}
+
 bool RunState::OnLost(const GameMessage& record) {
     std::string text = std::string("Connection to server lost. The reason was: '") +
                        GameSession::ClientErrorText(static_cast<std::int32_t>(record.parameter())) + "'";
@@ -265,7 +301,10 @@ bool RunState::OnChat(const Chat& chat) {
             const std::string name = Narrowed(chat.senderName).substr(0, 47);
             theatre->SetPlayerName(chat.sender, name.c_str(), true, false);
         }
-        session.Services().chat->RefreshPlayerEntry(chat.sender);
+        // The sender's name may be new to the chat's player panel.
+        if (ChatWindowSeam* window = session.Services().chat.get()) {
+            window->RefreshPlayerEntry(chat.sender);
+        }
     }
     const bool emote = (chat.flags & ChatMsg::kFlagEmote) != 0;
     const std::basic_string<Char> line = ChatLine<Char>(chat.senderName, chat.sender, chat.text, emote);

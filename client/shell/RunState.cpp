@@ -22,6 +22,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/shell/views/StatusView.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
@@ -182,6 +183,12 @@ bool RunState::Tick(GameSession& session) {
     session.Status().chatAlert *= kChatAlertDecay;
     run.pickedObject = -1;
     run.pickedIsland = -1;
+    // The chat's alert, and what the line under the pointer refers to.
+    if (ChatWindowSeam* chat = session.Services().chat.get()) {
+        chat->SetAlertLevel(session.Status().chatAlert);
+        run.pickedObject = chat->GetPointedObject().id;
+        run.pickedIsland = chat->GetPointedIsland();
+    }
     run.hoverCount = 0;
     ClientTheatre* theatre = session.Theatre();
     const std::uint64_t now = session.StepCount();
@@ -247,6 +254,11 @@ bool RunState::Idle(GameSession& session) {
     if (theatre == nullptr) {
         return false;
     }
+    // Answered invitations go first in every fixed step.
+    if (ChatWindowSeam* chat = session.Services().chat.get();
+        chat != nullptr && chat->Conferences() != nullptr) {
+        chat->Conferences()->DropInvitations();
+    }
     const bool result = theatre->Tick();
     RunValues& run = values_;
     const std::uint64_t now = session.StepCount();
@@ -279,6 +291,9 @@ bool RunState::Leave(GameSession& session) {
     session_ = &session;
     session.SavePlayerSettings();
     session.SaveInGameUI();
+    if (ChatWindowSeam* chat = session.Services().chat.get()) {
+        chat->DeleteConferences();
+    }
     SessionViews& views = session.Views();
     if (TextureManager* textures = TheTextureManager()) {
         textures->ReleaseIfLoaded(values_.scannerTexture);

@@ -13,6 +13,7 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/StoredMessageMsg.h"
+#include "client/windows/chat/ConferenceRecords.h"
 #include "client/world/PlayerListMsg.h"
 #include "client/world/WorldRecordRows.h"
 
@@ -85,6 +86,10 @@ public:
     bool OnWebVisibility(const WebVisibilityMsg& bits);
     bool OnAttemptReply(const AttemptReplyMsg& reply);
     bool OnEffectEvent(const EffectEventMsg& event);
+    // Conference events and texts go to the conferences while they exist.
+    bool OnConferenceEvent(const ConferenceEventMsg& event);
+    bool OnConferenceText(const ConferenceTextMsg& text);
+    bool OnConferenceWideText(const ConferenceWideTextMsg& text);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 

@@ -118,8 +118,9 @@ bool GameSession::WriteChatLine(std::u16string_view text, std::int32_t player, s
     }
     // The window takes the whole line; the log, the applications and the voice its first 255 characters.
     const std::u16string wide(text);
+    const AgentId about = sender != nullptr ? *sender : AgentId{-1, -1};
     if (player != -1) {
-        chat->AddConversationLine(wide, static_cast<std::int32_t>(kind), sender, value, player);
+        chat->AddConversationLine(wide, kind, about, value, player);
         return true;
     }
     const std::int32_t channel = ChannelOf(kind);
@@ -138,9 +139,9 @@ bool GameSession::WriteChatLine(std::u16string_view text, std::int32_t player, s
         Theatre()->SetIslandResourcesFromText(value, narrow.c_str());
     }
     if (route.conversation != 0) {
-        chat->AddConversationLine(wide, static_cast<std::int32_t>(kind), sender, value, route.conversation);
+        chat->AddConversationLine(wide, kind, about, value, route.conversation);
     } else {
-        chat->AddLine(wide, sender, value, channel);
+        chat->AddLine(wide, about, value, channel);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/ShellSeams.h"
+#include "client/windows/chat/InGameChat.h"
 #include "client/world/WorldRecordRows.h"
 
 namespace client {
@@ -28,7 +29,8 @@ struct SessionServices {
     std::unique_ptr<HelpSeam> help = MakeNoHelp();
     std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
     std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();
-    std::unique_ptr<ChatWindowSeam> chat = MakeNoChatWindow();
+    // The chat window with its conferences and the notepad.
+    std::unique_ptr<ChatWindowSeam> chat = MakeInGameChat();
     std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();

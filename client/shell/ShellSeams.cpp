@@ -50,17 +50,6 @@ public:
     MeshViewHost* MeshHost() override { return nullptr; }
 };
 
-class NoChatWindow final : public ChatWindowSeam {
-public:
-    bool Exists() const override { return false; }
-    void FocusInput() override {}
-    void SetInputText(std::string_view) override {}
-    void AddLine(std::u16string_view, const AgentId*, std::int32_t, std::int32_t) override {}
-    void AddConversationLine(std::u16string_view, std::int32_t, const AgentId*, std::int32_t,
-                             std::int32_t) override {}
-    void RefreshPlayerEntry(std::int32_t) override {}
-};
-
 class NoPieMenu final : public PieMenuSeam {
 public:
     void Attach(bool, std::int32_t) override {}
@@ -138,9 +127,6 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech() {
 }
 std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
-}
-std::unique_ptr<ChatWindowSeam> MakeNoChatWindow() {
-    return std::make_unique<NoChatWindow>();
 }
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
     return std::make_unique<NoPieMenu>();

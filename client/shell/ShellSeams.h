@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/ingame/ChatWindowSeam.h"
 #include "client/windows/status/ShowcaseSeams.h"
 #include "client/world/WorldSeams.h"
 
@@ -107,26 +108,6 @@ public:
     virtual void ResetPlacement() {}
 };
 
-// The in-game chat window. Console lines arrive wide; a sender reference
-// names the object a line is about (none: null).
-class ChatWindowSeam {
-public:
-    virtual ~ChatWindowSeam() = default;
-    virtual bool Exists() const = 0;
-    virtual void FocusInput() = 0;
-    virtual void SetInputText(std::string_view text) = 0;
-    // A line of the main pane; channel -1 a warning, else the server chat's channel 0 to 15.
-    virtual void AddLine(std::u16string_view text, const AgentId* sender, std::int32_t value,
-                         std::int32_t channel) = 0;
-    // A line of a conversation tab: a player's, or -2 to -5 for the fixed tabs.
-    virtual void AddConversationLine(std::u16string_view text, std::int32_t kind, const AgentId* sender,
-                                     std::int32_t value, std::int32_t conversation) = 0;
-    // The player's entry of the side panel, after a name arrived.
-    virtual void RefreshPlayerEntry(std::int32_t player) = 0;
-    // The chat input has the keyboard (F1 opens the chat's page).
-    virtual bool IsActive() const { return false; }
-};
-
 // The pie menu (part of the session).
 class PieMenuSeam {
 public:
@@ -185,7 +166,6 @@ public:
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
-std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();

@@ -23,6 +23,7 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/chat/ConferenceManager.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
@@ -406,8 +407,9 @@ bool Conference(const SlashContext& c) {
     if (c.HasArgument()) {
         return c.Refuse("Unexpected additional parameters.");
     }
-    ConferenceSeam* conference = c.Seams().conference.get();
-    if (conference == nullptr || !conference->RequestNewConference()) {
+    ChatWindowSeam* chat = c.session.Services().chat.get();
+    ConferenceManager* conferences = chat != nullptr ? chat->Conferences() : nullptr;
+    if (conferences == nullptr || !conferences->RequestNewConference()) {
         return c.Refuse("Error creating new conference.");
     }
     c.Print("New conference request sent to server...");
@@ -871,8 +873,8 @@ bool ToggleUi(const SlashContext& c) {
 }
 
 bool Notepad(const SlashContext& c) {
-    if (NotepadSeam* notepad = c.Seams().notepad.get()) {
-        notepad->Show();
+    if (ChatWindowSeam* chat = c.session.Services().chat.get()) {
+        chat->ShowNotepad();
     }
     return true;
 }

@@ -78,6 +78,8 @@ class FrontEndFixture : public shelltest::ShellFixture {
 public:
     // Set before the application is made: what closes its connection.
     std::function<bool()> closeConnection;
+    // The program's chat window instead of the watched stand-in.
+    bool realChat = false;
 
     // The application with the real front end; the log-on record is the
     // fixture's. Without a help the help pages opened are noted.
@@ -89,6 +91,9 @@ public:
         services.audio = std::move(recording);
         services.session = shelltest::WatchedServices(watch);
         services.session.frontEnd = std::make_unique<client::FrontEnd>();
+        if (realChat) {
+            services.session.chat = client::MakeInGameChat();
+        }
         services.session.help =
             help ? std::move(help) : std::make_unique<RecordingHelp>(helpPages, helpCalls);
         services.session.chatHistoryFile = (folder() / "chat_history.txt").string();

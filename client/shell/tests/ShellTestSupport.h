@@ -121,13 +121,12 @@ public:
     bool Exists() const override { return watch_.chatWindow; }
     void FocusInput() override { watch_.chatInput.push_back("<focus>"); }
     void SetInputText(std::string_view text) override { watch_.chatInput.emplace_back(text); }
-    void AddLine(std::u16string_view text, const client::AgentId*, std::int32_t,
-                 std::int32_t channel) override {
+    void AddLine(std::u16string_view text, client::AgentId, std::int32_t, std::int32_t channel) override {
         watch_.chatLines.push_back("main c" + std::to_string(channel) + ":" + client::NarrowWide(text, '?'));
         watch_.wideChatLines.emplace_back(text);
     }
-    void AddConversationLine(std::u16string_view text, std::int32_t kind, const client::AgentId*,
-                             std::int32_t, std::int32_t conversation) override {
+    void AddConversationLine(std::u16string_view text, std::uint32_t kind, client::AgentId, std::int32_t,
+                             std::int32_t conversation) override {
         watch_.chatLines.push_back("tab " + std::to_string(conversation) + " k" + std::to_string(kind) + ":" +
                                    client::NarrowWide(text, '?'));
         watch_.wideChatLines.emplace_back(text);

@@ -131,6 +131,20 @@ std::int32_t SessionScript::Waiting() const {
     return static_cast<std::int32_t>(fields_.stored.size() - nextStored_);
 }
 
+void ApplySessionFault(Bytes& record, SessionFault fault) {
+    if (record.size() < 8) {
+        return;
+    }
+    if (fault == SessionFault::ShortRecord) {
+        record.resize(record.size() - 4);
+        record[2] = static_cast<std::uint8_t>(record.size());
+        record[3] = static_cast<std::uint8_t>(record.size() >> 8);
+    } else if (fault == SessionFault::UnknownType) {
+        record[0] = static_cast<std::uint8_t>(kStrayType);
+        record[1] = static_cast<std::uint8_t>(kStrayType >> 8);
+    }
+}
+
 ScriptAnswer SessionScript::Answer(const MessageSeen& message) {
     std::lock_guard lock(mutex_);
     const auto it = faults_.find(message.type);
@@ -149,14 +163,7 @@ ScriptAnswer SessionScript::Answer(const MessageSeen& message) {
     if (record.size() < 8) {
         return answer;
     }
-    if (fault == SessionFault::ShortRecord) {
-        record.resize(record.size() - 4);
-        record[2] = static_cast<std::uint8_t>(record.size());
-        record[3] = static_cast<std::uint8_t>(record.size() >> 8);
-    } else if (fault == SessionFault::UnknownType) {
-        record[0] = static_cast<std::uint8_t>(kStrayType);
-        record[1] = static_cast<std::uint8_t>(kStrayType >> 8);
-    }
+    ApplySessionFault(record, fault);
     answer.messages.push_back(std::move(record));
     return answer;
 }

@@ -51,6 +51,10 @@ enum class SessionFault {
     EarlyClose,   // the connection drops instead of an answer
 };
 
+// A built answer made faulty: four bytes short (the header's length follows)
+// or of the stray type; other faults leave it alone.
+void ApplySessionFault(Bytes& record, SessionFault fault);
+
 // Name as used on the standalone program's command line; nothing when unknown.
 std::optional<SessionFault> SessionFaultNamed(const std::string& name);
 

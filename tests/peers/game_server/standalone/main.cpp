@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/peers/game_server/ConferenceScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
@@ -175,8 +176,15 @@ int main(int argc, char** argv) {
     worldSettings.fault = worldFault;
     worldSettings.players.insert(names.begin(), names.end());
     peers::WorldScript world(std::move(worldSettings));
+    // Conferences, with a second player who joins when invited.
+    peers::ConferenceScript::Settings conferenceSettings;
+    conferenceSettings.ownPlayer = static_cast<std::int32_t>(player);
+    peers::ConferenceScript conferences(conferenceSettings);
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
+        if (peers::ConferenceScript::Answers(message.type)) {
+            return conferences.Answer(message);
+        }
         if (message.type == peers::msg::kStatusRequest) {
             answer.messages.push_back(statusNow());
             return answer;

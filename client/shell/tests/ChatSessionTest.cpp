@@ -1,0 +1,153 @@
+// The chat window, its conferences and the notepad as the run state holds
+// them: made beside the toolbar, shown with the interface, asked for the
+// pointer and F1, fed the alert level and the conference records.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/RunValues.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/SessionStatus.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/Image.h"
+#include "client/ui/TextField.h"
+#include "client/ui/WideText.h"
+#include "client/windows/chat/ChatPlayerPanel.h"
+#include "client/windows/chat/ChatWindow.h"
+#include "client/windows/chat/ConferenceManager.h"
+#include "client/windows/chat/ConferenceWindow.h"
+#include "client/windows/chat/InGameChat.h"
+#include "client/windows/chat/NotepadWindow.h"
+#include "core/SettingsStore.h"
+
+namespace {
+
+using runtest::RecordWriter;
+
+constexpr std::int32_t kOwnPlayer = 7;
+
+class ChatSessionTest : public runtest::RunFixture {
+protected:
+    void SetUp() override {
+        realChat = true;
+        RunFixture::SetUp();
+        MakeWorld();
+        // As the game set-up does.
+        Chat().ResetConferences(kOwnPlayer);
+        EnterRun();
+        sent.clear();
+    }
+
+    client::InGameChat& Chat() { return static_cast<client::InGameChat&>(*Session().Services().chat); }
+    client::ChatWindow& Window() { return *Chat().Window(); }
+    client::ConferenceManager& Conferences() { return *Chat().Conferences(); }
+    void Frame() {
+        Session().FrameStep();
+        display->EndScene();
+    }
+};
+
+TEST_F(ChatSessionTest, TheChatWindowTakesTheStripBesideTheToolbar) {
+    ASSERT_NE(Chat().Window(), nullptr);
+    client::ComponentManager& root = *client::GetComponentManager();
+    root.Layout(0, 0, 1024, 768);
+    EXPECT_EQ(Window().GetWidth(), 1024 - 94);
+    EXPECT_EQ(Window().GetHeight(), 159);
+    EXPECT_EQ(Window().GetAbsoluteY(), 768 - 159);
+    ASSERT_NE(Chat().Notepad(), nullptr);
+    EXPECT_FALSE(Chat().Notepad()->IsVisible());
+    EXPECT_TRUE(Chat().ShowNotepad());
+    EXPECT_TRUE(Chat().Notepad()->IsVisible());
+}
+
+TEST_F(ChatSessionTest, TheWindowHidesAndShowsWithTheInterface) {
+    Session().ShowInGameUI(false);
+    EXPECT_FALSE(Window().IsVisible());
+    EXPECT_EQ(client::GetComponentManager()->GetHotKey('t'), nullptr);
+    Session().ShowInGameUI(true);
+    EXPECT_TRUE(Window().IsVisible());
+    Session().Windows().OnViewChanged(client::kViewDetail, client::ViewWindows::Hide);
+    EXPECT_FALSE(Window().IsVisible());
+    Session().Windows().OnViewChanged(client::kViewDetail, client::ViewWindows::Keep);
+    EXPECT_FALSE(Window().IsVisible());
+    Session().Windows().OnViewChanged(client::kViewDetail, client::ViewWindows::Show);
+    EXPECT_TRUE(Window().IsVisible());
+}
+
+TEST_F(ChatSessionTest, ThePointerOverTheChatKeepsTheWorldOutAndF1OpensItsPage) {
+    EXPECT_FALSE(Session().PointerOverWindow());
+    Window().OnMouseEnter(client::MouseEvent{10, 700});
+    EXPECT_TRUE(Session().PointerOverWindow());
+    EXPECT_EQ(Session().Windows().ContextHelpPage(), std::optional<std::int32_t>(-8));
+    Window().OnMouseLeave(client::MouseEvent{10, 100});
+    EXPECT_FALSE(Session().PointerOverWindow());
+    EXPECT_NE(Session().Windows().ContextHelpPage(), std::optional<std::int32_t>(-8));
+}
+
+TEST_F(ChatSessionTest, TheTickPassesTheAlertLevel) {
+    Session().Status().chatAlert = 3.0f;
+    Frame();
+    EXPECT_EQ(Window().AlertImage()->GetColour(), 0xFFFF0000u);
+    Session().Status().chatAlert = 1.0f;
+    Frame();
+    EXPECT_EQ(Window().AlertImage()->GetColour(), 0xFFFFFFFFu);
+}
+
+TEST_F(ChatSessionTest, ConferenceRecordsReachTheConferences) {
+    log.Take();
+    Dispatch(RecordWriter(0x3008, 23).I32(8, 0).I32(12, 4).Record());  // too short: dropped
+    EXPECT_EQ(Conferences().FindConference(4), nullptr);
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
+    Dispatch(RecordWriter(0x3008, 24).I32(8, 0).I32(12, 4).I32(16, kOwnPlayer).Record());
+    ASSERT_NE(Conferences().FindConference(4), nullptr);
+    EXPECT_TRUE(std::find(watch.console.begin(), watch.console.end(),
+                          "0:New conference 5 now active, owned by you.") != watch.console.end());
+    Dispatch(RecordWriter(0x3009, 296).I32(8, 1).I32(12, 4).I32(16, 0).Text(40, "hello").Record());
+    Dispatch(RecordWriter(0x300D, 552).I32(8, 1).I32(12, 4).I32(16, 0).Wide(40, u"wide \u4e2d").Record());
+    Dispatch(RecordWriter(0x300D, 551).I32(8, 1).I32(12, 4).Record());
+    const auto& lines = Conferences().FindConference(4)->GetWindow().Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->GetText(), u"hello");
+    EXPECT_EQ(lines[1]->GetText(), u"wide \u4e2d");
+    // A text filling its field without an end is read to the field's end.
+    Dispatch(RecordWriter(0x3009, 296).I32(8, 1).I32(12, 4).Fill(40, 256, 'z').Record());
+    EXPECT_EQ(lines.back()->GetText(), std::u16string(255, u'z'));
+}
+
+TEST_F(ChatSessionTest, TheNewConferenceButtonAsksTheServer) {
+    Window().PlayerPanel().SideBar().OnButtonClicked(&Window().PlayerPanel().SideBar().ConferenceButton());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 36u);
+    EXPECT_EQ(Int(sent[0], 0) & 0xFFFF, 0x3007);
+    EXPECT_EQ(Int(sent[0], 12), -1);
+}
+
+TEST_F(ChatSessionTest, ActivatingTheChatPointsItAtAPlayer) {
+    EXPECT_TRUE(Session().ActivateChat(12, true));
+    EXPECT_EQ(Window().TargetField().GetText(), u"12");
+    EXPECT_EQ(client::GetComponentManager()->GetFocus(), &Window().MessageField());
+}
+
+TEST_F(ChatSessionTest, LeavingSavesTheNotesAndEndsTheConferences) {
+    Chat().ShowNotepad();
+    Chat().Notepad()->Text().SetText("remember the harbour");
+    Dispatch(RecordWriter(0x3008, 24).I32(8, 0).I32(12, 1).I32(16, kOwnPlayer).Record());
+    Session().RequestState(client::kStateQuit);
+    Frame();
+    EXPECT_EQ(Chat().Window(), nullptr);
+    EXPECT_EQ(Chat().Notepad(), nullptr);
+    EXPECT_EQ(Chat().Conferences(), nullptr);
+    EXPECT_FALSE(Session().ActivateChat(12, false));
+    EXPECT_EQ(log.TakeCodes().back(), client::kLogNotInRunState);
+    ASSERT_NE(core::TheSettings(), nullptr);
+    char notes[4096] = {};
+    ASSERT_TRUE(core::TheSettings()->ReadStringBuf("NotepadContent", notes, sizeof notes));
+    EXPECT_STREQ(notes, "remember the harbour");
+    EXPECT_EQ(core::TheSettings()->ReadLong("NotepadWindowVisible", 0, 1, -1), 1);
+}
+
+}  // namespace

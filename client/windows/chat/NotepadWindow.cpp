@@ -1,0 +1,136 @@
+#include "client/windows/chat/NotepadWindow.h"
+
+#include <algorithm>
+#include <array>
+
+#include "client/ui/AnsiText.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/DragBar.h"
+#include "client/ui/OvlUIFactory.h"
+#include "client/ui/ScrollBar.h"
+#include "client/ui/ScrollView.h"
+#include "client/ui/TextField.h"
+#include "client/windows/chat/ConferenceWindow.h"
+#include "core/SettingNames.h"
+#include "core/SettingsStore.h"
+
+namespace client {
+
+NotepadWindow::NotepadWindow(std::string_view caption) {
+    caption_ = std::make_unique<AnsiText>();
+    caption_->SetColour(0xFFFFFFFFu);
+    caption_->SetText(caption);
+    caption_->FitHeight();
+    BuildChatChrome(*this, *caption_, WindowGrip::Resize);
+
+    textView_ = std::make_unique<ScrollView>();
+    textView_->SetOffset(8, 28);
+    scrollBar_ = OvlUIFactory::MakeChatScrollBar();
+    scrollBar_->SetHorizontalAnchor(kAnchorFar);
+    scrollBar_->SetOffset(4, 26);
+    scrollBar_->AddListener(textView_.get());
+    textView_->SetScrollBar(scrollBar_.get());
+
+    text_ = OvlUIFactory::MakeChatTextField();
+    text_->SetMaxLength(kMaxChars);
+    text_->SetSize(200, kFieldHeight);
+    text_->AddListener(this);
+    text_->SetMultiLine(true);
+    text_->SetText(kPlaceholder);
+    textView_->GetContent().AddChild(text_.get());
+    textView_->GetContent().SetSize(200, kFieldHeight);
+    textView_->UpdateScrollBar();
+    AddChild(textView_.get());
+    AddChild(scrollBar_.get());
+    SetMinimumSize(250, 100);
+    AddListener(this);
+}
+
+NotepadWindow::~NotepadWindow() {
+    if (DragBar* titleBar = GetTitleBar()) {
+        titleBar->RemoveChild(caption_.get());
+    }
+    textView_->GetContent().RemoveChild(text_.get());
+    RemoveChild(textView_.get());
+    RemoveChild(scrollBar_.get());
+}
+
+void NotepadWindow::SetSize(std::int32_t width, std::int32_t height) {
+    height = std::min(height, kMaxHeight);
+    Window::SetSize(width, height);
+    if (!text_) {
+        return;  // during construction
+    }
+    textView_->SetSize(
+        width - scrollBar_->GetWidth() - textView_->GetOffsetX() - scrollBar_->GetOffsetX() - 3, height - 40);
+    scrollBar_->SetSize(scrollBar_->GetWidth(), textView_->GetHeight());
+    textView_->UpdateScrollBar();
+    text_->SetSize(textView_->GetWidth(), text_->GetHeight());
+    textView_->GetContent().SetSize(textView_->GetWidth(), kFieldHeight);
+}
+
+void NotepadWindow::LoadState() {
+    const core::SettingsStore* settings = core::TheSettings();
+    const ComponentManager* desktop = GetComponentManager();
+    const std::int32_t dw = desktop != nullptr ? desktop->GetWidth() : 1024;
+    const std::int32_t dh = desktop != nullptr ? desktop->GetHeight() : 768;
+    namespace setting = core::setting;
+    std::int32_t width = 300;
+    std::int32_t height = 200;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t visible = 0;
+    if (settings != nullptr) {
+        width = settings->ReadLong(setting::kNotepadWindowWidth, 250, dw, 300);
+        height = settings->ReadLong(setting::kNotepadWindowHeight, 100, dh, 200);
+        // The ranges use the size as read, before the height is cut.
+        x = settings->ReadLong(setting::kNotepadWindowXPos, 0, dw - width, 0);
+        y = settings->ReadLong(setting::kNotepadWindowYPos, 0, dh - height, 0);
+        visible = settings->ReadLong(setting::kNotepadWindowVisible, 0, 1, 0);
+        std::array<char, kMaxChars + 1> notes{};
+        if (settings->ReadStringBuf(setting::kNotepadContent, notes.data(),
+                                    static_cast<std::uint32_t>(notes.size()))) {
+            text_->SetText(notes.data());
+        }
+    }
+    SetSize(width, height);
+    SetOffset(x, y);
+    SetVisible(visible != 0);
+    if (ComponentManager* manager = GetComponentManager(); manager != nullptr && manager->HasChild(this)) {
+        manager->BringToFront(this);
+    }
+}
+
+void NotepadWindow::SaveState() {
+    const core::SettingsStore* settings = core::TheSettings();
+    if (settings == nullptr) {
+        return;
+    }
+    namespace setting = core::setting;
+    settings->WriteLong(setting::kNotepadWindowXPos, GetOffsetX());
+    settings->WriteLong(setting::kNotepadWindowYPos, GetOffsetY());
+    settings->WriteLong(setting::kNotepadWindowWidth, GetWidth());
+    settings->WriteLong(setting::kNotepadWindowHeight, GetHeight());
+    settings->WriteLong(setting::kNotepadWindowVisible, IsVisible() ? 1 : 0);
+    settings->WriteString(setting::kNotepadContent, text_->GetAnsiText());
+}
+
+bool NotepadWindow::OnMouseEnter(MouseEvent event) {
+    pointerInside_ = true;
+    return Window::OnMouseEnter(event);
+}
+
+bool NotepadWindow::OnMouseLeave(MouseEvent event) {
+    pointerInside_ = false;
+    return Window::OnMouseLeave(event);
+}
+
+void NotepadWindow::OnWindowCloseRequested(Window*) {
+    SetVisible(false);
+    if (ComponentManager* manager = GetComponentManager();
+        manager != nullptr && manager->GetFocus() == text_.get()) {
+        manager->SetFocus(nullptr);
+    }
+}
+
+}  // namespace client
