@@ -106,6 +106,9 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
         return;
     }
     ResetConnection();
+    if (services_->externalApps) {
+        services_->externalApps->AttachSession(this);
+    }
     if (!services_->externalApps || !services_->externalApps->Start()) {
         return;
     }
@@ -155,6 +158,7 @@ GameSession::~GameSession() {
     }
     if (services_->externalApps) {
         services_->externalApps->Stop();
+        services_->externalApps->AttachSession(nullptr);
     }
     if (services_->speech) {
         services_->speech->Release();
@@ -542,6 +546,10 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
     if (services_->console) {
         services_->console->PrintLine(text, kind);
+    }
+    // Every console line of the game goes to the registered applications too.
+    if (InRun() && world_ && services_->externalApps) {
+        services_->externalApps->ForwardChatToExternal(text, -1, kind, AgentId{}, -1, -1);
     }
 }
 

@@ -78,15 +78,6 @@ public:
     void PrintLine(std::string_view, std::int32_t) override {}
 };
 
-// No application registers, so an event reaches nobody.
-class NoExternalApps final : public ExternalAppSeam {
-public:
-    bool Start() override { return true; }
-    void Stop() override {}
-    bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
-    void BroadcastToExternalApps(const ExternalEventInfo&) override {}
-};
-
 // No status display to flash and no spoken notices.
 class NoNotices final : public SessionNoticesSeam {
 public:
@@ -157,9 +148,6 @@ std::unique_ptr<HuntingSeam> MakeNoHunting() {
 }
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole() {
     return std::make_unique<DroppedConsole>();
-}
-std::unique_ptr<ExternalAppSeam> MakeNoExternalApps() {
-    return std::make_unique<NoExternalApps>();
 }
 std::unique_ptr<SessionNoticesSeam> MakeNoNotices() {
     return std::make_unique<NoNotices>();

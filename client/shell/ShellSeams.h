@@ -1,8 +1,7 @@
 #pragma once
 
 // The session's subsystems, one interface each: audio, speech, help, the chat
-// window, the pie menu, the hunting mode, the chat console, the
-// external-application link, and the world's neighbours that are not built
+// window, the pie menu, the hunting mode, the chat console, and the world's neighbours that are not built
 // yet (notices, private messages, the player finder, the map objects). One
 // object implements a subsystem's shell face and its faces towards the world
 // (WorldSeams.h) and the log-on showcase (ShowcaseSeams.h). Each interface
@@ -149,19 +148,6 @@ public:
     virtual void PrintLine(std::string_view text, std::int32_t kind) = 0;
 };
 
-// The external-application link: its dispatch thread and its window
-// messages; towards the world, the broadcast of events.
-class ExternalAppSeam : public ExternalAppsSeam {
-public:
-    virtual ~ExternalAppSeam() = default;
-    virtual bool Start() = 0;
-    virtual void Stop() = 0;
-    // A query or registration (0x8028, 0x802D to 0x8030) or a data block;
-    // false when the message is not the link's.
-    virtual bool OnWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
-                                 std::int64_t& result) = 0;
-};
-
 // The minimal implementations.
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
@@ -170,7 +156,6 @@ std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
-std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();
 std::unique_ptr<SessionNoticesSeam> MakeNoNotices();
 std::unique_ptr<PrivateMessageSeam> MakeNoPrivateMessages();
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder();
