@@ -12,6 +12,8 @@
 #include "companion/LunetraApp.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
+#include "platform/ipc/BusEndpoint.h"
+#include "platform/process/InstanceLock.h"
 
 namespace {
 
@@ -131,6 +133,43 @@ TEST_F(LunetraWindows, AChatMonitorWithoutTheClientSaysSo) {
     EXPECT_TRUE(controller->ChatMonitors().empty());
     EXPECT_EQ(dialogs.MessageBoxes().size(), 1U);
     endpoint = client::RunningCopyEndpoint::Open({});  // TearDown pumps nothing more
+}
+
+}  // namespace
+
+namespace {
+
+// A second start while one runs: the first comes to the front and the second ends.
+TEST(LunetraSecondStart, AsksTheFirstToComeToTheFrontOrSaysItIsInUse) {
+    platform::InstanceLock first = platform::InstanceLock::Create(companion::kLunetraLock);
+    ASSERT_TRUE(first.held());
+    platform::HeadlessDialogSystem dialogs;
+    dialogs.AnswerBox(platform::IDOK, "Lunetra is in use by another user", companion::kLunetraTitle);
+    EXPECT_EQ(companion::LunetraMain(dialogs), -1);  // no window answers
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 1U);
+
+    std::atomic<int> activations{0};
+    std::error_code error;
+    auto endpoint = platform::ipc::BusEndpoint::Open(
+        companion::kLunetraLock,
+        [&](platform::ipc::BusConnection&, const platform::ipc::BusRequest& request) {
+            activations += request.message == 1 ? 1 : 0;
+            return 1;
+        },
+        error);
+    ASSERT_TRUE(endpoint);
+    std::atomic<bool> done{false};
+    std::thread pumper([&] {
+        while (!done) {
+            endpoint->Pump();
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    EXPECT_EQ(companion::LunetraMain(dialogs), 0);
+    done = true;
+    pumper.join();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 1U);
 }
 
 }  // namespace
