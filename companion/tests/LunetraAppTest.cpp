@@ -8,6 +8,7 @@
 #include "client/shell/ExternalAppLink.h"
 #include "client/shell/RunningCopy.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/tests/EndpointTestSupport.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "companion/LunetraApp.h"
 #include "platform/dialog/Dialog.h"
@@ -29,9 +30,8 @@ class LunetraWindows : public runtest::EnteredRunFixture {
 protected:
     void SetUp() override {
         EnteredRunFixture::SetUp();
-        endpoint = client::RunningCopyEndpoint::Open({});
+        endpoint = endpointtest::OpenLinkedEndpoint(Session());
         ASSERT_TRUE(endpoint);
-        endpoint->AttachLink(Session().Services().externalApps.get());
         CompanionController::Options options;
         options.poll.pause = 5ms;
         options.poll.pauses = 1;
@@ -69,16 +69,7 @@ protected:
     }
     // A Lunetra command that waits on the client, the client answering meanwhile from another thread.
     void CommandWhileClientAnswers(std::int32_t command) {
-        std::atomic<bool> done{false};
-        std::thread client([&] {
-            while (!done) {
-                endpoint->Pump();
-                std::this_thread::sleep_for(1ms);
-            }
-        });
-        controller->OnCommand(*main, command, 0);
-        done = true;
-        client.join();
+        endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, command, 0); });
     }
     std::string Row(std::int32_t row) const {
         return main->ListViewOf(lunetra::kDataList)->items[row].cells[1];

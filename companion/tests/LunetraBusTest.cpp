@@ -11,6 +11,7 @@
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/RunningCopy.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/tests/EndpointTestSupport.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "companion/ChatMonitorLink.h"
 #include "companion/LunetraFigures.h"
@@ -30,9 +31,8 @@ class LunetraAgainstClient : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        endpoint = client::RunningCopyEndpoint::Open({});
+        endpoint = endpointtest::OpenLinkedEndpoint(Session());
         ASSERT_TRUE(endpoint);
-        endpoint->AttachLink(Session().Services().externalApps.get());
     }
     void TearDown() override {
         endpoint.reset();
@@ -65,14 +65,8 @@ protected:
     }
     // Opens a monitor while this thread answers for the client.
     ChatMonitorLink::Outcome OpenMonitor(ChatMonitorLink& monitor) {
-        std::atomic<bool> done{false};
         ChatMonitorLink::Outcome outcome = ChatMonitorLink::Outcome::Unreachable;
-        std::thread opener([&] {
-            outcome = monitor.Open(2000ms);
-            done = true;
-        });
-        PumpUntil([&] { return done.load(); });
-        opener.join();
+        endpointtest::WhileClientAnswers(*endpoint, [&] { outcome = monitor.Open(2000ms); });
         return outcome;
     }
 

@@ -9,6 +9,7 @@
 #include "client/shell/ExternalAppLink.h"
 #include "client/shell/RunningCopy.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/tests/EndpointTestSupport.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "companion/LunetraApp.h"
 #include "platform/dialog/Dialog.h"
@@ -52,9 +53,8 @@ class LunetraDisplay : public runtest::EnteredRunFixture {
 protected:
     void SetUp() override {
         EnteredRunFixture::SetUp();
-        endpoint = client::RunningCopyEndpoint::Open({});
+        endpoint = endpointtest::OpenLinkedEndpoint(Session());
         ASSERT_TRUE(endpoint);
-        endpoint->AttachLink(Session().Services().externalApps.get());
         dialogs = platform::FltkDialogSystem::Open();
         ASSERT_TRUE(dialogs) << "no display";
     }
@@ -115,16 +115,7 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     EXPECT_GT(InkRows(figures), 30);  // the list's rows, the frame's title and the status line
 
     Session().Services().externalApps->ExternalCommand("on");
-    std::atomic<bool> done{false};
-    std::thread client([&] {
-        while (!done) {
-            endpoint->Pump();
-            std::this_thread::sleep_for(1ms);
-        }
-    });
-    controller->OnCommand(*main, lunetra::kOpenChat, 0);
-    done = true;
-    client.join();
+    endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, lunetra::kOpenChat, 0); });
     ASSERT_EQ(controller->ChatMonitors().size(), 1U);
     platform::Dialog& monitor = *controller->ChatMonitors()[0];
     for (const char* line : {"Captain Ostra: The fleet is in position.", "Warden Ilse: Hold until dawn.",

@@ -15,6 +15,7 @@
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/RunningCopy.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/tests/EndpointTestSupport.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/world/Agent.h"
 #include "platform/base/ByteWriter.h"
@@ -112,9 +113,8 @@ class ExternalLinkFixture : public runtest::EnteredRunFixture {
 protected:
     void SetUp() override {
         EnteredRunFixture::SetUp();
-        endpoint = client::RunningCopyEndpoint::Open({});
+        endpoint = endpointtest::OpenLinkedEndpoint(Session());
         ASSERT_TRUE(endpoint);
-        endpoint->AttachLink(&Link());
     }
     void TearDown() override {
         apps.clear();
@@ -385,9 +385,8 @@ class ExternalLinkBeforeGame : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        endpoint = client::RunningCopyEndpoint::Open({});
+        endpoint = endpointtest::OpenLinkedEndpoint(Session());
         ASSERT_TRUE(endpoint);
-        endpoint->AttachLink(Session().Services().externalApps.get());
     }
     void TearDown() override {
         endpoint.reset();
