@@ -55,10 +55,10 @@ protected:
         }
         return true;
     }
-    // One whole pass of a poller that pauses only briefly between passes.
+    // One whole pass: the pause after it outlasts the test, and the stop ends it.
     void PollOnce() {
         figures.SetConnected(false);
-        companion::LunetraPoller poller(figures, {}, {.queryTimeout = 2000ms, .pause = 1ms, .pauses = 1});
+        companion::LunetraPoller poller(figures, {}, {.queryTimeout = 2000ms, .pause = 600s, .pauses = 1});
         ASSERT_TRUE(poller.Start());
         ASSERT_TRUE(PumpUntil([&] { return poller.Passes() >= 1; }));
         poller.Stop();
