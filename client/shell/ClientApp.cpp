@@ -612,7 +612,9 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
 
     context_.application = application_.get();
     context_.mouse = TheMouseState();
-    context_.externalApps = externalApps;
+    if (endpoint_) {
+        endpoint_->AttachLink(externalApps);
+    }
     context_.fullScreen = !screen.windowed;
     window_->InhibitScreenSaver(!screen.windowed);
     platform::MainWindow* window = window_.get();

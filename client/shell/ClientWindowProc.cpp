@@ -3,7 +3,6 @@
 #include <array>
 
 #include "client/shell/ClientProcess.h"
-#include "client/shell/ExternalAppMessages.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/ShellSeams.h"
 #include "client/ui/MouseState.h"
@@ -271,12 +270,6 @@ std::int64_t ClientWindowProc(MainWindowContext& context, const WindowMessage& m
             return 0;
         default:
             break;
-    }
-    if (context.externalApps != nullptr && IsExternalAppMessage(message.message)) {
-        std::int64_t result = 0;
-        if (context.externalApps->OnWindowMessage(message.message, message.wParam, message.lParam, result)) {
-            return result;
-        }
     }
     defaultHandling = true;
     return 0;

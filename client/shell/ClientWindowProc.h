@@ -9,7 +9,6 @@
 
 namespace client {
 
-class ExternalAppSeam;
 class MirelUI;
 class MouseState;
 
@@ -46,7 +45,6 @@ std::optional<std::uint16_t> AcceleratorCommand(std::int32_t virtualKey, bool co
 struct MainWindowContext {
     MirelUI* application = nullptr;
     MouseState* mouse = nullptr;
-    ExternalAppSeam* externalApps = nullptr;
     bool fullScreen = false;
     // Control and shift held now.
     std::function<bool()> controlDown;

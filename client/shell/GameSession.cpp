@@ -106,6 +106,9 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
         return;
     }
     ResetConnection();
+    if (services_->externalApps) {
+        services_->externalApps->AttachSession(this);
+    }
     if (!services_->externalApps || !services_->externalApps->Start()) {
         return;
     }
@@ -155,6 +158,7 @@ GameSession::~GameSession() {
     }
     if (services_->externalApps) {
         services_->externalApps->Stop();
+        services_->externalApps->AttachSession(nullptr);
     }
     if (services_->speech) {
         services_->speech->Release();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/shell/CameraController.h"
+#include "client/shell/ExternalAppLink.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/InGameWindows.h"
 #include "client/shell/SessionState.h"
@@ -25,7 +26,7 @@ namespace client {
 // take their default handlers.
 struct SessionServices {
     std::unique_ptr<CameraController> camera = std::make_unique<CameraController>();
-    std::unique_ptr<ExternalAppSeam> externalApps = MakeNoExternalApps();
+    std::unique_ptr<ExternalAppSeam> externalApps = std::make_unique<ExternalAppLink>();
     std::unique_ptr<HelpSeam> help = MakeNoHelp();
     std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
     std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();

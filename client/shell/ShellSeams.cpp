@@ -65,21 +65,6 @@ public:
     bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
 };
 
-// No application registers, so an event reaches nobody.
-class NoExternalApps final : public ExternalAppSeam {
-public:
-    bool Start() override { return true; }
-    void Stop() override {}
-    bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
-    void BroadcastToExternalApps(const ExternalEventInfo&) override {}
-    bool ForwardChatToExternal(std::string_view, std::int32_t, std::uint32_t, const AgentId*, std::int32_t,
-                               std::int32_t) override {
-        return true;  // nobody to queue for: nothing failed
-    }
-    std::vector<std::string> List() const override { return {"No applications are registered with Ovl."}; }
-    std::int32_t UnregisterAll() override { return 0; }
-    bool UnregisterIndex(std::int32_t) override { return false; }
-    std::optional<std::string> GetName(std::int32_t) const override { return std::nullopt; }
 };
 
 // No finder window to name players in or to open.
@@ -134,8 +119,6 @@ std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
 std::unique_ptr<HuntingSeam> MakeNoHunting() {
     return std::make_unique<NoHunting>();
 }
-std::unique_ptr<ExternalAppSeam> MakeNoExternalApps() {
-    return std::make_unique<NoExternalApps>();
 }
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder() {
     return std::make_unique<NoPlayerFinder>();

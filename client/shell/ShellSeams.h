@@ -1,9 +1,8 @@
 #pragma once
 
 // The session's subsystems, one interface each: audio, speech, help, the chat
-// window, the pie menu, the hunting mode, the external-application link, and
-// the world's neighbours that are not built yet (the player finder, the map
-// objects). One
+// window, the pie menu, the hunting mode, and the world's neighbours that are
+// not built yet (the player finder, the map objects). One
 // object implements a subsystem's shell face and its faces towards the world
 // (WorldSeams.h) and the log-on showcase (ShowcaseSeams.h). Each interface
 // holds only what is called today; the minimal implementations
@@ -21,6 +20,11 @@
 #include "client/ingame/ChatWindowSeam.h"
 #include "client/windows/status/ShowcaseSeams.h"
 #include "client/world/WorldSeams.h"
+
+namespace platform::ipc {
+class BusConnection;
+struct BusRequest;
+}  // namespace platform::ipc
 
 namespace client {
 
@@ -135,17 +139,25 @@ public:
 // arrows -1 to -4, digits, letters in lower case; 0 for any other key.
 std::int32_t ARKeyFromVirtualKey(std::int32_t virtualKey);
 
-// The external-application link: its dispatch thread and its window
-// messages; towards the world, the broadcast of events.
+};
+
+class ExternalAppBus;
+class GameSession;
+
+// The external-application link (ExternalAppLink.h) as the session, its
+// console and the client's endpoint reach it; towards the world, the
+// broadcast of events. Tests put their own in its place to see the lines.
 class ExternalAppSeam : public ExternalAppsSeam {
 public:
-    virtual ~ExternalAppSeam() = default;
     virtual bool Start() = 0;
     virtual void Stop() = 0;
-    // A query or registration (0x8028, 0x802D to 0x8030) or a data block;
-    // false when the message is not the link's.
-    virtual bool OnWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
-                                 std::int64_t& result) = 0;
+    virtual void AttachSession(GameSession*) {}
+    // The endpoint it sends through; null when the endpoint goes.
+    virtual void AttachBus(ExternalAppBus*) {}
+    // A request on the endpoint from `from`; its answer (unknown: -2).
+    virtual std::int32_t OnRequest(platform::ipc::BusConnection&, const platform::ipc::BusRequest&) {
+        return -2;
+    }
     // A console line or a sent chat line for every registered application
     // (player and destination 1 or more name a player; a value of 0 or more
     // is passed on); false when it could not be queued.
@@ -168,7 +180,6 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
-std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder();
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects();
 

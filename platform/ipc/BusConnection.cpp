@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/base/Clock.h"
 #include "platform/ipc/BusError.h"
 
 namespace platform::ipc {
@@ -171,6 +172,44 @@ void BusConnection::Pump() {
     Flush();
     Receive();
     Deliver();
+    Settle();
+}
+
+bool BusConnection::Post(const BusRequest& request, std::chrono::milliseconds timeout, BusDone done) {
+    std::optional<std::uint32_t> serial = Begin(request);
+    if (!serial) {
+        return false;
+    }
+    platform::Clock& now = platform::clock();
+    const std::int64_t ticks = now.PerformanceFrequency() * timeout.count() / 1000;
+    posted_[*serial] = Posted{now.PerformanceCounter() + ticks, std::move(done)};
+    return true;
+}
+
+void BusConnection::Settle() {
+    if (posted_.empty()) {
+        return;
+    }
+    const std::int64_t now = platform::clock().PerformanceCounter();
+    // Taken out before any callback runs: a callback may post again.
+    std::vector<std::pair<BusDone, std::optional<std::int32_t>>> outcomes;
+    for (auto it = posted_.begin(); it != posted_.end();) {
+        std::optional<std::int32_t> result = Take(it->first);
+        if (result || !IsOpen() || now >= it->second.deadline) {
+            if (!result) {
+                waiting_.erase(it->first);
+            }
+            outcomes.emplace_back(std::move(it->second.done), result);
+            it = posted_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    for (auto& [done, result] : outcomes) {
+        if (done) {
+            done(result);
+        }
+    }
 }
 
 std::optional<std::uint32_t> BusConnection::BeginRequest(BusConnectionKey, const BusRequest& request) {

@@ -51,8 +51,19 @@ public:
     // (lastError() says which). A result arriving after the time-out is dropped.
     std::optional<std::int32_t> Send(const BusRequest& request, std::chrono::milliseconds timeout);
 
-    // Answers every request that waits, on the caller's thread, and sends what
-    // is left to send. Call it whenever PollFd() is readable.
+    // Sends a request without waiting for its result. `done` gets the result
+    // at a later Pump(), or nothing once `timeout` has passed on
+    // platform::clock() or the peer closed. False (lastError() says why; done
+    // is never called) when it could not be sent. Requests posted to one
+    // peer reach it in the order posted. A connection destroyed with posts
+    // outstanding drops them untold.
+    bool Post(const BusRequest& request, std::chrono::milliseconds timeout, BusDone done);
+    // Posts whose outcome has not come yet.
+    std::size_t PostsOutstanding() const { return posted_.size(); }
+
+    // Answers every request that waits, on the caller's thread, sends what is
+    // left to send and settles the posts whose result or time-out came. Call
+    // it whenever PollFd() is readable, and often enough for the time-outs.
     void Pump();
     // Readable when something waits (standalone connections only; an
     // endpoint's connections are polled through the endpoint).
@@ -90,6 +101,7 @@ private:
     void Flush();
     void Receive();
     void Deliver();
+    void Settle();
     void Fail(std::error_code error);
     void Report(std::error_code error);
     void WatchOutput(bool want);
@@ -108,6 +120,12 @@ private:
     bool watchingOutput_ = false;
     std::deque<BusFrame> requests_;
     std::map<std::uint32_t, std::optional<std::int32_t>> waiting_;
+    struct Posted {
+        std::int64_t deadline;  // platform::clock() performance counter
+        BusDone done;
+    };
+    // By serial, so settled in the order posted.
+    std::map<std::uint32_t, Posted> posted_;
     std::uint32_t nextSerial_ = 1;
     std::error_code lastError_;
 };

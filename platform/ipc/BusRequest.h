@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -23,6 +24,11 @@ class BusConnection;
 // Answers a request; the connection it came by is the sender. Runs on the
 // thread that pumps the endpoint or connection.
 using BusHandler = std::function<std::int32_t(BusConnection& from, const BusRequest& request)>;
+
+// The outcome of a request sent without waiting: its result, or nothing when
+// it timed out, the peer closed or it could not be written. Runs on the
+// thread that pumps, during a later Pump().
+using BusDone = std::function<void(std::optional<std::int32_t> result)>;
 
 // Told of what was refused or dropped (a foreign peer, a bad frame, a closed
 // peer); connection is null when no connection was made of it.

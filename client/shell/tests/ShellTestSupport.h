@@ -144,7 +144,6 @@ public:
     explicit WatchedExternalApps(Watch& watch) : watch_(watch) {}
     bool Start() override { return true; }
     void Stop() override {}
-    bool OnWindowMessage(std::uint32_t, std::uint64_t, std::int64_t, std::int64_t&) override { return false; }
     void BroadcastToExternalApps(const client::ExternalEventInfo&) override {}
     bool ForwardChatToExternal(std::string_view text, std::int32_t player, std::uint32_t kind,
                                const client::AgentId*, std::int32_t value,

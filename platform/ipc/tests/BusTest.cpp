@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/ByteWriter.h"
+#include "platform/base/Clock.h"
 #include "platform/ipc/BusConnection.h"
 #include "platform/ipc/BusEndpoint.h"
 #include "platform/ipc/BusError.h"
@@ -478,6 +479,100 @@ TEST(BusEndpointTest, PeersOfAnotherUserAreRefused) {
     EXPECT_EQ(endpoint->ConnectionCount(), 0U);
     EXPECT_EQ(connection->Send({1, 0, 0, {}}, kPatience), std::nullopt);
     EXPECT_EQ(connection->lastError(), make_error_code(BusError::PeerClosed));
+}
+
+// An endpoint with one peer connected, for posts from the endpoint's side;
+// time stands still unless the test moves it.
+class BusPostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        endpoint = OpenOrFail("engine", [this](BusConnection& from, const BusRequest&) {
+            peerId = from.id();
+            return 1;
+        });
+        ASSERT_TRUE(endpoint);
+        peer = ConnectOrFail("engine", [this](BusConnection&, const BusRequest& request) {
+            seen.push_back(request.message);
+            return static_cast<std::int32_t>(request.wParam);
+        });
+        ASSERT_TRUE(peer);
+        {
+            Pumper pumper(*endpoint);
+            ASSERT_EQ(peer->Send({1, 0, 0, {}}, kPatience), 1);  // makes itself known
+        }
+        toPeer = endpoint->Find(peerId);
+        ASSERT_NE(toPeer, nullptr);
+    }
+    // Posts message `message` answered by `answer`; the outcomes land in `outcomes`.
+    bool Post(std::uint32_t message, std::int32_t answer, std::chrono::milliseconds timeout = 1000ms) {
+        return toPeer->Post(
+            {message, static_cast<std::uint64_t>(answer), 0, {}}, timeout,
+            [this, message](std::optional<std::int32_t> result) { outcomes.emplace_back(message, result); });
+    }
+
+    ManualClock clock;
+    ScopedClock useClock{clock};
+    std::unique_ptr<BusEndpoint> endpoint;
+    std::unique_ptr<BusConnection> peer;
+    std::uint64_t peerId = 0;
+    BusConnection* toPeer = nullptr;
+    std::vector<std::uint32_t> seen;
+    std::vector<std::pair<std::uint32_t, std::optional<std::int32_t>>> outcomes;
+};
+
+TEST_F(BusPostTest, PostsArriveInOrderAndTheirResultsComeAtALaterPump) {
+    for (std::uint32_t message = 1; message <= 5; ++message) {
+        ASSERT_TRUE(Post(message, static_cast<std::int32_t>(message * 10)));
+    }
+    EXPECT_TRUE(outcomes.empty());  // nobody waited for the peer
+    EXPECT_EQ(toPeer->PostsOutstanding(), 5U);
+    ASSERT_TRUE(PumpUntil(*peer, [&] { return seen.size() == 5; }));
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    ASSERT_TRUE(PumpUntil(*endpoint, [&] { return outcomes.size() == 5; }));
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(outcomes[i].first, i + 1);
+        EXPECT_EQ(outcomes[i].second, static_cast<std::int32_t>((i + 1) * 10));
+    }
+    EXPECT_EQ(toPeer->PostsOutstanding(), 0U);
+}
+
+TEST_F(BusPostTest, APeerThatDoesNotAnswerTimesOutOnTheClockAndItsLateResultIsDropped) {
+    Errors errors;
+    endpoint->SetErrorObserver(errors.Observer());
+    ASSERT_TRUE(Post(7, 70, 1000ms));
+    clock.AdvanceMs(999);
+    endpoint->Pump();
+    EXPECT_TRUE(outcomes.empty());
+    clock.AdvanceMs(1);
+    endpoint->Pump();
+    ASSERT_EQ(outcomes.size(), 1U);
+    EXPECT_EQ(outcomes[0].second, std::nullopt);
+
+    ASSERT_TRUE(PumpUntil(*peer, [&] { return seen.size() == 1; }));  // answers late
+    ASSERT_TRUE(Post(8, 80));
+    ASSERT_TRUE(PumpUntil(*peer, [&] { return seen.size() == 2; }));
+    ASSERT_TRUE(PumpUntil(*endpoint, [&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes[1].second, 80);  // not the 70 that came late
+    EXPECT_TRUE(errors.Saw(BusError::ResultForgotten));
+}
+
+TEST_F(BusPostTest, APostOnAClosedConnectionIsRefusedAndNeverTold) {
+    toPeer->Close();
+    EXPECT_FALSE(Post(3, 3));
+    EXPECT_EQ(toPeer->lastError(), make_error_code(BusError::PeerClosed));
+    endpoint->Pump();
+    EXPECT_TRUE(outcomes.empty());
+}
+
+TEST_F(BusPostTest, APeerThatClosesEndsItsPostsAtTheNextPump) {
+    ASSERT_TRUE(Post(1, 1));
+    ASSERT_TRUE(Post(2, 2));
+    const std::uint64_t id = toPeer->id();
+    peer.reset();
+    ASSERT_TRUE(PumpUntil(*endpoint, [&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes[0], std::make_pair(1U, std::optional<std::int32_t>()));
+    EXPECT_EQ(outcomes[1], std::make_pair(2U, std::optional<std::int32_t>()));
+    EXPECT_EQ(endpoint->Find(id), nullptr);
 }
 
 }  // namespace

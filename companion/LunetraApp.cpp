@@ -1,0 +1,246 @@
+#include "companion/LunetraApp.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/dialog/Dialog.h"
+#include "platform/ipc/BusConnection.h"
+#include "platform/process/InstanceLock.h"
+
+namespace companion {
+namespace {
+
+using platform::ControlKind;
+using platform::ControlStyle;
+
+constexpr const char* kVersion = "1.03";
+constexpr std::uint32_t kActivateRequest = 1;
+constexpr std::int32_t kActivated = 1;
+constexpr std::chrono::milliseconds kAskTimeout{1000};
+
+// Dialog units of the templates to pixels (8-point dialog font).
+platform::Rect Units(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return platform::Rect{x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8};
+}
+
+}  // namespace
+
+platform::DialogDescription CompanionDialogDescription() {
+    platform::DialogDescription d;
+    d.templateId = 101;
+    d.caption = kLunetraTitle;
+    const platform::Rect size = Units(0, 0, 186, 103);
+    d.width = size.width;
+    d.height = size.height;
+    d.style = platform::DialogStyle::Centre | platform::DialogStyle::KeepOnTop;
+    d.controls = {
+        {-1, ControlKind::GroupBox, Units(1, 0, 184, 85), "Current Session", ControlStyle::None},
+        {lunetra::kStatusLine, ControlKind::StaticText, Units(1, 89, 130, 11), "Starting up...",
+         ControlStyle::None},
+        {lunetra::kAdvanced, ControlKind::Button, Units(134, 87, 50, 14), "Advanced", ControlStyle::Disabled},
+        {lunetra::kDataList, ControlKind::ListView, Units(7, 10, 172, 70), "", ControlStyle::None},
+    };
+    return d;
+}
+
+platform::DialogDescription ChatMonitorDescription() {
+    platform::DialogDescription d;
+    d.templateId = 104;
+    d.caption = ChatMonitorLink::kTitle;
+    const platform::Rect size = Units(0, 0, 186, 94);
+    d.width = size.width;
+    d.height = size.height;
+    d.style = platform::DialogStyle::Centre;
+    d.controls = {
+        {lunetra::kChatList, ControlKind::ListView, Units(0, 0, 185, 93), "", ControlStyle::Disabled},
+    };
+    return d;
+}
+
+// --- Chat monitor
+
+void ChatMonitorController::OnInit(platform::Dialog& dialog) {
+    link_ = std::make_unique<ChatMonitorLink>([this](const std::string& line) { pending_.push_back(line); },
+                                              endpoint_);
+    dialog.AddListColumn(lunetra::kChatList, {"", 600});
+    switch (link_->Open(timeout_)) {
+        case ChatMonitorLink::Outcome::Listening:
+            dialog.Enable(lunetra::kChatList, true);
+            dialog.SetTimer(lunetra::kPumpTimer, lunetra::kPumpMs);
+            return;
+        case ChatMonitorLink::Outcome::Refused:
+            dialog.MessageBox("Orvandel refused the connection", "Chat window",
+                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Warning);
+            break;
+        case ChatMonitorLink::Outcome::Unreachable:
+            dialog.MessageBox("Error contacting Orvandel", "Chat window", platform::MessageBoxButtons::Ok,
+                              platform::MessageBoxIcon::Warning);
+            break;
+    }
+    link_.reset();
+    dialog.End(0);
+}
+
+bool ChatMonitorController::OnCommand(platform::Dialog& dialog, std::int32_t id, std::uint32_t) {
+    if (id == platform::IDOK || id == platform::IDCANCEL) {
+        dialog.End(0);  // it stays registered; the client strikes it off once it stops answering
+        return true;
+    }
+    return false;
+}
+
+void ChatMonitorController::OnTimer(platform::Dialog& dialog, std::uint32_t timerId) {
+    if (timerId != lunetra::kPumpTimer || !link_) {
+        return;
+    }
+    link_->Pump();
+    for (const std::string& line : pending_) {
+        platform::ListItem item;
+        item.cells = {line};
+        const std::int32_t row = dialog.AddListItem(lunetra::kChatList, std::move(item));
+        dialog.SelectListItem(lunetra::kChatList, row);
+    }
+    pending_.clear();
+}
+
+// --- Main window
+
+CompanionController::~CompanionController() {
+    if (poller_) {
+        poller_->Stop();
+    }
+}
+
+void CompanionController::OnInit(platform::Dialog& dialog) {
+    const platform::DialogPoster poster = dialog.Poster();
+    poller_ = std::make_unique<LunetraPoller>(
+        figures_, [poster] { poster.Post(lunetra::kRefresh); }, options_.poll);
+    if (!poller_->Start()) {
+        dialog.MessageBox("Could not start client information thread", "Lunetra",
+                          platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
+        dialog.End(0);
+        return;
+    }
+    dialog.SetText(lunetra::kStatusLine, "Searching for Orvandel...");
+    dialog.SetCaption(kLunetraTitle);
+    dialog.SetKeepOnTop(true);
+    dialog.AddListColumn(lunetra::kDataList, {"Data item", 80});
+    dialog.AddListColumn(lunetra::kDataList, {"Value", 160});
+    for (std::size_t row = 0; row < LunetraFigures::kRowCount; ++row) {
+        platform::ListItem item;
+        item.cells = {LunetraFigures::RowName(row), ""};
+        dialog.AddListItem(lunetra::kDataList, std::move(item));
+    }
+    if (!options_.ownEndpoint.empty()) {
+        std::error_code error;
+        platform::Dialog* self = &dialog;
+        endpoint_ = platform::ipc::BusEndpoint::Open(
+            options_.ownEndpoint,
+            [self](platform::ipc::BusConnection&, const platform::ipc::BusRequest& request) {
+                if (request.message != kActivateRequest) {
+                    return 0;
+                }
+                self->Activate();
+                return kActivated;
+            },
+            error);
+    }
+    dialog.SetTimer(lunetra::kPumpTimer, lunetra::kPumpMs);
+}
+
+bool CompanionController::OnCommand(platform::Dialog& dialog, std::int32_t id, std::uint32_t) {
+    switch (id) {
+        case platform::IDCANCEL:
+        case lunetra::kExit:
+            dialog.SetText(lunetra::kStatusLine, "Cleaning up...");
+            if (poller_) {
+                poller_->Stop();
+            }
+            monitors_.clear();
+            dialog.End(0);
+            return true;
+        case lunetra::kAbout: {
+            char text[128];
+            std::snprintf(text, sizeof text, "Lunetra v%s - Desktop toy for Orvandel.", kVersion);
+            dialog.MessageBox(text, "Lunetra", platform::MessageBoxButtons::Ok,
+                              platform::MessageBoxIcon::None);
+            return true;
+        }
+        case lunetra::kOpenChat:
+            OpenChatMonitor(dialog);
+            return true;
+        case lunetra::kKeepOnTop:
+            keepOnTop_ = !keepOnTop_;
+            dialog.SetKeepOnTop(keepOnTop_);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CompanionController::OnPostedMessage(platform::Dialog& dialog, const platform::PostedMessage& message) {
+    if (message.message != lunetra::kRefresh) {
+        return false;
+    }
+    FillDataList(dialog);
+    return true;
+}
+
+void CompanionController::OnTimer(platform::Dialog&, std::uint32_t timerId) {
+    if (timerId != lunetra::kPumpTimer) {
+        return;
+    }
+    if (endpoint_) {
+        endpoint_->Pump();
+    }
+    std::erase_if(monitors_, [](const Monitor& monitor) { return monitor.dialog->Ended(); });
+}
+
+void CompanionController::FillDataList(platform::Dialog& dialog) {
+    for (std::size_t row = 0; row < LunetraFigures::kRowCount; ++row) {
+        dialog.SetListItemText(lunetra::kDataList, static_cast<std::int32_t>(row), 1, figures_.RowText(row));
+    }
+    dialog.SetText(lunetra::kStatusLine, figures_.StatusText());
+}
+
+void CompanionController::OpenChatMonitor(platform::Dialog& owner) {
+    Monitor monitor;
+    monitor.controller =
+        std::make_unique<ChatMonitorController>(options_.poll.endpoint, options_.registerTimeout);
+    monitor.dialog = owner.System().Create(ChatMonitorDescription(), *monitor.controller, &owner);
+    if (!monitor.dialog || monitor.dialog->Ended()) {
+        return;
+    }
+    monitor.dialog->ShowDialog(true);
+    monitors_.push_back(std::move(monitor));
+}
+
+std::vector<platform::Dialog*> CompanionController::ChatMonitors() const {
+    std::vector<platform::Dialog*> open;
+    for (const Monitor& monitor : monitors_) {
+        if (!monitor.dialog->Ended()) {
+            open.push_back(monitor.dialog.get());
+        }
+    }
+    return open;
+}
+
+std::int32_t LunetraMain(platform::DialogSystem& dialogs) {
+    platform::InstanceLock lock = platform::InstanceLock::Create(kLunetraLock);
+    if (!lock.held()) {
+        std::error_code error;
+        auto first = platform::ipc::BusConnection::Connect(kLunetraLock, kAskTimeout, error);
+        if (first && first->Send({kActivateRequest, 0, 0, {}}, kAskTimeout) == kActivated) {
+            return 0;
+        }
+        dialogs.MessageBox(
+            nullptr, "Lunetra is in use by another user. You can only run\nthis application once at a time.",
+            kLunetraTitle, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
+        return -1;
+    }
+    CompanionController controller({});
+    dialogs.RunModal(CompanionDialogDescription(), controller);
+    return 0;
+}
+
+}  // namespace companion

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "client/shell/ClientVersion.h"
+#include "client/shell/ExternalAppLink.h"
+#include "client/shell/RunningCopy.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/tests/EndpointTestSupport.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "companion/LunetraApp.h"
+#include "platform/dialog/Dialog.h"
+#include "platform/dialog/HeadlessDialogSystem.h"
+#include "platform/ipc/BusEndpoint.h"
+#include "platform/process/InstanceLock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using companion::CompanionController;
+namespace lunetra = companion::lunetra;
+
+constexpr auto kPatience = 10s;
+
+// Lunetra's windows on the scripted dialog backend, beside the real client in
+// its run state (its endpoint pumped on this thread, as its main loop would).
+class LunetraWindows : public runtest::EnteredRunFixture {
+protected:
+    void SetUp() override {
+        EnteredRunFixture::SetUp();
+        endpoint = endpointtest::OpenLinkedEndpoint(Session());
+        ASSERT_TRUE(endpoint);
+        CompanionController::Options options;
+        options.poll.pause = 5ms;
+        options.poll.pauses = 1;
+        options.poll.queryTimeout = 2000ms;
+        options.registerTimeout = 2000ms;
+        options.ownEndpoint = "LunetraUnderTest";
+        controller = std::make_unique<CompanionController>(options);
+        main = dialogs.Create(companion::CompanionDialogDescription(), *controller);
+        ASSERT_TRUE(main);
+        main->ShowDialog(true);
+    }
+    void TearDown() override {
+        if (main && !main->Ended()) {
+            controller->OnCommand(*main, lunetra::kExit, 0);
+        }
+        main.reset();
+        controller.reset();
+        endpoint.reset();
+        EnteredRunFixture::TearDown();
+    }
+    // Pumps the client and Lunetra's windows until done() holds.
+    template <typename Done>
+    bool PumpUntil(Done done) {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            endpoint->Pump();
+            clock_.AdvanceMs(lunetra::kPumpMs);
+            dialogs.FireDueTimers();
+            dialogs.Pump(1ms);
+        }
+        return true;
+    }
+    // A Lunetra command that waits on the client, the client answering meanwhile from another thread.
+    void CommandWhileClientAnswers(std::int32_t command) {
+        endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, command, 0); });
+    }
+    std::string Row(std::int32_t row) const {
+        return main->ListViewOf(lunetra::kDataList)->items[row].cells[1];
+    }
+
+    platform::HeadlessDialogSystem dialogs;
+    std::unique_ptr<client::RunningCopyEndpoint> endpoint;
+    std::unique_ptr<CompanionController> controller;
+    std::unique_ptr<platform::Dialog> main;
+};
+
+TEST_F(LunetraWindows, TheMainWindowShowsTheFiguresAndKeepOnTopToggles) {
+    EXPECT_EQ(main->Caption(), companion::kLunetraTitle);
+    ASSERT_TRUE(PumpUntil([&] { return main->Text(lunetra::kStatusLine).starts_with("Connected"); }));
+    EXPECT_EQ(main->Text(lunetra::kStatusLine), "Connected to client v" +
+                                                    std::to_string(client::kClientVersionMajor) + "." +
+                                                    std::to_string(client::kClientVersionMinor));
+    EXPECT_EQ(main->ListViewOf(lunetra::kDataList)->items[0].cells[0], "Online now");
+    EXPECT_EQ(Row(2), "0h:00m.00s");
+
+    EXPECT_TRUE(main->KeepOnTop());
+    controller->OnCommand(*main, lunetra::kKeepOnTop, 0);
+    EXPECT_FALSE(main->KeepOnTop());
+    controller->OnCommand(*main, lunetra::kKeepOnTop, 0);
+    EXPECT_TRUE(main->KeepOnTop());
+}
+
+TEST_F(LunetraWindows, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAfterIt) {
+    dialogs.AnswerBox(platform::IDOK, "Orvandel refused the connection", "Chat window");
+    CommandWhileClientAnswers(lunetra::kOpenChat);
+    EXPECT_TRUE(controller->ChatMonitors().empty());
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 1U);
+
+    Session().Services().externalApps->ExternalCommand("on");
+    CommandWhileClientAnswers(lunetra::kOpenChat);
+    ASSERT_EQ(controller->ChatMonitors().size(), 1U);
+    platform::Dialog& monitor = *controller->ChatMonitors()[0];
+    EXPECT_TRUE(monitor.IsEnabled(lunetra::kChatList));
+    Session().PrintLine("Hello monitor", 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto* list = monitor.ListViewOf(lunetra::kChatList);
+        return !list->items.empty() && list->items.back().cells[0].ends_with("] Hello monitor");
+    }));
+    EXPECT_EQ(monitor.ListSelection(lunetra::kChatList),
+              static_cast<std::int32_t>(monitor.ListViewOf(lunetra::kChatList)->items.size()) - 1);
+}
+
+TEST_F(LunetraWindows, AChatMonitorWithoutTheClientSaysSo) {
+    endpoint.reset();
+    dialogs.AnswerBox(platform::IDOK, "Error contacting Orvandel", "Chat window");
+    controller->OnCommand(*main, lunetra::kOpenChat, 0);
+    EXPECT_TRUE(controller->ChatMonitors().empty());
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 1U);
+    endpoint = client::RunningCopyEndpoint::Open({});  // TearDown pumps nothing more
+}
+
+}  // namespace
+
+namespace {
+
+// A second start while one runs: the first comes to the front and the second ends.
+TEST(LunetraSecondStart, AsksTheFirstToComeToTheFrontOrSaysItIsInUse) {
+    platform::InstanceLock first = platform::InstanceLock::Create(companion::kLunetraLock);
+    ASSERT_TRUE(first.held());
+    platform::HeadlessDialogSystem dialogs;
+    dialogs.AnswerBox(platform::IDOK, "Lunetra is in use by another user", companion::kLunetraTitle);
+    EXPECT_EQ(companion::LunetraMain(dialogs), -1);  // no window answers
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 1U);
+
+    std::atomic<int> activations{0};
+    std::error_code error;
+    auto endpoint = platform::ipc::BusEndpoint::Open(
+        companion::kLunetraLock,
+        [&](platform::ipc::BusConnection&, const platform::ipc::BusRequest& request) {
+            activations += request.message == 1 ? 1 : 0;
+            return 1;
+        },
+        error);
+    ASSERT_TRUE(endpoint);
+    std::atomic<bool> done{false};
+    std::thread pumper([&] {
+        while (!done) {
+            endpoint->Pump();
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    EXPECT_EQ(companion::LunetraMain(dialogs), 0);
+    done = true;
+    pumper.join();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 1U);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Lunetra's windows on a real (virtual) display beside the real client in its
+// run state: the main window with the figures and a chat monitor with lines,
+// drawn with the FLTK backend and saved as pictures beside the test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "client/shell/ExternalAppLink.h"
+#include "client/shell/RunningCopy.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/tests/EndpointTestSupport.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "companion/LunetraApp.h"
+#include "platform/dialog/Dialog.h"
+#include "platform/dialog/FltkDialogSystem.h"
+
+// Last: FLTK brings in Xlib, whose macros would break the headers above.
+// clang-format off
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#include "platform/dialog/tests/FltkPhoto.h"
+#ifdef None
+#undef None
+#endif
+// clang-format on
+
+namespace {
+
+using namespace std::chrono_literals;
+using companion::CompanionController;
+using platform::testing::Photo;
+using platform::testing::Photograph;
+namespace lunetra = companion::lunetra;
+
+// Rows of the picture with any text ink in them.
+int InkRows(const Photo& photo) {
+    int rows = 0;
+    for (int y = 0; y < photo.height; ++y) {
+        for (int x = 0; x < photo.width; ++x) {
+            if (photo.Ink(x, y)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+class LunetraDisplay : public runtest::EnteredRunFixture {
+protected:
+    void SetUp() override {
+        EnteredRunFixture::SetUp();
+        endpoint = endpointtest::OpenLinkedEndpoint(Session());
+        ASSERT_TRUE(endpoint);
+        dialogs = platform::FltkDialogSystem::Open();
+        ASSERT_TRUE(dialogs) << "no display";
+    }
+    void TearDown() override {
+        if (main && !main->Ended()) {
+            controller->OnCommand(*main, lunetra::kExit, 0);
+        }
+        main.reset();
+        controller.reset();
+        dialogs.reset();
+        endpoint.reset();
+        EnteredRunFixture::TearDown();
+    }
+    template <typename Done>
+    bool PumpUntil(Done done) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            endpoint->Pump();
+            clock_.AdvanceMs(lunetra::kPumpMs);
+            dialogs->Pump(5ms);
+        }
+        return true;
+    }
+    // Lets the windows draw a while.
+    void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            endpoint->Pump();
+            dialogs->Pump(10ms);
+        }
+    }
+
+    std::unique_ptr<client::RunningCopyEndpoint> endpoint;
+    std::unique_ptr<platform::FltkDialogSystem> dialogs;
+    std::unique_ptr<CompanionController> controller;
+    std::unique_ptr<platform::Dialog> main;
+};
+
+TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
+    CompanionController::Options options;
+    options.poll.pause = 5ms;
+    options.poll.pauses = 1;
+    options.poll.queryTimeout = 2000ms;
+    options.registerTimeout = 2000ms;
+    options.ownEndpoint.clear();
+    controller = std::make_unique<CompanionController>(options);
+    main = dialogs->Create(companion::CompanionDialogDescription(), *controller);
+    ASSERT_TRUE(main);
+    main->ShowDialog(true);
+    ASSERT_TRUE(PumpUntil([&] { return main->Text(lunetra::kStatusLine).starts_with("Connected"); }));
+    Settle();
+    Fl_Window* window = dialogs->WindowOf(*main);
+    ASSERT_NE(window, nullptr);
+    const Photo figures = Photograph(*window);
+    EXPECT_TRUE(figures.Save("lunetra_figures.png"));
+    EXPECT_GT(InkRows(figures), 30);  // the list's rows, the frame's title and the status line
+
+    Session().Services().externalApps->ExternalCommand("on");
+    endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, lunetra::kOpenChat, 0); });
+    ASSERT_EQ(controller->ChatMonitors().size(), 1U);
+    platform::Dialog& monitor = *controller->ChatMonitors()[0];
+    for (const char* line : {"Captain Ostra: The fleet is in position.", "Warden Ilse: Hold until dawn.",
+                             "Captain Ostra: Understood."}) {
+        Session().PrintLine(line, 0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return monitor.ListViewOf(lunetra::kChatList)->items.size() >= 3; }));
+    Settle();
+    Fl_Window* chat = dialogs->WindowOf(monitor);
+    ASSERT_NE(chat, nullptr);
+    const Photo lines = Photograph(*chat);
+    EXPECT_TRUE(lines.Save("lunetra_chat_monitor.png"));
+    EXPECT_GT(InkRows(lines), 15);
+}
+
+}  // namespace
