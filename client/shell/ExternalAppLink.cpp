@@ -37,20 +37,6 @@ constexpr std::int32_t kWarningKind = 2;
 constexpr std::uint64_t kRevisionBits = 12;
 constexpr std::uint64_t kRevisionMask = (1u << kRevisionBits) - 1;
 
-const char* Plural(std::int32_t count) {
-    return count == 1 ? "" : "s";
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The registration's name: the title in its data block up to the first NUL.
 std::string_view TitleOf(const platform::ipc::BusRequest& request) {
     std::string_view title(reinterpret_cast<const char*>(request.data.data()), request.data.size());

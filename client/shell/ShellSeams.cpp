@@ -65,8 +65,6 @@ public:
     bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
 };
 
-};
-
 // No finder window to name players in or to open.
 class NoPlayerFinder final : public PlayerFinderSeam {
 public:
@@ -118,7 +116,6 @@ std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
 }
 std::unique_ptr<HuntingSeam> MakeNoHunting() {
     return std::make_unique<NoHunting>();
-}
 }
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder() {
     return std::make_unique<NoPlayerFinder>();

@@ -139,10 +139,7 @@ public:
 // arrows -1 to -4, digits, letters in lower case; 0 for any other key.
 std::int32_t ARKeyFromVirtualKey(std::int32_t virtualKey);
 
-};
-
 class ExternalAppBus;
-class GameSession;
 
 // The external-application link (ExternalAppLink.h) as the session, its
 // console and the client's endpoint reach it; towards the world, the
