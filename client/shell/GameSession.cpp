@@ -20,6 +20,7 @@
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
@@ -87,6 +88,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       views_(std::make_unique<SessionViews>(*this)),
       windows_(MakeInGameWindows(services_->help)),
       windowSeams_(std::make_unique<InGameWindows>()),
+      statusActions_(std::make_unique<SessionStatusActions>(*this)),
       lists_(std::make_unique<PlayerLists>(*this)),
       options_(std::make_unique<PlayerOptions>()),
       status_(std::make_unique<StatusValues>()),
@@ -547,6 +549,10 @@ void GameSession::PrintLine(std::string_view text, std::int32_t kind) {
 
 void GameSession::TogglePlayerFinder() {
     services_->playerFinder->TogglePlayerFinder();
+}
+
+StatusActions* GameSession::StatusDisplayActions() {
+    return statusActions_.get();
 }
 
 ServerLink& GameSession::Link() const {

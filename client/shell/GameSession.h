@@ -25,6 +25,7 @@ class PlayerLists;
 class ScoreBlock;
 class SessionViews;
 class ServerLink;
+class SessionStatusActions;
 class TheatreWorld;
 struct ConnectionValues;
 struct InGameWindows;
@@ -105,6 +106,9 @@ public:
     void RequestDisconnect() override;
     void RequestQuit() override;
     void TogglePlayerFinder() override;
+    StatusActions* StatusDisplayActions() override;
+    // The overlay's switches the world's status map reads.
+    const SessionStatusActions& StatusSwitches() const { return *statusActions_; }
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 
@@ -176,6 +180,7 @@ private:
     std::unique_ptr<SessionViews> views_;
     std::unique_ptr<InGameWindowList> windows_;
     std::unique_ptr<InGameWindows> windowSeams_;
+    std::unique_ptr<SessionStatusActions> statusActions_;
     std::unique_ptr<PlayerLists> lists_;
     std::unique_ptr<PlayerOptions> options_;
     std::unique_ptr<StatusValues> status_;

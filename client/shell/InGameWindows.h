@@ -44,15 +44,6 @@ public:
 // Panels laid out over the screen above the chat strip: two rows of two.
 std::unique_ptr<AdvancedStatusBarSeam> MakeFixedStatusBar(std::int32_t screenWidth, std::int32_t height);
 
-// The small status display in a corner of every view.
-class StatusDisplaySeam {
-public:
-    virtual ~StatusDisplaySeam() = default;
-    virtual void SetMode(std::int32_t mode, bool interfaceHidden) = 0;
-    virtual void UpdateScores(bool received, ScoreBlockBytes block, const std::string& above,
-                              const std::string& below) = 0;
-};
-
 class CombatManagerSeam {
 public:
     virtual ~CombatManagerSeam() = default;
@@ -115,7 +106,6 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 // The seams of the session's in-game windows.
 struct InGameWindows {
     std::unique_ptr<AdvancedStatusBarSeam> statusBar;
-    std::unique_ptr<StatusDisplaySeam> statusDisplay;
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;

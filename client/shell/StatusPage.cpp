@@ -16,6 +16,7 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
@@ -634,11 +635,6 @@ void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFr
 
 void RefreshInGameWindows(GameSession& session) {
     InGameWindows& seams = session.WindowSeams();
-    const SessionView* view = session.Views().CurrentView();
-    const std::int32_t mode = view != nullptr ? view->Info().statusDisplayMode : 0;
-    if (seams.statusDisplay) {
-        seams.statusDisplay->SetMode(mode, false);
-    }
     if (seams.combat) {
         seams.combat->Update();
     }
@@ -648,16 +644,7 @@ void RefreshInGameWindows(GameSession& session) {
     if (seams.objectFinder) {
         seams.objectFinder->RefreshPendingNames();
     }
-    if (seams.statusDisplay) {
-        const ScoreBlock& block = session.Scores();
-        ClientTheatre* theatre = session.Theatre();
-        const std::int32_t above = block.PlayerAbove();
-        const std::string aboveText =
-            block.Place() != 0 && above != -1 ? PlayerText(theatre, above) : UiText(kNone);
-        const std::int32_t below = block.PlayerBelow();
-        seams.statusDisplay->UpdateScores(session.Status().scoreBlockReceived, block.Bytes(), aboveText,
-                                          below == -1 ? UiText(kNone) : PlayerText(theatre, below));
-    }
+    RefreshStatusDisplay(session);
 }
 
 }  // namespace client
