@@ -34,7 +34,7 @@ StatusDisplay* DisplayOf(GameSession& session) {
 }
 
 void Missing(const char* what) {
-    ClientMessageLog::Log(TheLog(), kLogStatusWindowMissing, 0, what);
+    core::ClientMessageLog::Log(core::TheLog(), kLogStatusWindowMissing, 0, what);
 }
 
 // A player's number and display name; text 1210 for none.
@@ -121,7 +121,7 @@ void RunSessionAction(GameSession& session, std::int32_t action) {
             return;
         default:
             // Ambassador chat (6 and 9) comes with its window.
-            ClientMessageLog::Log(TheLog(), kLogStatusActionUnknown, action, "status action");
+            core::ClientMessageLog::Log(core::TheLog(), kLogStatusActionUnknown, action, "status action");
             return;
     }
 }

@@ -77,6 +77,9 @@ void OfferIsland(const Island& island, const ClientTheatre& theatre, const Finde
 }  // namespace
 
 bool NameContains(std::string_view name, std::string_view fragment) {
+    if (fragment.empty()) {
+        return true;
+    }
     if (fragment.size() > name.size()) {
         return false;
     }
