@@ -9,6 +9,7 @@
 #include "client/shell/PlayerLists.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/StatusPage.h"
 #include "client/shell/views/SessionView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
@@ -37,15 +38,12 @@ void Missing(const char* what) {
     core::ClientMessageLog::Log(core::TheLog(), kLogStatusWindowMissing, 0, what);
 }
 
-// A player's number and display name; text 1210 for none.
+// A player's display name; text 1210 for none.
 std::string PlayerText(ClientTheatre* theatre, std::int32_t player) {
     if (player == -1) {
         return UiText(kNone);
     }
-    char name[64] = "";
-    const char* shown =
-        theatre != nullptr ? theatre->GetPlayerDisplayName(player, name, sizeof name) : nullptr;
-    return shown != nullptr ? std::string(shown) : std::string();
+    return PlayerDisplayName(theatre, player);
 }
 
 EmpireCounts CountEmpire(const ClientTheatre* theatre) {

@@ -19,6 +19,7 @@
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/ScoresWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
 #include "core/TextEdit.h"
@@ -91,10 +92,7 @@ std::string PlayerText(ClientTheatre* theatre, std::int32_t player) {
     if (player == -1) {
         return UiText(kNone);
     }
-    char name[64] = "";
-    const char* shown =
-        theatre != nullptr ? theatre->GetPlayerDisplayName(player, name, sizeof name) : nullptr;
-    return Format("%-ld: %s", static_cast<long>(player), shown != nullptr ? shown : "");
+    return Format("%-ld: %s", static_cast<long>(player), PlayerDisplayName(theatre, player).c_str());
 }
 
 void RightAligned(StatusCanvas& canvas, std::string_view text, std::int32_t right, std::int32_t y,
@@ -517,11 +515,8 @@ std::string RankText(std::int32_t rank) {
     if (rank == -1) {
         return UiText(1771);
     }
-    const std::int32_t suffix = rank == 0 || rank == 20   ? 1767
-                                : rank == 1 || rank == 21 ? 1768
-                                : rank == 2 || rank == 22 ? 1769
-                                                          : 1770;
-    return Format("%-ld%s", static_cast<long>(rank) + 1, UiText(suffix).c_str());
+    const std::int64_t place = static_cast<std::int64_t>(rank) + 1;
+    return std::to_string(place) + UiText(OrdinalSuffixText(place));
 }
 
 bool DrawStatusRow(StatusCanvas& canvas, const StatusRow& row, std::int32_t& cursor, float t,
@@ -631,6 +626,13 @@ void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFr
     canvas.Bordered(frame.screenWidth - 300, top, frame.screenWidth - 16,
                     frame.screenHeight - outerStrip - 16, 0xFF903000u, 0xFFFF8000u);
     canvas.Text(text, frame.screenWidth - 297, top + 1, 278, 0xFFFFFF00u);
+}
+
+std::string PlayerDisplayName(ClientTheatre* theatre, std::int32_t player) {
+    char name[64] = "";
+    const char* shown =
+        theatre != nullptr ? theatre->GetPlayerDisplayName(player, name, sizeof name) : nullptr;
+    return shown != nullptr ? std::string(shown) : std::string();
 }
 
 void RefreshInGameWindows(GameSession& session) {

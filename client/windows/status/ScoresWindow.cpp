@@ -16,17 +16,17 @@ constexpr std::int32_t kNoPlace = 546;
 constexpr std::int32_t kFirstSuffix = 1767;  // "st"; then "nd", "rd", "th"
 constexpr std::int32_t kOtherSuffix = 1770;
 
-// English ordinals: 11th, 12th and 13th (and 111th...) take "th" whatever their last digit.
-std::int32_t SuffixText(std::int64_t number) {
-    const std::int64_t lastTwo = number % 100;
+}  // namespace
+
+std::int32_t OrdinalSuffixText(std::int64_t number) {
+    const std::int64_t magnitude = number < 0 ? -number : number;
+    const std::int64_t lastTwo = magnitude % 100;
     if (lastTwo >= 11 && lastTwo <= 13) {
         return kOtherSuffix;
     }
-    const std::int64_t last = number % 10;
+    const std::int64_t last = magnitude % 10;
     return last >= 1 && last <= 3 ? kFirstSuffix + static_cast<std::int32_t>(last) - 1 : kOtherSuffix;
 }
-
-}  // namespace
 
 ScoresWindow::ScoresWindow(StatusDisplay& owner) : FigureWindow(owner, 540, kHelpPage) {
     requiredWidth_ = GetMinimumWidth();
@@ -53,7 +53,7 @@ std::string ScoresWindow::PlaceText(std::int32_t place) {
         return UiText(kNoPlace);
     }
     const std::int64_t number = static_cast<std::int64_t>(place) + 1;
-    return "(" + std::to_string(number) + UiText(SuffixText(number < 0 ? -number : number)) + ")";
+    return "(" + std::to_string(number) + UiText(OrdinalSuffixText(number)) + ")";
 }
 
 void ScoresWindow::Render(bool scoresValid, const ScoreFigures& figures, std::string_view aboveName,

@@ -23,6 +23,10 @@ struct ScoreFigures {
     std::int32_t playerBelow = -1;
 };
 
+// The language text of an English ordinal's suffix ("st", "nd", "rd", "th"):
+// 11th, 12th and 13th (and 111th...) take "th" whatever their last digit.
+std::int32_t OrdinalSuffixText(std::int64_t number);
+
 // The player's score, place, highest score and the players ranked just above
 // and below, with a button to the score changes.
 class ScoresWindow final : public FigureWindow, public ButtonListener {
