@@ -170,7 +170,27 @@ def chat_window():
 
     # The bubble-help strip behind the toolbar's check box: 90 x 17 at (0, 135).
     c.rounded(0, 135, 90, 152, (16, 48, 78, 230), (90, 160, 210, 255), 3)
+    status_display_bars(c)
     return c
+
+
+def status_display_bars(c):
+    """The status overlay's top bar (rows 105-133) and its two tabs' three looks
+    (94 x 25 at (159, 137), (159, 164) and (159, 191))."""
+    bar = (10, 30, 54, 225)
+    edge = (70, 140, 195, 255)
+    # Left cap 27 x 29 at (0, 105), the strip 119 x 17 at (27, 105), the right
+    # end 110 x 29 at (146, 105): one band whose lower edge steps down at both ends.
+    c.fill(0, 105, 256, 122, bar)
+    c.fill(0, 122, 27, 134, bar)
+    c.fill(146, 122, 256, 134, bar)
+    c.fill(0, 121, 256, 122, edge)
+    c.fill(0, 133, 27, 134, edge)
+    c.fill(146, 133, 256, 134, edge)
+    for y, fill, border in ((137, (18, 52, 86, 235), (90, 160, 210, 255)),
+                            (164, (60, 130, 180, 245), (210, 240, 255, 255)),
+                            (191, (0, 86, 140, 255), (255, 255, 255, 255))):
+        c.rounded(159, y, 253, y + 25, fill, border, 4)
 
 
 def ui():
@@ -242,7 +262,7 @@ def ui():
 
 def online_status():
     """The factory's title-bar frame and the online-status button."""
-    c = Canvas(256, 128)
+    c = Canvas(256, 256)
     fill = (50, 96, 138, 255)
     edge = (215, 238, 255, 255)
     # A 237 x 20 banner at (0, 1): rows 1-10 top, 12-13 the stretching middle,
@@ -269,7 +289,34 @@ def online_status():
     # light grey so that its tint gives the colour.
     c.rounded(127, 99, 255, 124, (150, 170, 185, 255), (255, 255, 255, 255), 6, top=(210, 225, 235, 255))
     c.rounded(127, 70, 255, 95, (90, 110, 125, 255), (255, 255, 255, 255), 6)
+    status_display_tools(c)
     return c
+
+
+def status_display_tools(c):
+    """The status overlay's 20 x 18 tool pictures: the settings button (41, 161)
+    and (61, 161), the marker-types button (1, 181) and (21, 181), and the three
+    boxes' unchecked and checked looks at x 1 and 21 on rows 161, 201 and 221."""
+    def cell(x, y, lit):
+        fill = (60, 130, 180, 245) if lit else (16, 48, 82, 235)
+        c.rounded(x, y, x + 20, y + 18, fill, (200, 230, 250, 255), 3)
+
+    white = (255, 255, 255, 255)
+    for x, lit in ((41, False), (61, True)):
+        cell(x, 161, lit)
+        c.disc(x + 10, 170, 5.0, white)
+        c.disc(x + 10, 170, 2.2, (16, 48, 82, 255))
+    for x, lit in ((1, False), (21, True)):
+        cell(x, 181, lit)
+        for i, dot in enumerate(((255, 80, 80, 255), (80, 255, 120, 255), (90, 160, 255, 255))):
+            c.disc(x + 5 + 5 * i, 190, 2.2, dot)
+    for row in (161, 201, 221):
+        for x, checked in ((1, False), (21, True)):
+            cell(x, row, checked)
+            if checked:
+                c.cross(x + 7, row + 6, 6, white)
+            else:
+                c.disc(x + 10, row + 9, 3.0, (0, 220, 140, 255))
 
 
 def chat_window3():
