@@ -14,6 +14,7 @@
 
 namespace client {
 
+class ClientTheatre;
 class DisplaySystem;
 class GameSession;
 
