@@ -2,7 +2,6 @@
 
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
-#include "client/ui/ComponentManager.h"
 #include "client/windows/status/StatusDisplay.h"
 
 namespace client {
@@ -56,9 +55,7 @@ void InGameStatusDisplay::OnViewChanged(ViewType view, ViewWindows windows) {
 }
 
 bool InGameStatusDisplay::HoldsPointer() const {
-    const ComponentManager* manager = GetComponentManager();
-    return display_ && manager != nullptr &&
-           display_->HoldsPointer(manager->GetMouseX(), manager->GetMouseY());
+    return display_ && display_->HoldsPointer();
 }
 
 std::optional<std::int32_t> InGameStatusDisplay::ContextHelpPage() const {

@@ -300,16 +300,13 @@ void StatusDisplay::SetShown(bool shown) {
     BindHotKeys(shown);
 }
 
-bool StatusDisplay::HoldsPointer(std::int32_t x, std::int32_t y) {
+bool StatusDisplay::HoldsPointer() const {
     if (hoveredHelpPage_ != 0) {
         return true;
     }
-    if (!IsVisible()) {
-        return false;
-    }
-    // Below the overlay's own height (the Eighth House view) the side bar is out of reach.
-    const bool sideBarInside = GetHeight() >= kTopBarHeight + kSideBarHeight;
-    return topBar_->HitTest(x, y) || (sideBarInside && sideBar_->HitTest(x, y));
+    // Only the bars are the overlay's; the rest of its rectangle lets the world through.
+    const Widget* hovered = GetHoveredChild();
+    return IsVisible() && hovered != nullptr && (hovered == topBar_.get() || hovered == sideBar_.get());
 }
 
 void StatusDisplay::SetMode(std::int32_t mode, bool interfaceHidden) {

@@ -84,8 +84,8 @@ public:
     std::int32_t GetHoveredHelpPage() const { return hoveredHelpPage_; }
     void SetHoveredHelpPage(std::int32_t page) { hoveredHelpPage_ = page; }
     StatusActions* Actions() const { return actions_; }
-    // The pointer at (x, y) is over a bar of the shown overlay or over a figure window.
-    bool HoldsPointer(std::int32_t x, std::int32_t y);
+    // The pointer is over a bar of the shown overlay or over a figure window.
+    bool HoldsPointer() const;
 
     void OnButtonClicked(Button* button) override;
     void OnWindowActivated(Window* window) override;

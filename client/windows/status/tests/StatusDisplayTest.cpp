@@ -287,7 +287,7 @@ TEST_F(StatusDisplayTest, FigureWindowUnderThePointerNamesItsHelpPage) {
         EXPECT_EQ(display->GetHoveredHelpPage(), 0);
         Frame(110, 330);
         EXPECT_EQ(display->GetHoveredHelpPage(), c.page);
-        EXPECT_TRUE(display->HoldsPointer(110, 330));
+        EXPECT_TRUE(display->HoldsPointer());
         Frame(500, 700);
         EXPECT_EQ(display->GetHoveredHelpPage(), 0);
         c.window->SetVisible(false);
@@ -396,6 +396,16 @@ TEST_F(StatusDisplayTest, TabLetsItsLowerLeftCornerThrough) {
     EXPECT_TRUE(tab.HitTest(x + 5, y + 18));
     Click(x + 5, y + 25);
     EXPECT_FALSE(display->TakeButton2());
+
+    // Only the bars hold the pointer; the rest of the overlay's rectangle is the world's.
+    Frame(1024 - 100, 10);
+    EXPECT_TRUE(display->HoldsPointer());
+    Frame(1024 - 200, 100);
+    EXPECT_FALSE(display->HoldsPointer());
+    Frame(1024 - 10, 100);
+    EXPECT_TRUE(display->HoldsPointer());
+    display->SetShown(false);
+    EXPECT_FALSE(display->HoldsPointer());
 }
 
 TEST_F(StatusDisplayTest, ButtonsAskTheSession) {
