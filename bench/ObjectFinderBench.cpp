@@ -3,8 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "client/windows/status/ObjectFinderSearch.h"
 #include "client/world/Agent.h"
@@ -17,14 +21,21 @@ namespace {
 constexpr std::int32_t kObjects = 10000;
 constexpr std::int32_t kIslands = 1000;
 
+// A folder with the class file, removed at the end, and a world over it.
 struct BenchWorld {
     BenchWorld() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "finder-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+        worldtest::WriteBytes(std::filesystem::path(path) / "Assets" / "client.MAL",
+                              worldtest::ClassFile(worldtest::StandardClasses(), 128));
         client::TheatreSetup setup = worldtest::SmallWorld();
         setup.agentTableSize = kObjects + 10;
         setup.islandTableSize = kIslands;
         setup.gridWidth = 32;
         setup.gridHeight = 32;
-        theatre = folder.Make(setup);
+        client::WorldServices services;
+        services.base = path;
+        theatre = std::make_unique<client::ClientTheatre>(setup, services);
         for (std::int32_t i = 0; i < kObjects; ++i) {
             const client::TheatrePosition at{1.0f, 1.0f, 0.0f, i % 32, (i / 32) % 32};
             client::Agent* agent = theatre->CreateLocalAgent(1 + i % 5, client::Agent::kFlagListed, {1, i},
@@ -43,7 +54,12 @@ struct BenchWorld {
             theatre->CreateIslandFS(record);
         }
     }
-    worldtest::WorldFolder folder;
+    ~BenchWorld() {
+        theatre.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
     std::unique_ptr<client::ClientTheatre> theatre;
 };
 
