@@ -183,7 +183,27 @@ def chat_window():
     for x, fill in ((47, (10, 40, 70, 240)), (113, (30, 80, 120, 240)), (179, (40, 100, 150, 240))):
         c.rounded(x, 234, x + 59, 255, fill, (120, 200, 240, 255), 4, open_sides="b" if x == 47 else "")
         c.fill(x + 10, 243, x + 47, 246, fill)
+    status_display_bars(c)
     return c
+
+
+def status_display_bars(c):
+    """The status overlay's top bar (rows 105-133) and its two tabs' three looks
+    (94 x 25 at (159, 137), (159, 164) and (159, 191))."""
+    bar = (10, 30, 54, 225)
+    edge = (70, 140, 195, 255)
+    # Left cap 27 x 29 at (0, 105), the strip 119 x 17 at (27, 105), the right
+    # end 110 x 29 at (146, 105): one band whose lower edge steps down at both ends.
+    c.fill(0, 105, 256, 122, bar)
+    c.fill(0, 122, 27, 134, bar)
+    c.fill(146, 122, 256, 134, bar)
+    c.fill(0, 121, 256, 122, edge)
+    c.fill(0, 133, 27, 134, edge)
+    c.fill(146, 133, 256, 134, edge)
+    for y, fill, border in ((137, (18, 52, 86, 235), (90, 160, 210, 255)),
+                            (164, (60, 130, 180, 245), (210, 240, 255, 255)),
+                            (191, (0, 86, 140, 255), (255, 255, 255, 255))):
+        c.rounded(159, y, 253, y + 25, fill, border, 4)
 
 
 def ui():
@@ -287,6 +307,7 @@ def online_status():
     c.fill(1, 132, 72, 154, (6, 20, 34, 225))
     c.fill(0, 132, 1, 154, (60, 130, 180, 255))
     c.fill(72, 132, 73, 154, (60, 130, 180, 255))
+    status_display_tools(c)
     return c
 
 
@@ -314,6 +335,32 @@ def chat_window2():
             c.rounded(x, y, x + 24, y + 22, fill, (120, 200, 240, 255), 3)
             c.disc(x + 12, y + 11, 4.5, mark + (255,))
     return c
+
+
+def status_display_tools(c):
+    """The status overlay's 20 x 18 tool pictures: the settings button (41, 161)
+    and (61, 161), the marker-types button (1, 181) and (21, 181), and the three
+    boxes' unchecked and checked looks at x 1 and 21 on rows 161, 201 and 221."""
+    def cell(x, y, lit):
+        fill = (60, 130, 180, 245) if lit else (16, 48, 82, 235)
+        c.rounded(x, y, x + 20, y + 18, fill, (200, 230, 250, 255), 3)
+
+    white = (255, 255, 255, 255)
+    for x, lit in ((41, False), (61, True)):
+        cell(x, 161, lit)
+        c.disc(x + 10, 170, 5.0, white)
+        c.disc(x + 10, 170, 2.2, (16, 48, 82, 255))
+    for x, lit in ((1, False), (21, True)):
+        cell(x, 181, lit)
+        for i, dot in enumerate(((255, 80, 80, 255), (80, 255, 120, 255), (90, 160, 255, 255))):
+            c.disc(x + 5 + 5 * i, 190, 2.2, dot)
+    for row in (161, 201, 221):
+        for x, checked in ((1, False), (21, True)):
+            cell(x, row, checked)
+            if checked:
+                c.cross(x + 7, row + 6, 6, white)
+            else:
+                c.disc(x + 10, row + 9, 3.0, (0, 220, 140, 255))
 
 
 def chat_window3():

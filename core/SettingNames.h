@@ -148,6 +148,16 @@ inline std::string MacroName(int slot) {
 inline constexpr std::string_view kBubbleHelpEnable = "mc5BubbleHelpEnable";
 inline constexpr std::string_view kMarkerWindowX = "MarkerWindowXPos";
 inline constexpr std::string_view kMarkerWindowY = "MarkerWindowYPos";
+inline constexpr std::string_view kScoresWindowXPos = "ScoresWindowXPos";
+inline constexpr std::string_view kScoresWindowYPos = "ScoresWindowYPos";
+inline constexpr std::string_view kScoresWindowVisible = "ScoresWindowVisible";
+inline constexpr std::string_view kEmpireWindowXPos = "EmpireWindowXPos";
+inline constexpr std::string_view kEmpireWindowYPos = "EmpireWindowYPos";
+inline constexpr std::string_view kEmpireWindowVisible = "EmpireWindowVisible";
+inline constexpr std::string_view kSessionWindowXPos = "SessionWindowXPos";
+inline constexpr std::string_view kSessionWindowYPos = "SessionWindowYPos";
+inline constexpr std::string_view kSessionWindowVisible = "SessionWindowVisible";
+inline constexpr std::string_view kSessionCTXFlags = "SessionCTXFlags";
 
 }  // namespace setting
 }  // namespace core

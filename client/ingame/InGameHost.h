@@ -9,6 +9,7 @@
 namespace client {
 
 class ClientTheatre;
+class StatusActions;
 
 // What an in-game window may ask of the session: the narrow face the session
 // hands each window when the run state makes it. Everything else a window
@@ -35,6 +36,8 @@ public:
     virtual void RequestQuit() = 0;
     // Opens or closes the player finder.
     virtual void TogglePlayerFinder() = 0;
+    // What the status overlay asks of the session; null when nothing answers.
+    virtual StatusActions* StatusDisplayActions() { return nullptr; }
 };
 
 }  // namespace client

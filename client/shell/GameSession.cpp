@@ -20,6 +20,7 @@
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
@@ -87,6 +88,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       views_(std::make_unique<SessionViews>(*this)),
       windows_(MakeInGameWindows(services_->help, services_->chat, *this)),
       windowSeams_(std::make_unique<InGameWindows>()),
+      statusActions_(std::make_unique<SessionStatusActions>(*this)),
       lists_(std::make_unique<PlayerLists>(*this)),
       options_(std::make_unique<PlayerOptions>()),
       status_(std::make_unique<StatusValues>()),
@@ -549,6 +551,10 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 
 void GameSession::TogglePlayerFinder() {
     services_->playerFinder->TogglePlayerFinder();
+}
+
+StatusActions* GameSession::StatusDisplayActions() {
+    return statusActions_.get();
 }
 
 ServerLink& GameSession::Link() const {

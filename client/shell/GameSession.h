@@ -27,7 +27,9 @@ class PlayerLists;
 class RunState;
 class ScoreBlock;
 class SessionViews;
+class StatusDisplay;
 class ServerLink;
+class SessionStatusActions;
 class TheatreWorld;
 struct ConnectionValues;
 struct InGameWindows;
@@ -119,6 +121,8 @@ public:
     // A private line to one player, on the prepared chat record (one chat send per 25 steps).
     bool SendPrivateMessage(std::int32_t player, std::uint32_t flags, std::string_view text) override;
     void FlashMessagesButton(std::int32_t button) override;
+    // The status overlay at the top right; null before the in-game windows are made.
+    StatusDisplay* StatusOverlay() const;
     // A typed line that begins with "/": always true (a command line is never chat).
     bool ExecuteSlashCommand(std::string_view text, std::uint32_t flags);
     // "/chat" and the report key: through an owned quantum gate or communicator.
@@ -142,6 +146,9 @@ public:
     void RequestDisconnect() override;
     void RequestQuit() override;
     void TogglePlayerFinder() override;
+    StatusActions* StatusDisplayActions() override;
+    // The overlay's switches the world's status map reads.
+    const SessionStatusActions& StatusSwitches() const { return *statusActions_; }
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 
@@ -218,6 +225,7 @@ private:
     std::unique_ptr<SessionViews> views_;
     std::unique_ptr<InGameWindowList> windows_;
     std::unique_ptr<InGameWindows> windowSeams_;
+    std::unique_ptr<SessionStatusActions> statusActions_;
     std::unique_ptr<PlayerLists> lists_;
     std::unique_ptr<PlayerOptions> options_;
     std::unique_ptr<StatusValues> status_;

@@ -9,6 +9,7 @@
 #include "client/shell/SessionChat.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
+#include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
 
 namespace client {
@@ -30,6 +31,9 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
                                                         20,      5,      0,    60},
         // Saved early: it keeps its place.
         {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30},
+        // Asked before the marker windows: its figure windows lie over the screen's right edge.
+        // Saved early: it keeps its figure windows' places and its filter boxes.
+        {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60},
         // Saved late: it keeps nothing.
         {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143},
         // Made last: the tutorial comes after every window. Raised last: the help and tip

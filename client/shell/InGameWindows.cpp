@@ -78,11 +78,6 @@ std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows) {
     if (windows.combat && windows.combat->IsShown()) {
         return kCombatPage;
     }
-    if (windows.statusDisplay) {
-        if (const std::optional<std::int32_t> page = windows.statusDisplay->HelpPage()) {
-            return page;
-        }
-    }
     if (windows.playerFinder && windows.playerFinder->IsShown()) {
         return kPlayerFinderPage;
     }

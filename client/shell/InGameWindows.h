@@ -46,20 +46,6 @@ public:
 // Panels laid out over the screen above the chat strip: two rows of two.
 std::unique_ptr<AdvancedStatusBarSeam> MakeFixedStatusBar(std::int32_t screenWidth, std::int32_t height);
 
-// The small status display in a corner of every view.
-class StatusDisplaySeam {
-public:
-    virtual ~StatusDisplaySeam() = default;
-    virtual void SetMode(std::int32_t mode, bool interfaceHidden) = 0;
-    virtual void UpdateScores(bool received, ScoreBlockBytes block, const std::string& above,
-                              const std::string& below) = 0;
-    virtual void FlashMessagesButton(std::int32_t /*button*/) {}
-    virtual void ShowEmpireWindow() {}
-    virtual void ResetPlacement() {}
-    // The help page of what it shows (F1); none when it has no page of its own.
-    virtual std::optional<std::int32_t> HelpPage() const { return std::nullopt; }
-};
-
 class CombatManagerSeam {
 public:
     virtual ~CombatManagerSeam() = default;
@@ -161,7 +147,6 @@ std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows);
 // The seams of the session's in-game windows.
 struct InGameWindows {
     std::unique_ptr<AdvancedStatusBarSeam> statusBar;
-    std::unique_ptr<StatusDisplaySeam> statusDisplay;
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;

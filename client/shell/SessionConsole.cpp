@@ -14,6 +14,8 @@
 #include "client/shell/SessionServices.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/Widget.h"
+#include "client/windows/status/InGameStatusDisplay.h"
+#include "client/windows/status/StatusDisplay.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LogFile.h"
 
@@ -267,10 +269,16 @@ void GameSession::ShowChatLogStatus() {
     PrintLine(text, 0);
 }
 
-void GameSession::FlashMessagesButton(std::int32_t button) {
-    if (StatusDisplaySeam* status = windowSeams_->statusDisplay.get()) {
-        status->FlashMessagesButton(button);
+void GameSession::FlashMessagesButton(std::int32_t) {
+    // The overlay's messages button flashes the same for every kind of event.
+    if (StatusDisplay* status = StatusOverlay()) {
+        status->FlashMessagesButton();
     }
+}
+
+StatusDisplay* GameSession::StatusOverlay() const {
+    const InGameStatusDisplay* window = windows_->Find<InGameStatusDisplay>();
+    return window != nullptr ? window->Display() : nullptr;
 }
 
 }  // namespace client

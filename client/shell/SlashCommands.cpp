@@ -24,6 +24,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/chat/ConferenceManager.h"
+#include "client/windows/status/StatusDisplay.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
@@ -380,8 +381,8 @@ bool Setup(const SlashContext& c) {
 
 bool ResetUi(const SlashContext& c) {
     InGameWindows& seams = c.Seams();
-    if (seams.statusDisplay) {
-        seams.statusDisplay->ResetPlacement();
+    if (StatusDisplay* status = c.session.StatusOverlay()) {
+        status->ResetPositions();
     }
     if (seams.playerFinder) {
         seams.playerFinder->ResetPlacement();
@@ -578,8 +579,8 @@ bool CombatManager(const SlashContext& c) {
 }
 
 bool Summary(const SlashContext& c) {
-    if (c.Seams().statusDisplay) {
-        c.Seams().statusDisplay->ShowEmpireWindow();
+    if (StatusDisplay* status = c.session.StatusOverlay()) {
+        status->ShowEmpireWindow();
     }
     return true;
 }

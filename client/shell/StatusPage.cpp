@@ -16,8 +16,10 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/ScoresWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
 #include "core/TextEdit.h"
@@ -90,10 +92,7 @@ std::string PlayerText(ClientTheatre* theatre, std::int32_t player) {
     if (player == -1) {
         return UiText(kNone);
     }
-    char name[64] = "";
-    const char* shown =
-        theatre != nullptr ? theatre->GetPlayerDisplayName(player, name, sizeof name) : nullptr;
-    return Format("%-ld: %s", static_cast<long>(player), shown != nullptr ? shown : "");
+    return Format("%-ld: %s", static_cast<long>(player), PlayerDisplayName(theatre, player).c_str());
 }
 
 void RightAligned(StatusCanvas& canvas, std::string_view text, std::int32_t right, std::int32_t y,
@@ -516,11 +515,8 @@ std::string RankText(std::int32_t rank) {
     if (rank == -1) {
         return UiText(1771);
     }
-    const std::int32_t suffix = rank == 0 || rank == 20   ? 1767
-                                : rank == 1 || rank == 21 ? 1768
-                                : rank == 2 || rank == 22 ? 1769
-                                                          : 1770;
-    return Format("%-ld%s", static_cast<long>(rank) + 1, UiText(suffix).c_str());
+    const std::int64_t place = static_cast<std::int64_t>(rank) + 1;
+    return std::to_string(place) + UiText(OrdinalSuffixText(place));
 }
 
 bool DrawStatusRow(StatusCanvas& canvas, const StatusRow& row, std::int32_t& cursor, float t,
@@ -632,13 +628,15 @@ void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFr
     canvas.Text(text, frame.screenWidth - 297, top + 1, 278, 0xFFFFFF00u);
 }
 
+std::string PlayerDisplayName(ClientTheatre* theatre, std::int32_t player) {
+    char name[64] = "";
+    const char* shown =
+        theatre != nullptr ? theatre->GetPlayerDisplayName(player, name, sizeof name) : nullptr;
+    return shown != nullptr ? std::string(shown) : std::string();
+}
+
 void RefreshInGameWindows(GameSession& session) {
     InGameWindows& seams = session.WindowSeams();
-    const SessionView* view = session.Views().CurrentView();
-    const std::int32_t mode = view != nullptr ? view->Info().statusDisplayMode : 0;
-    if (seams.statusDisplay) {
-        seams.statusDisplay->SetMode(mode, false);
-    }
     if (seams.combat) {
         seams.combat->Update();
     }
@@ -648,16 +646,7 @@ void RefreshInGameWindows(GameSession& session) {
     if (seams.objectFinder) {
         seams.objectFinder->RefreshPendingNames();
     }
-    if (seams.statusDisplay) {
-        const ScoreBlock& block = session.Scores();
-        ClientTheatre* theatre = session.Theatre();
-        const std::int32_t above = block.PlayerAbove();
-        const std::string aboveText =
-            block.Place() != 0 && above != -1 ? PlayerText(theatre, above) : UiText(kNone);
-        const std::int32_t below = block.PlayerBelow();
-        seams.statusDisplay->UpdateScores(session.Status().scoreBlockReceived, block.Bytes(), aboveText,
-                                          below == -1 ? UiText(kNone) : PlayerText(theatre, below));
-    }
+    RefreshStatusDisplay(session);
 }
 
 }  // namespace client

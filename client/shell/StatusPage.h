@@ -14,6 +14,7 @@
 
 namespace client {
 
+class ClientTheatre;
 class DisplaySystem;
 class GameSession;
 
@@ -97,6 +98,8 @@ struct StatusPageFrame {
 std::uint32_t FadedColour(std::uint32_t colour, float t, float delay);
 // "1st", "22nd", "11th"... of a 0-based rank; the not-placed text for -1.
 std::string RankText(std::int32_t rank);
+// A player's name as the world shows it (with its online mark); empty without one.
+std::string PlayerDisplayName(ClientTheatre* theatre, std::int32_t player);
 
 // Draws one row at the cursor and moves the cursor on; true when the pointer is over its hover box.
 bool DrawStatusRow(StatusCanvas& canvas, const StatusRow& row, std::int32_t& cursor, float t,

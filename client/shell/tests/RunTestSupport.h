@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client/shell/GameSession.h"
@@ -106,6 +107,17 @@ protected:
         return v;
     }
     bool Dispatch(const GameMessage& record) { return Session().DispatchMessage(record); }
+    // The requests sent, as (view, value), and forget them.
+    std::vector<std::pair<std::int32_t, std::int32_t>> TakeViewRequests() {
+        std::vector<std::pair<std::int32_t, std::int32_t>> requests;
+        for (const auto& bytes : sent) {
+            if ((bytes[0] | bytes[1] << 8) == 0x3020) {
+                requests.emplace_back(Int(bytes, 8), Int(bytes, 12));
+            }
+        }
+        sent.clear();
+        return requests;
+    }
 
     std::vector<std::vector<std::uint8_t>> sent;
     bool sendWorks = true;

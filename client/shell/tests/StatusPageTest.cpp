@@ -100,9 +100,11 @@ TEST(StatusPageRowsTest, RanksTakeTheirSuffixes) {
     const struct {
         std::int32_t rank;
         std::string text;
-    } cases[] = {{0, "1" + client::UiText(1767)},   {21, "22" + client::UiText(1768)},
-                 {10, "11" + client::UiText(1770)}, {22, "23" + client::UiText(1769)},
-                 {20, "21" + client::UiText(1767)}, {-1, client::UiText(1771)}};
+    } cases[] = {{0, "1" + client::UiText(1767)},     {21, "22" + client::UiText(1768)},
+                 {10, "11" + client::UiText(1770)},   {22, "23" + client::UiText(1769)},
+                 {20, "21" + client::UiText(1767)},   {-1, client::UiText(1771)},
+                 {30, "31" + client::UiText(1767)},   {11, "12" + client::UiText(1770)},
+                 {111, "112" + client::UiText(1770)}, {101, "102" + client::UiText(1768)}};
     for (const auto& c : cases) {
         EXPECT_EQ(client::RankText(c.rank), c.text) << c.rank;
     }

@@ -56,17 +56,6 @@ protected:
     bool Grant(std::int32_t view, std::int32_t value) {
         return Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record());
     }
-    // The requests sent, as (view, value), and forget them.
-    std::vector<std::pair<std::int32_t, std::int32_t>> TakeViewRequests() {
-        std::vector<std::pair<std::int32_t, std::int32_t>> requests;
-        for (const auto& bytes : sent) {
-            if ((bytes[0] | bytes[1] << 8) == 0x3020) {
-                requests.emplace_back(Int(bytes, 8), Int(bytes, 12));
-            }
-        }
-        sent.clear();
-        return requests;
-    }
     client::Camera& Camera() { return display->GetCamera(); }
     D3DXVECTOR3 Eye() {
         Camera().Update();

@@ -17,8 +17,12 @@
 #include "client/ui/HelpManager.h"
 #include "client/ui/UiToolkit.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/OnlineStatusSelector.h"
+#include "client/windows/status/ScoresWindow.h"
+#include "client/windows/status/SessionWindow.h"
+#include "client/windows/status/StatusDisplay.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/windows/status/ToolbarWindow.h"
 #include "core/LanguageDatabase.h"
@@ -42,7 +46,7 @@ protected:
         const std::filesystem::path source = testsupport::SourceDir() / "assets";
         CopyShippedTextures({"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
                              "eighthhousewindow2.png", "ui_factory.png", "banner0.png", "banner1.png",
-                             "banner2.png", "Logos/water_mark.png"});
+                             "banner2.png", "Logos/water_mark.png", "scanner.png"});
         core::CreateLanguageDatabase((source / "Languages").string() + "/");
         core::TheLanguageDatabase()->LoadAll();
         seams = &toolkitSeams;
@@ -193,6 +197,41 @@ TEST_F(StatusWindowsDisplayTest, ToolbarWithTheStatusListOpen) {
     }
     EXPECT_GT(green, 10);
     manager->RemoveChild(&toolbar);
+}
+
+TEST_F(StatusWindowsDisplayTest, StatusOverlayWithItsFigureWindows) {
+    client::StatusDisplay overlay(nullptr);
+    overlay.SetSize(client::StatusDisplay::kWidth, client::StatusDisplay::kHeight);
+    overlay.SetHorizontalAnchor(client::kAnchorFar);
+    manager->AddChild(&overlay);
+    overlay.SetShown(true);
+    overlay.SetMode(0, false);
+    overlay.ResetPositions();
+    overlay.GetScoresWindow()->SetVisible(true);
+    overlay.ShowEmpireWindow();
+    overlay.GetSessionWindow()->SetVisible(true);
+    overlay.UpdateScores(true, {15230, 18000, 11, 204, 311}, "Tamsin Reed", "Oskar Vale");
+    overlay.UpdateEmpire({3, 41, 12, 17, 220, 9, 130, 2, 25, 1, 12, 64});
+    client::SessionFigures figures;
+    figures.gameFigure = 9;
+    figures.remainingHours = 70;
+    figures.playersOnline = 48;
+    figures.friendsOnline = 2;
+    figures.alliesOnline = 0;
+    figures.firstChatFigure = 4;
+    figures.secondChatFigure = 1;
+    figures.sessionSeconds = 3725;
+    figures.waitingMessages = 3;
+    figures.gatesOwned = true;
+    overlay.UpdateSession(figures);
+    const Picture picture = DrawFrame();
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&overlay);
+
+    // The side bar's background from the scanner atlas, right of its icons.
+    const Rgb side = Channels(picture.At(kScreenWidth - 2, 29 + 60));
+    EXPECT_GT(side.b, side.r);
+    EXPECT_GT(side.b, 20);
 }
 
 }  // namespace

@@ -1,0 +1,222 @@
+#include "client/shell/SessionStatusActions.h"
+
+#include <string>
+
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/FrontEnd.h"
+#include "client/shell/FrontEndStates.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/PlayerLists.h"
+#include "client/shell/ScoreBlock.h"
+#include "client/shell/SessionStatus.h"
+#include "client/shell/StatusPage.h"
+#include "client/shell/views/SessionView.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/ui/UiTexts.h"
+#include "client/windows/status/EmpireWindow.h"
+#include "client/windows/status/InGameStatusDisplay.h"
+#include "client/windows/status/ScoresWindow.h"
+#include "client/windows/status/SessionWindow.h"
+#include "client/windows/status/StatusDisplay.h"
+#include "client/world/ClientTheatre.h"
+#include "core/ClientMessageLog.h"
+#include "core/StepRate.h"
+
+namespace client {
+namespace {
+
+constexpr std::int32_t kNone = 1210;
+// Ambassador chat is held through these classes.
+constexpr std::int32_t kGateClasses[] = {57, 80};
+
+StatusDisplay* DisplayOf(GameSession& session) {
+    InGameStatusDisplay* window = session.Windows().Find<InGameStatusDisplay>();
+    return window != nullptr ? window->Display() : nullptr;
+}
+
+void Missing(const char* what) {
+    core::ClientMessageLog::Log(core::TheLog(), kLogStatusWindowMissing, 0, what);
+}
+
+// A player's display name; text 1210 for none.
+std::string PlayerText(ClientTheatre* theatre, std::int32_t player) {
+    if (player == -1) {
+        return UiText(kNone);
+    }
+    return PlayerDisplayName(theatre, player);
+}
+
+EmpireCounts CountEmpire(const ClientTheatre* theatre) {
+    EmpireCounts counts;
+    if (theatre == nullptr) {
+        return counts;
+    }
+    theatre->GetIslandCounts(counts.ownIslands, counts.otherIslands, counts.unownedIslands);
+    const auto group = [theatre](std::int32_t kind, bool own) {
+        std::int32_t count = 0;
+        return theatre->GetAgentCountByGroup(kind, own, count) ? count : 0;
+    };
+    counts.ownVehicles = group(1, true);
+    counts.otherVehicles = group(1, false);
+    counts.ownBuildings = group(2, true);
+    counts.otherBuildings = group(2, false);
+    counts.ownCounted = theatre->OwnCounted();
+    counts.otherCounted = theatre->ForeignCounted();
+    counts.ownRelics = group(4, true);
+    counts.otherRelics = group(4, false);
+    counts.otherNeutral = group(5, false);
+    return counts;
+}
+
+bool OwnsGate(const ClientTheatre* theatre) {
+    for (const std::int32_t classId : kGateClasses) {
+        AgentId found{};
+        if (theatre != nullptr && theatre->FindAgentByClass(found, classId, true)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SessionFigures GatherSession(GameSession& session) {
+    const StatusValues& status = session.Status();
+    SessionFigures figures;
+    figures.scoresValid = status.scoreBlockReceived;
+    const FrontEnd* front = frontend::Front(session);
+    std::uint64_t start = 0;
+    if (front != nullptr) {
+        figures.gameFigure = front->Negotiated().gameNumber;
+        start = front->Negotiated().startStamp;
+    }
+    figures.remainingHours = status.sessionValue2;
+    figures.playersOnline = status.onlinePlayers;
+    figures.friendsOnline = status.standings[0].position;
+    figures.alliesOnline = status.standings[1].position;
+    const std::uint64_t now = session.StepCount();
+    figures.sessionSeconds =
+        static_cast<std::int32_t>((now >= start ? now - start : 0) / core::kStepsPerSecond);
+    figures.waitingMessages = status.waitingMessages;
+    figures.gatesOwned = OwnsGate(session.Theatre());
+    figures.restrictedView = session.Views().Current() == kViewEighthHouse;
+    return figures;
+}
+
+void RunSessionAction(GameSession& session, std::int32_t action) {
+    switch (action) {
+        case SessionWindow::kNoAction:
+            return;
+        case SessionWindow::kPlayersOnline:
+            session.Lists().RequestList(0);
+            return;
+        case SessionWindow::kFriendsOnline:
+            session.Lists().RequestList(2);
+            return;
+        case SessionWindow::kAlliesOnline:
+            session.Lists().RequestList(4);
+            return;
+        case SessionWindow::kNextMessage:
+            session.Lists().RequestNextMessage();
+            return;
+        default:
+            // Ambassador chat (6 and 9) comes with its window.
+            core::ClientMessageLog::Log(core::TheLog(), kLogStatusActionUnknown, action, "status action");
+            return;
+    }
+}
+
+void TakeViewButtons(GameSession& session, StatusDisplay& display) {
+    SessionViews& views = session.Views();
+    if (display.TakeButton1()) {
+        // Asking again for the status page closes the welcome window.
+        if (views.Current() == kViewStatus && views.FirstSessionWindow()) {
+            views.RequestViewChange(kViewStatus, 0);
+        } else {
+            views.ChangeView(kViewStatus, 0);
+        }
+    }
+    if (display.TakeButton2()) {
+        views.ChangeView(kViewEmpire, 0);
+    }
+    if (display.TakeButton3()) {
+        const std::int32_t square =
+            views.LastDetailSquare() != -1 ? views.LastDetailSquare() : views.DetailSquare();
+        if (square != -1) {
+            views.ChangeView(kViewDetail, square);
+        }
+    }
+    if (display.TakeButton4() && views.Home().island != -1) {
+        views.GoToIsland(views.Home().island);
+    }
+}
+
+}  // namespace
+
+void SessionStatusActions::ToggleObjectFinder() {
+    Missing("object finder");
+}
+
+void SessionStatusActions::ShowSettingsWindow() {
+    Missing("settings window");
+}
+
+void SessionStatusActions::FocusMapOnHome() {
+    const std::int32_t island = HomeIsland();
+    if (island != -1) {
+        session_.Views().CameraToIsland(island);
+    }
+}
+
+void SessionStatusActions::ShowMarkerTypesWindow() {
+    session_.ShowMarkerTypesWindow();
+}
+
+void SessionStatusActions::SetStatusFilter(bool on) {
+    switches_.statusFilter = on;
+    if (StatusDisplay* display = DisplayOf(session_)) {
+        display->SetFilterButton(on);
+    }
+}
+
+void SessionStatusActions::EnableStatusFilter() {
+    SetStatusFilter(true);
+}
+
+void SessionStatusActions::DisableStatusFilter() {
+    SetStatusFilter(false);
+}
+
+std::int32_t SessionStatusActions::HomeIsland() const {
+    return session_.Views().Home().island;
+}
+
+void SessionStatusActions::ShowScoreDeltaWindow() {
+    Missing("score delta window");
+}
+
+void SessionStatusActions::ToggleCombatManager() {
+    Missing("combat manager");
+}
+
+void RefreshStatusDisplay(GameSession& session) {
+    InGameStatusDisplay* window = session.Windows().Find<InGameStatusDisplay>();
+    StatusDisplay* display = window != nullptr ? window->Display() : nullptr;
+    if (display == nullptr) {
+        return;
+    }
+    const SessionView* view = session.Views().CurrentView();
+    display->SetMode(view != nullptr ? view->Info().statusDisplayMode : 0, window->InterfaceHidden());
+    const ScoreBlock& block = session.Scores();
+    ClientTheatre* theatre = session.Theatre();
+    const ScoreFigures scores{block.Score(), block.HighestScore(), block.Place(), block.PlayerAbove(),
+                              block.PlayerBelow()};
+    const std::string above = block.Place() != 0 && scores.playerAbove != -1
+                                  ? PlayerText(theatre, scores.playerAbove)
+                                  : UiText(kNone);
+    const std::string below = PlayerText(theatre, scores.playerBelow);
+    display->UpdateScores(session.Status().scoreBlockReceived, scores, above, below);
+    display->UpdateEmpire(CountEmpire(theatre));
+    RunSessionAction(session, display->UpdateSession(GatherSession(session)));
+    TakeViewButtons(session, *display);
+}
+
+}  // namespace client

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/ingame/StatusActions.h"
+
+namespace client {
+
+class GameSession;
+
+// Log codes of the status overlay's requests.
+inline constexpr std::uint32_t kLogStatusWindowMissing = 0x40A;  // the window asked for is not made
+inline constexpr std::uint32_t kLogStatusActionUnknown = 0x40B;  // a requested action without a handler
+
+// The switches the overlay sets and the world's status-map drawing reads.
+struct StatusMapSwitches {
+    bool statusFilter = false;
+    bool pickFilter = false;  // adds pick filter 512
+    bool statusMap = false;
+    std::int32_t contextFlags = 0;  // SessionCTXFlags
+};
+
+// What the session answers the status overlay and its figure windows.
+class SessionStatusActions final : public StatusActions {
+public:
+    explicit SessionStatusActions(GameSession& session) : session_(session) {}
+
+    void ToggleObjectFinder() override;
+    void ShowSettingsWindow() override;
+    void FocusMapOnHome() override;
+    void ShowMarkerTypesWindow() override;
+    void EnableStatusFilter() override;
+    void DisableStatusFilter() override;
+    void SetPickFilterFlag(bool on) override { switches_.pickFilter = on; }
+    void SetStatusMapFlag(bool on) override { switches_.statusMap = on; }
+    void SetContextFlags(std::int32_t flags) override { switches_.contextFlags = flags; }
+    std::int32_t HomeIsland() const override;
+    void ShowScoreDeltaWindow() override;
+    void ToggleCombatManager() override;
+
+    const StatusMapSwitches& Switches() const { return switches_; }
+
+private:
+    void SetStatusFilter(bool on);
+
+    GameSession& session_;
+    StatusMapSwitches switches_;
+};
+
+// Every frame of the views with the overlay: its mode and height, the three
+// figure windows' figures, the session window's request and the click flags
+// turned into view requests.
+void RefreshStatusDisplay(GameSession& session);
+
+}  // namespace client

@@ -1,0 +1,149 @@
+// The status overlay in the run state: made with the in-game windows, driven
+// every frame, its requests turned into records and view changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/PlayerLists.h"
+#include "client/shell/SessionStatus.h"
+#include "client/shell/SessionStatusActions.h"
+#include "client/shell/StatusPage.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/ui/Button.h"
+#include "client/ui/CheckBox.h"
+#include "client/windows/status/EmpireWindow.h"
+#include "client/windows/status/InGameStatusDisplay.h"
+#include "client/windows/status/ScoresWindow.h"
+#include "client/windows/status/SessionWindow.h"
+#include "client/windows/status/StatusDisplay.h"
+
+namespace {
+
+using client::kViewDetail;
+using client::kViewEighthHouse;
+using client::kViewEmpire;
+using client::kViewStatus;
+using runtest::RecordWriter;
+
+class StatusDisplaySessionTest : public runtest::EnteredRunFixture {
+protected:
+    client::InGameStatusDisplay& Window() { return *Session().Windows().Find<client::InGameStatusDisplay>(); }
+    client::StatusDisplay& Display() { return *Window().Display(); }
+    client::SessionViews& Views() { return Session().Views(); }
+    bool Grant(std::int32_t view, std::int32_t value) {
+        return Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record());
+    }
+    void Refresh() { client::RefreshInGameWindows(Session()); }
+};
+
+TEST_F(StatusDisplaySessionTest, MadeShownAndSizedByTheView) {
+    ASSERT_NE(Window().Display(), nullptr);
+    EXPECT_TRUE(Display().IsVisible());
+    ASSERT_TRUE(Grant(kViewEighthHouse, 0));
+    EXPECT_EQ(Display().GetHeight(), client::StatusDisplay::kTopBarHeight);
+    ASSERT_TRUE(Grant(kViewEmpire, 0));
+    EXPECT_EQ(Display().GetHeight(), client::StatusDisplay::kHeight);
+    Refresh();
+    EXPECT_TRUE(Display().GetReturnTab()->IsVisible());  // mode 1
+    Session().ShowInGameUI(false);
+    EXPECT_FALSE(Display().IsVisible());
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    Refresh();  // the interface is hidden: the layout stays
+    EXPECT_TRUE(Display().GetReturnTab()->IsVisible());
+}
+
+TEST_F(StatusDisplaySessionTest, SessionWindowButtonsSendTheirRequests) {
+    Display().GetSessionWindow()->SetVisible(true);
+    Session().Status().onlinePlayers = 3;
+    Session().Status().waitingMessages = 1;
+    const struct {
+        std::size_t row;
+        std::uint16_t type;
+        std::int32_t kind;
+    } cases[] = {{0, 0x30A0, 0}, {1, 0x30A0, 2}, {2, 0x30A0, 4}, {5, 0x302B, -1}};
+    for (const auto& c : cases) {
+        Session().Lists().Pending().listRequestPending = false;
+        Session().Lists().Pending().nextMessagePending = false;
+        Refresh();
+        sent.clear();
+        client::SessionWindow& window = *Display().GetSessionWindow();
+        window.OnButtonClicked(window.GetActionButton(c.row));
+        Refresh();
+        ASSERT_EQ(sent.size(), 1u) << c.row;
+        EXPECT_EQ(sent[0][0] | sent[0][1] << 8, c.type);
+        if (c.kind >= 0) {
+            EXPECT_EQ(Int(sent[0], 8), c.kind);
+        }
+        sent.clear();
+        Refresh();  // reported once
+        EXPECT_TRUE(sent.empty());
+    }
+    EXPECT_EQ(Display().GetSessionWindow()->GetCountButton(0)->GetCaptionText(), "3");
+}
+
+TEST_F(StatusDisplaySessionTest, ClickFlagsBecomeViewRequests) {
+    ASSERT_TRUE(Grant(kViewEmpire, 0));
+    TakeViewRequests();
+    Display().OnButtonClicked(Display().GetViewButton());
+    Refresh();
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{kViewStatus, 0}}));
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    Display().OnButtonClicked(Display().GetMapTab());
+    Refresh();
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{kViewEmpire, 0}}));
+    ASSERT_TRUE(Grant(kViewDetail, 7));
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    Display().OnButtonClicked(Display().GetReturnTab());
+    Refresh();
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{kViewDetail, 7}}));
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    // Without a home island the home button asks for nothing.
+    Views().Home().island = -1;
+    Display().OnButtonClicked(Display().GetHomeButton());
+    Refresh();
+    EXPECT_TRUE(TakeViewRequests().empty());
+    EXPECT_FALSE(Display().GetHomeButton()->IsVisible());
+}
+
+TEST_F(StatusDisplaySessionTest, ViewButtonInTheStatusPageClosesTheWelcomeWindow) {
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    TakeViewRequests();
+    Views().SetFirstSessionWindow(true);
+    Display().OnButtonClicked(Display().GetViewButton());
+    Refresh();
+    EXPECT_FALSE(Views().FirstSessionWindow());
+    EXPECT_TRUE(TakeViewRequests().empty());
+}
+
+TEST_F(StatusDisplaySessionTest, FilterSwitchesReachTheSessionAndItsSwitchReachesTheBox) {
+    const client::SessionStatusActions& switches = Session().StatusSwitches();
+    Display().OnChecked(Display().GetPickFilterBox());
+    Display().OnUnchecked(Display().GetMapFlagBox());
+    EXPECT_FALSE(switches.Switches().pickFilter);
+    EXPECT_TRUE(switches.Switches().statusMap);
+    Display().OnUnchecked(Display().GetStatusFilterBox());
+    EXPECT_TRUE(switches.Switches().statusFilter);
+    Session().StatusDisplayActions()->DisableStatusFilter();
+    EXPECT_FALSE(switches.Switches().statusFilter);
+    EXPECT_EQ(Display().GetStatusFilterBox()->IsChecked(), 1);
+    Display().SetContextFlags(5);
+    Refresh();
+    EXPECT_EQ(switches.Switches().contextFlags, 5);
+}
+
+TEST_F(StatusDisplaySessionTest, PositionsSurviveTheRunState) {
+    Display().GetEmpireWindow()->SetVisible(true);
+    Display().GetEmpireWindow()->SetOffset(12, 300);
+    Session().SaveInGameUI();
+    EXPECT_EQ(Window().Display(), nullptr);
+    Session().CreateInGameUI();
+    ASSERT_NE(Window().Display(), nullptr);
+    EXPECT_TRUE(Display().GetEmpireWindow()->IsVisible());
+    EXPECT_EQ(Display().GetEmpireWindow()->GetOffsetX(), 12);
+    EXPECT_EQ(Display().GetEmpireWindow()->GetOffsetY(), 300);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "client/ingame/InGameWindow.h"
+
+namespace client {
+
+class StatusDisplay;
+
+// The status overlay as an in-game window: made hidden at the top right,
+// shown with the interface and by the views that show it, its places loaded
+// when made and saved when the run state ends.
+class InGameStatusDisplay final : public InGameWindow {
+public:
+    InGameStatusDisplay();
+    ~InGameStatusDisplay() override;
+
+    void Create(InGameHost& host) override;
+    void Save() override;
+    void Destroy() override;
+    void Drop() override;
+    void ShowInGameUI(bool shown) override;
+    void OnViewChanged(ViewType view, ViewWindows windows) override;
+    bool HoldsPointer() const override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
+
+    // Null outside the run state.
+    StatusDisplay* Display() const { return display_.get(); }
+    // The player hid the in-game interface ("/toggleui").
+    bool InterfaceHidden() const { return interfaceHidden_; }
+
+private:
+    bool interfaceHidden_ = false;
+    std::unique_ptr<StatusDisplay> display_;
+};
+
+std::unique_ptr<InGameWindow> MakeInGameStatusDisplay();
+
+}  // namespace client
