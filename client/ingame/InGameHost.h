@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/ingame/ViewType.h"
+#include "client/world/WorldTypes.h"
 
 namespace client {
 
@@ -35,6 +36,10 @@ public:
     virtual void RequestQuit() = 0;
     // Opens or closes the player finder.
     virtual void TogglePlayerFinder() = 0;
+    // Asks the server for a view; false when it could not be asked.
+    virtual bool RequestViewChange(std::int32_t view, std::int32_t value) = 0;
+    // Takes the camera to an object (selecting it when asked); false when it is not in the world.
+    virtual bool GoToObject(AgentId agent, bool select) = 0;
 };
 
 }  // namespace client

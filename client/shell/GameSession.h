@@ -105,6 +105,8 @@ public:
     void RequestDisconnect() override;
     void RequestQuit() override;
     void TogglePlayerFinder() override;
+    bool RequestViewChange(std::int32_t view, std::int32_t value) override;
+    bool GoToObject(AgentId agent, bool select) override;
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 

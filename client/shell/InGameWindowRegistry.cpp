@@ -4,6 +4,7 @@
 // new window is its class in its own folder and one line here.
 #include "client/shell/InGameWindowRegistry.h"
 
+#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/InGameHelp.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
@@ -21,6 +22,9 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // Made first: the chat window takes the strip but for its corner. Asked first: its
         // question is modal in effect. Saved late: it keeps nothing.
         {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140},
+        // Made before the windows that lie over it in view 6; asked after them. Saved late:
+        // it keeps nothing.
+        {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135},
         // Saved early: it keeps its place.
         {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30},
         // Saved late: it keeps nothing.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/NegotiationRecords.h"
@@ -82,6 +83,11 @@ public:
     bool OnWebVisibility(const WebVisibilityMsg& bits);
     bool OnAttemptReply(const AttemptReplyMsg& reply);
     bool OnEffectEvent(const EffectEventMsg& event);
+    // The Eighth House's records (RunEighthHouse.cpp).
+    bool OnOrderAccepted(const OrderAcceptedMsg& reply);
+    bool OnOrderRefused(const OrderRefusedMsg& reply);
+    bool OnEighthHouseAmounts(const EighthHouseAmountsMsg& amounts);
+    bool OnNewsItems(const NewsItemsMsg& news);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 
@@ -96,6 +102,8 @@ public:
     const RunValues& Values() const { return values_; }
 
 private:
+    // An order reply goes to the Eighth House first in view 6, else to the pie menu.
+    bool OfferOrderReply(std::uint16_t type, bool accepted, const std::string& reason, AgentId agent);
     void PrintRefusal(const char* format, std::int32_t code);
     GameSession& Session() { return *session_; }
     // The table over the session's world rows, made again when those change.
