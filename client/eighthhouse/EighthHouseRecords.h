@@ -16,6 +16,7 @@ namespace client {
 struct EighthHouseAmountsMsg {
     static constexpr std::uint16_t kType = 0x3043;
     static constexpr std::size_t kLength = 28;
+    static constexpr std::size_t kMinLength = kLength;
 
     std::uint32_t parameter = 0;
     AgentId gate;
