@@ -8,8 +8,9 @@
 #include "fuzz/support/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static constexpr std::uint16_t kTypes[] = {client::EighthHouseAmountsMsg::kType, client::NewsItemsMsg::kType,
-                                               client::OrderAcceptedMsg::kType, client::OrderRefusedMsg::kType};
+    static constexpr std::uint16_t kTypes[] = {client::EighthHouseAmountsMsg::kType,
+                                               client::NewsItemsMsg::kType, client::OrderAcceptedMsg::kType,
+                                               client::OrderRefusedMsg::kType};
     const client::GameMessage record = fuzz::TypedRecord(data, size, kTypes);
     if (!record) {
         return 0;

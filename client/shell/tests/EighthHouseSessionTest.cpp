@@ -43,9 +43,10 @@ protected:
         ASSERT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record()));
     }
     void MakeGate() {
-        ASSERT_NE(Session().Theatre()->CreateLocalAgent(80, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 1, 1},
-                                                        client::kIdentityQuaternion, 0),
-                  nullptr);
+        ASSERT_NE(
+            Session().Theatre()->CreateLocalAgent(80, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 1, 1},
+                                                  client::kIdentityQuaternion, 0),
+            nullptr);
     }
     static GameMessage Amounts(float first, float second, std::size_t size = 28) {
         RecordWriter writer(0x3043, size);
@@ -75,10 +76,10 @@ TEST_F(EighthHouseSessionTest, ViewSixOpensTheWindowAndLeavingItCloses) {
     Grant(client::kViewEighthHouse);
     EXPECT_TRUE(Window().IsVisible());
     EXPECT_EQ(Window().GetState(), EighthHouseWindow::kOpening);
-    Select(client::kPageNewspaper);
+    Select(client::kPageNoticeboard);
     // A second grant inside picks a chat room: nothing is reset or deselected.
     Grant(client::kViewEighthHouse, 3);
-    EXPECT_EQ(Window().GetServiceList().SelectedType(), client::kPageNewspaper);
+    EXPECT_EQ(Window().GetServiceList().SelectedType(), client::kPageNoticeboard);
     Grant(client::kViewEmpire);
     EXPECT_FALSE(Window().IsVisible());
     EXPECT_EQ(Window().GetState(), EighthHouseWindow::kClosed);
@@ -115,6 +116,7 @@ TEST_F(EighthHouseSessionTest, OrderRepliesReachTheWindowFirstInViewSixOnly) {
     EXPECT_EQ(Status(), client::UiText(502));
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
     Grant(client::kViewEmpire);
+    log.Take();
     Dispatch(Reply(0x3041, kGate));  // outside view 6 the window is not asked
     EXPECT_TRUE(Window().OrderPending());
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
@@ -129,7 +131,8 @@ TEST_F(EighthHouseSessionTest, ShortOrNonFiniteAmountsChangeNothingAndAreLogged)
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
     Dispatch(Amounts(std::numeric_limits<float>::quiet_NaN(), 9.0f));
     Dispatch(Amounts(9.0f, std::numeric_limits<float>::infinity()));
-    EXPECT_EQ(log.TakeCodes(), (std::vector<std::uint32_t>{client::kLogBadRunField, client::kLogBadRunField}));
+    EXPECT_EQ(log.TakeCodes(),
+              (std::vector<std::uint32_t>{client::kLogBadRunField, client::kLogBadRunField}));
     EXPECT_FLOAT_EQ(Window().FirstAmount(), 5.0f);
     EXPECT_FLOAT_EQ(Window().SecondAmount(), 2.0f);
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
@@ -175,6 +176,10 @@ int main(int argc, char** argv) {
     worldSettings.fault = worldFault;
     worldSettings.players.insert(names.begin(), names.end());
     peers::WorldScript world(std::move(worldSettings));
+    // The player's gate: asked before the session (its view) and the world (its orders).
+    peers::EighthHouseScript::Settings houseSettings;
+    houseSettings.ownPlayer = static_cast<std::int32_t>(player);
+    peers::EighthHouseScript house(houseSettings);
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
         if (message.type == peers::msg::kStatusRequest) {
@@ -184,6 +189,9 @@ int main(int argc, char** argv) {
         if (message.type == peers::msg::kAttemptRequest) {
             answer.messages.push_back(peers::AttemptReply(150));
             return answer;
+        }
+        if (std::optional<peers::ScriptAnswer> houseAnswer = house.Answer(message)) {
+            return *houseAnswer;
         }
         if (peers::SessionScript::Answers(message.type)) {
             return session.Answer(message);
