@@ -137,7 +137,8 @@ TEST_F(NewspaperTest, SentencesNameTheEmpiresAndCountInTheRightNumber) {
 }
 
 TEST_F(NewspaperTest, HeadlinesAreDatedInUtcAndColouredByRelation) {
-    Show(2, {Item(2, kOwn, 30, 1.0f, 5, 86400 * 365), Item(2, 30, kOwn, 1.0f, 6, 0), Item(2, 12, 30, 1.0f, 7)});
+    Show(2,
+         {Item(2, kOwn, 30, 1.0f, 5, 86400 * 365), Item(2, 30, kOwn, 1.0f, 6, 0), Item(2, 12, 30, 1.0f, 7)});
     const auto& headlines = Paper().Headlines();
     ASSERT_EQ(headlines.size(), 3u);
     EXPECT_EQ(headlines[0]->GetHeadlineText().GetText(), "Headline 5, dated Fri Jan  1 00:00:00 1971");

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ namespace {
 
 using client::AgentId;
 using client::EighthHouseWindow;
+using client::GameMessage;
 using runtest::RecordWriter;
 
 constexpr AgentId kGate{4, 10};
