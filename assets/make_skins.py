@@ -292,7 +292,7 @@ def eighth_house():
     # The centre and the side edges tile: keep rows 5-26 plain.
     c.fill(1, 5, 187, 27, (52, 100, 144, 255))
     # Offer line (0, 35) 178 x 39, tinted by its kind.
-    c.rounded(0, 35, 178, 74, (225, 232, 240, 255), (120, 150, 180, 255), 4)
+    c.rounded(0, 35, 178, 74, (44, 76, 112, 255), (120, 170, 210, 255), 4)
     # Resource icons inside it: moss (6, 55) and water (83, 55).
     c.disc(14, 63, 6, (70, 200, 120, 255))
     c.disc(91, 63, 6, (70, 140, 230, 255))

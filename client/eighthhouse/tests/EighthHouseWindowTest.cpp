@@ -19,6 +19,8 @@
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/Image.h"
+#include "client/ui/NinePieceFrame.h"
 #include "client/world/ClientDatabase.h"
 
 namespace client {

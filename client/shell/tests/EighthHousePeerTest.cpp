@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/InGameEighthHouse.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
@@ -20,6 +21,7 @@
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/RunState.h"
 #include "client/shell/RunValues.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
