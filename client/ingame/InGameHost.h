@@ -36,10 +36,11 @@ public:
     virtual void RequestQuit() = 0;
     // Opens or closes the player finder.
     virtual void TogglePlayerFinder() = 0;
-    // Asks the server for a view; false when it could not be asked.
-    virtual bool RequestViewChange(std::int32_t view, std::int32_t value) = 0;
-    // Takes the camera to an object (selecting it when asked); false when it is not in the world.
-    virtual bool GoToObject(AgentId agent, bool select) = 0;
+    // Asks the server for a view; false when it could not be asked (a host without views).
+    virtual bool RequestViewChange(std::int32_t /*view*/, std::int32_t /*value*/) { return false; }
+    // Takes the camera to an object (selecting it when asked); false when it is not in the world
+    // (or the host has no camera).
+    virtual bool GoToObject(AgentId /*agent*/, bool /*select*/) { return false; }
 };
 
 }  // namespace client
