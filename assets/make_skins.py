@@ -399,11 +399,63 @@ def chat_window3():
 
 
 def eighth_house():
-    """The panel frame of dialogs, tinted by its users."""
-    c = Canvas(256, 32)
+    """The Eighth House's controls: the dialogs' panel frame at the top (the
+    offer summary's plate too), then offer lines, caption bar, status line,
+    badges, buy buttons, arrows, resource icons and the amount bar."""
+    c = Canvas(256, 256)
     c.rounded(0, 0, 188, 32, (52, 100, 144, 255), (170, 220, 245, 255), 4, top=(70, 124, 168, 255))
     # The centre and the side edges tile: keep rows 5-26 plain.
     c.fill(1, 5, 187, 27, (52, 100, 144, 255))
+    # Offer line (0, 35) 178 x 39, tinted by its kind.
+    c.rounded(0, 35, 178, 74, (44, 76, 112, 255), (120, 170, 210, 255), 4)
+    # Resource icons inside it: moss (6, 55) and water (83, 55).
+    c.disc(14, 63, 6, (70, 200, 120, 255))
+    c.disc(91, 63, 6, (70, 140, 230, 255))
+    # Caption bar (0, 81) 188 x 27 and status line (0, 112) 188 x 16.
+    c.vertical_gradient(0, 81, 188, 108, (20, 46, 80, 255), (8, 24, 44, 255))
+    c.fill(0, 112, 188, 128, (6, 18, 30, 255))
+    # Badges: wide (194, 98) 62 x 18, small (194, 122) 23 x 23.
+    c.rounded(194, 98, 256, 116, (230, 180, 40, 255), (120, 80, 10, 255), 4)
+    c.disc(205, 133, 10, (230, 180, 40, 255))
+    # Buy buttons 20 x 20: normal y 53, pressed 74, hover 32; x 214 and the other picture at 235.
+    for x in (214, 235):
+        for y, fill in ((32, (120, 220, 150, 255)), (53, (80, 180, 110, 255)), (74, (50, 130, 80, 255))):
+            c.rounded(x, y, x + 20, y + 20, fill, (20, 60, 40, 255), 4)
+            c.cross(x + 6, y + 6, 8, (250, 250, 250, 255))
+    # Arrows 18 x 15: decrease (219, 0), increase (219, 15).
+    c.triangle(219, 0, 18, False, (255, 255, 255, 255))
+    c.triangle(219, 15, 18, True, (255, 255, 255, 255))
+    # Amount bar (0, 198) 220 x 53.
+    c.rounded(0, 198, 220, 251, (16, 40, 70, 255), (90, 170, 220, 255), 5)
+    return c
+
+
+def eighth_house_pages():
+    """The pages' frame, the service rows and their badge, the gate button and the link icons."""
+    c = Canvas(256, 256)
+    c.rounded(0, 4, 158, 70, (24, 52, 86, 240), (120, 190, 235, 255), 6, top=(40, 80, 120, 240))
+    c.fill(1, 33, 157, 57, (24, 52, 86, 240))
+    for y, fill in ((82, (40, 70, 105, 255)), (132, (70, 130, 180, 255)), (182, (60, 100, 140, 255))):
+        c.rounded(0, y, 146, y + 47, fill, (140, 200, 240, 255), 6)
+    c.disc(13, 245, 10, (220, 40, 40, 255))
+    for x in (152, 173, 194, 215, 236):
+        for y, fill in ((126, (110, 180, 230, 255)), (147, (70, 130, 190, 255)), (168, (40, 90, 140, 255)),
+                        (189, (110, 180, 230, 255)), (210, (70, 130, 190, 255)), (231, (40, 90, 140, 255))):
+            if x + 20 <= 256 and y + 20 <= 256:
+                c.rounded(x, y, x + 20, y + 20, fill, (20, 50, 80, 255), 4)
+    for y, fill in ((63, (110, 180, 230, 255)), (84, (70, 130, 190, 255)), (105, (40, 90, 140, 255))):
+        c.rounded(236, y, 256, y + 20, fill, (20, 50, 80, 255), 4)
+    return c
+
+
+def eighth_house_title():
+    """The title plate, cut in two: left (0, 0) 178 x 68, right (0, 70) 212 x 68."""
+    c = Canvas(256, 256)
+    c.vertical_gradient(0, 0, 178, 68, (30, 60, 100, 255), (10, 25, 45, 255))
+    c.vertical_gradient(0, 70, 212, 138, (30, 60, 100, 255), (10, 25, 45, 255))
+    c.rounded(8, 10, 170, 58, (200, 160, 60, 255), (250, 220, 120, 255), 8)
+    c.disc(89, 34, 16, (40, 30, 10, 255))
+    c.fill(0, 136, 212, 138, (120, 190, 235, 255))
     return c
 
 
@@ -436,6 +488,8 @@ SKINS = {
     "UI.png": ui,
     "OnlineStatus.png": online_status,
     "eighthhousewindow2.png": eighth_house,
+    "eighthhousewindow.png": eighth_house_pages,
+    "8th_title.png": eighth_house_title,
     "ui_factory.png": ui_factory,
     "ChatWindow3.png": chat_window3,
     "chatwindow2.png": chat_window2,

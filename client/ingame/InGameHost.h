@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/ingame/ViewType.h"
+#include "client/world/WorldTypes.h"
 
 namespace client {
 
@@ -38,6 +39,11 @@ public:
     virtual void TogglePlayerFinder() = 0;
     // What the status overlay asks of the session; null when nothing answers.
     virtual StatusActions* StatusDisplayActions() { return nullptr; }
+    // Asks the server for a view; false when it could not be asked (a host without views).
+    virtual bool RequestViewChange(std::int32_t /*view*/, std::int32_t /*value*/) { return false; }
+    // Takes the camera to an object (selecting it when asked); false when it is not in the world
+    // (or the host has no camera).
+    virtual bool GoToObject(AgentId /*agent*/, bool /*select*/) { return false; }
 };
 
 }  // namespace client

@@ -557,6 +557,14 @@ StatusActions* GameSession::StatusDisplayActions() {
     return statusActions_.get();
 }
 
+bool GameSession::RequestViewChange(std::int32_t view, std::int32_t value) {
+    return views_->RequestViewChange(view, value);
+}
+
+bool GameSession::GoToObject(AgentId agent, bool select) {
+    return views_->GoToObject(agent, select);
+}
+
 ServerLink& GameSession::Link() const {
     return *services_->serverLink;
 }

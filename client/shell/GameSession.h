@@ -149,6 +149,8 @@ public:
     StatusActions* StatusDisplayActions() override;
     // The overlay's switches the world's status map reads.
     const SessionStatusActions& StatusSwitches() const { return *statusActions_; }
+    bool RequestViewChange(std::int32_t view, std::int32_t value) override;
+    bool GoToObject(AgentId agent, bool select) override;
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 

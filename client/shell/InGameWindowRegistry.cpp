@@ -4,6 +4,7 @@
 // new window is its class in its own folder and one line here.
 #include "client/shell/InGameWindowRegistry.h"
 
+#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/InGameHelp.h"
 #include "client/shell/SessionChat.h"
@@ -29,6 +30,9 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // asks the chat first. Saved early: the notepad keeps its notes.
         {"chat",           [&chat, &session] { return std::make_unique<SessionChat>(chat, session); },
                                                         20,      5,      0,    60},
+        // Made before the windows that lie over it in view 6; asked after them. Saved late:
+        // it keeps nothing.
+        {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135},
         // Saved early: it keeps its place.
         {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30},
         // Asked before the marker windows: its figure windows lie over the screen's right edge.

@@ -70,18 +70,6 @@ public:
     virtual void SetSessionValue(std::int32_t value) = 0;
 };
 
-// The Eighth House window's header: a counter with a blinking indicator.
-class EighthHouseSeam {
-public:
-    virtual ~EighthHouseSeam() = default;
-    virtual bool HasCounter() const = 0;
-    virtual std::int32_t ShownValue() const = 0;
-    // Shows the value; the blink restarts when asked.
-    virtual void ShowCounter(std::int32_t value, bool restartBlink) = 0;
-    virtual void HideCounter() = 0;
-    virtual void Step() = 0;
-};
-
 // The object finder and the player finder.
 class FinderSeam {
 public:
@@ -150,7 +138,6 @@ struct InGameWindows {
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;
-    std::unique_ptr<EighthHouseSeam> eighthHouse;
     std::unique_ptr<FinderSeam> objectFinder;
     std::unique_ptr<FinderSeam> playerFinder;
     std::unique_ptr<ClassListSeam> classList;

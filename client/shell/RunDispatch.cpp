@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameMessageHeader.h"
@@ -82,12 +83,21 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
      &Decoded<RunState, ConferenceWideTextMsg, &RunState::OnConferenceWideText>},
 };
 
-// Records of services not built yet (the pie menu's and the Eighth House's
-// order replies): logged when they arrive and dropped. Each moves to its
-// service's own rows when the service lands.
+// The Eighth House's records (client/eighthhouse), and the order replies it
+// is offered first in view 6 (the pie menu's otherwise).
+constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
+    Row<OrderAcceptedMsg, &RunState::OnOrderAccepted>(),
+    Row<OrderRefusedMsg, &RunState::OnOrderRefused>(),
+    {EighthHouseAmountsMsg::kType, SizeRule::AtLeast(EighthHouseAmountsMsg::kLength),
+     &Decoded<RunState, EighthHouseAmountsMsg, &RunState::OnEighthHouseAmounts>},
+    {NewsItemsMsg::kType, SizeRule::AtLeast(NewsItemsMsg::kMinLength),
+     &Decoded<RunState, NewsItemsMsg, &RunState::OnNewsItems>},
+};
+
+// Records of services not built yet (the pie menu's island replies): logged
+// when they arrive and dropped. Each moves to its service's own rows when the
+// service lands.
 constexpr RecordRoute<RunState> kAwaitingRoutes[] = {
-    WholeRow<OrderAcceptedMsg, &RunState::OnUnserved>(),
-    WholeRow<OrderRefusedMsg, &RunState::OnUnserved>(),
     WholeRow<IslandOrderRefusedMsg, &RunState::OnUnserved>(),
     WholeRow<IslandFlagRefusedMsg, &RunState::OnUnserved>(),
     WholeRow<IslandFlagAcceptedMsg, &RunState::OnUnserved>(),
@@ -136,9 +146,10 @@ void AppendWorld(RunRouteTable& table, std::span<const WorldRecordRow> rows) {
 
 RunRouteTable MakeRunRoutes(std::span<const WorldRecordRow> world) {
     RunRouteTable table;
-    AppendOwn(table, kRunRoutes);       // the run state's own records (above)
-    AppendWorld(table, world);          // the world's (client/world/WorldRecordRows.cpp)
-    AppendOwn(table, kAwaitingRoutes);  // order replies until their services land
+    AppendOwn(table, kRunRoutes);          // the run state's own records (above)
+    AppendWorld(table, world);             // the world's (client/world/WorldRecordRows.cpp)
+    AppendOwn(table, kEighthHouseRoutes);  // the Eighth House's (above)
+    AppendOwn(table, kAwaitingRoutes);     // order replies until their services land
     return table;
 }
 

@@ -168,6 +168,36 @@ std::array<std::uint8_t, FriendOperationMsg::kLength> FriendOperationMsg::Build(
     return out;
 }
 
+std::optional<OrderAcceptedMsg> OrderAcceptedMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    OrderAcceptedMsg message;
+    message.agent.rev = reader.i32();
+    message.agent.id = reader.i32();
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+std::optional<OrderRefusedMsg> OrderRefusedMsg::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    OrderRefusedMsg message;
+    message.agent.rev = reader.i32();
+    message.agent.id = reader.i32();
+    reader.skip(4);
+    message.code = reader.i32();
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
 std::optional<ServerValuesMsg> ServerValuesMsg::Read(const GameMessage& record) {
     if (record.type() != kType || record.size() < kMinLength) {
         return std::nullopt;

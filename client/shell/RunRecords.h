@@ -12,6 +12,7 @@
 
 #include "client/shell/GameMessage.h"
 #include "client/shell/GameMessageHeader.h"
+#include "client/world/WorldTypes.h"
 
 namespace client {
 
@@ -192,18 +193,29 @@ struct EffectEventMsg {
     static std::optional<EffectEventMsg> Read(const GameMessage& record);
 };
 
-// Replies to the orders of the pie menu and the Eighth House. Their services
-// are not built yet: the run state logs them and drops them.
+// Replies to the orders of the pie menu and the Eighth House: the ordered
+// agent at 8; a refusal's error code at 20.
 struct OrderAcceptedMsg {
     static constexpr std::uint16_t kType = 0x3041;
     static constexpr std::uint16_t kMinLength = 20;  // object at 8, order value at 16
+
+    AgentId agent;
+
+    static std::optional<OrderAcceptedMsg> Read(const GameMessage& record);
 };
 
 struct OrderRefusedMsg {
     static constexpr std::uint16_t kType = 0x3042;
     static constexpr std::uint16_t kMinLength = 24;  // as accepted, then the error code at 20
+
+    AgentId agent;
+    std::int32_t code = 0;
+
+    static std::optional<OrderRefusedMsg> Read(const GameMessage& record);
 };
 
+// Replies of the pie menu's island orders; its service is not built yet: the
+// run state logs them and drops them.
 struct IslandOrderRefusedMsg {
     static constexpr std::uint16_t kType = 0x3069;
     static constexpr std::uint16_t kMinLength = 16;  // island at 8, error code at 12

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/NegotiationRecords.h"
@@ -90,6 +91,11 @@ public:
     bool OnConferenceEvent(const ConferenceEventMsg& event);
     bool OnConferenceText(const ConferenceTextMsg& text);
     bool OnConferenceWideText(const ConferenceWideTextMsg& text);
+    // The Eighth House's records (RunEighthHouse.cpp).
+    bool OnOrderAccepted(const OrderAcceptedMsg& reply);
+    bool OnOrderRefused(const OrderRefusedMsg& reply);
+    bool OnEighthHouseAmounts(const EighthHouseAmountsMsg& amounts);
+    bool OnNewsItems(const NewsItemsMsg& news);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 
@@ -105,6 +111,8 @@ public:
     RunValues& Values() { return values_; }
 
 private:
+    // An order reply goes to the Eighth House first in view 6, else to the pie menu.
+    bool OfferOrderReply(std::uint16_t type, bool accepted, const std::string& reason, AgentId agent);
     void PrintRefusal(const char* format, std::int32_t code);
     GameSession& Session() { return *session_; }
     // The table over the session's world rows, made again when those change.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InGameWindows.h"
@@ -320,14 +321,9 @@ void OnWebVisibility(GameSession& session, const WebVisibilityMsg& bits, bool in
 
 void OnServerValues(GameSession& session, const ServerValuesMsg& values) {
     session.Status().serverValues = {values.first, values.second};
-    EighthHouseSeam* house = session.WindowSeams().eighthHouse.get();
-    if (house == nullptr || !house->HasCounter()) {
-        return;
-    }
-    if (values.second != 0) {
-        house->ShowCounter(values.second, values.second != house->ShownValue());
-    } else {
-        house->HideCounter();
+    // The second value is the chat rooms' count: the badge of their row.
+    if (InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>()) {
+        house->SetChatIndicator(values.second);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "client/display/DisplaySystem.h"
+#include "client/eighthhouse/InGameEighthHouse.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
@@ -640,8 +642,8 @@ void RefreshInGameWindows(GameSession& session) {
     if (seams.combat) {
         seams.combat->Update();
     }
-    if (seams.eighthHouse) {
-        seams.eighthHouse->Step();
+    if (InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>()) {
+        house->Update();
     }
     if (seams.objectFinder) {
         seams.objectFinder->RefreshPendingNames();

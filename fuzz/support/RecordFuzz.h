@@ -27,10 +27,16 @@ inline client::GameMessage TypedRecord(const std::uint8_t* data, std::size_t siz
     return client::GameMessage::CopyOf(bytes);
 }
 
-// True when the record reads as `Record`, which then must not have read past its end.
+// True when the record reads as `Record` (whether its decoder takes the
+// record or only its bytes), which then must not have read past its end.
 template <typename Record>
 bool ProbeRecord(const client::GameMessage& record) {
-    const bool read = Record::Read(record).has_value();
+    bool read = false;
+    if constexpr (requires { Record::Read(record); }) {
+        read = Record::Read(record).has_value();
+    } else {
+        read = Record::Read(record.bytes()).has_value();
+    }
     if (read) {
         Check(record.size() >= Record::kMinLength, "a record read past its end");
     }

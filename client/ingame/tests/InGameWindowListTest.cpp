@@ -29,6 +29,8 @@ public:
     void RequestDisconnect() override {}
     void RequestQuit() override {}
     void TogglePlayerFinder() override {}
+    bool RequestViewChange(std::int32_t, std::int32_t) override { return false; }
+    bool GoToObject(client::AgentId, bool) override { return false; }
 };
 
 // Notes every call as "what:name"; answers the pointer, keys and F1 as told.

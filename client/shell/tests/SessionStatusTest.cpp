@@ -135,25 +135,6 @@ public:
     std::vector<Made> made;
 };
 
-class RecordingHouse final : public client::EighthHouseSeam {
-public:
-    bool HasCounter() const override { return true; }
-    std::int32_t ShownValue() const override { return shown; }
-    void ShowCounter(std::int32_t value, bool restartBlink) override {
-        shown = value;
-        visible = true;
-        blinks += restartBlink ? 1 : 0;
-    }
-    void HideCounter() override {
-        shown = 0;
-        visible = false;
-    }
-    void Step() override {}
-    std::int32_t shown = 0;
-    bool visible = false;
-    std::int32_t blinks = 0;
-};
-
 class SessionStatusTest : public testing::Test, public frontendtest::FrontEndFixture {
 protected:
     void SetUp() override {
@@ -362,20 +343,6 @@ TEST_F(SessionStatusTest, WebVisibilityIsAnnouncedOnlyWhenItChanges) {
     EXPECT_TRUE(TakeConsole().empty());
     Dispatch(Bytes(0x3031, 12).I32(8, 0).Record());
     EXPECT_EQ(TakeConsole(), std::vector<std::string>{"0:You are now invisible to the web site"});
-}
-
-TEST_F(SessionStatusTest, ServerValuesDriveTheEighthHouseCounter) {
-    auto house = std::make_unique<RecordingHouse>();
-    RecordingHouse& seen = *house;
-    Session().WindowSeams().eighthHouse = std::move(house);
-    Dispatch(Bytes(0x302E, 16).I32(8, 4).I32(12, 9).Record());
-    EXPECT_EQ(Session().Status().serverValues, (std::array<std::int32_t, 2>{4, 9}));
-    EXPECT_TRUE(seen.visible);
-    EXPECT_EQ(seen.blinks, 1);
-    Dispatch(Bytes(0x302E, 16).I32(8, 4).I32(12, 9).Record());
-    EXPECT_EQ(seen.blinks, 1);  // the same value does not blink again
-    Dispatch(Bytes(0x302E, 16).I32(8, 4).I32(12, 0).Record());
-    EXPECT_FALSE(seen.visible);
 }
 
 TEST_F(SessionStatusTest, ImpactsOnTheDetailSquareExplodeByTypeOrSize) {

@@ -1,5 +1,11 @@
 #include "client/shell/views/EighthHouseView.h"
 
+#include "client/display/DisplaySystem.h"
+#include "client/eighthhouse/InGameEighthHouse.h"
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/StatusPage.h"
+
 namespace client {
 namespace {
 
@@ -11,9 +17,54 @@ constexpr SessionView::Traits kTraits{.type = kViewEighthHouse,
                                       .requestable = true,
                                       .playerMayAsk = false};
 
+// F1 in view 6 without a window: the Eighth House's own page.
+constexpr std::int32_t kHousePage = -5;
+
 }  // namespace
 
 EighthHouseView::EighthHouseView(SessionViews& views) : SessionView(views, kTraits) {}
+
+InGameEighthHouse* EighthHouseView::House() const {
+    return Session().Windows().Find<InGameEighthHouse>();
+}
+
+void EighthHouseView::Enter(std::int32_t value, ViewType from) {
+    SessionView::Enter(value, from);
+    InGameEighthHouse* house = House();
+    if (house == nullptr) {
+        return;
+    }
+    // A second grant while inside chooses a chat room and nothing else.
+    if (from == kViewEighthHouse) {
+        house->SetChatRoom(value);
+    } else {
+        house->Open();
+    }
+}
+
+void EighthHouseView::Leave(ViewType) {
+    if (InGameEighthHouse* house = House()) {
+        house->Close();
+    }
+}
+
+void EighthHouseView::Tick(const ViewTick&) {
+    GameSession& session = Session();
+    DisplaySystem* display = TheDisplay();
+    platform::D3DXVECTOR3 eye{};
+    if (display != nullptr && display->GetCameraPosition(eye)) {
+        display->RenderZiredSphere(eye);
+        if (InGameEighthHouse* house = House()) {
+            house->Draw3D();
+        }
+    }
+    RefreshInGameWindows(session);
+}
+
+// The window answers first with the page it shows; this is for a session without it.
+std::int32_t EighthHouseView::HelpPage() const {
+    return kHousePage;
+}
 
 std::unique_ptr<SessionView> MakeEighthHouseView(SessionViews& views) {
     return std::make_unique<EighthHouseView>(views);

@@ -7,14 +7,24 @@
 
 namespace client {
 
-// View 6: the Eighth House. Only the server moves the player there; its
-// window and ring come with the Eighth House itself.
+class InGameEighthHouse;
+
+// View 6: the Eighth House. Only the server moves the player there; the
+// view opens the Eighth House window, draws its scene behind it and answers
+// F1 with the page shown.
 class EighthHouseView final : public SessionView {
 public:
     explicit EighthHouseView(SessionViews& views);
 
+    void Enter(std::int32_t value, ViewType from) override;
+    void Leave(ViewType to) override;
+    void Tick(const ViewTick& tick) override;
+    std::int32_t HelpPage() const override;
     ViewWindows Windows() const override { return ViewWindows::Show; }
     bool Input(std::int32_t) override { return false; }
+
+private:
+    InGameEighthHouse* House() const;
 };
 
 std::unique_ptr<SessionView> MakeEighthHouseView(SessionViews& views);

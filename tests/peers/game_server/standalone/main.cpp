@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/peers/game_server/ConferenceScript.h"
+#include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
@@ -180,6 +181,11 @@ int main(int argc, char** argv) {
     peers::ConferenceScript::Settings conferenceSettings;
     conferenceSettings.ownPlayer = static_cast<std::int32_t>(player);
     peers::ConferenceScript conferences(conferenceSettings);
+
+    // The player's gate: asked before the session (its view) and the world (its orders).
+    peers::EighthHouseScript::Settings houseSettings;
+    houseSettings.ownPlayer = static_cast<std::int32_t>(player);
+    peers::EighthHouseScript house(houseSettings);
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
         if (peers::ConferenceScript::Answers(message.type)) {
@@ -192,6 +198,9 @@ int main(int argc, char** argv) {
         if (message.type == peers::msg::kAttemptRequest) {
             answer.messages.push_back(peers::AttemptReply(150));
             return answer;
+        }
+        if (std::optional<peers::ScriptAnswer> houseAnswer = house.Answer(message)) {
+            return *houseAnswer;
         }
         if (peers::SessionScript::Answers(message.type)) {
             return session.Answer(message);

@@ -1,0 +1,27 @@
+#include "client/eighthhouse/EighthHousePages.h"
+
+#include "client/eighthhouse/NewspaperPage.h"
+
+namespace client {
+
+std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, std::int32_t pageHeight,
+                                                     std::string_view title, std::string_view caption,
+                                                     std::int32_t type) {
+    switch (type) {
+        case kPageNewspaper:
+            return std::make_unique<NewspaperPage>(window, pageHeight, title, caption);
+        case kPageBuyResources:
+        case kPageCatalogue:
+        case kPageIntelligence:
+        case kPageDistanceBearing:
+        case kPageNoticeboard:
+        case kPagePerformAction:
+        case kPageChatRooms:
+            // Pages still to come show their frame, caption and status only.
+            return std::make_unique<EighthHousePage>(window, pageHeight, title, caption, type);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace client

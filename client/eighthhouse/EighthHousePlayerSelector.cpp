@@ -1,0 +1,176 @@
+#include "client/eighthhouse/EighthHousePlayerSelector.h"
+
+#include <cctype>
+#include <string>
+
+#include "client/eighthhouse/EighthHouseButton.h"
+#include "client/eighthhouse/EighthHousePageParts.h"
+#include "client/eighthhouse/EighthHouseSkin.h"
+#include "client/ui/AnsiText.h"
+#include "client/ui/Button.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/OvlUIFactory.h"
+#include "client/ui/ScrollBar.h"
+#include "client/ui/ScrollView.h"
+#include "client/ui/TextField.h"
+#include "client/ui/UiTexts.h"
+#include "client/world/ClientTheatre.h"
+
+namespace client {
+namespace {
+
+constexpr std::int32_t kPromptText = 467;
+constexpr std::int32_t kNoteText = 468;
+constexpr std::int32_t kUnknownPlayerText = 469;
+constexpr std::int32_t kOwnPlayerText = 1213;
+constexpr std::int32_t kRowHeight = 14;
+constexpr std::int32_t kNameChars = 48;  // 47 and the terminator
+
+// The leading digits of a text as a number; -1 without any (or past four digits' worth).
+std::int32_t LeadingNumber(std::string_view text) {
+    std::int32_t value = 0;
+    std::size_t digits = 0;
+    for (const char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0 || digits == 9) {
+            break;
+        }
+        value = value * 10 + (c - '0');
+        ++digits;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+}  // namespace
+
+EighthHousePlayerSelector::EighthHousePlayerSelector(ClientTheatre* theatre, OwnPlayer own)
+    : theatre_(theatre),
+      ownPlayer_(theatre != nullptr ? theatre->OwnPlayer() : 0),
+      allowOwn_(own == OwnPlayer::Listed),
+      plate_(std::make_unique<EighthHouseButton>(kEhCyan)),
+      prompt_(MakeLabel(UiText(kPromptText), 4, 4, kEhCyan)),
+      numberField_(OvlUIFactory::MakeChatTextField()),
+      listPlate_(std::make_unique<EighthHouseButton>(kEhDarkBlue)),
+      list_(std::make_unique<ScrollView>()),
+      scrollBar_(OvlUIFactory::MakeChatScrollBar()) {
+    if (!numberField_) {
+        numberField_ = std::make_unique<TextField>();
+    }
+    if (!scrollBar_) {
+        scrollBar_ = std::make_unique<ScrollBar>();
+    }
+    numberField_->SetHorizontalAnchor(kAnchorFar);
+    numberField_->SetOffset(4, 4);
+    numberField_->SetSize(48, 14);
+    numberField_->SetMaxLength(4);
+    numberField_->SetNumeric(true);
+    numberField_->AddListener(this);
+    note_ = MakeLabel(UiText(kNoteText), 4, numberField_->GetHeight() + 4, kEhOrange);
+    const std::int32_t listTop = prompt_->GetHeight() + note_->GetHeight() + 8;
+    listPlate_->SetOffset(4, listTop);
+    list_->SetOffset(4 + 4, listTop + 4);
+    scrollBar_->SetHorizontalAnchor(kAnchorFar);
+    scrollBar_->SetOffset(4, listTop + 4);
+    scrollBar_->AddListener(list_.get());
+    list_->SetScrollBar(scrollBar_.get());
+    AddChild(plate_.get());
+    AddChild(numberField_.get());
+    AddChild(note_.get());
+    AddChild(prompt_.get());
+    AddChild(listPlate_.get());
+    AddChild(scrollBar_.get());
+    AddChild(list_.get());
+    SetSize(220, 120);
+}
+
+EighthHousePlayerSelector::~EighthHousePlayerSelector() {
+    DropFocus();
+    for (const std::unique_ptr<Button>& row : rows_) {
+        list_->GetContent().RemoveChild(row.get());
+    }
+}
+
+void EighthHousePlayerSelector::SetSize(std::int32_t width, std::int32_t height) {
+    WidgetContainer::SetSize(width, height);
+    plate_->SetSize(width, height);
+    const std::int32_t reserved = prompt_->GetHeight() + note_->GetHeight() + 12;
+    listPlate_->SetSize(width - 8, height - reserved);
+    list_->SetSize(listPlate_->GetWidth() - scrollBar_->GetWidth() - 8, listPlate_->GetHeight() - 8);
+    scrollBar_->SetSize(scrollBar_->GetWidth(), list_->GetHeight());
+    list_->UpdateScrollBar();
+}
+
+void EighthHousePlayerSelector::RefreshPlayers() {
+    WidgetContainer& content = list_->GetContent();
+    for (const std::unique_ptr<Button>& row : rows_) {
+        content.RemoveChild(row.get());
+    }
+    rows_.clear();
+    content.SetOffset(0, 0);
+    content.SetSize(list_->GetWidth(), 0);
+    if (theatre_ != nullptr) {
+        theatre_->ForEachNamedPlayer([this](std::int32_t player, std::int32_t) {
+            AddPlayer(player);
+            return true;
+        });
+    }
+    list_->UpdateScrollBar();
+}
+
+void EighthHousePlayerSelector::AddPlayer(std::int32_t player) {
+    if (player == ownPlayer_ && !allowOwn_) {
+        return;
+    }
+    char name[kNameChars] = {};
+    theatre_->GetPlayerName(player, name, kNameChars);
+    const std::int32_t y = rows_.empty() ? 0 : rows_.back()->GetOffsetY() + rows_.back()->GetHeight();
+    auto row = std::make_unique<Button>();
+    row->SetCaption(std::to_string(player) + " - " + name);
+    row->SetSize(list_->GetWidth(), kRowHeight);
+    row->SetOffset(0, y);
+    row->SetCaptionColour(kEhCyan);
+    row->SetPressedCaptionColour(kEhGreen);
+    row->SetHoverCaptionColour(kEhWhite);
+    row->AddListener(this);
+    WidgetContainer& content = list_->GetContent();
+    content.AddChild(row.get());
+    content.SetSize(list_->GetWidth(), y + kRowHeight);
+    content.SetOffset(0, content.GetOffsetY() - kRowHeight);
+    list_->UpdateScrollBar();
+    rows_.push_back(std::move(row));
+}
+
+void EighthHousePlayerSelector::ShowNote(std::string_view text, std::uint32_t colour) {
+    SetFitted(*note_, text, colour);
+}
+
+void EighthHousePlayerSelector::OnButtonClicked(Button* button) {
+    const std::string caption = button->GetCaptionText();
+    selectedPlayer_ = LeadingNumber(caption);
+    ShowNote(caption, kEhGreen);
+    numberField_->SetText(selectedPlayer_ >= 0 ? std::to_string(selectedPlayer_) : std::string());
+}
+
+void EighthHousePlayerSelector::OnEnter(TextField* field) {
+    const std::int32_t player = LeadingNumber(field->GetAnsiText());
+    char name[kNameChars] = {};
+    if (player == ownPlayer_ && !allowOwn_) {
+        ShowNote(UiText(kOwnPlayerText), 0xFFFF0000u);
+    } else if (player >= 0 && theatre_ != nullptr && theatre_->GetPlayerName(player, name, kNameChars) &&
+               name[0] != '\0') {
+        ShowNote(std::to_string(player) + " - " + name, kEhGreen);
+        selectedPlayer_ = player;
+        return;
+    } else {
+        ShowNote(UiText(kUnknownPlayerText), 0xFFFF0000u);
+    }
+    selectedPlayer_ = -1;
+}
+
+void EighthHousePlayerSelector::DropFocus() {
+    ComponentManager* manager = GetComponentManager();
+    if (manager != nullptr && manager->GetFocus() == numberField_.get()) {
+        manager->SetFocus(nullptr);
+    }
+}
+
+}  // namespace client

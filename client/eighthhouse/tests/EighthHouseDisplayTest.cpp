@@ -1,0 +1,117 @@
+// The Eighth House window drawn for real on the GL backend with the shipped
+// skins: the service list, the newspaper page with its headlines, saved as a
+// PNG and checked at a few telling pixels.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/display/DisplaySystem.h"
+#include "client/display/tests/DisplayTestSupport.h"
+#include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/EighthHouseServiceList.h"
+#include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/tests/EighthHouseTestSupport.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/tests/UiDisplayTestSupport.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using testsupport::DisplayTestHarness;
+using uidisplaytest::Channels;
+using uidisplaytest::Rgb;
+
+constexpr std::int32_t kScreenWidth = 1024;
+constexpr std::int32_t kScreenHeight = 768;
+constexpr client::AgentId kGate{4, 10};
+
+class EighthHouseDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+protected:
+    void SetUp() override {
+        CopyShippedTextures(
+            {"eighthhousewindow.png", "eighthhousewindow2.png", "8th_title.png", "ChatWindow.png"});
+        core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string() + "/");
+        core::TheLanguageDatabase()->LoadAll();
+        seams = &toolkitSeams;
+        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
+        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
+        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
+        client::SetTheUiRenderer(renderer.get());
+        manager = client::GetComponentManager();
+        ASSERT_NE(manager, nullptr);
+        theatre = world.Make();
+        ASSERT_TRUE(theatre->IsReady());
+        theatre->SetPlayerName(7, "Tidewright", false, false);
+        theatre->SetPlayerName(12, "Cinder League", false, false);
+        ASSERT_NE(theatre->CreateLocalAgent(80, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 1, 1},
+                                            client::kIdentityQuaternion, 0),
+                  nullptr);
+    }
+    void TearDown() override {
+        theatre.reset();
+        client::SetTheUiRenderer(nullptr);
+        display.reset();
+        core::DestroyLanguageDatabase();
+    }
+
+    uidisplaytest::ToolkitSeams toolkitSeams;
+    std::unique_ptr<client::DisplaySystem> display;
+    std::unique_ptr<client::DisplayUiRenderer> renderer;
+    client::ComponentManager* manager = nullptr;
+    worldtest::WorldFolder world;
+    std::unique_ptr<client::ClientTheatre> theatre;
+};
+
+TEST_F(EighthHouseDisplayTest, NewspaperHeadlines) {
+    ehtest::RecordingHost host(theatre.get());
+    ehtest::RecordingScene scene;
+    client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
+    manager->AddChild(&window);
+    window.Open();
+    client::EighthHouseAmountsMsg amounts;
+    amounts.gate = kGate;
+    amounts.first = 40.0f;
+    amounts.second = 5.0f;
+    amounts.newItems = 2;
+    window.OnAmountsUpdate(amounts);
+    for (const auto& row : window.GetServiceList().Rows()) {
+        row->SetChecked(row->PageType() == client::kPageNewspaper ? 0 : 1);
+    }
+    window.Update();
+    client::NewsItemsMsg news;
+    news.section = 2;
+    news.shown = true;
+    news.items = {{86400 * 9000, 7, 12, 2, 3.0f, 41},
+                  {86400 * 9001, 12, 7, 3, 1.0f, 42},
+                  {86400 * 9002, 12, -1, 5, 0.0f, 43}};
+    window.OnNewsItems(news);
+    window.Update();
+
+    const testsupport::Picture picture =
+        uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&window);
+
+    const client::NewspaperPage& paper = *window.Find<client::NewspaperPage>(client::kPageNewspaper);
+    ASSERT_EQ(paper.Headlines().size(), 3u);
+    // The own deed's headline is framed in green, the one against the player in amber.
+    const auto& own = *paper.Headlines()[0];
+    const Rgb ownFrame =
+        Channels(picture.At(own.GetAbsoluteX() + 1, own.GetAbsoluteY() + own.GetHeight() / 2));
+    EXPECT_GT(ownFrame.g, ownFrame.r);
+    const auto& against = *paper.Headlines()[1];
+    const Rgb againstFrame =
+        Channels(picture.At(against.GetAbsoluteX() + 1, against.GetAbsoluteY() + against.GetHeight() / 2));
+    EXPECT_GT(againstFrame.r, againstFrame.b);
+    // The service list's frame is drawn at the left; nothing is drawn below the window.
+    const Rgb list = Channels(picture.At(4, 68 + 40));
+    EXPECT_GT(list.r + list.g + list.b, 60);
+    const Rgb below = Channels(picture.At(kScreenWidth - 4, kScreenHeight - 4));
+    EXPECT_LT(below.r + below.g + below.b, 60);
+}
+
+}  // namespace

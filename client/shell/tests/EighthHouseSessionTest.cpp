@@ -1,0 +1,181 @@
+// The Eighth House in the run state: opened and closed by view 6, F1, its
+// records, the order replies offered to it first and the chat rooms' count.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHousePageParts.h"
+#include "client/eighthhouse/EighthHousePages.h"
+#include "client/eighthhouse/EighthHouseServiceList.h"
+#include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/eighthhouse/InGameEighthHouse.h"
+#include "client/eighthhouse/NewspaperPage.h"
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/RunState.h"
+#include "client/shell/RunValues.h"
+#include "client/shell/SessionStatus.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/ui/AnsiText.h"
+#include "client/ui/Image.h"
+#include "client/ui/UiTexts.h"
+
+namespace {
+
+using client::AgentId;
+using client::EighthHouseWindow;
+using client::GameMessage;
+using runtest::RecordWriter;
+
+constexpr AgentId kGate{4, 10};
+
+class EighthHouseSessionTest : public runtest::EnteredRunFixture {
+protected:
+    EighthHouseWindow& Window() {
+        client::InGameEighthHouse* house = Session().Windows().Find<client::InGameEighthHouse>();
+        EXPECT_NE(house, nullptr);
+        return *house->Window();
+    }
+    void Grant(std::int32_t view, std::int32_t value = 0) {
+        ASSERT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record()));
+    }
+    void MakeGate() {
+        ASSERT_NE(
+            Session().Theatre()->CreateLocalAgent(80, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 1, 1},
+                                                  client::kIdentityQuaternion, 0),
+            nullptr);
+    }
+    static GameMessage Amounts(float first, float second, std::size_t size = 28) {
+        RecordWriter writer(0x3043, size);
+        writer.I32(8, kGate.rev).I32(12, kGate.id);
+        std::int32_t bits[2];
+        std::memcpy(&bits[0], &first, 4);
+        std::memcpy(&bits[1], &second, 4);
+        if (size >= 24) {
+            writer.I32(16, bits[0]).I32(20, bits[1]);
+        }
+        return writer.Record();
+    }
+    static GameMessage Reply(std::uint16_t type, AgentId agent) {
+        return RecordWriter(type, 24).I32(8, agent.rev).I32(12, agent.id).I32(20, 3).Record();
+    }
+    std::string Status() { return Window().Pages().front()->GetStatusLine().GetText().GetText(); }
+    void Select(std::int32_t type) {
+        for (const auto& row : Window().GetServiceList().Rows()) {
+            row->SetChecked(row->PageType() == type ? 0 : 1);
+        }
+        Window().Update();
+    }
+};
+
+TEST_F(EighthHouseSessionTest, ViewSixOpensTheWindowAndLeavingItCloses) {
+    EXPECT_FALSE(Window().IsVisible());
+    Grant(client::kViewEighthHouse);
+    EXPECT_TRUE(Window().IsVisible());
+    EXPECT_EQ(Window().GetState(), EighthHouseWindow::kOpening);
+    Select(client::kPageNoticeboard);
+    // A second grant inside picks a chat room: nothing is reset or deselected.
+    Grant(client::kViewEighthHouse, 3);
+    EXPECT_EQ(Window().GetServiceList().SelectedType(), client::kPageNoticeboard);
+    Grant(client::kViewEmpire);
+    EXPECT_FALSE(Window().IsVisible());
+    EXPECT_EQ(Window().GetState(), EighthHouseWindow::kClosed);
+    EXPECT_EQ(Window().GetServiceList().SelectedType(), -1);
+}
+
+TEST_F(EighthHouseSessionTest, F1InViewSixAnswersThePageShown) {
+    Grant(client::kViewEighthHouse);
+    EXPECT_EQ(Session().ContextHelpPage(), std::optional<std::int32_t>(-5));
+    MakeGate();
+    Dispatch(Amounts(5.0f, 5.0f));
+    Window().Update();
+    Select(client::kPageIntelligence);
+    EXPECT_EQ(Session().ContextHelpPage(), std::optional<std::int32_t>(-72));
+    Grant(client::kViewEmpire);
+    EXPECT_NE(Session().ContextHelpPage(), std::optional<std::int32_t>(-72));
+}
+
+TEST_F(EighthHouseSessionTest, OrderRepliesReachTheWindowFirstInViewSixOnly) {
+    Grant(client::kViewEighthHouse);
+    MakeGate();
+    Dispatch(Amounts(5.0f, 5.0f));
+    ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
+    log.Take();
+    Dispatch(Reply(0x3041, AgentId{4, 11}));  // another agent's: the pie menu's
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
+    EXPECT_TRUE(Window().OrderPending());
+    Dispatch(Reply(0x3042, kGate));
+    EXPECT_FALSE(Window().OrderPending());
+    EXPECT_EQ(Status(), std::string("Failed: ") + client::GameSession::ErrorText(3) + ".");
+    EXPECT_TRUE(log.TakeCodes().empty());
+    ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
+    Dispatch(Reply(0x3041, kGate));
+    EXPECT_EQ(Status(), client::UiText(502));
+    ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
+    Grant(client::kViewEmpire);
+    log.Take();
+    Dispatch(Reply(0x3041, kGate));  // outside view 6 the window is not asked
+    EXPECT_TRUE(Window().OrderPending());
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
+}
+
+TEST_F(EighthHouseSessionTest, ShortOrNonFiniteAmountsChangeNothingAndAreLogged) {
+    Grant(client::kViewEighthHouse);
+    Dispatch(Amounts(5.0f, 2.0f));
+    EXPECT_FLOAT_EQ(Window().FirstAmount(), 5.0f);
+    log.Take();
+    Dispatch(Amounts(9.0f, 9.0f, 27));
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
+    Dispatch(Amounts(std::numeric_limits<float>::quiet_NaN(), 9.0f));
+    Dispatch(Amounts(9.0f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(log.TakeCodes(),
+              (std::vector<std::uint32_t>{client::kLogBadRunField, client::kLogBadRunField}));
+    EXPECT_FLOAT_EQ(Window().FirstAmount(), 5.0f);
+    EXPECT_FLOAT_EQ(Window().SecondAmount(), 2.0f);
+}
+
+TEST_F(EighthHouseSessionTest, NewsPastItsRecordIsDroppedAndTheHeadlinesStay) {
+    Grant(client::kViewEighthHouse);
+    const auto news = [](std::int32_t count, std::size_t items) {
+        RecordWriter writer(0x3045, 21 + 28 * items);
+        writer.I32(8, count).I32(12, 1).U8(16, 1);
+        for (std::size_t i = 0; i < items; ++i) {
+            writer.I32(21 + 28 * i + 12, 5).I32(21 + 28 * i + 4, 12);
+        }
+        return writer.Record();
+    };
+    Dispatch(news(2, 2));
+    client::NewspaperPage& paper = *Window().Find<client::NewspaperPage>(client::kPageNewspaper);
+    EXPECT_EQ(paper.Headlines().size(), 2u);
+    log.Take();
+    Dispatch(news(3, 2));
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
+    EXPECT_EQ(paper.Headlines().size(), 2u);
+}
+
+TEST_F(EighthHouseSessionTest, ServerValuesDriveTheChatRoomsCount) {
+    const client::EighthHouseServiceList& list = Window().GetServiceList();
+    Dispatch(RecordWriter(0x302E, 16).I32(8, 4).I32(12, 9).Record());
+    EXPECT_EQ(Session().Status().serverValues, (std::array<std::int32_t, 2>{4, 9}));
+    EXPECT_TRUE(list.ChatBadge()->IsVisible());
+    EXPECT_EQ(list.ChatBadgeText()->GetText(), "9");
+    EXPECT_TRUE(list.ChatBlinking());
+    clock_.AdvanceMs(3000);
+    core::SampleCurrentTick();
+    Window().GetServiceList().Draw(client::ClipRect{0, 0, 1024, 768});
+    EXPECT_FALSE(list.ChatBlinking());
+    Dispatch(RecordWriter(0x302E, 16).I32(8, 4).I32(12, 9).Record());
+    EXPECT_FALSE(list.ChatBlinking());  // the same value does not blink again
+    Dispatch(RecordWriter(0x302E, 16).I32(8, 4).I32(12, 0).Record());
+    EXPECT_FALSE(list.ChatBadge()->IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "tests/peers/game_server/EighthHouseScript.h"
+
+#include <bit>
+#include <limits>
+
+#include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/WorldWire.h"
+
+namespace peers {
+namespace {
+
+constexpr std::int32_t kNotEnough = 5;  // the error code of a refusal for want of amounts
+constexpr std::int32_t kUnknownOrder = 6;
+
+WireBytes& F32(WireBytes& out, float value) {
+    return out.u32(std::bit_cast<std::uint32_t>(value));
+}
+
+// What an order costs in the second amount (the first pays eight times as much).
+float PriceOf(std::uint32_t order, float value1) {
+    switch (order) {
+        case 28:
+            return 8.0f;
+        case 29:
+            return 4.0f;
+        case 47:
+        case 48:
+            return 1.0f;
+        case 49: {
+            static constexpr float kSections[] = {2.0f, 15.0f, 10.0f, 1.0f};
+            const auto kind = static_cast<std::int32_t>(value1);
+            return kind >= 0 && kind < 4 ? kSections[kind] : 1.0f;
+        }
+        case 51:
+            return 5.0f / 8.0f;
+        default:
+            return 0.0f;
+    }
+}
+
+}  // namespace
+
+std::optional<HouseFault> HouseFaultNamed(const std::string& name) {
+    static const std::pair<const char*, HouseFault> kNames[] = {
+        {"none", HouseFault::None},
+        {"short-amounts", HouseFault::ShortAmounts},
+        {"over-count", HouseFault::OverCount},
+        {"non-finite", HouseFault::NonFinite},
+        {"other-agent", HouseFault::OtherAgent},
+        {"silence", HouseFault::Silence},
+        {"early-close", HouseFault::EarlyClose},
+    };
+    for (const auto& [text, fault] : kNames) {
+        if (name == text) {
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+Bytes HouseAmounts(std::int32_t rev, std::int32_t slot, float first, float second, std::uint32_t news) {
+    WireBytes payload;
+    payload.i32(rev).i32(slot);
+    F32(F32(payload, first), second).u32(news);
+    return GameMessage(msg::kHouseAmounts, 0, payload.bytes());
+}
+
+Bytes OrderReply(bool accepted, std::int32_t rev, std::int32_t slot, std::uint32_t order, std::int32_t code) {
+    WireBytes payload;
+    payload.i32(rev).i32(slot).u32(order).i32(code);
+    return GameMessage(accepted ? msg::kOrderAccepted : msg::kOrderRefused, 0, payload.bytes());
+}
+
+Bytes NewsItems(std::uint32_t section, const std::vector<NewsItemFields>& items, bool overCount) {
+    WireBytes payload;
+    payload.u32(static_cast<std::uint32_t>(items.size() + (overCount ? 1 : 0))).u32(section).u8(1).zeros(4);
+    for (const NewsItemFields& item : items) {
+        payload.u32(item.time).i32(item.acting).i32(item.other).i32(item.kind).zeros(4);
+        F32(payload, item.value).i32(item.headline);
+    }
+    return GameMessage(msg::kNewsItems, 0, payload.bytes());
+}
+
+EighthHouseScript::EighthHouseScript(Settings settings) : settings_(settings) {}
+
+std::vector<std::uint32_t> EighthHouseScript::Orders() const {
+    std::lock_guard lock(mutex_);
+    return orders_;
+}
+
+float EighthHouseScript::First() const {
+    std::lock_guard lock(mutex_);
+    return settings_.first;
+}
+
+float EighthHouseScript::Second() const {
+    std::lock_guard lock(mutex_);
+    return settings_.second;
+}
+
+Bytes EighthHouseScript::Amounts() const {
+    const float first =
+        settings_.fault == HouseFault::NonFinite ? std::numeric_limits<float>::quiet_NaN() : settings_.first;
+    Bytes amounts =
+        HouseAmounts(settings_.gateRev, settings_.gateSlot, first, settings_.second, settings_.news);
+    return settings_.fault == HouseFault::ShortAmounts ? WithFault(std::move(amounts), WireFault::Short)
+                                                       : amounts;
+}
+
+std::vector<NewsItemFields> EighthHouseScript::Edition() const {
+    // Every kind, some about the player's own empire.
+    std::vector<NewsItemFields> items;
+    const std::int32_t own = settings_.ownPlayer;
+    for (std::int32_t kind = 0; kind <= 12; ++kind) {
+        const bool ownDeed = kind % 3 == 0;
+        items.push_back({static_cast<std::uint32_t>(1700000000 + 3600 * kind), ownDeed ? own : 12,
+                         kind == 5 || kind == 6 ? -1 : (ownDeed ? 12 : own), kind, 2.0f, 100 + kind});
+    }
+    return items;
+}
+
+bool EighthHouseScript::Pay(float price) {
+    if (settings_.second >= price) {
+        settings_.second -= price;
+        return true;
+    }
+    if (settings_.first >= price * 8.0f) {
+        settings_.first -= price * 8.0f;
+        return true;
+    }
+    return false;
+}
+
+std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message) {
+    std::lock_guard lock(mutex_);
+    WireCursor view(message.bytes);
+    view.take(8);
+    if (message.type == msg::kViewChange && view.i32() == kHouseView && !view.failed()) {
+        ScriptAnswer answer;
+        answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
+        answer.messages.push_back(Amounts());
+        return answer;
+    }
+    const std::optional<CommandSeen> command = CommandSent(message);
+    if (!command || command->agent.rev != settings_.gateRev || command->agent.slot != settings_.gateSlot) {
+        return std::nullopt;
+    }
+    if (closed_) {
+        return ScriptAnswer{};
+    }
+    orders_.push_back(command->command);
+    if (settings_.fault == HouseFault::EarlyClose) {
+        closed_ = true;
+        ScriptAnswer answer;
+        answer.drop = true;
+        return answer;
+    }
+    if (settings_.fault == HouseFault::Silence) {
+        return ScriptAnswer{};
+    }
+    if (command->command == kEnterCommand) {
+        ScriptAnswer answer;
+        answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
+        answer.messages.push_back(Amounts());
+        return answer;
+    }
+    return OnOrder(command->command, command->values.empty() ? 0u : command->values[0]);
+}
+
+ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value1) {
+    ScriptAnswer answer;
+    const std::int32_t rev =
+        settings_.fault == HouseFault::OtherAgent ? settings_.gateRev + 1 : settings_.gateRev;
+    const float value = std::bit_cast<float>(value1);
+    bool accepted = false;
+    std::int32_t code = kUnknownOrder;
+    switch (order) {
+        case 30:
+            // Water into crystal moss at 8:1.
+            settings_.second += settings_.first / 8.0f;
+            settings_.first = 0.0f;
+            accepted = true;
+            break;
+        case 28:
+        case 29:
+        case 47:
+        case 48:
+        case 49:
+        case 51:
+            accepted = Pay(PriceOf(order, value));
+            code = kNotEnough;
+            break;
+        default:
+            break;
+    }
+    answer.messages.push_back(OrderReply(accepted, rev, settings_.gateSlot, order, accepted ? 0 : code));
+    if (accepted) {
+        answer.messages.push_back(Amounts());
+        if (order == 49) {
+            answer.messages.push_back(NewsItems(static_cast<std::uint32_t>(value), Edition(),
+                                                settings_.fault == HouseFault::OverCount));
+        }
+    }
+    return answer;
+}
+
+}  // namespace peers

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/GameServerWire.h"
+
+namespace peers {
+
+namespace msg {
+inline constexpr std::uint16_t kOrderAccepted = 0x3041;
+inline constexpr std::uint16_t kOrderRefused = 0x3042;
+inline constexpr std::uint16_t kHouseAmounts = 0x3043;
+inline constexpr std::uint16_t kNewsItems = 0x3045;
+}  // namespace msg
+
+// Ways the Eighth House's answers go wrong on purpose.
+enum class HouseFault {
+    None,
+    ShortAmounts,  // the amounts lose their last byte
+    OverCount,     // the news claims one item more than it holds
+    NonFinite,     // the first amount is not a number
+    OtherAgent,    // replies name another agent than the gate
+    Silence,       // orders get no answer
+    EarlyClose,    // the connection drops at the first order, unanswered
+};
+
+// Name as used on the standalone program's command line; nothing when unknown.
+std::optional<HouseFault> HouseFaultNamed(const std::string& name);
+
+// 0x3043, 28 bytes: the gate, the two amounts and the news count.
+Bytes HouseAmounts(std::int32_t rev, std::int32_t slot, float first, float second, std::uint32_t news);
+// 0x3041 and 0x3042, 24 bytes: the agent, the order and (refused) the error code.
+Bytes OrderReply(bool accepted, std::int32_t rev, std::int32_t slot, std::uint32_t order,
+                 std::int32_t code = 0);
+
+// One news item as the server sends it (28 bytes).
+struct NewsItemFields {
+    std::uint32_t time = 0;
+    std::int32_t acting = -1;
+    std::int32_t other = -1;
+    std::int32_t kind = 0;
+    float value = 0.0f;
+    std::int32_t headline = 0;
+};
+// 0x3045: the count at 8, the section at 12, the shown flag at 16, the items from 21.
+Bytes NewsItems(std::uint32_t section, const std::vector<NewsItemFields>& items, bool overCount = false);
+
+// The player's gate: the gate command (37) or its view request lets the
+// player in with two amounts; orders through the gate are accepted and
+// paid from the amounts; a newspaper order brings its items. Answers before
+// the world's script, which accepts every other order. Thread-safe.
+class EighthHouseScript {
+public:
+    struct Settings {
+        std::int32_t ownPlayer = 7;
+        std::int32_t gateRev = 1;
+        std::int32_t gateSlot = 60;
+        float first = 40.0f;  // water
+        float second = 5.0f;  // crystal moss
+        std::uint32_t news = 2;
+        HouseFault fault = HouseFault::None;
+    };
+
+    explicit EighthHouseScript(Settings settings);
+
+    // Nothing when the message is not for the Eighth House.
+    std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+    // The orders seen, in order.
+    std::vector<std::uint32_t> Orders() const;
+    float First() const;
+    float Second() const;
+
+    static constexpr std::uint32_t kEnterCommand = 37;
+    static constexpr std::int32_t kHouseView = 6;
+
+private:
+    ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1);
+    Bytes Amounts() const;
+    std::vector<NewsItemFields> Edition() const;
+    bool Pay(float price);
+
+    mutable std::mutex mutex_;
+    Settings settings_;
+    std::vector<std::uint32_t> orders_;
+    bool closed_ = false;
+};
+
+}  // namespace peers
