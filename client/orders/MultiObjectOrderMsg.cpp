@@ -7,7 +7,8 @@
 namespace client {
 
 std::array<std::uint8_t, MultiObjectOrderMsg::kLength> MultiObjectOrderMsg::Build(
-    const std::array<AgentId, kPlaces>& objects, std::int32_t code, const std::array<std::uint32_t, 5>& values) {
+    const std::array<AgentId, kPlaces>& objects, std::int32_t code,
+    const std::array<std::uint32_t, 5>& values) {
     platform::ByteWriter out;
     out.u16(kType);
     out.u16(kLength);

@@ -15,7 +15,8 @@ struct MultiObjectOrderMsg {
     static constexpr std::uint16_t kLength = 112;
     static constexpr std::size_t kPlaces = 10;
 
-    static std::array<std::uint8_t, kLength> Build(const std::array<AgentId, kPlaces>& objects, std::int32_t code,
+    static std::array<std::uint8_t, kLength> Build(const std::array<AgentId, kPlaces>& objects,
+                                                   std::int32_t code,
                                                    const std::array<std::uint32_t, 5>& values);
 };
 

@@ -184,36 +184,53 @@ constexpr PieEntry kList57[] = {k699, k700, k706, k702, k703, k704, k705, k701a,
 constexpr PieEntry kList58[] = {k640, k716a, k682, k657, k680};
 constexpr PieEntry kList93[] = {k640, k684, k725, k656, k726b, k657, k680};
 constexpr PieEntry kList62[] = {k640, k843, k844, k726c, k657, k680};
-constexpr PieEntry kList29_43[] = {k640, k641, k653, k642, k643, k654, k644, k666, k667, k717, k718, k657a, k660, k680a, k1080};
-constexpr PieEntry kList26_28_46_42[] = {k640, k641, k653, k642, k643, k654, k644, k674, k675, k656g, k657a, k660, k680a, k1080};
-constexpr PieEntry kList27[] = {k640, k641, k653, k642, k643, k654, k644, k666, k674, k675, k656b, k679, k657a, k660, k680a, k1080};
-constexpr PieEntry kList84[] = {k640, k641, k653, k642, k643, k654, k644, k674, k675, k656b, k676, k1080a, k657};
-constexpr PieEntry kList20[] = {k640, k641, k653, k642, k643, k654, k644, k666, k667, k669, k670, k668, k657a, k660, k680a, k1080};
+constexpr PieEntry kList29_43[] = {k640, k641, k653, k642,  k643, k654,  k644, k666,
+                                   k667, k717, k718, k657a, k660, k680a, k1080};
+constexpr PieEntry kList26_28_46_42[] = {k640, k641, k653,  k642,  k643, k654,  k644,
+                                         k674, k675, k656g, k657a, k660, k680a, k1080};
+constexpr PieEntry kList27[] = {k640, k641, k653,  k642, k643,  k654, k644,  k666,
+                                k674, k675, k656b, k679, k657a, k660, k680a, k1080};
+constexpr PieEntry kList84[] = {k640, k641, k653,  k642, k643,   k654, k644,
+                                k674, k675, k656b, k676, k1080a, k657};
+constexpr PieEntry kList20[] = {k640, k641, k653, k642, k643,  k654, k644,  k666,
+                                k667, k669, k670, k668, k657a, k660, k680a, k1080};
 constexpr PieEntry kList21[] = {k640, k641, k653, k642, k643, k644, k666, k670, k1080};
-constexpr PieEntry kList129[] = {k640, k641, k653, k642, k643, k654, k644, k684, k668, k666, k667, k669, k670, k657a, k660, k680a, k1080};
-constexpr PieEntry kList23_24_25_45[] = {k640, k641, k653, k642, k643, k654, k644, k684a, k686, k687, k656e, k657, k1080};
+constexpr PieEntry kList129[] = {k640, k641, k653, k642, k643,  k654, k644,  k684, k668,
+                                 k666, k667, k669, k670, k657a, k660, k680a, k1080};
+constexpr PieEntry kList23_24_25_45[] = {k640,  k641, k653, k642,  k643, k654, k644,
+                                         k684a, k686, k687, k656e, k657, k1080};
 constexpr PieEntry kList30[] = {k640, k688, k689, k690, k657a, k660, k680a};
 constexpr PieEntry kList31[] = {k640, k641, k653a, k642, k643, k654, k644, k656f, k719, k657, k1080};
-constexpr PieEntry kList32[] = {k640, k641, k653, k642, k643, k654, k644, k655, k656h, k657a, k660, k680a, k1080};
+constexpr PieEntry kList32[] = {k640, k641,  k653,  k642, k643,  k654, k644,
+                                k655, k656h, k657a, k660, k680a, k1080};
 constexpr PieEntry kList33[] = {k640, k641, k653, k642, k643a, k661, k662, k657a, k660, k680b, k664, k665};
-constexpr PieEntry kList35[] = {k640, k641, k653, k642, k643, k654, k644, k684, k725, k656d, k726a, k657a, k660, k680a, k1080};
+constexpr PieEntry kList35[] = {k640, k641,  k653,  k642,  k643, k654,  k644, k684,
+                                k725, k656d, k726a, k657a, k660, k680a, k1080};
 constexpr PieEntry kList36[] = {k640a, k727};
-constexpr PieEntry kList37[] = {k640, k641, k653, k642, k643, k654, k644, k730, k1940, k657a, k660, k680a, k1080};
+constexpr PieEntry kList37[] = {k640, k641,  k653,  k642, k643,  k654, k644,
+                                k730, k1940, k657a, k660, k680a, k1080};
 constexpr PieEntry kList77[] = {k640, k729};
-constexpr PieEntry kList34[] = {k640, k641, k653, k642, k643, k654, k644, k672, k673, k657a, k660, k680a, k1080};
+constexpr PieEntry kList34[] = {k640, k641, k653,  k642, k643,  k654, k644,
+                                k672, k673, k657a, k660, k680a, k1080};
 constexpr PieEntry kList66[] = {k640, k657, k680};
 constexpr PieEntry kList65[] = {k640, k666, k695, k696, k657, k680};
 constexpr PieEntry kList64[] = {k640, k666, k667, k720, k721, k657, k680};
 constexpr PieEntry kList68[] = {k640, k684, k656a, k731, k681c, k657};
 constexpr PieEntry kList96[] = {k657, k680};
 constexpr PieEntry kList97[] = {k699, k700, k706a, k702, k703, k704a, k705a, k701, k707, k708, k657, k680};
-constexpr PieEntry kList38[] = {k640, k641, k653, k642, k643, k654, k644, k666, k674, k675, k656b, k679, k657, k1080};
-constexpr PieEntry kList39[] = {k640, k641, k653, k642a, k643, k654, k644, k681b, k682, k657a, k660, k680a, k1080};
-constexpr PieEntry kList41[] = {k640, k641, k653, k642, k643, k654, k644, k684, k656c, k681, k657a, k660, k680a, k1080};
-constexpr PieEntry kList47[] = {k640, k641, k653, k642, k643, k654, k644, k666a, k667, k655, k668, k657a, k660, k680a, k1080};
-constexpr PieEntry kList125[] = {k640, k641, k653, k642, k643, k654, k644, k684, k656c, k681a, k716b, k685, k657a, k660, k680a, k1080};
+constexpr PieEntry kList38[] = {k640, k641, k653, k642,  k643, k654, k644,
+                                k666, k674, k675, k656b, k679, k657, k1080};
+constexpr PieEntry kList39[] = {k640,  k641, k653,  k642a, k643,  k654, k644,
+                                k681b, k682, k657a, k660,  k680a, k1080};
+constexpr PieEntry kList41[] = {k640, k641,  k653, k642,  k643, k654,  k644,
+                                k684, k656c, k681, k657a, k660, k680a, k1080};
+constexpr PieEntry kList47[] = {k640, k641, k653, k642,  k643, k654,  k644, k666a,
+                                k667, k655, k668, k657a, k660, k680a, k1080};
+constexpr PieEntry kList125[] = {k640,  k641,  k653,  k642, k643,  k654, k644,  k684,
+                                 k656c, k681a, k716b, k685, k657a, k660, k680a, k1080};
 constexpr PieEntry kList80[] = {k699, k709, k710, k711, k712a, k713a, k714, k715a, k657, k680};
-constexpr PieEntry kList82[] = {k699a, k641, k653, k642, k643, k654, k644, k712, k713, k714, k715, k657a, k660, k680a};
+constexpr PieEntry kList82[] = {k699a, k641, k653, k642, k643,  k654, k644,
+                                k712,  k713, k714, k715, k657a, k660, k680a};
 constexpr PieEntry kList83[] = {k640, k641, k653a, k642, k643, k654, k644, k719a, k657, k1080};
 constexpr PieEntry kList81[] = {k640, k641, k653, k642, k643, k654, k644, k677, k657a, k660, k680a, k1080};
 constexpr PieEntry kList91[] = {k640, k641, k653, k642, k643, k654, k644, k732, k1080};
@@ -237,95 +254,35 @@ constexpr PieEntry kList124[] = {k640, k641, k653, k642, k643, k654, k644, k746,
 constexpr PieEntry kList40[] = {k640, k641, k653, k642, k643, k654, k644, k747, k657a, k660, k680a, k1080};
 constexpr PieEntry kList67[] = {k640, k678};
 constexpr PieEntry kList63[] = {k640, k666, k667, k749, k750, k702a, k703, k657, k680};
-constexpr PieEntry kList85[] = {k640, k641, k653, k642, k643, k654, k644, k666, k667, k751, k1218, k657a, k660, k680a, k1080};
-constexpr PieEntry kList127[] = {k640, k641, k653, k642, k643, k654, k644, k666, k674, k675, k679a, k657a, k660, k680a, k1080};
+constexpr PieEntry kList85[] = {k640, k641, k653,  k642,  k643, k654,  k644, k666,
+                                k667, k751, k1218, k657a, k660, k680a, k1080};
+constexpr PieEntry kList127[] = {k640, k641, k653,  k642,  k643, k654,  k644, k666,
+                                 k674, k675, k679a, k657a, k660, k680a, k1080};
 constexpr PieEntry kList128[] = {k640, k684, k656a, k726, k657, k680};
 constexpr PieEntry kList109[] = {k640, k684, k656a, k726, k657, k680};
 
 constexpr ClassList kClassLists[] = {
-    {99, kList99},
-    {52, kList52},
-    {54, kList54},
-    {59, kList59},
-    {60, kList60},
-    {92, kList92},
-    {55, kList55_69},
-    {69, kList55_69},
-    {95, kList95},
-    {56, kList56},
-    {51, kList51},
-    {50, kList50},
-    {61, kList61},
-    {57, kList57},
-    {58, kList58},
-    {93, kList93},
-    {62, kList62},
-    {29, kList29_43},
-    {43, kList29_43},
-    {26, kList26_28_46_42},
-    {28, kList26_28_46_42},
-    {46, kList26_28_46_42},
-    {42, kList26_28_46_42},
-    {27, kList27},
-    {84, kList84},
-    {20, kList20},
-    {21, kList21},
-    {129, kList129},
-    {23, kList23_24_25_45},
-    {24, kList23_24_25_45},
-    {25, kList23_24_25_45},
-    {45, kList23_24_25_45},
-    {30, kList30},
-    {31, kList31},
-    {32, kList32},
-    {33, kList33},
-    {35, kList35},
-    {36, kList36},
-    {37, kList37},
-    {77, kList77},
-    {34, kList34},
-    {66, kList66},
-    {65, kList65},
-    {64, kList64},
-    {68, kList68},
-    {96, kList96},
-    {97, kList97},
-    {38, kList38},
-    {39, kList39},
-    {41, kList41},
-    {47, kList47},
-    {125, kList125},
-    {80, kList80},
-    {82, kList82},
-    {83, kList83},
-    {81, kList81},
-    {91, kList91},
-    {15, kList15},
-    {100, kList100},
-    {101, kList101},
-    {110, kList110_116},
-    {116, kList110_116},
-    {111, kList111},
-    {112, kList112},
-    {113, kList113},
-    {114, kList114_120},
-    {120, kList114_120},
-    {115, kList115},
-    {117, kList117},
-    {118, kList118},
-    {119, kList119},
-    {121, kList121},
-    {122, kList122},
-    {123, kList123},
-    {126, kList126},
-    {124, kList124},
-    {40, kList40},
-    {67, kList67},
-    {63, kList63},
-    {85, kList85},
-    {127, kList127},
-    {128, kList128},
-    {109, kList109},
+    {99, kList99},          {52, kList52},          {54, kList54},          {59, kList59},
+    {60, kList60},          {92, kList92},          {55, kList55_69},       {69, kList55_69},
+    {95, kList95},          {56, kList56},          {51, kList51},          {50, kList50},
+    {61, kList61},          {57, kList57},          {58, kList58},          {93, kList93},
+    {62, kList62},          {29, kList29_43},       {43, kList29_43},       {26, kList26_28_46_42},
+    {28, kList26_28_46_42}, {46, kList26_28_46_42}, {42, kList26_28_46_42}, {27, kList27},
+    {84, kList84},          {20, kList20},          {21, kList21},          {129, kList129},
+    {23, kList23_24_25_45}, {24, kList23_24_25_45}, {25, kList23_24_25_45}, {45, kList23_24_25_45},
+    {30, kList30},          {31, kList31},          {32, kList32},          {33, kList33},
+    {35, kList35},          {36, kList36},          {37, kList37},          {77, kList77},
+    {34, kList34},          {66, kList66},          {65, kList65},          {64, kList64},
+    {68, kList68},          {96, kList96},          {97, kList97},          {38, kList38},
+    {39, kList39},          {41, kList41},          {47, kList47},          {125, kList125},
+    {80, kList80},          {82, kList82},          {83, kList83},          {81, kList81},
+    {91, kList91},          {15, kList15},          {100, kList100},        {101, kList101},
+    {110, kList110_116},    {116, kList110_116},    {111, kList111},        {112, kList112},
+    {113, kList113},        {114, kList114_120},    {120, kList114_120},    {115, kList115},
+    {117, kList117},        {118, kList118},        {119, kList119},        {121, kList121},
+    {122, kList122},        {123, kList123},        {126, kList126},        {124, kList124},
+    {40, kList40},          {67, kList67},          {63, kList63},          {85, kList85},
+    {127, kList127},        {128, kList128},        {109, kList109},
 };
 
 constexpr std::array<ResourceRow, kResourceCount> kResources{{

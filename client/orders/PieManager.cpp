@@ -310,6 +310,10 @@ bool PieManager::BuildSelectionEntries() {
 }
 
 bool PieManager::IntersectEntries(std::int32_t classId) {
+    return IntersectEntries(classId, ClassEntryList(classId));
+}
+
+bool PieManager::IntersectEntries(std::int32_t classId, std::span<const PieEntry> list) {
     resourceMask_ &= ClassResourceMask(classId);
     const bool commonResources = resourceMask_ != 0;
     std::array<PieEntry, kMaxEntries> kept{};
@@ -318,7 +322,7 @@ bool PieManager::IntersectEntries(std::int32_t classId) {
         entry.display &= ~pie_display::kUnderline;
         return entry;
     };
-    for (const PieEntry& record : ClassEntryList(classId)) {
+    for (const PieEntry& record : list) {
         const PieEntry candidate = plain(record);
         bool matches = false;
         for (std::int32_t i = 0; i < entryCount_ && !matches; ++i) {
@@ -366,7 +370,8 @@ std::uint32_t PieManager::ClassResourceMask(std::int32_t classId) const {
 
 bool PieManager::FindIslandReceiver(std::int32_t island) {
     const Island* found = world_ != nullptr ? world_->GetIsland(island) : nullptr;
-    const std::int32_t square = found != nullptr ? world_->SquareIndex(found->SquareX(), found->SquareY()) : -1;
+    const std::int32_t square =
+        found != nullptr ? world_->SquareIndex(found->SquareX(), found->SquareY()) : -1;
     bool receiverFound = false;
     if (square != -1) {
         const Vector3 place = found->GetPosition();
@@ -444,7 +449,9 @@ bool PieManager::IsMouseOverMenu() const {
 }
 
 bool PieManager::IsPointerOverPanels() const {
-    const auto over = [](const SimpleTextEditDialogs* dialog) { return Shown(dialog) && dialog->HasPointer(); };
+    const auto over = [](const SimpleTextEditDialogs* dialog) {
+        return Shown(dialog) && dialog->HasPointer();
+    };
     return (constructionPanel_->IsShown() && constructionPanel_->IsPointerOver()) ||
            (transferPanel_->IsShown() && transferPanel_->IsPointerOver()) || over(renameDialog_.get()) ||
            over(gateNumberDialog_.get()) || over(gateCodeDialog_.get());
@@ -802,7 +809,8 @@ std::optional<bool> PieManager::ActiveEntryStep(std::int32_t island, AgentId obj
             return true;
         }
         const bool own = agent->Owner() == ownPlayer_;
-        if ((((mode & pie_mode::kForeignTarget) != 0 && !own) || ((mode & pie_mode::kOwnTarget) != 0 && own)) &&
+        if ((((mode & pie_mode::kForeignTarget) != 0 && !own) ||
+             ((mode & pie_mode::kOwnTarget) != 0 && own)) &&
             TransferInputsReady()) {
             if (!ExecuteOrder(activeEntry_, island, object)) {
                 return false;
@@ -899,7 +907,8 @@ void PieManager::ChooseEntry(std::int32_t index, std::int32_t island, AgentId ob
                              world_->FindAgent(first) != nullptr;
     if ((mode & pie_mode::kGateNumber) != 0 && firstExists && gateNumberDialog_) {
         char prompt[64];
-        std::snprintf(prompt, sizeof prompt, "%ld:%ld-", static_cast<long>(first.id), static_cast<long>(first.rev));
+        std::snprintf(prompt, sizeof prompt, "%ld:%ld-", static_cast<long>(first.id),
+                      static_cast<long>(first.rev));
         gateNumberTarget_ = first;
         gateNumberDialog_->SetPrompt(prompt, true, 7);
         gateNumberDialog_->SetOffset(kPanelX, y);

@@ -171,6 +171,8 @@ public:
     bool OpenIslandMenu(std::int32_t island);
     bool BuildSelectionEntries();
     bool IntersectEntries(std::int32_t classId);
+    // The same with the class's list given.
+    bool IntersectEntries(std::int32_t classId, std::span<const PieEntry> list);
     std::uint32_t ClassResourceMask(std::int32_t classId) const;
     bool FindIslandReceiver(std::int32_t island);
     void ShowConstructionPanel(AgentId object);
@@ -233,7 +235,9 @@ public:
     bool ScannerEnlarged() const { return scannerEnlarged_; }
     bool OptionsOpen() const { return optionsOpen_; }
     bool CargoDetailsOpen() const { return cargoDetailsOpen_; }
-    std::string_view Code() const { return std::string_view(code_.data(), static_cast<std::size_t>(codeLength_)); }
+    std::string_view Code() const {
+        return std::string_view(code_.data(), static_cast<std::size_t>(codeLength_));
+    }
     const std::array<float, 3>& CodeValues() const { return codeValues_; }
     std::int32_t ColonyPackage() const { return colonyPackage_; }
     std::int32_t ColonyIsland() const { return colonyIsland_; }

@@ -272,14 +272,15 @@ bool PieManager::ObjectOrder(const PieEntry& entry, std::int32_t island, AgentId
         case 9:
             return SendOrder(drawn_.operationRunning ? 10 : 9, none, none, none, none, none, false);
         case 11:
-            return SendOrder(11, (entry.mode & pie_mode::kIsland) != 0 ? Word(island) : none, none, none, none, none,
-                             false);
+            return SendOrder(11, (entry.mode & pie_mode::kIsland) != 0 ? Word(island) : none, none, none,
+                             none, none, false);
         case 12:
             if (entry.param == 2) {
                 return SendOrder(12, none, Word(island), Word(1.0f), none, none, false);
             }
             if (entry.param == 1) {
-                return SendOrder(12, Word(colonyPackage_), Word(colonyIsland_), Word(1.0f), none, none, false);
+                return SendOrder(12, Word(colonyPackage_), Word(colonyIsland_), Word(1.0f), none, none,
+                                 false);
             }
             return SendOrder(12, none, none, none, none, none, false);
         case 17:
@@ -325,8 +326,8 @@ bool PieManager::SendRoute() {
     return SendOrder(36, legs[0], legs[1], legs[2], legs[3], MaskWord(header), true);
 }
 
-bool PieManager::SendOrder(std::int32_t code, std::uint32_t value1, std::uint32_t value2, std::uint32_t value3,
-                           std::uint32_t value4, std::uint32_t value5, bool extended) {
+bool PieManager::SendOrder(std::int32_t code, std::uint32_t value1, std::uint32_t value2,
+                           std::uint32_t value3, std::uint32_t value4, std::uint32_t value5, bool extended) {
     const std::int32_t count = selection_.Count();
     if (count <= 0 || world_ == nullptr) {
         return false;
@@ -342,8 +343,8 @@ bool PieManager::SendOrder(std::int32_t code, std::uint32_t value1, std::uint32_
         return world_->SendAgentCMD(object, command, value1, value2, value3);
     }
     selection_.Prune(selection_.Current());
-    const auto record = MultiObjectOrderMsg::Build(selection_.Current().refs, code,
-                                                   {value1, value2, value3, value4, value5});
+    const auto record =
+        MultiObjectOrderMsg::Build(selection_.Current().refs, code, {value1, value2, value3, value4, value5});
     return host_ != nullptr && host_->SendToServer(record);
 }
 
@@ -355,7 +356,8 @@ bool PieManager::RightClickOrder() {
             if (selection_.Contains(drawn_.hoverObject)) {
                 return false;
             }
-            sent = SendOrder(1, Word(drawn_.hoverObject.id), Word(drawn_.hoverObject.rev), none, none, none, false);
+            sent = SendOrder(1, Word(drawn_.hoverObject.id), Word(drawn_.hoverObject.rev), none, none, none,
+                             false);
             break;
         case kHitIslandTarget:
             sent = SendOrder(0, Word(drawn_.hoverIsland), none, none, none, none, false);

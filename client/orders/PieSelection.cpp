@@ -145,7 +145,8 @@ bool PieManager::SelectionGroupCommand(std::int32_t command, std::int32_t view) 
                 print(0);
                 return true;
             }
-            std::snprintf(line, sizeof line, "Group %ld had errors. I've cleared it.", static_cast<long>(number));
+            std::snprintf(line, sizeof line, "Group %ld had errors. I've cleared it.",
+                          static_cast<long>(number));
             print(2);
             ClearSelection();
             selection_.StoreGroup(group);
@@ -166,8 +167,8 @@ bool PieManager::SelectionGroupCommand(std::int32_t command, std::int32_t view) 
         }
         const std::int32_t count = selection_.Count();
         if (count > 0) {
-            std::snprintf(line, sizeof line, "Selection group %ld now has %ld item%s.", static_cast<long>(number),
-                          static_cast<long>(count), Plural(count));
+            std::snprintf(line, sizeof line, "Selection group %ld now has %ld item%s.",
+                          static_cast<long>(number), static_cast<long>(count), Plural(count));
         } else {
             std::snprintf(line, sizeof line, "Selection group %ld cleared.", static_cast<long>(number));
         }

@@ -28,8 +28,8 @@ bool PieManager::ReadUiTextFile(const std::string& path) {
         in.open(resolved, std::ios::binary);
     }
     if (!in) {
-        core::ClientMessageLog::Log(core::TheLog(), kLogPieFileNotFound, 0, "[textload] - file '%s' not found",
-                                    path.c_str());
+        core::ClientMessageLog::Log(core::TheLog(), kLogPieFileNotFound, 0,
+                                    "[textload] - file '%s' not found", path.c_str());
         return false;
     }
     // At most 511 characters a read: a longer line goes on as the next one.

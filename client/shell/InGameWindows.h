@@ -13,6 +13,9 @@
 #include <span>
 #include <string>
 
+#include <string_view>
+
+#include "client/world/WorldTypes.h"
 #include "platform/gfx/MathTypes.h"
 
 namespace client {
@@ -82,6 +85,11 @@ public:
     virtual void ShowCounter(std::int32_t value, bool restartBlink) = 0;
     virtual void HideCounter() = 0;
     virtual void Step() = 0;
+    // An object-order reply while the house is shown: true when it was the
+    // house's order. Until the window lands none is.
+    virtual bool OnOrderReply(bool /*accepted*/, std::string_view /*text*/, AgentId /*object*/) {
+        return false;
+    }
 };
 
 // The object finder.

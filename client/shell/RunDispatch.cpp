@@ -71,17 +71,11 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     WholeRow<ListRefusedMsg, &RunState::OnListRefused>(),
     Row<PlayerListMsg, &RunState::OnPlayerList>(),
     Row<FriendResultMsg, &RunState::OnFriendResult>(),
-};
-
-// Records of services not built yet (the pie menu's and the Eighth House's
-// order replies): logged when they arrive and dropped. Each moves to its
-// service's own rows when the service lands.
-constexpr RecordRoute<RunState> kAwaitingRoutes[] = {
-    WholeRow<OrderAcceptedMsg, &RunState::OnUnserved>(),
-    WholeRow<OrderRefusedMsg, &RunState::OnUnserved>(),
-    WholeRow<IslandOrderRefusedMsg, &RunState::OnUnserved>(),
-    WholeRow<IslandFlagRefusedMsg, &RunState::OnUnserved>(),
-    WholeRow<IslandFlagAcceptedMsg, &RunState::OnUnserved>(),
+    Row<OrderAcceptedMsg, &RunState::OnOrderReply<OrderAcceptedMsg>>(),
+    Row<OrderRefusedMsg, &RunState::OnOrderReply<OrderRefusedMsg>>(),
+    Row<IslandOrderRefusedMsg, &RunState::OnIslandReply<IslandOrderRefusedMsg>>(),
+    Row<IslandFlagRefusedMsg, &RunState::OnIslandReply<IslandFlagRefusedMsg>>(),
+    Row<IslandFlagAcceptedMsg, &RunState::OnIslandReply<IslandFlagAcceptedMsg>>(),
 };
 
 // The run state's own part of a world record, done before the world's row.
@@ -117,9 +111,8 @@ void AppendWorld(RunRouteTable& table, std::span<const WorldRecordRow> rows) {
 
 RunRouteTable MakeRunRoutes(std::span<const WorldRecordRow> world) {
     RunRouteTable table;
-    AppendOwn(table, kRunRoutes);       // the run state's own records (above)
-    AppendWorld(table, world);          // the world's (client/world/WorldRecordRows.cpp)
-    AppendOwn(table, kAwaitingRoutes);  // order replies until their services land
+    AppendOwn(table, kRunRoutes);  // the run state's own records (above)
+    AppendWorld(table, world);     // the world's (client/world/WorldRecordRows.cpp)
     return table;
 }
 
@@ -338,12 +331,40 @@ bool RunState::OnHomeIsland(const HomeIslandMsg& home) {
         kept.squareX = -1;
         kept.squareY = -1;
         kept.squareIndex = -1;
+        session.Services().pieMenu->OnIslandOrderReply(true, {});
         return true;
     }
     kept.island = home.island;
     kept.squareX = island->SquareX();
     kept.squareY = island->SquareY();
     kept.squareIndex = theatre->SquareIndex(kept.squareX, kept.squareY);
+    session.Services().pieMenu->OnIslandOrderReply(true, {});
+    return true;
+}
+
+template <typename Reply>
+bool RunState::OnOrderReply(const Reply& reply) {
+    GameSession& session = Session();
+    const std::string text = Reply::kAccepted ? std::string() : GameSession::ErrorText(reply.code);
+    if (session.Views().Current() == kViewEighthHouse) {
+        EighthHouseSeam* house = session.WindowSeams().eighthHouse.get();
+        if (house != nullptr && house->OnOrderReply(Reply::kAccepted, text, reply.object)) {
+            return true;
+        }
+    }
+    session.Services().pieMenu->OnObjectOrderReply(Reply::kAccepted, text);
+    return true;
+}
+
+template <typename Reply>
+bool RunState::OnIslandReply(const Reply& reply) {
+    PieManager& pie = *Session().Services().pieMenu;
+    const std::string text = Reply::kAccepted ? std::string() : GameSession::ErrorText(reply.code);
+    if constexpr (Reply::kType == IslandOrderRefusedMsg::kType) {
+        pie.OnIslandOrderReply(Reply::kAccepted, text);
+    } else {
+        pie.OnIslandFlagOrderReply(Reply::kAccepted, text);
+    }
     return true;
 }
 

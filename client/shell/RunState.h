@@ -70,6 +70,12 @@ public:
     bool OnPrivacyRefused(const PrivacyRefusedMsg& refused);
     bool OnNameRefused(const NameRefusedMsg& refused);
     bool OnHomeIsland(const HomeIslandMsg& home);
+    // Object-order replies: in view 6 the Eighth House window's first, else the pie menu's.
+    template <typename Reply>
+    bool OnOrderReply(const Reply& reply);
+    // Island-order and island-flag replies, the pie menu's.
+    template <typename Reply>
+    bool OnIslandReply(const Reply& reply);
     // The removal from a square: the state's part, before the world's row.
     void OnSquareEmptied(const GameMessage& record);
     bool OnListRefused(const GameMessage& record);

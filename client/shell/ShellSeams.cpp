@@ -57,12 +57,6 @@ public:
     void SetInputText(std::string_view) override {}
 };
 
-class NoPieMenu final : public PieMenuSeam {
-public:
-    void Attach(bool, std::int32_t) override {}
-    bool SelectionGroupCommand(std::int32_t, std::int32_t) override { return false; }
-};
-
 class NoHunting final : public HuntingSeam {
 public:
     bool Exists() const override { return false; }
@@ -148,9 +142,6 @@ std::unique_ptr<HelpSeam> MakeNoHelp() {
 }
 std::unique_ptr<ChatWindowSeam> MakeNoChatWindow() {
     return std::make_unique<NoChatWindow>();
-}
-std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
-    return std::make_unique<NoPieMenu>();
 }
 std::unique_ptr<HuntingSeam> MakeNoHunting() {
     return std::make_unique<NoHunting>();

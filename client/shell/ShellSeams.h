@@ -1,7 +1,7 @@
 #pragma once
 
 // The session's subsystems, one interface each: audio, speech, help, the chat
-// window, the pie menu, the hunting mode, the chat console, the
+// window, the hunting mode, the chat console, the
 // external-application link, and the world's neighbours that are not built
 // yet (notices, private messages, the player finder, the map objects). One
 // object implements a subsystem's shell face and its faces towards the world
@@ -115,14 +115,6 @@ public:
     virtual void SetInputText(std::string_view text) = 0;
 };
 
-// The pie menu (part of the session).
-class PieMenuSeam {
-public:
-    virtual ~PieMenuSeam() = default;
-    virtual void Attach(bool world, std::int32_t ownPlayer) = 0;
-    virtual bool SelectionGroupCommand(std::int32_t code, std::int32_t view) = 0;
-};
-
 // The hunting mode of view 7, while it exists.
 class HuntingSeam {
 public:
@@ -167,7 +159,6 @@ std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
 std::unique_ptr<ChatWindowSeam> MakeNoChatWindow();
-std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole();
 std::unique_ptr<ExternalAppSeam> MakeNoExternalApps();

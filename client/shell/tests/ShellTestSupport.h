@@ -113,7 +113,6 @@ struct Watch {
     std::vector<std::string> console;
     std::vector<std::string> chatInput;
     std::vector<std::string> hunting;
-    std::vector<std::int32_t> pieCommands;
 };
 
 class WatchedChat final : public client::ChatWindowSeam {
@@ -122,19 +121,6 @@ public:
     bool Exists() const override { return true; }
     void FocusInput() override { watch_.chatInput.push_back("<focus>"); }
     void SetInputText(std::string_view text) override { watch_.chatInput.emplace_back(text); }
-
-private:
-    Watch& watch_;
-};
-
-class WatchedPie final : public client::PieMenuSeam {
-public:
-    explicit WatchedPie(Watch& watch) : watch_(watch) {}
-    void Attach(bool, std::int32_t) override {}
-    bool SelectionGroupCommand(std::int32_t code, std::int32_t) override {
-        watch_.pieCommands.push_back(code);
-        return true;
-    }
 
 private:
     Watch& watch_;
@@ -185,7 +171,6 @@ inline client::SessionServices WatchedServices(Watch& watch) {
     client::SessionServices services;
     services.console = std::make_unique<RecordingConsole>(watch.console);
     services.chat = std::make_unique<WatchedChat>(watch);
-    services.pieMenu = std::make_unique<WatchedPie>(watch);
     services.hunting = std::make_unique<WatchedHunting>(watch);
     services.frontEnd = std::make_unique<WatchedFrontEnd>(watch);
     return services;
