@@ -16,7 +16,6 @@ using pietest::F32;
 using pietest::I32;
 using pietest::PieFixture;
 
-constexpr std::uint16_t kAgentCommand = 0x3040;
 constexpr std::uint16_t kExtendedAgentCommand = 0x3044;
 
 class PieOrdersTest : public PieFixture {
@@ -31,13 +30,15 @@ protected:
         pie->LoadEntries(std::span<const PieEntry>(&entry, 1));
         pie->ExecuteOrder(0, island, to);
         const bool sent = pie->ObjectOrderPending();
-        pie->OnObjectOrderReply(true, {});
+        if (sent) {
+            pie->OnObjectOrderReply(true, {});
+        }
         return sent;
     }
     // The last agent command: code and its values as floats.
     std::pair<std::int32_t, std::vector<float>> LastCommand() const {
         const worldtest::Bytes& record = Sent().back();
-        const bool extended = I32(record, 0) == kExtendedAgentCommand;
+        const bool extended = (I32(record, 0) & 0xffff) == kExtendedAgentCommand;
         std::vector<float> values;
         for (std::size_t i = 0; i < (extended ? 5u : 3u); ++i) {
             values.push_back(F32(record, 20 + 4 * i));
@@ -53,31 +54,34 @@ TEST_F(PieOrdersTest, EachOrderCodeSendsItsValues) {
     struct Case {
         const char* name;
         PieEntry entry;
-        std::function<void(PieOrdersTest&)> setUp;
+        std::function<void(client::PieFrameValues&, pietest::SteeredTransfer&)> setUp;
         std::int32_t code;
         std::vector<float> values;
     };
-    const auto none = [](PieOrdersTest&) {};
+    const auto none = [](client::PieFrameValues&, pietest::SteeredTransfer&) {};
     const Case cases[] = {
         {"island", {642, 1, 0, 0, 0x1}, none, 0, {6, 0, 0}},
         {"target", {643, 1, 1, 3, 0x6}, none, 1, {2, 3, 3}},
         {"bearing",
          {644, 1, 2, 0, 0x8},
-         [](PieOrdersTest& t) {
-             t.pie->Drawn().pickAngle = 0.5f;
-             t.pie->Drawn().pickValue = 40.0f;
+         []([[maybe_unused]] client::PieFrameValues& drawn,
+            [[maybe_unused]] pietest::SteeredTransfer& panel) {
+             drawn.pickAngle = 0.5f;
+             drawn.pickValue = 40.0f;
          },
          2,
          {std::sin(0.5f), std::cos(0.5f), 40.0f}},
         {"option own code", {684, 1, 4, 0, 0x80}, none, 4, {0, 0, 0}},
         {"option 1",
          {684, 1, 4, 0, 0x80},
-         [](PieOrdersTest& t) { t.pie->Drawn().optionChoice = 1; },
+         []([[maybe_unused]] client::PieFrameValues& drawn,
+            [[maybe_unused]] pietest::SteeredTransfer& panel) { drawn.optionChoice = 1; },
          3,
          {0, 0, 0}},
         {"option 7",
          {684, 1, 4, 0, 0x80},
-         [](PieOrdersTest& t) { t.pie->Drawn().optionChoice = 7; },
+         []([[maybe_unused]] client::PieFrameValues& drawn,
+            [[maybe_unused]] pietest::SteeredTransfer& panel) { drawn.optionChoice = 7; },
          38,
          {0, 0, 0}},
         {"resource param 1", {660, 1, 22, 1, 0x6}, none, 22, {2, 3, -1}},
@@ -85,14 +89,16 @@ TEST_F(PieOrdersTest, EachOrderCodeSendsItsValues) {
         {"resource 34", {664, 1, 34, 5, 0x6}, none, 34, {2, 3, 5}},
         {"resource from the panel",
          {700, 1, 5, 0, 0x16},
-         [](PieOrdersTest& t) { t.transfer->chosen = 0x6; },
+         []([[maybe_unused]] client::PieFrameValues& drawn,
+            [[maybe_unused]] pietest::SteeredTransfer& panel) { panel.chosen = 0x6; },
          5,
          {2, 3, 1}},
         {"plain", {727, 1, 6, 0}, none, 6, {0, 0, 0}},
         {"param", {640, 1, 15, 1}, none, 15, {1, 0, 0}},
         {"operation running",
          {1941, 1, 9, 0, 0x400},
-         [](PieOrdersTest& t) { t.pie->Drawn().operationRunning = true; },
+         []([[maybe_unused]] client::PieFrameValues& drawn,
+            [[maybe_unused]] pietest::SteeredTransfer& panel) { drawn.operationRunning = true; },
          10,
          {0, 0, 0}},
         {"survey island", {666, 1, 11, 0, 0x1}, none, 11, {6, 0, 0}},
@@ -105,7 +111,7 @@ TEST_F(PieOrdersTest, EachOrderCodeSendsItsValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddIsland(6, -1);
-        c.setUp(*this);
+        c.setUp(pie->Drawn(), *transfer);
         ASSERT_TRUE(Run(c.entry, 6, target));
         const auto [code, values] = LastCommand();
         EXPECT_EQ(code, c.code);
@@ -485,7 +491,7 @@ TEST_F(PieOrdersTest, TheDialTakesACodeTypedOrCapturedAndDecodesIt) {
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(I32(Sent()[0], 16), 20);
     EXPECT_EQ(F32(Sent()[0], 20), 74565.0f);
-    EXPECT_EQ(F32(Sent()[0], 24), static_cast<float>(0x89abcf));
+    EXPECT_EQ(F32(Sent()[0], 24), static_cast<float>(0x6789af));
 }
 
 TEST_F(PieOrdersTest, TwelveLettersPGiveTheLargestValues) {

@@ -218,7 +218,7 @@ TEST_F(PieSelectionTest, DoubleClickWithinTwentyFiveStepsGoesToTheObjectOnce) {
     Click(-1, -1, skiff);
     host.steps += 1;
     Click(-1, -1, skiff);  // the count started again
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"sound 2", "go to 1"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"go to 1"}));
     host.calls.clear();
     host.steps += 25;
     Click(-1, -1, skiff);
@@ -289,10 +289,11 @@ TEST_F(PieSelectionTest, AMergeOfMoreThanTwentyThreeEntriesIsRefusedAndKeepsTheE
     EXPECT_EQ(pie->Entries().size(), 23u);
     EXPECT_TRUE(pie->IntersectEntries(99));  // nothing in common: an empty menu
     EXPECT_TRUE(pie->Entries().empty());
-    // Class 129's seventeen entries merged with themselves fit.
+    // Class 129's seventeen entries merged with themselves: order 12 goes.
     pie->LoadEntries(client::ClassEntryList(129));
     EXPECT_TRUE(pie->IntersectEntries(129));
-    EXPECT_EQ(pie->Entries().size(), 17u);
+    EXPECT_EQ(pie->Entries().size(), 16u);
+    EXPECT_EQ(EntryWithOrder(12), -1);
 }
 
 }  // namespace

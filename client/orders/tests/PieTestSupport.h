@@ -148,13 +148,16 @@ protected:
         pie = std::make_unique<client::PieManager>(std::move(recordingConstruction),
                                                    std::move(steeredTransfer));
         pie->Attach(world.get(), &host, kOwn);
+        // The square the objects lie in is held, so its objects can be walked.
+        world->RequestGridSquare(1, 1);
+        folder.link.sent.clear();
     }
 
     // An object in square (1, 1) at the square's offsets.
     AgentId Object(std::int32_t slot, std::int32_t classId, std::int32_t owner = kOwn, float x = 0.0f,
                    float y = 0.0f, std::uint32_t flags = 0) {
         const AgentId id{3, slot};
-        EXPECT_NE(world->CreateLocalAgent(classId, flags, id, owner,
+        EXPECT_NE(world->CreateLocalAgent(classId, flags | client::Agent::kFlagListed, id, owner,
                                           client::TheatrePosition{x, y, -10.0f, 1, 1}, {0, 0, 0, 1}, 0),
                   nullptr);
         return id;

@@ -3,6 +3,7 @@
 #include "client/orders/PieManager.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InGameWindows.h"
+#include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
