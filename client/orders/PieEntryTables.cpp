@@ -8,6 +8,10 @@
 namespace client {
 namespace {
 
+// Header bits that read like record numbers.
+constexpr std::int32_t kHeaderBanking = 0x1000;
+constexpr std::int32_t kHeaderSurvey = 0x8000;
+
 constexpr PieEntry k640{640, 1, 15, 0, 0, 0, 0, 0, 0};
 constexpr PieEntry k640a{640, 1, 15, 0, 0, 0x1, 0, 0, 0};
 constexpr PieEntry k641{641, 1, 7, 0, 0, 0x800, 0, 0, 0};
@@ -30,8 +34,8 @@ constexpr PieEntry k653{653, 1, 6, 0, 0, 0, 0, 0, 0};
 constexpr PieEntry k653a{653, 1, 6, 0, 0, 0x1, 0, 0, 0};
 constexpr PieEntry k654{654, 1, 26, 0, 0x6, 0, 0, 0, 0};
 constexpr PieEntry k655{655, 1, 23, 0, 0x4, 0x200, 0, 0, 0};
-constexpr PieEntry k656{656, 1, 33, 0, 0x8000, 0x400, 0, 0, 0};
-constexpr PieEntry k656a{656, 1, 33, 0, 0x8000, 0x401, 0, 0, 0};
+constexpr PieEntry k656{656, 1, 33, 0, pie_mode::kPicker2, 0x400, 0, 0, 0};
+constexpr PieEntry k656a{656, 1, 33, 0, pie_mode::kPicker2, 0x401, 0, 0, 0};
 constexpr PieEntry k656b{656, 1, 33, 0, 0x10000, 0x401, 0, 0, 0};
 constexpr PieEntry k656c{656, 1, 33, 0, 0x40, 0x401, 0, 0, 0};
 constexpr PieEntry k656d{656, 1, 33, 0, 0x40, 0, 0, 0, 0};
@@ -46,8 +50,8 @@ constexpr PieEntry k661{661, 1, 35, 0, 0, 0, 0, 0, 0};
 constexpr PieEntry k662{662, 1, 38, 0, 0x400, 0x400, 0, 0, 0};
 constexpr PieEntry k664{664, 1, 34, 5, 0x6, 0x20, -26, 0, 0};
 constexpr PieEntry k665{665, 1, 34, 4, 0x6, 0x20, -27, 0, 0};
-constexpr PieEntry k666{666, 1, 11, 0, 0, 0x8000, 0, 0, 0};
-constexpr PieEntry k666a{666, 1, 11, 0, 0x1, 0x8000, 0, 0, 0};
+constexpr PieEntry k666{666, 1, 11, 0, 0, kHeaderSurvey, 0, 0, 0};
+constexpr PieEntry k666a{666, 1, 11, 0, 0x1, kHeaderSurvey, 0, 0, 0};
 constexpr PieEntry k667{667, 1, 15, 1, 0, 0, 0, 0, 0};
 constexpr PieEntry k668{668, 1, 38, 0, 0x400, 0, 0, 0, 0};
 constexpr PieEntry k669{669, 1, 12, 56, 0, 0x402, 0, 0, 0};
@@ -90,8 +94,8 @@ constexpr PieEntry k702{702, 1, 52, 0, 0x100000, 0, 0, 0, 0};
 constexpr PieEntry k702a{702, 1, 52, 0, 0x100000, 0x4000, 0, 0, 0};
 constexpr PieEntry k703{703, 1, 53, 0, 0x400, 0, 0, 0, 0};
 constexpr PieEntry k703a{703, 1, 21, 0, 0x400, 0, 0, 0, 0};
-constexpr PieEntry k704{704, 1, 32, 0, 0, 0x10a0, -34, 0, 0};
-constexpr PieEntry k704a{704, 1, 32, 0, 0, 0x10a0, -34, 0, 1};
+constexpr PieEntry k704{704, 1, 32, 0, 0, kHeaderBanking | 0xa0, -34, 0, 0};
+constexpr PieEntry k704a{704, 1, 32, 0, 0, kHeaderBanking | 0xa0, -34, 0, 1};
 constexpr PieEntry k705{705, 1, 32, 1, 0, 0xa0, -35, 1, 0};
 constexpr PieEntry k705a{705, 1, 32, 1, 0, 0xa0, -35, 1, 1};
 constexpr PieEntry k706{706, 1, 32, 2, 0, 0x40a1, -36, 0, 1};
@@ -100,7 +104,7 @@ constexpr PieEntry k707{707, 1, 32, 4, 0, 0x80, 0, 0, 0};
 constexpr PieEntry k708{708, 1, 41, 0, 0x6, 0, 0, 0, 0};
 constexpr PieEntry k709{709, 9, -16, 0, 0, 0x1, 0, 0, 0};
 constexpr PieEntry k710{710, 1, 37, 0, 0, 0x20, -25, 0, 0};
-constexpr PieEntry k711{711, 1, 19, 0, 0, 0x1020, -21, 0, 0};
+constexpr PieEntry k711{711, 1, 19, 0, 0, kHeaderBanking | 0x20, -21, 0, 0};
 constexpr PieEntry k712{712, 1, 20, 0, 0x20, 0x400, 0, 0, 0};
 constexpr PieEntry k712a{712, 1, 20, 0, 0x20, 0x420, -23, 0, 0};
 constexpr PieEntry k713{713, 1, 42, 0, 0x4000, 0, 0, 0, 0};
@@ -116,7 +120,7 @@ constexpr PieEntry k718{718, 1, 12, 1, 0x40000, 0, 0, 0, 0};
 constexpr PieEntry k719{719, 1, 4, 0, 0x80, 0x208, 0, 0, 0};
 constexpr PieEntry k719a{719, 1, 4, 0, 0x80, 0x210, 0, 0, 0};
 constexpr PieEntry k720{720, 1, 4, 0, 0x80, 0x200, 0, 0, 0};
-constexpr PieEntry k721{721, 1, 38, 0, 0, 0x1000, 0, 0, 0};
+constexpr PieEntry k721{721, 1, 38, 0, 0, kHeaderBanking, 0, 0, 0};
 constexpr PieEntry k725{725, 1, 41, 0, 0x6, 0, 0, 0, 0};
 constexpr PieEntry k726{726, 1, 32, 0, 0, 0x80, 0, 1, 0};
 constexpr PieEntry k726a{726, 1, 32, 0, 0, 0x480, 0, 0, 5};
@@ -301,9 +305,10 @@ struct Header {
 
 // In the order they are tested: the first bit set names the header.
 constexpr Header kHeaders[] = {
-    {0x100, "Resource transfer:"}, {0x200, "Tactical and defence:"}, {0x800, "Navigation:"},
-    {0x400, "Special:"},           {0x4000, "Quantum net:"},         {0x1000, "Banking resources:"},
-    {0x2000, "Trading routes:"},   {0x8000, "Survey operations:"},
+    {0x100, "Resource transfer:"}, {0x200, "Tactical and defence:"},
+    {0x800, "Navigation:"},        {0x400, "Special:"},
+    {0x4000, "Quantum net:"},      {kHeaderBanking, "Banking resources:"},
+    {0x2000, "Trading routes:"},   {kHeaderSurvey, "Survey operations:"},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a click selects, pick mode and the selection-group commands.
 #include <cstdio>
 
+#include "client/ingame/ViewType.h"
 #include "client/orders/PieManager.h"
 #include "client/world/ClientTheatre.h"
 
@@ -13,7 +14,6 @@ constexpr std::int32_t kFirstStore = 33;
 constexpr std::int32_t kLastStore = 40;
 constexpr std::int32_t kTogglePickMode = 41;
 constexpr std::int32_t kSelectNearFocus = 42;
-constexpr std::int32_t kDetailView = 3;
 constexpr std::int32_t kPickMost = 10;
 constexpr float kPickReach = 150.0f;
 
@@ -126,7 +126,7 @@ bool PieManager::SelectionGroupCommand(std::int32_t command, std::int32_t view) 
     if (command >= kFirstRecall && command <= kLastRecall) {
         const std::int32_t number = command - kFirstRecall + 1;
         const std::int32_t group = number - 1;
-        if (view != kDetailView) {
+        if (view != kViewDetail) {
             AgentId first;
             if (!selection_.GroupFirst(group, first)) {
                 std::snprintf(line, sizeof line, "Error selecting group %ld.", static_cast<long>(number));

@@ -1,3 +1,4 @@
+#include "client/ingame/ViewType.h"
 #include "client/orders/tests/PieTestSupport.h"
 
 namespace {
@@ -142,23 +143,23 @@ TEST_F(PieSelectionTest, GroupsStoreRecallAndTellTheConsole) {
     const AgentId b = Object(2, 99);
     const AgentId c = Object(3, 26);
     // An empty store clears group 2; recalling it says so.
-    EXPECT_TRUE(pie->SelectionGroupCommand(34, 3));
-    EXPECT_FALSE(pie->SelectionGroupCommand(26, 3));
-    EXPECT_FALSE(pie->SelectionGroupCommand(26, 2));
+    EXPECT_TRUE(pie->SelectionGroupCommand(34, client::kViewDetail));
+    EXPECT_FALSE(pie->SelectionGroupCommand(26, client::kViewDetail));
+    EXPECT_FALSE(pie->SelectionGroupCommand(26, client::kViewEmpire));
     EXPECT_EQ(host.lines,
               (std::vector<std::string>{"0:Selection group 2 cleared.", "2:Group 2 was un-set.",
                                         "2:Error selecting group 2.", "2:Error selecting group 2."}));
     host.lines.clear();
 
     pie->SelectObject(a, PieManager::kReplace);
-    EXPECT_TRUE(pie->SelectionGroupCommand(33, 3));
+    EXPECT_TRUE(pie->SelectionGroupCommand(33, client::kViewDetail));
     std::int32_t mark = -1;
     Find(a).ObjectSelectionMark(mark);
     EXPECT_EQ(mark, 1);
     host.control = true;
     pie->SelectObject(b, PieManager::kToggle);
     pie->SelectObject(c, PieManager::kToggle);
-    EXPECT_TRUE(pie->SelectionGroupCommand(35, 3));
+    EXPECT_TRUE(pie->SelectionGroupCommand(35, client::kViewDetail));
     EXPECT_EQ(host.lines, (std::vector<std::string>{"0:Selection group 1 now has 1 item.",
                                                     "0:Selection group 3 now has 3 items."}));
     host.lines.clear();
@@ -166,11 +167,11 @@ TEST_F(PieSelectionTest, GroupsStoreRecallAndTellTheConsole) {
     // Recalling from the map view moves the camera to the group's first object.
     pie->Close();
     EXPECT_FALSE(Find(a).IsSelected());
-    EXPECT_TRUE(pie->SelectionGroupCommand(25, 2));
+    EXPECT_TRUE(pie->SelectionGroupCommand(25, client::kViewEmpire));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"go to 1"}));
     EXPECT_TRUE(Find(a).IsSelected());
     EXPECT_EQ(pie->MenuKind(), 1);
-    EXPECT_TRUE(pie->SelectionGroupCommand(27, 3));
+    EXPECT_TRUE(pie->SelectionGroupCommand(27, client::kViewDetail));
     EXPECT_EQ(pie->Selection().Count(), 3);
     Find(c).ObjectSelectionMark(mark);
     EXPECT_EQ(mark, 3);
@@ -178,12 +179,12 @@ TEST_F(PieSelectionTest, GroupsStoreRecallAndTellTheConsole) {
                                                     "0:Recovered 3 objects from group 3."}));
 
     // Pick mode toggles; other commands are not the menu's.
-    EXPECT_TRUE(pie->SelectionGroupCommand(41, 3));
+    EXPECT_TRUE(pie->SelectionGroupCommand(41, client::kViewDetail));
     EXPECT_TRUE(pie->InPickMode());
     EXPECT_TRUE(pie->HandleEscape(27));
     EXPECT_FALSE(pie->InPickMode());
-    EXPECT_FALSE(pie->SelectionGroupCommand(24, 3));
-    EXPECT_FALSE(pie->SelectionGroupCommand(43, 3));
+    EXPECT_FALSE(pie->SelectionGroupCommand(24, client::kViewDetail));
+    EXPECT_FALSE(pie->SelectionGroupCommand(43, client::kViewDetail));
 }
 
 TEST_F(PieSelectionTest, PickModeTakesTenOwnObjectsOfOneClassNearTheCamera) {
@@ -193,7 +194,7 @@ TEST_F(PieSelectionTest, PickModeTakesTenOwnObjectsOfOneClassNearTheCamera) {
     Object(30, 26, kOwn, 1.0f, 1.0f);    // another class
     Object(31, 99, kOther, 2.0f, 2.0f);  // another owner
     Object(32, 99, kOwn, 400.0f, 0.0f);  // too far
-    ASSERT_TRUE(pie->SelectionGroupCommand(41, 3));
+    ASSERT_TRUE(pie->SelectionGroupCommand(41, client::kViewDetail));
     pie->Drawn().pickTarget = AgentId{3, 10};
     EXPECT_TRUE(Click(PieManager::kHitPickObject));
     EXPECT_FALSE(pie->InPickMode());
@@ -203,7 +204,7 @@ TEST_F(PieSelectionTest, PickModeTakesTenOwnObjectsOfOneClassNearTheCamera) {
         EXPECT_EQ(Find(ref).Owner(), kOwn);
     }
     // Any other click in pick mode only serves the pick.
-    ASSERT_TRUE(pie->SelectionGroupCommand(41, 3));
+    ASSERT_TRUE(pie->SelectionGroupCommand(41, client::kViewDetail));
     EXPECT_TRUE(Click(-1, -1, AgentId{3, 30}));
     EXPECT_TRUE(pie->InPickMode());
     EXPECT_TRUE(Click(PieManager::kHitPickCancel));
