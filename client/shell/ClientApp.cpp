@@ -557,6 +557,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     Line(core::getANSIString(values.languageNumber, 1071), 75);
 
     ApplicationServices services = MakeClientServices();
+    services.session.keyDown = [this](std::int32_t key) { return window_ && window_->IsKeyDown(key); };
     services.warpPointer = [this](std::int32_t x, std::int32_t y) {
         if (const MouseState* mouse = TheMouseState()) {
             mouse->ToWindow(x, y);

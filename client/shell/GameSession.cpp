@@ -18,6 +18,7 @@
 #include "client/shell/PlayerLists.h"
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/ScoreBlock.h"
+#include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/SessionStatusActions.h"
@@ -93,7 +94,8 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       options_(std::make_unique<PlayerOptions>()),
       status_(std::make_unique<StatusValues>()),
       scores_(std::make_unique<ScoreBlock>()),
-      noConnection_(std::make_unique<ConnectionValues>()) {
+      noConnection_(std::make_unique<ConnectionValues>()),
+      pieLink_(std::make_unique<SessionPie>(*this)) {
     for (std::int32_t state = 0; state < kStateCount; ++state) {
         auto& slot = services_->states[static_cast<std::size_t>(state)];
         states_[static_cast<std::size_t>(state)] = slot ? std::move(slot) : MakeDefaultState(state);
@@ -615,7 +617,11 @@ std::uint64_t GameSession::StepCount() const {
 // --- The player's options
 
 void GameSession::LoadPlayerSettings() {
-    if (options_->Load()) {
+    // What the settings do not hold stays as the menu has it.
+    options_->pie = services_->pieMenu->Settings();
+    const bool firstRun = options_->Load();
+    services_->pieMenu->ApplySettings(options_->pie);
+    if (firstRun) {
         if (DetailView* detail = views_->Find<DetailView>()) {
             detail->SetHelpPending(true);
         }
@@ -623,6 +629,7 @@ void GameSession::LoadPlayerSettings() {
 }
 
 void GameSession::SavePlayerSettings() {
+    options_->pie = services_->pieMenu->Settings();
     options_->Save();
 }
 
@@ -632,7 +639,16 @@ const ConnectionValues& GameSession::Connection() const {
     return services_->frontEnd ? services_->frontEnd->Connection() : *noConnection_;
 }
 
+void GameSession::AttachPieMenu(std::int32_t ownPlayer) {
+    ClientTheatre* theatre = Theatre();
+    services_->pieMenu->Attach(theatre, pieLink_.get(), theatre != nullptr ? ownPlayer : -1);
+}
+
 void GameSession::SetWorld(std::unique_ptr<TheatreWorld> world) {
+    // The menu lets go of a world before it goes.
+    if (!world && services_->pieMenu) {
+        services_->pieMenu->Attach(nullptr, pieLink_.get(), -1);
+    }
     world_ = std::move(world);
 }
 

@@ -26,6 +26,7 @@ class MirelUI;
 class PlayerLists;
 class RunState;
 class ScoreBlock;
+class SessionPie;
 class SessionViews;
 class StatusDisplay;
 class ServerLink;
@@ -215,6 +216,10 @@ public:
     void SetChatLogging(bool logging) { chatLogging_ = logging; }
     core::LogFile* ChatHistory() { return chatHistory_.get(); }
     void SetInGame(bool inGame);
+    // Binds the pie menu to the world in place (none: releases it).
+    void AttachPieMenu(std::int32_t ownPlayer);
+    // The session as the pie menu sees it.
+    SessionPie& PieLink() { return *pieLink_; }
 
 private:
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }
@@ -235,6 +240,7 @@ private:
     std::unique_ptr<TheatreWorld> world_;
     // What Connection() gives without a front end: nobody, nowhere.
     std::unique_ptr<ConnectionValues> noConnection_;
+    std::unique_ptr<SessionPie> pieLink_;
     std::unique_ptr<core::LogFile> chatHistory_;
     std::array<std::uint8_t, kChatMsgSize> chatMsg_{};
     // The step of the last chat line or private message sent (the throttle).

@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include <string_view>
+
+#include "client/world/WorldTypes.h"
 #include "platform/gfx/MathTypes.h"
 
 namespace client {

@@ -67,7 +67,7 @@ public:
         if (MirelUI* application = session.Application(); application != nullptr && front != nullptr) {
             front->Negotiated().startStamp = application->FrameCount();
         }
-        session.Services().pieMenu->Attach(false, -1);
+        session.AttachPieMenu(-1);
         update_ = std::make_unique<GameFileUpdate>(
             front != nullptr ? front->Settings().workingFolder : std::string(),
             [this](std::span<const std::uint8_t> message, bool urgent) { return Send(message, urgent); });
@@ -411,6 +411,7 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
     views.SetFirstSessionWindow(setup.sessionNumber == 1 &&
                                 (setup.flags & SessionSetupMsg::kFlagFirstSessionWindow) != 0);
     session.SetWorld(std::move(world));
+    session.AttachPieMenu(connection.ownPlayer);
     negotiated.worldCreated = true;
     session.RequestState(kStateRun);
     return true;

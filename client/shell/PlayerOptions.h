@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "client/orders/PieManager.h"
+
 namespace client {
 
-// Options the pie menu holds; the session keeps them until the menu is built.
-struct PieOptions {
-    std::int32_t colourScheme = 0;
-    bool defaultActions = true;
-    bool doubleClickGoesToObject = true;
-};
+// Options the pie menu holds: the session reads them into the menu on
+// entering the game and back from it on leaving.
+using PieOptions = PieSettings;
 
 // A chat macro: Ctrl+1 to Ctrl+5 put its text into the chat input.
 struct Macro {

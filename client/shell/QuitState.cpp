@@ -104,7 +104,7 @@ public:
         // No new connection may start before the close has finished.
         JoinWorker();
         session.SetWorld(nullptr);
-        session.Services().pieMenu->Attach(false, -1);
+        session.AttachPieMenu(-1);
         session.Views().SetFirstSessionWindow(false);
         if (session.ChatHistory() != nullptr) {
             session.ChatHistory()->Flush();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameMessageHeader.h"
@@ -81,26 +82,19 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
      &Decoded<RunState, ConferenceTextMsg, &RunState::OnConferenceText>},
     {ConferenceWideTextMsg::kType, SizeRule::AtLeast(ConferenceTextMsg::kWideLength),
      &Decoded<RunState, ConferenceWideTextMsg, &RunState::OnConferenceWideText>},
+    Row<OrderAcceptedMsg, &RunState::OnOrderReply<OrderAcceptedMsg>>(),
+    Row<OrderRefusedMsg, &RunState::OnOrderReply<OrderRefusedMsg>>(),
+    Row<IslandOrderRefusedMsg, &RunState::OnIslandReply<IslandOrderRefusedMsg>>(),
+    Row<IslandFlagRefusedMsg, &RunState::OnIslandReply<IslandFlagRefusedMsg>>(),
+    Row<IslandFlagAcceptedMsg, &RunState::OnIslandReply<IslandFlagAcceptedMsg>>(),
 };
 
-// The Eighth House's records (client/eighthhouse), and the order replies it
-// is offered first in view 6 (the pie menu's otherwise).
+// The Eighth House's records (client/eighthhouse).
 constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
-    Row<OrderAcceptedMsg, &RunState::OnOrderAccepted>(),
-    Row<OrderRefusedMsg, &RunState::OnOrderRefused>(),
     {EighthHouseAmountsMsg::kType, SizeRule::AtLeast(EighthHouseAmountsMsg::kLength),
      &Decoded<RunState, EighthHouseAmountsMsg, &RunState::OnEighthHouseAmounts>},
     {NewsItemsMsg::kType, SizeRule::AtLeast(NewsItemsMsg::kMinLength),
      &Decoded<RunState, NewsItemsMsg, &RunState::OnNewsItems>},
-};
-
-// Records of services not built yet (the pie menu's island replies): logged
-// when they arrive and dropped. Each moves to its service's own rows when the
-// service lands.
-constexpr RecordRoute<RunState> kAwaitingRoutes[] = {
-    WholeRow<IslandOrderRefusedMsg, &RunState::OnUnserved>(),
-    WholeRow<IslandFlagRefusedMsg, &RunState::OnUnserved>(),
-    WholeRow<IslandFlagAcceptedMsg, &RunState::OnUnserved>(),
 };
 
 // The run state's own part of a world record, done before the world's row.
@@ -149,7 +143,6 @@ RunRouteTable MakeRunRoutes(std::span<const WorldRecordRow> world) {
     AppendOwn(table, kRunRoutes);          // the run state's own records (above)
     AppendWorld(table, world);             // the world's (client/world/WorldRecordRows.cpp)
     AppendOwn(table, kEighthHouseRoutes);  // the Eighth House's (above)
-    AppendOwn(table, kAwaitingRoutes);     // order replies until their services land
     return table;
 }
 
@@ -414,12 +407,40 @@ bool RunState::OnHomeIsland(const HomeIslandMsg& home) {
         kept.squareX = -1;
         kept.squareY = -1;
         kept.squareIndex = -1;
+        session.Services().pieMenu->OnIslandOrderReply(true, {});
         return true;
     }
     kept.island = home.island;
     kept.squareX = island->SquareX();
     kept.squareY = island->SquareY();
     kept.squareIndex = theatre->SquareIndex(kept.squareX, kept.squareY);
+    session.Services().pieMenu->OnIslandOrderReply(true, {});
+    return true;
+}
+
+template <typename Reply>
+bool RunState::OnOrderReply(const Reply& reply) {
+    GameSession& session = Session();
+    const std::string text = Reply::kAccepted ? std::string() : GameSession::ErrorText(reply.code);
+    if (session.Views().Current() == kViewEighthHouse) {
+        InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>();
+        if (house != nullptr && house->OnOrderReply(Reply::kAccepted, text, reply.object)) {
+            return true;
+        }
+    }
+    session.Services().pieMenu->OnObjectOrderReply(Reply::kAccepted, text);
+    return true;
+}
+
+template <typename Reply>
+bool RunState::OnIslandReply(const Reply& reply) {
+    PieManager& pie = *Session().Services().pieMenu;
+    const std::string text = Reply::kAccepted ? std::string() : GameSession::ErrorText(reply.code);
+    if constexpr (Reply::kType == IslandOrderRefusedMsg::kType) {
+        pie.OnIslandOrderReply(Reply::kAccepted, text);
+    } else {
+        pie.OnIslandFlagOrderReply(Reply::kAccepted, text);
+    }
     return true;
 }
 

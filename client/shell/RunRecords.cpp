@@ -89,6 +89,51 @@ std::optional<HomeIslandMsg> HomeIslandMsg::Read(const GameMessage& record) {
     return message;
 }
 
+template <std::uint16_t Type, bool Accepted>
+std::optional<OrderReplyMsg<Type, Accepted>> OrderReplyMsg<Type, Accepted>::Read(const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 8);
+    OrderReplyMsg message;
+    message.object.rev = reader.i32();
+    message.object.id = reader.i32();
+    message.order = reader.i32();
+    if (!Accepted) {
+        message.code = reader.i32();
+    }
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+template struct OrderReplyMsg<kOrderAcceptedType, true>;
+template struct OrderReplyMsg<kOrderRefusedType, false>;
+
+template <std::uint16_t Type, bool Accepted>
+std::optional<IslandReplyMsg<Type, Accepted>> IslandReplyMsg<Type, Accepted>::Read(
+    const GameMessage& record) {
+    if (record.type() != kType || record.size() < kMinLength) {
+        return std::nullopt;
+    }
+    platform::ByteReader reader = ReaderAt(record, 4);
+    IslandReplyMsg message;
+    message.flag = reader.u32() != 0;
+    message.island = reader.i32();
+    if (!Accepted) {
+        message.code = reader.i32();
+    }
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+template struct IslandReplyMsg<kIslandOrderRefusedType, false>;
+template struct IslandReplyMsg<kIslandFlagRefusedType, false>;
+template struct IslandReplyMsg<kIslandFlagAcceptedType, true>;
+
 std::optional<DeliveryResultMsg> DeliveryResultMsg::Read(const GameMessage& record) {
     const bool wide = record.type() == kWideType;
     if ((!wide && record.type() != kType) || record.size() < (wide ? kWideMinLength : kMinLength)) {
@@ -166,36 +211,6 @@ std::array<std::uint8_t, FriendOperationMsg::kLength> FriendOperationMsg::Build(
     writer.i32(operation);
     writer.i32(player);
     return out;
-}
-
-std::optional<OrderAcceptedMsg> OrderAcceptedMsg::Read(const GameMessage& record) {
-    if (record.type() != kType || record.size() < kMinLength) {
-        return std::nullopt;
-    }
-    platform::ByteReader reader = ReaderAt(record, 8);
-    OrderAcceptedMsg message;
-    message.agent.rev = reader.i32();
-    message.agent.id = reader.i32();
-    if (!reader.ok()) {
-        return std::nullopt;
-    }
-    return message;
-}
-
-std::optional<OrderRefusedMsg> OrderRefusedMsg::Read(const GameMessage& record) {
-    if (record.type() != kType || record.size() < kMinLength) {
-        return std::nullopt;
-    }
-    platform::ByteReader reader = ReaderAt(record, 8);
-    OrderRefusedMsg message;
-    message.agent.rev = reader.i32();
-    message.agent.id = reader.i32();
-    reader.skip(4);
-    message.code = reader.i32();
-    if (!reader.ok()) {
-        return std::nullopt;
-    }
-    return message;
 }
 
 std::optional<ServerValuesMsg> ServerValuesMsg::Read(const GameMessage& record) {

@@ -193,44 +193,51 @@ struct EffectEventMsg {
     static std::optional<EffectEventMsg> Read(const GameMessage& record);
 };
 
-// Replies to the orders of the pie menu and the Eighth House: the ordered
-// agent at 8; a refusal's error code at 20.
-struct OrderAcceptedMsg {
-    static constexpr std::uint16_t kType = 0x3041;
-    static constexpr std::uint16_t kMinLength = 20;  // object at 8, order value at 16
+// The server's answer to an object order (the pie menu's, or in view 6 the
+// Eighth House's): the object and the order value, and for a refusal its
+// error code.
+template <std::uint16_t Type, bool Accepted>
+struct OrderReplyMsg {
+    static constexpr std::uint16_t kType = Type;
+    static constexpr bool kAccepted = Accepted;
+    // object at 8, order value at 16; a refusal's error code at 20
+    static constexpr std::uint16_t kMinLength = Accepted ? 20 : 24;
 
-    AgentId agent;
-
-    static std::optional<OrderAcceptedMsg> Read(const GameMessage& record);
-};
-
-struct OrderRefusedMsg {
-    static constexpr std::uint16_t kType = 0x3042;
-    static constexpr std::uint16_t kMinLength = 24;  // as accepted, then the error code at 20
-
-    AgentId agent;
+    AgentId object{0, AgentId::kNone};
+    std::int32_t order = 0;
     std::int32_t code = 0;
 
-    static std::optional<OrderRefusedMsg> Read(const GameMessage& record);
+    static std::optional<OrderReplyMsg> Read(const GameMessage& record);
 };
 
-// Replies of the pie menu's island orders; its service is not built yet: the
-// run state logs them and drops them.
-struct IslandOrderRefusedMsg {
-    static constexpr std::uint16_t kType = 0x3069;
-    static constexpr std::uint16_t kMinLength = 16;  // island at 8, error code at 12
+inline constexpr std::uint16_t kOrderAcceptedType = 0x3041;
+inline constexpr std::uint16_t kOrderRefusedType = 0x3042;
+
+using OrderAcceptedMsg = OrderReplyMsg<kOrderAcceptedType, true>;
+using OrderRefusedMsg = OrderReplyMsg<kOrderRefusedType, false>;
+
+// The answer to an island order: the island, for a refusal the error code at
+// 12, and for the flag orders the flag in the parameter.
+template <std::uint16_t Type, bool Accepted>
+struct IslandReplyMsg {
+    static constexpr std::uint16_t kType = Type;
+    static constexpr bool kAccepted = Accepted;
+    static constexpr std::uint16_t kMinLength = Accepted ? 12 : 16;
+
+    std::int32_t island = -1;
+    std::int32_t code = 0;
+    bool flag = false;
+
+    static std::optional<IslandReplyMsg> Read(const GameMessage& record);
 };
 
-struct IslandFlagRefusedMsg {
-    static constexpr std::uint16_t kType = 0x3081;
-    static constexpr std::uint16_t kMinLength =
-        16;  // island at 8, error code at 12; the flag in the parameter
-};
+inline constexpr std::uint16_t kIslandOrderRefusedType = 0x3069;  // the home island was refused
+inline constexpr std::uint16_t kIslandFlagRefusedType = 0x3081;
+inline constexpr std::uint16_t kIslandFlagAcceptedType = 0x3082;
 
-struct IslandFlagAcceptedMsg {
-    static constexpr std::uint16_t kType = 0x3082;
-    static constexpr std::uint16_t kMinLength = 12;  // island at 8; the flag in the parameter
-};
+using IslandOrderRefusedMsg = IslandReplyMsg<kIslandOrderRefusedType, false>;
+using IslandFlagRefusedMsg = IslandReplyMsg<kIslandFlagRefusedType, false>;
+using IslandFlagAcceptedMsg = IslandReplyMsg<kIslandFlagAcceptedType, true>;
 
 // Sent by the client: the online status and web visibility.
 struct OnlineStatusMsg {

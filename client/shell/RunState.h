@@ -73,6 +73,12 @@ public:
     bool OnPrivacyRefused(const PrivacyRefusedMsg& refused);
     bool OnNameRefused(const NameRefusedMsg& refused);
     bool OnHomeIsland(const HomeIslandMsg& home);
+    // Object-order replies: in view 6 the Eighth House window's first, else the pie menu's.
+    template <typename Reply>
+    bool OnOrderReply(const Reply& reply);
+    // Island-order and island-flag replies, the pie menu's.
+    template <typename Reply>
+    bool OnIslandReply(const Reply& reply);
     // The removal from a square: the state's part, before the world's row.
     void OnSquareEmptied(const GameMessage& record);
     // A player's name, a WhoIs or a Find answer: the state's part, after the world's row.
@@ -92,8 +98,6 @@ public:
     bool OnConferenceText(const ConferenceTextMsg& text);
     bool OnConferenceWideText(const ConferenceWideTextMsg& text);
     // The Eighth House's records (RunEighthHouse.cpp).
-    bool OnOrderAccepted(const OrderAcceptedMsg& reply);
-    bool OnOrderRefused(const OrderRefusedMsg& reply);
     bool OnEighthHouseAmounts(const EighthHouseAmountsMsg& amounts);
     bool OnNewsItems(const NewsItemsMsg& news);
     // A world record: the state's part, then the world's row.
@@ -111,8 +115,6 @@ public:
     RunValues& Values() { return values_; }
 
 private:
-    // An order reply goes to the Eighth House first in view 6, else to the pie menu.
-    bool OfferOrderReply(std::uint16_t type, bool accepted, const std::string& reason, AgentId agent);
     void PrintRefusal(const char* format, std::int32_t code);
     GameSession& Session() { return *session_; }
     // The table over the session's world rows, made again when those change.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "client/orders/PieManager.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/ExternalAppLink.h"
 #include "client/shell/FrontEnd.h"
@@ -32,7 +33,8 @@ struct SessionServices {
     std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();
     // The chat window with its conferences and the notepad.
     std::unique_ptr<ChatWindowSeam> chat = MakeInGameChat();
-    std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
+    // The pie menu, part of the session (client/orders).
+    std::unique_ptr<PieManager> pieMenu = std::make_unique<PieManager>();
     std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
     std::unique_ptr<PlayerFinderSeam> playerFinder = MakeNoPlayerFinder();
@@ -49,6 +51,8 @@ struct SessionServices {
     // the application's network client. NOTE: a world keeps the link it was
     // built with, so a test replaces it before the world is made.
     std::unique_ptr<ServerLink> serverLink;
+    // Whether a key (a virtual-key code) is held; null: none is.
+    std::function<bool(std::int32_t virtualKey)> keyDown;
 };
 
 }  // namespace client

@@ -50,10 +50,6 @@ public:
     MeshViewHost* MeshHost() override { return nullptr; }
 };
 
-class NoPieMenu final : public PieMenuSeam {
-public:
-    void Attach(bool, std::int32_t) override {}
-    bool SelectionGroupCommand(std::int32_t, std::int32_t) override { return false; }
 };
 
 class NoHunting final : public HuntingSeam {
@@ -111,8 +107,6 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech() {
 std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
 }
-std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
-    return std::make_unique<NoPieMenu>();
 }
 std::unique_ptr<HuntingSeam> MakeNoHunting() {
     return std::make_unique<NoHunting>();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The session's subsystems, one interface each: audio, speech, help, the chat
-// window, the pie menu, the hunting mode, and the world's neighbours that are
-// not built yet (the player finder, the map objects). One
+// window, the hunting mode, the external-application link, and the world's
+// neighbours that are not built yet (the player finder, the map objects). One
 // object implements a subsystem's shell face and its faces towards the world
 // (WorldSeams.h) and the log-on showcase (ShowcaseSeams.h). Each interface
 // holds only what is called today; the minimal implementations
@@ -112,12 +112,6 @@ public:
     virtual void ResetPlacement() {}
 };
 
-// The pie menu (part of the session).
-class PieMenuSeam {
-public:
-    virtual ~PieMenuSeam() = default;
-    virtual void Attach(bool world, std::int32_t ownPlayer) = 0;
-    virtual bool SelectionGroupCommand(std::int32_t code, std::int32_t view) = 0;
 };
 
 // The hunting mode of view 7, while it exists.
@@ -175,7 +169,6 @@ public:
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
-std::unique_ptr<PieMenuSeam> MakeNoPieMenu();
 std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder();
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects();

@@ -33,6 +33,8 @@ public:
     void AddListener(TextFieldListener* listener);
     TextField& GetField() const { return *field_; }
     bool IsDragging() const { return dragging_; }
+    // The pointer is over the box.
+    bool HasPointer() const { return pointerInside_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;

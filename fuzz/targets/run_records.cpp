@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         client::PrivacyRefusedMsg::kType,      client::NameRefusedMsg::kType,
         client::ViewChangedMsg::kType,         client::ViewRefusedMsg::kType,
         client::HomeIslandMsg::kType,          client::DeliveryResultMsg::kType,
-        client::DeliveryResultMsg::kWideType,  client::FriendResultMsg::kType};
+        client::DeliveryResultMsg::kWideType,  client::FriendResultMsg::kType,
+        client::OrderAcceptedMsg::kType,       client::OrderRefusedMsg::kType,
+        client::IslandOrderRefusedMsg::kType,  client::IslandFlagRefusedMsg::kType,
+        client::IslandFlagAcceptedMsg::kType};
     const client::GameMessage record = fuzz::TypedRecord(data, size, kTypes);
     if (!record) {
         return 0;
@@ -25,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProbeRecord<client::ViewRefusedMsg>(record);
     fuzz::ProbeRecord<client::HomeIslandMsg>(record);
     fuzz::ProbeRecord<client::FriendResultMsg>(record);
+    fuzz::ProbeRecord<client::OrderAcceptedMsg>(record);
+    fuzz::ProbeRecord<client::OrderRefusedMsg>(record);
+    fuzz::ProbeRecord<client::IslandOrderRefusedMsg>(record);
+    fuzz::ProbeRecord<client::IslandFlagRefusedMsg>(record);
+    if (const auto flag = client::IslandFlagAcceptedMsg::Read(record)) {
+        fuzz::Check(flag->flag == (record.parameter() != 0), "the flag is the parameter");
+    }
     if (const auto result = client::DeliveryResultMsg::Read(record)) {
         const bool wide = record.type() == client::DeliveryResultMsg::kWideType;
         fuzz::Check(record.size() >= (wide ? client::DeliveryResultMsg::kWideMinLength

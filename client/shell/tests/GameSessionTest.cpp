@@ -8,6 +8,7 @@
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/world/ClientTheatre.h"
 #include "core/SettingNames.h"
 
 namespace {
@@ -50,9 +51,19 @@ TEST_F(GameSessionTest, CommandKeysOutsideTheirStateSayWhy) {
     EXPECT_FALSE(Session().HandleCommandKey(33, true, false, true));  // Ctrl+F5 in the map view
     EXPECT_EQ(watch.console, (std::vector<std::string>{"2:You must be in detail view to use this command."}));
     View(kViewDetail);
+    // The keys reach the pie menu: a ship stored as group 1 and recalled.
+    ASSERT_TRUE(MakeSmallWorld());
+    Session().AttachPieMenu(7);
+    const client::AgentId ship{4, 10};
+    ASSERT_NE(Session().Theatre()->CreateLocalAgent(1, 0, ship, 7, client::TheatrePosition{5, 6, 7, 3, 2},
+                                                    {0, 0, 0, 1}, 0),
+              nullptr);
+    Session().Services().pieMenu->SelectObject(ship, client::PieManager::kReplace);
+    watch.console.clear();
     EXPECT_TRUE(Session().HandleCommandKey(33, true, false, true));
     EXPECT_TRUE(Session().HandleCommandKey(25, false, false, true));
-    EXPECT_EQ(watch.pieCommands, (std::vector<std::int32_t>{33, 25}));
+    EXPECT_EQ(watch.console, (std::vector<std::string>{"0:Selection group 1 now has 1 item.",
+                                                       "0:Recovered 1 object from group 1."}));
 }
 
 TEST_F(GameSessionTest, MacrosFillTheChatInputAndAReconnectForgetsThem) {

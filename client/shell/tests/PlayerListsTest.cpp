@@ -91,7 +91,8 @@ TEST_F(PlayerListsTest, OptionsAreReadOnEnteringAndWrittenOnLeaving) {
     EXPECT_EQ(Session().Options().macros[2].text, "/fetch");
     EXPECT_FALSE(Session().Options().macros[3].defined);
 
-    Session().Options().pie.colourScheme = 2;
+    EXPECT_EQ(Session().Services().pieMenu->ColourScheme(), 0);
+    Session().Services().pieMenu->SetColourScheme(2);  // "/mcs 2"
     Session().Options().macros[4] = {true, "/status"};
     Session().RequestState(client::kStateQuit);
     Session().FrameStep();

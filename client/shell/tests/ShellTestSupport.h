@@ -111,7 +111,6 @@ struct Watch {
     std::vector<std::string> forwards;
     std::vector<std::string> chatInput;
     std::vector<std::string> hunting;
-    std::vector<std::int32_t> pieCommands;
     bool chatWindow = true;
 };
 
@@ -165,19 +164,6 @@ private:
     Watch& watch_;
 };
 
-class WatchedPie final : public client::PieMenuSeam {
-public:
-    explicit WatchedPie(Watch& watch) : watch_(watch) {}
-    void Attach(bool, std::int32_t) override {}
-    bool SelectionGroupCommand(std::int32_t code, std::int32_t) override {
-        watch_.pieCommands.push_back(code);
-        return true;
-    }
-
-private:
-    Watch& watch_;
-};
-
 class WatchedHunting final : public client::HuntingSeam {
 public:
     explicit WatchedHunting(Watch& watch) : watch_(watch) {}
@@ -223,7 +209,6 @@ inline client::SessionServices WatchedServices(Watch& watch) {
     client::SessionServices services;
     services.externalApps = std::make_unique<WatchedExternalApps>(watch);
     services.chat = std::make_unique<WatchedChat>(watch);
-    services.pieMenu = std::make_unique<WatchedPie>(watch);
     services.hunting = std::make_unique<WatchedHunting>(watch);
     services.frontEnd = std::make_unique<WatchedFrontEnd>(watch);
     return services;

@@ -88,6 +88,9 @@ bool DetailView::Input(std::int32_t button) {
     SessionViews& views = Views();
     PointerResults& pointer = views.Pointer();
     ClientTheatre* theatre = Session().Theatre();
+    // The menu gets what was under the pointer, before facing the camera forgets it.
+    const std::int32_t hoveredIsland = pointer.hoveredIsland;
+    const AgentId hoveredObject = pointer.hoveredObject;
     if (button == 0) {
         TheatrePosition position;
         Island* island = theatre != nullptr && pointer.hoveredIsland != -1
@@ -115,7 +118,8 @@ bool DetailView::Input(std::int32_t button) {
             return views.CameraToAgent(pointer.hoveredObject);
         }
     }
-    return false;
+    PieManager* pie = Session().Services().pieMenu.get();
+    return pie != nullptr && pie->HandleMouse(button, hoveredIsland, hoveredObject);
 }
 
 void DetailView::Idle(ClientTheatre& theatre) {
@@ -144,7 +148,7 @@ std::optional<bool> DetailView::CommandKey(std::int32_t code, bool control, bool
     if (code < kFirstGroupKey || code > kLastGroupKey) {
         return std::nullopt;
     }
-    PieMenuSeam* pie = Session().Services().pieMenu.get();
+    PieManager* pie = Session().Services().pieMenu.get();
     return pie != nullptr && pie->SelectionGroupCommand(code, kViewDetail);
 }
 
@@ -181,6 +185,12 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     platform::D3DXVECTOR3 eye{};
     display->GetCameraPosition(eye);
     display->RenderZiredSphere(eye);
+    PieManager& pie = *session.Services().pieMenu;
+    // The world sees no pointer while it is over the menu.
+    if (pie.IsMouseOverMenu()) {
+        pointerX = -1;
+        pointerY = -1;
+    }
     ClientTheatre::MapPick pick;
     if (!theatre->DrawStatusMap(views.DetailSquare(), pointerX, pointerY, pick)) {
         views.FallBackToStatus();
@@ -209,6 +219,7 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
         display->Text(camera->GetModeCaption(*theatre), 0, width - kCaptionLeftFromRight, kCaptionTop,
                       kCaptionLeftFromRight - kCaptionRightFromRight, colour, 0, false);
     }
+    pie.Draw();
     display->Flush2D();
     RefreshInGameWindows(session);
 }

@@ -104,6 +104,9 @@ bool SessionViews::RequestViewChange(std::int32_t view, std::int32_t value) {
         return false;
     }
     changePending_ = true;
+    if (current_ == kViewDetail && view != kViewDetail) {
+        session_.Services().pieMenu->Close();
+    }
     return true;
 }
 
@@ -151,6 +154,10 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     CameraController* camera = session_.Services().camera.get();
     if (camera != nullptr) {
         camera->ClearOrbitDragged();
+    }
+    // The menu stays only in the detail view and in the hunting mode it was already in.
+    if (current_ != kViewDetail && !(current_ == kViewHunting && from == kViewHunting)) {
+        session_.Services().pieMenu->Close();
     }
     SessionView* entered = CurrentView();
     session_.Windows().OnViewChanged(current_, entered != nullptr ? entered->Windows() : ViewWindows::Keep);
@@ -213,6 +220,9 @@ bool SessionViews::Input(std::int32_t button) {
 }
 
 bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
+    if (session_.Services().pieMenu->HandleEscape(command)) {
+        return true;
+    }
     CameraController* camera = session_.Services().camera.get();
     DetailView* detail = Find<DetailView>();
     switch (command) {

@@ -177,9 +177,14 @@ bool SessionViews::DetailViewCameraPoint(TheatrePosition& position, Vector3& loo
     return true;
 }
 
-bool SessionViews::GoToObject(AgentId id, bool) {
-    // Selecting it waits for the pie menu.
-    return CameraToAgent(id);
+bool SessionViews::GoToObject(AgentId id, bool select) {
+    if (!CameraToAgent(id)) {
+        return false;
+    }
+    if (select) {
+        session_.Services().pieMenu->SelectObject(id, PieManager::kReplace);
+    }
+    return true;
 }
 
 bool SessionViews::GoToIsland(std::int32_t index) {

@@ -1,0 +1,344 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "client/orders/PieEntry.h"
+#include "client/orders/PieHost.h"
+#include "client/orders/PiePanels.h"
+#include "client/orders/SelectionSet.h"
+#include "client/ui/UiListeners.h"
+#include "client/world/WorldTypes.h"
+
+namespace client {
+
+class Agent;
+class ClientTheatre;
+class SimpleTextEditDialogs;
+class TextField;
+
+// What the menu's drawing finds under the pointer each frame; the input
+// reads it on the next click. Drawing writes it; tests set it directly.
+struct PieFrameValues {
+    std::int32_t hitCode = -1;
+    bool pointerOverMenu = false;
+    bool pointerOverScanner = false;
+    std::int32_t confirmChoice = -1;
+    std::int32_t cameraOption = 0;
+    std::int32_t optionChoice = -1;
+    std::int32_t pickerControl = -1;
+    std::int32_t hoverA = -1;
+    std::int32_t hoverB = -1;
+    float hoverC = -1.0f;
+    float pickAngle = -1.0f;
+    float pickValue = 0.0f;
+    std::int32_t dialKey = -1;
+    std::int32_t helpIdUnderPointer = -1;
+    AgentId pickTarget{0, AgentId::kNone};
+    std::int32_t hoverEntry = -1;
+    std::int32_t hoverIsland = -1;
+    AgentId hoverObject{0, AgentId::kNone};
+    AgentId linkObject{0, AgentId::kNone};
+    std::uint32_t hoverResourceBit = 0;
+    std::int32_t hoverLegAmount = 0;
+    bool operationRunning = false;
+    std::int32_t hoverColonyPackage = -1;
+    std::int32_t hoverPackageClass = -1;
+    std::uint32_t hoverReceiverBit = 0;
+    std::int32_t subPanelY = 0;
+    std::int32_t constructionPanelY = 0;
+};
+
+// A trading route of up to four islands.
+struct PieRoute {
+    static constexpr std::int32_t kMaxLegs = 4;
+
+    std::int32_t legCount = 0;
+    std::int32_t repeat = 0;
+    std::uint32_t resourceMask = 0;
+    std::array<std::int32_t, kMaxLegs> island{-1, -1, -1, -1};
+    std::array<std::int32_t, kMaxLegs> mode{};
+    std::array<std::uint32_t, kMaxLegs> resources{};
+    std::array<std::int32_t, kMaxLegs> amount{};
+    std::array<bool, kMaxLegs> flag{};
+};
+
+// The player settings the session keeps for the menu.
+struct PieSettings {
+    std::int32_t colourScheme = 1;
+    bool defaultActions = true;
+    bool doubleClickGoesToObject = true;
+};
+
+// One trading-route leg packed into a float; modeCode 0, 1, or 2 for any other mode.
+float PackRouteLeg(std::int32_t island, std::uint32_t resources, std::int32_t amount, bool flag,
+                   std::int32_t mode, std::uint32_t& modeCode);
+
+// The in-world context menu: what a click selects, which entries the
+// selection's classes offer, the selection groups, the codes players pass
+// in chat, and how an entry becomes an order and its reply a status line.
+class PieManager final : public TextFieldListener {
+public:
+    static constexpr std::int32_t kMaxEntries = 23;
+    static constexpr std::int32_t kCodeLetters = 12;
+    static constexpr std::size_t kStatusChars = 127;
+    static constexpr std::int32_t kDoubleClickSteps = 25;
+    static constexpr std::int32_t kPanelX = 214;
+
+    // Hit codes the drawing writes for the parts of the menu.
+    enum Hit : std::int32_t {
+        kHitNothing = -1,
+        kHitClose = -2,
+        kHitCargoDetails = -3,
+        kHitRename = -4,
+        kHitCamera = -6,
+        kHitCameraTrack = -7,
+        kHitOptions = -8,
+        kHitRemoveLeg = -10,
+        kHitSendRoute = -11,
+        kHitLegMode = -12,
+        kHitLegResource = -13,
+        kHitLegAmount = -14,
+        kHitConstruction = -16,
+        kHitIslandTarget = -21,
+        kHitStopTarget = -22,
+        kHitObjectTarget = -23,
+        kHitScannerSize = -25,
+        kHitLinkObject = -26,
+        kHitFocusRow = -27,
+        kHitHelpRoute = -28,
+        kHitRepeatMinus = -29,
+        kHitRepeatPlus = -30,
+        kHitPickObject = -31,
+        kHitPickCancel = -32,
+        kHitColonyPackage = -33,
+        kHitGo = -34,
+        kHitHelpColony = -35,
+        kHitReceiverResource = -39,
+        kHitHelpReceiver = -40,
+        kHitSendToReceiver = -41,
+        kHitZoomOut = -42,
+        kHitZoomIn = -43,
+        kHitNextPackagePage = -44,
+        kHitPackage = -45,
+        kHitGo2 = -46,
+        kHitOrbit = -47,
+    };
+
+    // The panels default to ones that are never shown.
+    explicit PieManager(std::unique_ptr<PieConstructionPanel> construction = nullptr,
+                        std::unique_ptr<PieTransferPanel> transfer = nullptr);
+    ~PieManager() override;
+    PieManager(const PieManager&) = delete;
+    PieManager& operator=(const PieManager&) = delete;
+
+    // Binds the menu to a game's world and its session (both null when the world goes).
+    void Attach(ClientTheatre* world, PieHost* host, std::int32_t ownPlayer);
+    void Close();
+
+    // --- Input. button 0 left, 1 right.
+    bool HandleMouse(std::int32_t button, std::int32_t island, AgentId object);
+    bool HandleInput(std::int32_t button, std::int32_t island, AgentId object);
+    bool HandleEscape(std::int32_t key);
+    bool IsMouseOverMenu() const;
+    bool IsPointerOverPanels() const;
+
+    // The frame's start: the per-frame values reset, pick mode and a closed
+    // menu end the frame. The menu's picture is drawn by its own part.
+    void Draw();
+    // What the drawing writes; tests set it before a click.
+    PieFrameValues& Drawn() { return drawn_; }
+
+    // --- Settings
+    void SetColourScheme(std::int32_t scheme);
+    std::int32_t ColourScheme() const { return colourScheme_; }
+    const std::array<std::uint32_t, 5>& SchemeColours() const { return schemeColours_; }
+    void ApplySettings(const PieSettings& settings);
+    PieSettings Settings() const;
+
+    // --- Resources
+    static std::string ResourceName(std::int32_t resource);
+    static std::uint32_t ResourceColour(std::int32_t resource);
+
+    // --- Entries
+    bool LoadEntries(std::span<const PieEntry> list);
+    static std::span<const PieEntry> EntriesOfClass(std::int32_t classId) { return ClassEntryList(classId); }
+    bool OpenIslandMenu(std::int32_t island);
+    bool BuildSelectionEntries();
+    bool IntersectEntries(std::int32_t classId);
+    // The same with the class's list given.
+    bool IntersectEntries(std::int32_t classId, std::span<const PieEntry> list);
+    std::uint32_t ClassResourceMask(std::int32_t classId) const;
+    bool FindIslandReceiver(std::int32_t island);
+    void ShowConstructionPanel(AgentId object);
+    bool GetFocusObject(AgentId& object);
+    bool TransferInputsReady() const;
+
+    // --- Selection
+    enum SelectMode : std::int32_t { kToggle = 0, kReplace = 1 };
+    bool SelectObject(AgentId id, std::int32_t mode);
+    void ClearSelection();
+    bool SelectNearby(AgentId id);
+    bool SelectionGroupCommand(std::int32_t command, std::int32_t view);
+
+    // --- Position and gate codes
+    bool IsAwaitingCode() const { return awaitingCode_; }
+    static bool IsCodeAt(char previous, const char* position);
+    static bool TextHasCode(const char* text);
+    void CaptureCode(const char* text);
+    void DecodePositionCode();
+    bool IsGateCodeDialogShown() const;
+    void PasteGateCode(const char* text);
+
+    // --- Orders and replies
+    bool ExecuteOrder(std::int32_t entry, std::int32_t island, AgentId target);
+    bool SendOrder(std::int32_t code, std::uint32_t value1, std::uint32_t value2, std::uint32_t value3,
+                   std::uint32_t value4, std::uint32_t value5, bool extended);
+    bool RightClickOrder();
+    void OnEnter(TextField* field) override;
+    bool OnObjectOrderReply(bool accepted, std::string_view text);
+    bool OnIslandFlagOrderReply(bool accepted, std::string_view text);
+    bool OnIslandOrderReply(bool accepted, std::string_view text);
+
+    // --- The definition file of the installation (read and discarded)
+    bool LoadUiDefinitions(const std::string& folder = {}) const;
+    static bool ReadUiTextFile(const std::string& path);
+
+    // --- What the drawing and the tests read
+    bool IsOpen() const { return menuOpen_; }
+    bool InPickMode() const { return pickMode_; }
+    std::int32_t MenuKind() const { return menuKind_; }
+    std::int32_t IslandMenuKind() const { return islandMenuKind_; }
+    std::int32_t IslandIndex() const { return islandIndex_; }
+    std::int32_t MenuOwner() const { return menuOwner_; }
+    std::span<const PieEntry> Entries() const {
+        return std::span<const PieEntry>(entries_).first(static_cast<std::size_t>(entryCount_));
+    }
+    std::int32_t ActiveEntry() const { return activeEntry_; }
+    std::uint32_t ActiveMode() const { return activeMode_; }
+    std::int32_t LastExecutedEntry() const { return lastExecutedEntry_; }
+    const std::string& StatusText() const { return statusText_; }
+    bool StatusIsError() const { return statusIsError_; }
+    bool ObjectOrderPending() const { return objectOrderPending_; }
+    bool IslandFlagOrderPending() const { return islandFlagOrderPending_; }
+    bool HomeIslandOrderPending() const { return homeIslandOrderPending_; }
+    std::uint32_t ResourceMask() const { return resourceMask_; }
+    SelectionSet& Selection() { return selection_; }
+    AgentId FocusObject() const { return focusObject_; }
+    const PieRoute& Route() const { return route_; }
+    float ScannerScale() const { return scannerScale_; }
+    bool ScannerEnlarged() const { return scannerEnlarged_; }
+    bool OptionsOpen() const { return optionsOpen_; }
+    bool CargoDetailsOpen() const { return cargoDetailsOpen_; }
+    std::string_view Code() const {
+        return std::string_view(code_.data(), static_cast<std::size_t>(codeLength_));
+    }
+    const std::array<float, 3>& CodeValues() const { return codeValues_; }
+    std::int32_t ColonyPackage() const { return colonyPackage_; }
+    std::int32_t ColonyIsland() const { return colonyIsland_; }
+    std::int32_t PackagePage() const { return packagePage_; }
+    std::int32_t PackageClass() const { return packageClass_; }
+    std::uint32_t ReceiverResources() const { return receiverResources_; }
+    AgentId Receiver() const { return receiver_; }
+    bool DefaultActionsEnabled() const { return defaultActionsEnabled_; }
+    SimpleTextEditDialogs* RenameDialog() const { return renameDialog_.get(); }
+    SimpleTextEditDialogs* GateNumberDialog() const { return gateNumberDialog_.get(); }
+    SimpleTextEditDialogs* GateCodeDialog() const { return gateCodeDialog_.get(); }
+    PieConstructionPanel& ConstructionPanel() const { return *constructionPanel_; }
+    PieTransferPanel& TransferPanel() const { return *transferPanel_; }
+
+private:
+    // What a chosen entry's inputs start from.
+    void ResetEntryInputs(std::uint32_t mode);
+    void ChooseEntry(std::int32_t index, std::int32_t island, AgentId object);
+    std::optional<bool> SpecialHit(std::int32_t island, AgentId object);
+    std::optional<bool> ActiveEntryStep(std::int32_t island, AgentId object);
+    bool WorldClick(std::int32_t island, AgentId object);
+    void DoubleClickStep(AgentId object);
+    void LoadObjectEntries(AgentId id);
+    void HideInputs();
+    void DropActiveEntry();
+    void SetStatus(std::string_view text, bool error);
+    void SetStatusText(std::int32_t id, bool error);
+    void MarkObjectOrderSent();
+    bool OneObjectMenu();
+    Agent* OneSelectedAgent();
+    std::string Text(std::int32_t id) const;
+    void Log(std::uint32_t code, const char* text) const;
+    bool ObjectOrder(const PieEntry& entry, std::int32_t island, AgentId target);
+    bool ResourceOrderValues(const PieEntry& entry, AgentId target, std::uint32_t& resource);
+    bool SendRoute();
+    void OnGateNumber();
+    void OnGateCode();
+    void OnRename();
+
+    ClientTheatre* world_ = nullptr;
+    PieHost* host_ = nullptr;
+    std::int32_t ownPlayer_ = -1;
+    bool hasOwnPlayer_ = false;
+    std::unique_ptr<SimpleTextEditDialogs> gateCodeDialog_;
+    std::unique_ptr<SimpleTextEditDialogs> gateNumberDialog_;
+    std::unique_ptr<SimpleTextEditDialogs> renameDialog_;
+    // The object each dialog was opened for.
+    AgentId gateNumberTarget_{0, AgentId::kNone};
+    AgentId gateCodeTarget_{0, AgentId::kNone};
+    AgentId renameTarget_{0, AgentId::kNone};
+    std::unique_ptr<PieConstructionPanel> constructionPanel_;
+    std::unique_ptr<PieTransferPanel> transferPanel_;
+    PieFrameValues drawn_;
+
+    bool menuOpen_ = false;
+    bool pickMode_ = false;
+    bool defaultActionsEnabled_ = true;
+    bool doubleClickGoesToObject_ = true;
+    std::int32_t colourScheme_ = 1;
+    std::array<std::uint32_t, 5> schemeColours_{};
+    std::int32_t pickedA_ = -1;
+    std::int32_t pickedB_ = -1;
+    float pickedC_ = -1.0f;
+    float scannerScale_ = 1.0f;
+    bool scannerEnlarged_ = true;
+    std::int32_t codeLength_ = 0;
+    std::array<char, kCodeLetters + 1> code_{};
+    std::uint64_t entryChosenStep_ = 0;
+    std::array<float, 3> codeValues_{};
+    bool awaitingCode_ = false;
+    std::string statusText_;
+    bool statusIsError_ = false;
+    bool objectOrderPending_ = false;
+    bool islandFlagOrderPending_ = false;
+    bool homeIslandOrderPending_ = false;
+    AgentId lastClicked_{0, AgentId::kNone};
+    std::uint64_t lastClickStep_ = 0;
+    bool optionsOpen_ = false;
+    bool cargoDetailsOpen_ = false;
+    std::int32_t renameDialogY_ = -1;
+    std::int32_t activeEntry_ = -1;
+    std::uint32_t activeMode_ = 0;
+    std::int32_t lastExecutedEntry_ = -1;
+    std::uint32_t lastExecutedTime_ = 0;
+    std::int32_t menuKind_ = -1;
+    std::int32_t entryCount_ = 0;
+    std::int32_t menuOwner_ = -1;
+    std::int32_t islandIndex_ = -1;
+    std::array<PieEntry, kMaxEntries> entries_{};
+    std::int32_t islandMenuKind_ = 0;
+    AgentId focusObject_{0, AgentId::kNone};
+    std::uint32_t resourceMask_ = 0;
+    SelectionSet selection_;
+    PieRoute route_;
+    std::int32_t colonyPackage_ = -1;
+    std::int32_t colonyIsland_ = -1;
+    std::int32_t packagePage_ = 0;
+    std::int32_t packageClass_ = -1;
+    std::uint32_t receiverResources_ = 0;
+    std::int32_t receiverIsland_ = -1;
+    AgentId receiver_{0, AgentId::kNone};
+};
+
+}  // namespace client

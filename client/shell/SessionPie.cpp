@@ -1,0 +1,120 @@
+#include "client/shell/SessionPie.h"
+
+#include "client/display/DisplaySystem.h"
+#include "client/shell/CameraController.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/views/SessionViews.h"
+#include "platform/window/WindowMessages.h"
+
+namespace client {
+
+void SessionPie::PrintLine(std::string_view text, std::int32_t kind) {
+    session_.PrintLine(text, kind);
+}
+
+bool SessionPie::SendToServer(std::span<const std::uint8_t> record) {
+    return session_.SendToServer(record, false);
+}
+
+std::uint64_t SessionPie::StepCount() const {
+    return session_.StepCount();
+}
+
+bool SessionPie::KeyHeld(std::int32_t virtualKey) const {
+    const auto& keyDown = session_.Services().keyDown;
+    return keyDown && keyDown(virtualKey);
+}
+
+bool SessionPie::ControlHeld() const {
+    return KeyHeld(platform::VK_CONTROL);
+}
+
+bool SessionPie::AltHeld() const {
+    return KeyHeld(platform::VK_MENU);
+}
+
+std::int32_t SessionPie::HomeIsland() const {
+    return session_.Views().Home().island;
+}
+
+bool SessionPie::CameraPosition(Vector3& eye) const {
+    const DisplaySystem* display = TheDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    platform::D3DXVECTOR3 position;
+    display->GetCameraPosition(position);
+    eye = Vector3(position.x, position.y, position.z);
+    return true;
+}
+
+bool SessionPie::CameraToAgent(AgentId agent) {
+    return session_.Views().CameraToAgent(agent);
+}
+
+bool SessionPie::CameraToIsland(std::int32_t island) {
+    return session_.Views().CameraToIsland(island);
+}
+
+bool SessionPie::GoToObject(AgentId agent, bool select) {
+    return session_.Views().GoToObject(agent, select);
+}
+
+void SessionPie::StopCameraFollow() {
+    session_.Views().StopCameraFollow();
+}
+
+void SessionPie::CameraFollowAgent(AgentId agent) {
+    CameraController* camera = session_.Services().camera.get();
+    if (camera != nullptr && session_.Theatre() != nullptr) {
+        camera->FollowAgent(*session_.Theatre(), agent);
+    }
+}
+
+void SessionPie::CameraFollowIsland(std::int32_t island) {
+    CameraController* camera = session_.Services().camera.get();
+    if (camera != nullptr && session_.Theatre() != nullptr) {
+        camera->FollowIsland(*session_.Theatre(), island);
+    }
+}
+
+void SessionPie::TrackAgent(std::int32_t mode, AgentId agent, std::int32_t flags) {
+    CameraController* camera = session_.Services().camera.get();
+    if (camera != nullptr && session_.Theatre() != nullptr) {
+        camera->TrackAgent(*session_.Theatre(), mode, agent, flags);
+    }
+}
+
+void SessionPie::ShowHelpPage(std::int32_t page) {
+    session_.ShowHelpPage(page);
+}
+
+// The chat window's talk to one player comes with that window; until then
+// the input line is cleared and focused.
+void SessionPie::ActivateChat(std::int32_t, bool clearInput) {
+    ChatWindowSeam* chat = session_.Services().chat.get();
+    if (chat == nullptr || !chat->Exists()) {
+        return;
+    }
+    if (clearInput) {
+        chat->SetInputText("");
+    }
+    chat->FocusInput();
+}
+
+// The island details window is not built yet.
+bool SessionPie::ShowIslandDetails(std::int32_t) {
+    return false;
+}
+
+// The status view's marker filter comes with the status display.
+void SessionPie::EnableMarkerFilter() {}
+
+void SessionPie::PlaySound(std::int32_t id) {
+    if (AudioSeam* audio = session_.Audio()) {
+        audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
+    }
+}
+
+}  // namespace client

@@ -1,0 +1,158 @@
+// The session's side of the pie menu: replies routed to it, Escape offered
+// to it first, view changes closing it, clicks and camera requests selecting.
+#include "client/orders/PieManager.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/InGameWindows.h"
+#include "client/shell/RunValues.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/world/ClientTheatre.h"
+
+namespace {
+
+using client::AgentId;
+using client::PieManager;
+using runtest::RecordWriter;
+
+class ClaimingHouse final : public client::EighthHouseSeam {
+public:
+    bool HasCounter() const override { return false; }
+    std::int32_t ShownValue() const override { return 0; }
+    void ShowCounter(std::int32_t, bool) override {}
+    void HideCounter() override {}
+    void Step() override {}
+    bool OnOrderReply(bool accepted, std::string_view, AgentId object) override {
+        offered.push_back(accepted ? object.id : -object.id);
+        return claims;
+    }
+
+    bool claims = true;
+    std::vector<std::int32_t> offered;
+};
+
+class PieSessionTest : public runtest::EnteredRunFixture {
+protected:
+    void SetUp() override {
+        EnteredRunFixture::SetUp();
+        Session().AttachPieMenu(7);
+        ASSERT_NE(Session().Theatre()->CreateLocalAgent(1, 0, ship, 7, client::TheatrePosition{5, 6, 7, 3, 2},
+                                                        {0, 0, 0, 1}, 0),
+                  nullptr);
+    }
+    PieManager& Pie() { return *Session().Services().pieMenu; }
+    // An order on its way, waiting for its reply.
+    void SendAnOrder() {
+        Pie().SelectObject(ship, PieManager::kReplace);
+        const client::PieEntry stop{640, 1, 15, 0};
+        Pie().LoadEntries(std::span<const client::PieEntry>(&stop, 1));
+        Pie().ExecuteOrder(0, -1, {0, -1});
+        ASSERT_TRUE(Pie().ObjectOrderPending());
+    }
+
+    const AgentId ship{4, 10};
+};
+
+TEST_F(PieSessionTest, OrderRepliesSetTheStatusLineAndClearTheirWait) {
+    SendAnOrder();
+    EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x3040});
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3042, 24).I32(8, 4).I32(12, 10).I32(16, 15).I32(20, 1).Record()));
+    EXPECT_FALSE(Pie().ObjectOrderPending());
+    EXPECT_TRUE(Pie().StatusIsError());
+    EXPECT_EQ(Pie().StatusText(), client::GameSession::ErrorText(1));
+    SendAnOrder();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3041, 20).I32(8, 4).I32(12, 10).I32(16, 15).Record()));
+    EXPECT_FALSE(Pie().ObjectOrderPending());
+    EXPECT_EQ(Pie().StatusText(), "Order accepted.");
+
+    // A refusal too short for its error code is dropped and logged; the wait stays.
+    SendAnOrder();
+    log.Take();
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3042, 20).I32(8, 4).I32(12, 10).I32(16, 15).Record()));
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord});
+    EXPECT_TRUE(Pie().ObjectOrderPending());
+}
+
+TEST_F(PieSessionTest, IslandRepliesReachTheMenu) {
+    AddIsland(5, 3, 2);
+    Pie().OpenIslandMenu(5);
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3081, 16, 1).I32(8, 5).I32(12, 2).Record()));
+    EXPECT_EQ(Pie().StatusText(), client::GameSession::ErrorText(2));
+    EXPECT_TRUE(Pie().StatusIsError());
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3082, 12, 1).I32(8, 5).Record()));
+    EXPECT_EQ(Pie().StatusText(), "OK");
+    EXPECT_FALSE(Pie().StatusIsError());
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3069, 16).I32(8, 5).I32(12, 2).Record()));
+    EXPECT_TRUE(Pie().StatusIsError());
+    // A new home island, known or not, is an accepted island order.
+    for (const std::int32_t island : {5, 44}) {
+        EXPECT_TRUE(Dispatch(RecordWriter(0x306A, 12).I32(8, island).Record()));
+        EXPECT_EQ(Pie().StatusText(), "OK");
+        EXPECT_FALSE(Pie().StatusIsError());
+        Pie().OnIslandOrderReply(false, "refused");
+    }
+}
+
+TEST_F(PieSessionTest, InTheEighthHouseItsWindowIsOfferedAnOrderReplyFirst) {
+    auto house = std::make_unique<ClaimingHouse>();
+    ClaimingHouse& seen = *house;
+    Session().WindowSeams().eighthHouse = std::move(house);
+    SendAnOrder();
+    Session().Views().SetCurrent(client::kViewEighthHouse);
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3041, 20).I32(8, 4).I32(12, 10).Record()));
+    EXPECT_EQ(seen.offered, std::vector<std::int32_t>{10});
+    EXPECT_TRUE(Pie().ObjectOrderPending());  // the house took it
+    seen.claims = false;
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3042, 24).I32(8, 4).I32(12, 10).I32(20, 1).Record()));
+    EXPECT_EQ(seen.offered, (std::vector<std::int32_t>{10, -10}));
+    EXPECT_FALSE(Pie().ObjectOrderPending());
+    // In other views the house is not asked.
+    SendAnOrder();
+    Session().Views().SetCurrent(client::kViewDetail);
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3041, 20).I32(8, 4).I32(12, 10).Record()));
+    EXPECT_EQ(seen.offered.size(), 2u);
+    EXPECT_FALSE(Pie().ObjectOrderPending());
+}
+
+TEST_F(PieSessionTest, EscapeGoesToTheMenuFirstAndViewChangesCloseIt) {
+    client::SessionViews& views = Session().Views();
+    views.SetCurrent(client::kViewDetail);
+    Pie().SelectObject(ship, PieManager::kReplace);
+    ASSERT_TRUE(Pie().IsOpen());
+    EXPECT_TRUE(views.UIEvent(27, 0));
+    EXPECT_FALSE(Pie().IsOpen());
+    EXPECT_FALSE(Session().Theatre()->FindAgent(ship)->IsSelected());
+    EXPECT_FALSE(views.UIEvent(27, 0));  // closed: the menu lets it pass
+
+    // Asking for another view from the detail view closes it.
+    Pie().SelectObject(ship, PieManager::kReplace);
+    EXPECT_TRUE(views.RequestViewChange(client::kViewEmpire, 0));
+    EXPECT_FALSE(Pie().IsOpen());
+    // So does a granted view other than the detail view.
+    views.SetChangePending(false);
+    Pie().SelectObject(ship, PieManager::kReplace);
+    views.OnViewChanged(client::kViewDetail, 23);
+    EXPECT_TRUE(Pie().IsOpen());
+    views.OnViewChanged(client::kViewStatus, 0);
+    EXPECT_FALSE(Pie().IsOpen());
+}
+
+TEST_F(PieSessionTest, ADetailViewClickAndAGoToWithSelectionSelect) {
+    client::SessionViews& views = Session().Views();
+    views.SetCurrent(client::kViewDetail);
+    views.SetDetailSquare(Session().Theatre()->SquareIndex(3, 2));
+    views.Pointer().hoveredObject = ship;
+    EXPECT_TRUE(views.Input(0));
+    EXPECT_TRUE(Session().Theatre()->FindAgent(ship)->IsSelected());
+    EXPECT_EQ(Pie().MenuKind(), 1);
+    ASSERT_FALSE(audio->played.empty());
+    EXPECT_EQ(audio->played.back().id, 2);
+
+    Pie().Close();
+    EXPECT_TRUE(views.GoToObject(ship, false));
+    EXPECT_FALSE(Session().Theatre()->FindAgent(ship)->IsSelected());
+    EXPECT_TRUE(views.GoToObject(ship, true));
+    EXPECT_TRUE(Session().Theatre()->FindAgent(ship)->IsSelected());
+}
+
+}  // namespace
