@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "client/world/WorldViewGeometry.h"
 #include "platform/gfx/MathTypes.h"
 
 namespace client {
@@ -96,7 +97,7 @@ public:
 class ClassListSeam {
 public:
     virtual ~ClassListSeam() = default;
-    virtual std::int32_t GetDisplayMode() const = 0;
+    virtual ClassListDisplayMode GetDisplayMode() const = 0;
 };
 
 // Particle systems made by id and placed in the world.

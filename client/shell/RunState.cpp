@@ -96,6 +96,8 @@ bool RunState::Enter(GameSession& session) {
     if (!views.ViewSet()) {
         views.SetCurrent(sessionSwitch ? kViewPriming : kViewStatus);
     }
+    theatre->CreateScanner();
+    theatre->SetBoxSelection(&views.BoxSelection());
     session.CreateInGameUI();
     session.ShowInGameUI(!sessionSwitch);
     session.LoadPlayerSettings();
@@ -127,6 +129,8 @@ bool RunState::Enter(GameSession& session) {
         home.squareIndex = negotiated->homeSquareIndex;
         run.loading.expected = negotiated->setup.expectedObjects;
     }
+    run.mapFocused = negotiated != nullptr && negotiated->mapFocus != -1 &&
+                     views.FocusMap(*theatre, nullptr, negotiated->mapFocus);
     if (home.island != -1) {
         theatre->RequestGridSquare(home.squareX, home.squareY);
         // The home island opens the list of recent events.
@@ -185,6 +189,11 @@ bool RunState::Tick(GameSession& session) {
     run.hoverCount = 0;
     ClientTheatre* theatre = session.Theatre();
     const std::uint64_t now = session.StepCount();
+    // Without a home island the map centres on the first object that arrives.
+    if (!run.mapFocused && theatre != nullptr && theatre->FirstAgent() != nullptr) {
+        const AgentId first = theatre->FirstAgent()->Id();
+        run.mapFocused = session.Views().FocusMap(*theatre, &first, -1);
+    }
     switch (run.loading.Step(now, theatre != nullptr ? theatre->AgentTotal() : 0)) {
         case WorldLoading::Event::Settled:
             if (theatre != nullptr && theatre->SquaresRequested() == 1) {

@@ -121,6 +121,10 @@ public:
     virtual ~PieMenuSeam() = default;
     virtual void Attach(bool world, std::int32_t ownPlayer) = 0;
     virtual bool SelectionGroupCommand(std::int32_t code, std::int32_t view) = 0;
+    // The detail view's drag box: it closes the menu, then selects each boxed
+    // object; false when the menu keeps no selection of its own.
+    virtual void Close() {}
+    virtual bool SelectObject(AgentId, std::int32_t) { return false; }
 };
 
 // The hunting mode of view 7, while it exists.
