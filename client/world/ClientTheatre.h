@@ -150,6 +150,42 @@ struct MarkerCellContext {
 // database is missing (the walk stops).
 bool DrawMarkerCell(const MapMarker* marker, MarkerCellContext* context);
 
+// What the pie menu asks of the range map.
+struct RangeMapOptions {
+    enum Flag : std::int32_t {
+        kPointPick = 0x1,
+        kGivenRange = 0x4,
+        kHeading = 0x8,
+        kRoute = 0x40,
+        kNumberStops = 0x80,
+        kCloseRoute = 0x100,
+        kBlinkHighlighted = 0x200,
+    };
+    std::int32_t flags = 0;
+    // The fraction of the reachable rings to show.
+    float zoom = 1.0f;
+    // With kGivenRange; negative or not finite: no map.
+    float range = 0.0f;
+    float heading = 0.0f;
+    std::int32_t highlightedIsland = -1;
+    // Ended early by -1.
+    std::int32_t route[5] = {-1, -1, -1, -1, -1};
+};
+
+// What the range map found under the pointer.
+struct RangeMapResult {
+    // -1 nothing, 0 an island, 1 a picked place.
+    std::int32_t kind = -1;
+    std::int32_t zoomable = 0;
+    std::int32_t island = -1;
+    std::int32_t reservedA = 0;
+    std::int32_t reservedB = -1;
+    float bearing = 0.0f;
+    float distance = 0.0f;
+    std::int32_t objectX = 0;
+    std::int32_t objectY = 0;
+};
+
 // One cell of the world's grid.
 struct GridSquare {
     std::uint8_t contentsRequested = 0;
@@ -500,6 +536,15 @@ public:
     bool DrawBearingMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t centreX,
                         std::int32_t centreY, std::int32_t halfSize, const AgentId* object,
                         std::int32_t& objectX, std::int32_t& objectY, float& bearing, float& distance);
+    // The range map of one object, drawn and picked; false, nothing drawn, for
+    // a missing object or one without a range (or a range that is negative or
+    // not finite).
+    bool DrawRangeMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t left, std::int32_t top,
+                      AgentId object, std::int32_t width, std::int32_t height, RangeMapResult& result,
+                      const RangeMapOptions& options, const char* actionText);
+    bool DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t left,
+                      std::int32_t top, AgentId object, std::int32_t width, std::int32_t height,
+                      RangeMapResult& result, const RangeMapOptions& options, const char* actionText);
     // The same through a canvas of the caller's.
     bool DrawOverviewMap(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
                          std::int32_t centreX, std::int32_t centreY, std::int32_t halfSize,
@@ -642,6 +687,30 @@ private:
     void DrawTargetLine(Agent& agent, const Vector3& point);
     void DrawRestRing(std::int32_t island, std::int32_t x, std::int32_t y);
     void DrawHoveredSquare(std::int32_t square, bool listing, const std::string& name);
+    // The range map's passes (TheatreRangeMap.cpp).
+    struct RangeMapPlace {
+        float cellWidth = 0.0f;
+        float cellHeight = 0.0f;
+        float centreX = 0.0f;
+        float centreY = 0.0f;
+        float objectX = 0.0f;
+        float objectY = 0.0f;
+        TheatrePosition at;
+        std::int32_t firstX = 0;
+        std::int32_t firstY = 0;
+        std::int32_t lastX = 0;
+        std::int32_t lastY = 0;
+    };
+    bool RangeOf(const Agent& agent, const RangeMapOptions& options, float& range) const;
+    Vector3 RangeMapPoint(const RangeMapPlace& place, const TheatrePosition& where) const;
+    std::string TravelTimeText(const Agent& agent, float distance) const;
+    void DrawRangeIslands(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                          const RangeMapPlace& place, const Agent& agent, float range,
+                          const RangeMapOptions& options, const char* actionText, RangeMapResult& result,
+                          std::string& hover, std::int32_t& hoverY);
+    void DrawRoute(EventCanvas& canvas, const RangeMapPlace& place, std::int32_t left, std::int32_t top,
+                   std::int32_t right, std::int32_t bottom, std::int32_t width,
+                   const RangeMapOptions& options, std::uint32_t milliseconds);
     void DrawMarkerCells(EventCanvas& canvas, const FlatMapArea& area, std::int32_t firstX,
                          std::int32_t firstY, std::int32_t lastX, std::int32_t lastY, std::int32_t left,
                          std::int32_t top, bool blitted);

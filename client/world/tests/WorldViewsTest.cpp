@@ -489,6 +489,132 @@ TEST_F(FlatMaps, MarkerCellsAreHalvedAndBlink) {
     EXPECT_FALSE(client::DrawMarkerCell(nullptr, &context));
 }
 
+// --- The range map, drawn through a recording canvas
+
+class RangeMap : public testing::Test {
+protected:
+    RangeMap() : theatre_(world_.Make(BigWorld())) {
+        agent_ = theatre_->CreateLocalAgent(1, Agent::kFlagListed | Agent::kFlagMobile, {1, 10}, 7,
+                                            At(10, 10), kIdentity, 0);
+    }
+    static client::TheatreSetup BigWorld() {
+        client::TheatreSetup setup = worldtest::SmallWorld();
+        setup.gridWidth = 20;
+        setup.gridHeight = 20;
+        return setup;
+    }
+    bool Draw(std::int32_t x, std::int32_t y, client::RangeMapOptions options,
+              client::RangeMapResult& result) {
+        return theatre_->DrawRangeMap(canvas_, x, y, 0, 0, AgentId{1, 10}, 210, 210, result, options,
+                                      nullptr);
+    }
+
+    WorldFolder world_;
+    std::unique_ptr<ClientTheatre> theatre_;
+    Agent* agent_ = nullptr;
+    RecordingCanvas canvas_;
+};
+
+TEST_F(RangeMap, RingsZoomAndRefusedRanges) {
+    ASSERT_NE(agent_, nullptr);
+    client::RangeMapOptions options;
+    options.flags = client::RangeMapOptions::kGivenRange;
+    client::RangeMapResult result;
+    options.range = 5000.0f;
+    ASSERT_TRUE(Draw(-1, -1, options, result));
+    EXPECT_EQ(result.zoomable, 0) << "under one square: one ring";
+    // One ring: three cells of 70 pixels; the object in the middle of the centre cell.
+    EXPECT_EQ(result.objectX, 105);
+    EXPECT_EQ(result.objectY, 105);
+    EXPECT_TRUE(canvas_.Has("line 70,0-70,211 FF000080"));
+    options.range = 30000.0f;
+    options.zoom = 0.0f;
+    canvas_.calls.clear();
+    ASSERT_TRUE(Draw(-1, -1, options, result));
+    EXPECT_EQ(result.zoomable, 1);
+    EXPECT_TRUE(canvas_.Has("line 70,0-70,211 FF000080")) << "zoom 0 still shows one ring";
+    for (const float bad :
+         {-1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        options.range = bad;
+        canvas_.calls.clear();
+        EXPECT_FALSE(Draw(-1, -1, options, result)) << bad;
+        EXPECT_TRUE(canvas_.calls.empty()) << bad;
+    }
+    options.range = 1.0e30f;
+    EXPECT_TRUE(Draw(-1, -1, options, result)) << "a huge range shows the grid, no more";
+    client::RangeMapOptions own;
+    EXPECT_FALSE(Draw(-1, -1, own, result)) << "an object without a travel range";
+    EXPECT_FALSE(
+        theatre_->DrawRangeMap(canvas_, 0, 0, 0, 0, AgentId{1, 11}, 210, 210, result, options, nullptr));
+    options.range = 5000.0f;
+    canvas_.calls.clear();
+    EXPECT_TRUE(theatre_->DrawRangeMap(canvas_, 0, 0, 0, 0, AgentId{1, 10}, 0, 0, result, options, nullptr));
+    EXPECT_TRUE(canvas_.calls.empty()) << "a map of size 0 draws nothing";
+}
+
+TEST_F(RangeMap, AnIslandExactlyAtTheRangeIsInRange) {
+    ASSERT_NE(agent_, nullptr);
+    // 1000 units east of the object: a theatre distance of 1000, 10000 range units.
+    ASSERT_TRUE(theatre_->CreateIslandFS(IslandAt(4, -1, 11, 10, 0.0f, 0.0f, 4, "reef")));
+    client::RangeMapOptions options;
+    options.flags = client::RangeMapOptions::kGivenRange;
+    options.range = 10000.0f;
+    client::RangeMapResult result;
+    // Two rings: five cells of 42 pixels; the island at (105 + 42, 105).
+    ASSERT_TRUE(Draw(147, 105, options, result));
+    EXPECT_EQ(result.kind, 0);
+    EXPECT_EQ(result.island, 4);
+    EXPECT_EQ(canvas_.Starting("hover ").size(), 1u);
+    EXPECT_TRUE(canvas_.Has("hover Island reef; 10.00km away - Click to move to this island"));
+    options.range = 9999.0f;
+    canvas_.calls.clear();
+    ASSERT_TRUE(Draw(147, 105, options, result));
+    EXPECT_EQ(result.kind, 0);
+    EXPECT_EQ(result.island, -1) << "out of a given range the island is not offered";
+    EXPECT_TRUE(canvas_.Has("hover Island out of range"));
+    options.flags |= client::RangeMapOptions::kPointPick;
+    canvas_.calls.clear();
+    ASSERT_TRUE(Draw(147, 105, options, result));
+    EXPECT_NE(result.kind, 0) << "in point-pick mode islands are never hovered";
+}
+
+TEST_F(RangeMap, PointPickGivesBearingAndDistanceInsideTheCircleOnly) {
+    ASSERT_NE(agent_, nullptr);
+    client::RangeMapOptions options;
+    options.flags = client::RangeMapOptions::kGivenRange | client::RangeMapOptions::kPointPick;
+    options.range = 10000.0f;
+    client::RangeMapResult result;
+    // Two rings of 42-pixel cells: the range circle has a radius of 42 pixels.
+    ASSERT_TRUE(Draw(105, 84, options, result));
+    EXPECT_EQ(result.kind, 1);
+    EXPECT_NEAR(result.bearing, 0.0f, 0.001f);
+    EXPECT_NEAR(result.distance, 5000.0f, 1.0f);
+    ASSERT_TRUE(Draw(126, 105, options, result));
+    EXPECT_NEAR(result.bearing, kPi / 2, 0.001f);
+    ASSERT_TRUE(Draw(105, 150, options, result));
+    EXPECT_EQ(result.kind, -1) << "beyond the circle nothing is picked";
+}
+
+TEST_F(RangeMap, TheRouteIsClippedToTheMapAndClosed) {
+    ASSERT_NE(agent_, nullptr);
+    ASSERT_TRUE(theatre_->CreateIslandFS(IslandAt(4, -1, 11, 10)));
+    ASSERT_TRUE(theatre_->CreateIslandFS(IslandAt(5, -1, 19, 10)));
+    client::RangeMapOptions options;
+    options.flags = client::RangeMapOptions::kGivenRange | client::RangeMapOptions::kRoute |
+                    client::RangeMapOptions::kCloseRoute | client::RangeMapOptions::kNumberStops;
+    options.range = 10000.0f;
+    options.route[0] = 4;
+    options.route[1] = 9;  // gone: skipped, but counted
+    options.route[2] = 5;
+    client::RangeMapResult result;
+    ASSERT_TRUE(Draw(-1, -1, options, result));
+    EXPECT_TRUE(canvas_.Has("line 105,105-147,105 FF0000B0"));
+    EXPECT_TRUE(canvas_.Has("line 147,105-210,105 FF0000B0")) << "the far island's leg ends at the edge";
+    EXPECT_TRUE(canvas_.Has("line 210,105-147,105 FF0000B0")) << "closed back to the first stop";
+    EXPECT_TRUE(canvas_.Has("text 196,5 FFFFFF00 1"));
+    EXPECT_TRUE(canvas_.Has("text 196,45 FFFFFF00 3"));
+}
+
 // --- The scanner
 
 TEST(Scanner, IslandsWinOverObjectsAndTheLowerStripIsNotTheScanner) {
