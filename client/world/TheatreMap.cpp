@@ -538,6 +538,10 @@ void ClientTheatre::DrawTargetLine(Agent& agent, const Vector3& point) {
 }
 
 void ClientTheatre::DrawRestRing(std::int32_t island, std::int32_t x, std::int32_t y) {
+    // Only a theatre with its pop-up controller shows the pop-up and the ring.
+    if (mapObjects_ == nullptr) {
+        return;
+    }
     const bool rested = restWatch_.Seconds() > kRestSeconds;
     if (island != -1 && rested) {
         mapObjects_->HoverIsland(island, x + 4, y + 5);

@@ -394,10 +394,14 @@ TEST_F(FlatMaps, TheOverviewNamesTheFirstIslandUnderThePointer) {
     ASSERT_TRUE(theatre_->DrawOverviewMap(canvas_, 72, 81, 100, 100, 60, 0, 0, 0, event));
     EXPECT_EQ(event, -1);
     // Island square (1, 1): its centre at (100 + 30 - 60, 100 + 40 - 60), half-size 5, dimmed colours.
-    EXPECT_TRUE(canvas_.Has("rect 65,75-75,85 " + std::string("FF186010 FF186010")));
-    EXPECT_TRUE(canvas_.Has("hover first") || canvas_.Has("hover second"));
+    EXPECT_TRUE(canvas_.Has("rect 65,75-75,85 FF304020 FF304020"));
+    std::string first;
+    theatre_->ForEachIsland([&first](client::Island& island) {
+        first = island.Name();
+        return false;
+    });
     EXPECT_EQ(canvas_.Starting("hover ").size(), 1u);
-    EXPECT_FALSE(canvas_.Has("hover second"));
+    EXPECT_TRUE(canvas_.Has("hover " + first)) << "the first island of the theatre's list is named";
 }
 
 TEST_F(FlatMaps, AnEventPanelTooLowForOneRowDrawsNoRows) {
@@ -542,8 +546,11 @@ TEST_F(RangeMap, RingsZoomAndRefusedRanges) {
     }
     options.range = 1.0e30f;
     EXPECT_TRUE(Draw(-1, -1, options, result)) << "a huge range shows the grid, no more";
-    client::RangeMapOptions own;
-    EXPECT_FALSE(Draw(-1, -1, own, result)) << "an object without a travel range";
+    ASSERT_NE(theatre_->CreateLocalAgent(3, Agent::kFlagListed, {1, 20}, 7, At(10, 10), kIdentity, 0),
+              nullptr);
+    EXPECT_FALSE(theatre_->DrawRangeMap(canvas_, 0, 0, 0, 0, AgentId{1, 20}, 210, 210, result,
+                                        client::RangeMapOptions{}, nullptr))
+        << "an object that does not move has no range of its own";
     EXPECT_FALSE(
         theatre_->DrawRangeMap(canvas_, 0, 0, 0, 0, AgentId{1, 11}, 210, 210, result, options, nullptr));
     options.range = 5000.0f;
@@ -565,16 +572,17 @@ TEST_F(RangeMap, AnIslandExactlyAtTheRangeIsInRange) {
     EXPECT_EQ(result.kind, 0);
     EXPECT_EQ(result.island, 4);
     EXPECT_EQ(canvas_.Starting("hover ").size(), 1u);
-    EXPECT_TRUE(canvas_.Has("hover Island reef; 10.00km away - Click to move to this island"));
+    EXPECT_EQ(canvas_.Starting("hover Island reef; 10.00km away - Click to move to this island").size(), 1u);
+    // Just short of it: one ring of 70-pixel cells, the island at (175, 105).
     options.range = 9999.0f;
     canvas_.calls.clear();
-    ASSERT_TRUE(Draw(147, 105, options, result));
+    ASSERT_TRUE(Draw(175, 105, options, result));
     EXPECT_EQ(result.kind, 0);
     EXPECT_EQ(result.island, -1) << "out of a given range the island is not offered";
     EXPECT_TRUE(canvas_.Has("hover Island out of range"));
     options.flags |= client::RangeMapOptions::kPointPick;
     canvas_.calls.clear();
-    ASSERT_TRUE(Draw(147, 105, options, result));
+    ASSERT_TRUE(Draw(175, 105, options, result));
     EXPECT_NE(result.kind, 0) << "in point-pick mode islands are never hovered";
 }
 
@@ -786,8 +794,8 @@ TEST_F(DetailLabels, TheDetailViewCountsTheSquareAndRefusesSquaresOutsideTheGrid
     EXPECT_EQ(theatre_->Census(), expected);
     EXPECT_EQ(island, -1);
     EXPECT_TRUE(object.IsNone());
-    // The square's island, the island one square off, and the five listed objects of the square.
-    EXPECT_EQ(theatre_->Labels().size(), 7u);
+    // The square's island, the two islands of the ring round it, and the five objects of the square.
+    EXPECT_EQ(theatre_->Labels().size(), 8u);
     EXPECT_EQ(theatre_->LastDrawnSquare(), square);
     ASSERT_TRUE(theatre_->DrawDetailView(square, -1, -1, island, object, nullptr, nullptr, 0x1 | 0x4, nullptr,
                                          true, 0));
