@@ -1,5 +1,7 @@
 #include "client/world/ScannerData.h"
 
+#include "client/world/WorldViewGeometry.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +13,7 @@
 #include "client/world/Agent.h"
 #include "client/world/Island.h"
 #include "client/world/MotionController.h"
+#include "client/world/WorldViewGeometry.h"
 #include "platform/gfx/D3DTypes.h"
 
 namespace client {
@@ -72,10 +75,6 @@ ScreenVertex Corner(float x, float y, std::uint32_t colour, float u, float v) {
     vertex.u = u;
     vertex.v = v;
     return vertex;
-}
-
-std::int32_t Trunc(float value) {
-    return std::isfinite(value) && std::fabs(value) < 1.0e9f ? static_cast<std::int32_t>(value) : 0;
 }
 
 }  // namespace
@@ -181,22 +180,22 @@ void ScannerData::DrawBlips(std::int32_t pointerX, std::int32_t pointerY) {
     for (const ScannerIslandRecord& record : islands_) {
         const float half = record.size * 0.5f;
         if (display_ != nullptr) {
-            display_->Rectangle(Trunc(record.x - half), Trunc(record.y - half), Trunc(record.x + half),
-                                Trunc(record.y + half), record.colour);
+            display_->Rectangle(ToPixel(record.x - half), ToPixel(record.y - half), ToPixel(record.x + half),
+                                ToPixel(record.y + half), record.colour);
         }
         if (px >= record.x - half && px < record.x + half && py >= record.y - half && py < record.y + half) {
             hoveredIsland_ = record.island;
         }
     }
     for (const ScannerAgentRecord& record : agents_) {
-        const std::int32_t left = Trunc(record.x - 1.0f);
-        const std::int32_t top = Trunc(record.y - 1.0f);
+        const std::int32_t left = ToPixel(record.x - 1.0f);
+        const std::int32_t top = ToPixel(record.y - 1.0f);
         if (display_ != nullptr) {
             display_->Rectangle(left, top, left + 2, top + 2, record.colour);
             if (record.moving) {
                 display_->TwoColorLine(left, top,
-                                       Trunc(static_cast<float>(left) + 10.0f * std::sin(record.heading)),
-                                       Trunc(static_cast<float>(top) - 10.0f * std::cos(record.heading)),
+                                       ToPixel(static_cast<float>(left) + 10.0f * std::sin(record.heading)),
+                                       ToPixel(static_cast<float>(top) - 10.0f * std::cos(record.heading)),
                                        record.colour, 0xffffffffu);
             }
         }
@@ -265,8 +264,8 @@ void ScannerData::DrawCamera(float squareSize, const Vector3& eye, const Vector3
                                              Corner(points[2][0], points[2][1], 0x00ffffffu, 0.0f, 0.0f));
     display_->FlushScreenTriangles();
     if (QuadBlitter* blitter = TheQuadBlitter()) {
-        const std::int32_t x = Trunc(points[0][0]) - 6;
-        const std::int32_t y = Trunc(points[0][1]) - 6;
+        const std::int32_t x = ToPixel(points[0][0]) - 6;
+        const std::int32_t y = ToPixel(points[0][1]) - 6;
         blitter->Blit(x, y, x + 12, y + 12, 0xffffffffu, texture_, kCameraSourceX, kCameraSourceY, false,
                       false);
         blitter->Flush();

@@ -38,10 +38,6 @@ public:
     std::int32_t ViewHeight() const override { return 0; }
 };
 
-std::int32_t Trunc(float value) {
-    return std::isfinite(value) && std::fabs(value) < 1.0e9f ? static_cast<std::int32_t>(value) : 0;
-}
-
 // The pulsing blue byte of the frames.
 std::uint32_t PulseBlue(std::uint32_t milliseconds) {
     const float phase = kTwoPi * static_cast<float>((milliseconds / 16) % 256) / 255.0f;
@@ -84,12 +80,13 @@ bool DrawMarkerCell(const MapMarker* marker, MarkerCellContext* context) {
     const float cw = context->cellWidth;
     const float ch = context->cellHeight;
     const std::int32_t left =
-        context->left + Trunc(static_cast<float>(at.squareX - context->firstX) * cw) + 1;
+        context->left + ToPixel(static_cast<float>(at.squareX - context->firstX) * cw) + 1;
     const std::int32_t right =
-        context->left + Trunc(static_cast<float>(at.squareX - context->firstX + 1) * cw);
-    const std::int32_t top = context->top + Trunc(static_cast<float>(at.squareY - context->firstY) * ch) + 1;
+        context->left + ToPixel(static_cast<float>(at.squareX - context->firstX + 1) * cw);
+    const std::int32_t top =
+        context->top + ToPixel(static_cast<float>(at.squareY - context->firstY) * ch) + 1;
     const std::int32_t bottom =
-        context->top + Trunc(static_cast<float>(at.squareY - context->firstY + 1) * ch);
+        context->top + ToPixel(static_cast<float>(at.squareY - context->firstY + 1) * ch);
     std::uint32_t colour = (ClientDatabase::MarkerTypeColour(marker->type) >> 1) & 0x7f7f7fu;
     if ((marker->flags & 4u) != 0 && BlinkOn(context->milliseconds, 0x200)) {
         colour = 0;
@@ -146,16 +143,16 @@ bool ClientTheatre::DrawOverviewMap(EventCanvas& canvas, std::int32_t pointerX, 
     const std::uint32_t ms = platform::clock().MilliTime();
     std::string hover;
     if (area.Valid()) {
-        const std::int32_t h = Trunc(area.halfSize);
+        const std::int32_t h = ToPixel(area.halfSize);
         DrawMarkerCells(canvas, area, 0, 0, width_ - 1, height_ - 1,
-                        centreX - Trunc(area.cellWidth / 2.0f) - h,
-                        centreY - Trunc(area.cellHeight / 2.0f) - h, false);
+                        centreX - ToPixel(area.cellWidth / 2.0f) - h,
+                        centreY - ToPixel(area.cellHeight / 2.0f) - h, false);
         for (Island* island = islands_.Front(); island != nullptr; island = islands_.Next(island)) {
             const Vector3 at = island->GetPosition();
             std::int32_t x = 0;
             std::int32_t y = 0;
             FlatMapPoint(area, island->SquareX(), island->SquareY(), at.x, at.y, x, y);
-            const std::int32_t half = Trunc(static_cast<float>(island->SizeValue()) * 0.5f);
+            const std::int32_t half = ToPixel(static_cast<float>(island->SizeValue()) * 0.5f);
             canvas.FillRectangle(x - half, y - half, x + half, y + half,
                                  OwnerMapColour(island->Owner(), true) & 0xff7f7f7fu,
                                  OwnerMapColour(island->Owner(), true) & 0xff7f7f7fu);
@@ -216,24 +213,24 @@ bool ClientTheatre::DrawBearingMap(EventCanvas& canvas, std::int32_t pointerX, s
         return true;
     }
     const std::uint32_t ms = platform::clock().MilliTime();
-    const std::int32_t h = Trunc(area.halfSize);
+    const std::int32_t h = ToPixel(area.halfSize);
     canvas.FillRectangle(centreX - h, centreY - h, centreX + h, centreY + h, 0x80300030u, 0x80300030u);
-    DrawMarkerCells(canvas, area, 0, 0, width_ - 1, height_ - 1, centreX - Trunc(area.cellWidth / 2.0f) - h,
-                    centreY - Trunc(area.cellHeight / 2.0f) - h, true);
+    DrawMarkerCells(canvas, area, 0, 0, width_ - 1, height_ - 1, centreX - ToPixel(area.cellWidth / 2.0f) - h,
+                    centreY - ToPixel(area.cellHeight / 2.0f) - h, true);
     std::string hover;
     for (Island* island = islands_.Front(); island != nullptr; island = islands_.Next(island)) {
         const Vector3 at = island->GetPosition();
         std::int32_t x = 0;
         std::int32_t y = 0;
         FlatMapPoint(area, island->SquareX(), island->SquareY(), at.x, at.y, x, y);
-        const std::int32_t half = Trunc(static_cast<float>(island->SizeValue()) * 0.7f);
+        const std::int32_t half = ToPixel(static_cast<float>(island->SizeValue()) * 0.7f);
         const std::uint32_t colour = OwnerMapColour(island->Owner(), true);
         canvas.FillRectangle(x - half, y - half, x + half, y + half, colour, colour);
         if (hover.empty() && Contains(pointerX, pointerY, x - half, y - half, x + half + 1, y + half + 1)) {
             hover = IslandName(*island);
         }
     }
-    const std::int32_t inner = h - Trunc(2.0f * area.cellWidth);
+    const std::int32_t inner = h - ToPixel(2.0f * area.cellWidth);
     const std::uint32_t frame = 0xff600000u | PulseBlue(ms);
     const std::int32_t l = centreX - inner;
     const std::int32_t t = centreY - inner;

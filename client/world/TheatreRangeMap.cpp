@@ -21,20 +21,16 @@ constexpr std::int32_t kDiscSteps = 80;
 constexpr std::int32_t kTextPickedPlace = 1839;
 constexpr std::int32_t kRouteStops = 5;
 
-std::int32_t Trunc(float value) {
-    return std::isfinite(value) && std::fabs(value) < 1.0e9f ? static_cast<std::int32_t>(value) : 0;
-}
-
 // An ellipse as triangles round (x, y) in one colour, with its rim.
 void Disc(EventCanvas& canvas, float x, float y, float rx, float ry, std::uint32_t fill, std::uint32_t rim) {
     for (std::int32_t i = 0; i < kDiscSteps; ++i) {
         const float a0 = kTwoPi * static_cast<float>(i) / kDiscSteps;
         const float a1 = kTwoPi * static_cast<float>(i + 1) / kDiscSteps;
-        const std::int32_t x0 = Trunc(x + rx * std::sin(a0));
-        const std::int32_t y0 = Trunc(y - ry * std::cos(a0));
-        const std::int32_t x1 = Trunc(x + rx * std::sin(a1));
-        const std::int32_t y1 = Trunc(y - ry * std::cos(a1));
-        canvas.Triangle(Trunc(x), Trunc(y), x0, y0, x1, y1, fill);
+        const std::int32_t x0 = ToPixel(x + rx * std::sin(a0));
+        const std::int32_t y0 = ToPixel(y - ry * std::cos(a0));
+        const std::int32_t x1 = ToPixel(x + rx * std::sin(a1));
+        const std::int32_t y1 = ToPixel(y - ry * std::cos(a1));
+        canvas.Triangle(ToPixel(x), ToPixel(y), x0, y0, x1, y1, fill);
         canvas.Line(x0, y0, x1, y1, rim, rim);
     }
 }
@@ -111,16 +107,16 @@ bool ClientTheatre::DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std
         return true;
     }
     const std::uint32_t ms = platform::clock().MilliTime();
-    const std::int32_t d = Trunc(static_cast<float>(cells) * cw);
-    const std::int32_t c = Trunc(static_cast<float>(cells) * ch);
+    const std::int32_t d = ToPixel(static_cast<float>(cells) * cw);
+    const std::int32_t c = ToPixel(static_cast<float>(cells) * ch);
     const float cx = static_cast<float>(left) + static_cast<float>(d) / 2.0f;
     const float cy = static_cast<float>(top) + static_cast<float>(c) / 2.0f;
     const bool inside = pointerX >= left && pointerX < left + d && pointerY >= top && pointerY < top + c;
     const float ix = range * 0.1f / squareSize_ * cw;
     const float iy = range * 0.1f / squareSize_ * ch;
     for (std::int32_t i = 0; i <= cells; ++i) {
-        const std::int32_t x = left + Trunc(static_cast<float>(i) * cw);
-        const std::int32_t y = top + Trunc(static_cast<float>(i) * ch);
+        const std::int32_t x = left + ToPixel(static_cast<float>(i) * cw);
+        const std::int32_t y = top + ToPixel(static_cast<float>(i) * ch);
         canvas.Line(x, top, x, top + c + 1, 0xff000080u, 0xff000080u);
         canvas.Line(left, y, left + d, y, 0xff000080u, 0xff000080u);
     }
@@ -128,8 +124,8 @@ bool ClientTheatre::DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std
          inside ? 0x800080d0u : 0x80002060u);
     const float ox = cx + at.x * cw / squareSize_;
     const float oy = cy - at.y * ch / squareSize_;
-    result.objectX = Trunc(ox);
-    result.objectY = Trunc(oy);
+    result.objectX = ToPixel(ox);
+    result.objectY = ToPixel(oy);
     const std::uint32_t red = BlinkOn(ms, 0x200) ? 0xffff0000u : 0xff800000u;
     Disc(canvas, ox, oy, ix, iy, 0x48200000u, red);
     const std::uint32_t blue = (ms / 16) % 256;
@@ -137,8 +133,8 @@ bool ClientTheatre::DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std
         canvas.Line(result.objectX, result.objectY, result.objectX + dx, result.objectY + dy,
                     0xff800000u | blue, 0x40306000u | blue);
     }
-    const std::int32_t mx = Trunc(cx);
-    const std::int32_t my = Trunc(cy);
+    const std::int32_t mx = ToPixel(cx);
+    const std::int32_t my = ToPixel(cy);
     canvas.Text("N", mx - 4, top, -1, 0xffffffffu);
     canvas.Text("E", left + d - 10, my - 8, -1, 0xffffffffu);
     canvas.Text("S", mx - 4, top + c - 16, -1, 0xffffffffu);
@@ -181,8 +177,8 @@ bool ClientTheatre::DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std
     if ((options.flags & RangeMapOptions::kHeading) != 0) {
         std::int32_t ex = 0;
         std::int32_t ey = 0;
-        ClipSegmentEnd(&ex, &ey, result.objectX, result.objectY, Trunc(ox + ix * std::sin(options.heading)),
-                       Trunc(oy - iy * std::cos(options.heading)), left, top, right, bottom);
+        ClipSegmentEnd(&ex, &ey, result.objectX, result.objectY, ToPixel(ox + ix * std::sin(options.heading)),
+                       ToPixel(oy - iy * std::cos(options.heading)), left, top, right, bottom);
         canvas.Line(result.objectX, result.objectY, ex, ey, 0xff006000u, 0xff006000u);
     }
     if ((options.flags & RangeMapOptions::kPointPick) != 0 && inside) {
@@ -194,13 +190,13 @@ bool ClientTheatre::DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std
         if (pixels < ix) {
             std::int32_t ex = 0;
             std::int32_t ey = 0;
-            ClipSegmentEnd(&ex, &ey, result.objectX, result.objectY, Trunc(ox + ix * std::sin(bearing)),
-                           Trunc(oy - iy * std::cos(bearing)), left, top, right, bottom);
+            ClipSegmentEnd(&ex, &ey, result.objectX, result.objectY, ToPixel(ox + ix * std::sin(bearing)),
+                           ToPixel(oy - iy * std::cos(bearing)), left, top, right, bottom);
             canvas.FillRectangle(ex - 2, ey - 2, ex + 2, ey + 2, 0xff00f040u, 0xff00f040u);
             canvas.Frame(ex - 2, ey - 2, ex + 2, ey + 2, 0xff000000u);
             canvas.Line(result.objectX, result.objectY, ex, ey, 0xff00d000u, 0xff00d000u);
-            const std::int32_t px = Trunc(ox + pixels * std::sin(bearing));
-            const std::int32_t py = Trunc(oy - pixels * std::cos(bearing));
+            const std::int32_t px = ToPixel(ox + pixels * std::sin(bearing));
+            const std::int32_t py = ToPixel(oy - pixels * std::cos(bearing));
             const std::uint32_t blink = BlinkOn(ms, 0x200) ? 0xffffff00u : 0xffff0000u;
             canvas.FillRectangle(px - 4, py - 4, px + 4, py + 4, blink, blink);
             canvas.Frame(px - 4, py - 4, px + 4, py + 4, 0xff000000u);
@@ -257,8 +253,8 @@ void ClientTheatre::DrawRangeIslands(EventCanvas& canvas, std::int32_t pointerX,
         TheatrePosition where;
         island->GetTheatrePosition(&where);
         const Vector3 point = RangeMapPoint(place, where);
-        const std::int32_t x = Trunc(point.x);
-        const std::int32_t y = Trunc(point.y);
+        const std::int32_t x = ToPixel(point.x);
+        const std::int32_t y = ToPixel(point.y);
         const std::int32_t half = island->SizeValue();
         const std::uint32_t colour =
             pointPick ? Dimmed(OwnerMapColour(island->Owner(), true)) : OwnerMapColour(island->Owner(), true);
@@ -276,8 +272,8 @@ void ClientTheatre::DrawRangeIslands(EventCanvas& canvas, std::int32_t pointerX,
         const float units = 10.0f * distance;
         const bool reachable = !(units > range);
         const std::uint32_t line = reachable ? 0xffffffffu : 0xffff0000u;
-        canvas.Line(Trunc(place.objectX), Trunc(place.objectY), x, y, line, line);
-        hoverY = y > Trunc(place.objectY) ? pointerY - 10 : pointerY + 10;
+        canvas.Line(ToPixel(place.objectX), ToPixel(place.objectY), x, y, line, line);
+        hoverY = y > ToPixel(place.objectY) ? pointerY - 10 : pointerY + 10;
         char text[256];
         if (given) {
             const char* action = actionText != nullptr ? actionText : "Click to move to this island";
@@ -306,8 +302,8 @@ void ClientTheatre::DrawRangeIslands(EventCanvas& canvas, std::int32_t pointerX,
 void ClientTheatre::DrawRoute(EventCanvas& canvas, const RangeMapPlace& place, std::int32_t left,
                               std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t width,
                               const RangeMapOptions& options, std::uint32_t milliseconds) {
-    std::int32_t fromX = Trunc(place.objectX);
-    std::int32_t fromY = Trunc(place.objectY);
+    std::int32_t fromX = ToPixel(place.objectX);
+    std::int32_t fromY = ToPixel(place.objectY);
     std::int32_t firstX = 0;
     std::int32_t firstY = 0;
     bool any = false;
@@ -320,7 +316,7 @@ void ClientTheatre::DrawRoute(EventCanvas& canvas, const RangeMapPlace& place, s
         const Vector3 point = RangeMapPoint(place, where);
         std::int32_t x = 0;
         std::int32_t y = 0;
-        ClipSegmentEnd(&x, &y, fromX, fromY, Trunc(point.x), Trunc(point.y), left, top, right, bottom);
+        ClipSegmentEnd(&x, &y, fromX, fromY, ToPixel(point.x), ToPixel(point.y), left, top, right, bottom);
         std::uint32_t colour = 0xff0000b0u;
         if ((options.flags & RangeMapOptions::kBlinkHighlighted) != 0 &&
             island->Index() == options.highlightedIsland) {

@@ -8,16 +8,6 @@
 namespace client {
 namespace {
 
-// Screen coordinates stay far inside an int; a float outside that (or not a
-// number) must not reach the conversion.
-std::int32_t ToPixel(float value) {
-    constexpr float kLimit = 1.0e9f;
-    if (!(value > -kLimit)) {
-        return static_cast<std::int32_t>(-kLimit);
-    }
-    return static_cast<std::int32_t>(std::min(value, kLimit));
-}
-
 constexpr std::uint32_t kOwnerColours[] = {0xff60ff50u, 0xfff09000u, 0xff4096ffu, 0xff00c080u, 0xffff6030u};
 constexpr std::uint32_t kIslandMapColours[] = {0xff30c020u, 0xffc07000u, 0xff0020ffu, 0xff0080d0u,
                                                0xfff02000u};
@@ -25,6 +15,14 @@ constexpr std::uint32_t kObjectMapColours[] = {0xff00ffffu, 0xffffc000u, 0xfffff
                                                0xffffff00u};
 
 }  // namespace
+
+std::int32_t ToPixel(float value) {
+    constexpr float kLimit = 1.0e9f;
+    if (!(value > -kLimit)) {
+        return static_cast<std::int32_t>(-kLimit);
+    }
+    return static_cast<std::int32_t>(std::min(value, kLimit));
+}
 
 FlatMapArea MakeFlatMapArea(float centreX, float centreY, float halfSize, std::int32_t width,
                             std::int32_t height, float squareSize) {

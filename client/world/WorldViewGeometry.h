@@ -26,6 +26,10 @@ struct ClassListDisplayMode {
     constexpr bool operator==(const ClassListDisplayMode&) const = default;
 };
 
+// A screen coordinate truncated to whole pixels; a value beyond what a
+// screen holds (or not a number) is clamped before the conversion.
+std::int32_t ToPixel(float value);
+
 // A flat map of the whole grid in a square area of the screen.
 struct FlatMapArea {
     float centreX = 0.0f;
