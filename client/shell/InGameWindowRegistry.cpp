@@ -9,6 +9,7 @@
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/status/InGameToolbar.h"
+#include "client/windows/views/InGameClassList.h"
 
 namespace client {
 
@@ -23,6 +24,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140},
         // Saved early: it keeps its place.
         {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30},
+        // Saved early: it keeps its groups' open states.
+        {"class list",     &MakeInGameClassList,        60,     40,      0,    40},
         // Saved late: it keeps nothing.
         {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143},
         // Made last: the tutorial comes after every window. Raised last: the help and tip

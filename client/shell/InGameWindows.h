@@ -13,7 +13,6 @@
 #include <span>
 #include <string>
 
-#include "client/world/WorldViewGeometry.h"
 #include "platform/gfx/MathTypes.h"
 
 namespace client {
@@ -94,12 +93,6 @@ public:
     virtual std::int32_t HoveredIsland() const = 0;
 };
 
-class ClassListSeam {
-public:
-    virtual ~ClassListSeam() = default;
-    virtual ClassListDisplayMode GetDisplayMode() const = 0;
-};
-
 // Particle systems made by id and placed in the world.
 class ParticleSeam {
 public:
@@ -122,7 +115,6 @@ struct InGameWindows {
     std::unique_ptr<FirstSessionSeam> firstSession;
     std::unique_ptr<EighthHouseSeam> eighthHouse;
     std::unique_ptr<FinderSeam> objectFinder;
-    std::unique_ptr<ClassListSeam> classList;
 };
 
 }  // namespace client

@@ -1,6 +1,7 @@
 #include "client/shell/views/EmpireView.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
@@ -9,6 +10,7 @@
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/views/InGameClassList.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
 
@@ -157,7 +159,7 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     display->GetCameraPosition(eye);
     std::uint32_t options = eye.z > kObjectsBelowZ ? ClientTheatre::kMapIslandNames : 0u;
     options |= ClientTheatre::kMapEvents | ClientTheatre::kMapMarkers;
-    const ClassListSeam* classList = session.WindowSeams().classList.get();
+    const InGameClassList* classList = session.Windows().Find<InGameClassList>();
     const ClassListDisplayMode mode =
         classList != nullptr ? classList->GetDisplayMode() : ClassListDisplayMode{};
     const ScreenSize screen = CurrentScreen();
