@@ -395,13 +395,9 @@ TEST_F(FlatMaps, TheOverviewNamesTheFirstIslandUnderThePointer) {
     EXPECT_EQ(event, -1);
     // Island square (1, 1): its centre at (100 + 30 - 60, 100 + 40 - 60), half-size 5, dimmed colours.
     EXPECT_TRUE(canvas_.Has("rect 65,75-75,85 FF304020 FF304020"));
-    std::string first;
-    theatre_->ForEachIsland([&first](client::Island& island) {
-        first = island.Name();
-        return false;
-    });
+    // The theatre's island list keeps the newest first.
     EXPECT_EQ(canvas_.Starting("hover ").size(), 1u);
-    EXPECT_TRUE(canvas_.Has("hover " + first)) << "the first island of the theatre's list is named";
+    EXPECT_TRUE(canvas_.Has("hover second")) << "the first island of the theatre's list is named";
 }
 
 TEST_F(FlatMaps, AnEventPanelTooLowForOneRowDrawsNoRows) {
@@ -771,8 +767,8 @@ TEST_F(DetailLabels, ObjectLabelsByOwnerKindAndFilter) {
 
 TEST_F(DetailLabels, TheDetailViewCountsTheSquareAndRefusesSquaresOutsideTheGrid) {
     const std::int32_t square = theatre_->SquareIndex(1, 1);
-    ASSERT_NE(theatre_->CreateLocalAgent(1, Agent::kFlagListed | Agent::kFlagCounted, {1, 10}, 7, At(1, 1),
-                                         kIdentity, 0),
+    ASSERT_NE(theatre_->CreateLocalAgent(1, Agent::kFlagListed | Agent::kFlagCounted | Agent::kFlagMobile,
+                                         {1, 10}, 7, At(1, 1), kIdentity, 0),
               nullptr);
     ASSERT_NE(theatre_->CreateLocalAgent(3, Agent::kFlagListed, {1, 11}, 9, At(1, 1), kIdentity, 0), nullptr);
     ASSERT_NE(theatre_->CreateLocalAgent(3, Agent::kFlagListed | Agent::kFlagCounted, {1, 12}, 12, At(1, 1),
