@@ -129,8 +129,11 @@ bool RunState::Enter(GameSession& session) {
         home.squareIndex = negotiated->homeSquareIndex;
         run.loading.expected = negotiated->setup.expectedObjects;
     }
-    run.mapFocused = negotiated != nullptr && negotiated->mapFocus != -1 &&
-                     views.FocusMap(*theatre, nullptr, negotiated->mapFocus);
+    // The map centres on the home island; without one, on the first object that arrives.
+    if (negotiated != nullptr && negotiated->mapFocus != -1) {
+        views.FocusMap(*theatre, nullptr, negotiated->mapFocus);
+    }
+    run.mapFocused = home.island != -1;
     if (home.island != -1) {
         theatre->RequestGridSquare(home.squareX, home.squareY);
         // The home island opens the list of recent events.
@@ -189,7 +192,6 @@ bool RunState::Tick(GameSession& session) {
     run.hoverCount = 0;
     ClientTheatre* theatre = session.Theatre();
     const std::uint64_t now = session.StepCount();
-    // Without a home island the map centres on the first object that arrives.
     if (!run.mapFocused && theatre != nullptr && theatre->FirstAgent() != nullptr) {
         const AgentId first = theatre->FirstAgent()->Id();
         run.mapFocused = session.Views().FocusMap(*theatre, &first, -1);
