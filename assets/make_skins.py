@@ -274,7 +274,8 @@ def ui():
 
 
 def online_status():
-    """The factory's title-bar frame and the online-status button; the conference windows' list frame."""
+    """The factory's title-bar frame, the online-status button, the class list's frames (which the
+    conference windows' lists share) and the status display's tool pictures."""
     c = Canvas(256, 256)
     fill = (50, 96, 138, 255)
     edge = (215, 238, 255, 255)
@@ -302,11 +303,18 @@ def online_status():
     # light grey so that its tint gives the colour.
     c.rounded(127, 99, 255, 124, (150, 170, 185, 255), (255, 255, 255, 255), 6, top=(210, 225, 235, 255))
     c.rounded(127, 70, 255, 95, (90, 110, 125, 255), (255, 255, 255, 255), 6)
-    # The conference windows' list and pane frame (0, 125)-(73, 158): corners 4 x 7, tiles plain.
-    c.rounded(0, 125, 73, 158, (6, 20, 34, 225), (60, 130, 180, 255), 3)
-    c.fill(1, 132, 72, 154, (6, 20, 34, 225))
-    c.fill(0, 132, 1, 154, (60, 130, 180, 255))
-    c.fill(72, 132, 73, 154, (60, 130, 180, 255))
+
+    # The agent class list's frames, 73 texels wide: a group header (rows
+    # 125-142, its middle rows 132-138 plain) above a body (rows 142-158, its
+    # middle rows 143-154 plain); the window's frame takes the header's top and
+    # the body's bottom.
+    border = (110, 180, 225, 255)
+    c.rounded(0, 125, 73, 142, (30, 70, 105, 240), border, 3, top=(60, 110, 150, 240))
+    c.fill(4, 132, 69, 138, (40, 84, 120, 240))
+    c.rounded(0, 138, 73, 158, (12, 34, 56, 235), border, 3)
+    c.fill(1, 142, 72, 154, (12, 34, 56, 235))
+    c.fill(0, 142, 1, 154, border)
+    c.fill(72, 142, 73, 154, border)
     status_display_tools(c)
     return c
 

@@ -419,6 +419,7 @@ public:
     const platform::D3DXMATRIX& ViewProjection() const { return viewProjection_; }
 
     platform::Direct3DDevice9* Device() { return device_.get(); }
+    const platform::D3DCAPS9& Caps() const { return caps_; }
     platform::Direct3D9* Direct3D() { return direct3D_.get(); }
     ScreenBatcher& GetScreenBatcher() { return *screenBatcher_; }
     WorldBatcher& GetWorldBatcher() { return *worldBatcher_; }

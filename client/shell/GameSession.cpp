@@ -25,6 +25,8 @@
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/views/AgentClassListWindow.h"
+#include "client/windows/views/InGameClassList.h"
 #include "core/ClientMessageLog.h"
 #include "core/LogFile.h"
 #include "core/SettingNames.h"
@@ -360,6 +362,11 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     }
     if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_)) {
         return page;
+    }
+    // The class list last: the hovered class's own page.
+    if (const InGameClassList* list = windows_->Find<InGameClassList>();
+        list != nullptr && list->Window() != nullptr && list->Window()->GetHoveredClassId() != -1) {
+        return list->Window()->GetHoveredClassId();
     }
     const SessionView* view = views_->CurrentView();
     return view != nullptr ? view->HelpPage() : 0;

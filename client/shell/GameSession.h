@@ -11,6 +11,7 @@
 #include "client/ingame/InGameHost.h"
 #include "client/shell/SessionStates.h"
 #include "client/world/WorldSeams.h"
+#include "client/world/WorldTypes.h"
 
 namespace core {
 class LogFile;
@@ -162,6 +163,9 @@ public:
     void SaveInGameUI();
     void ShowInGameUI(bool shown);
     bool InGameUIShown() const { return inGameUIShown_; }
+    // In the status map only: centres it on the object, else the island, and
+    // looks down on it; false in another view or when neither exists.
+    bool FocusMapOn(const AgentId* object, std::int32_t island);
     // An in-game window holds the pointer: the world gets none and clicks stay off the view.
     bool PointerOverWindow() const;
     void ShowMarkerTypesWindow();

@@ -1,12 +1,22 @@
 // The session's in-game windows: made on entering the game and gone on
 // leaving it, every operation a walk over the registered list.
+#include "client/display/DisplaySystem.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/views/EmpireView.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/status/InGameToolbar.h"
+#include "client/world/ClientTheatre.h"
 
 namespace client {
+namespace {
+
+// The camera looks down on a newly centred map from this far above it.
+constexpr float kMapFocusLift = 12.0f;
+
+}  // namespace
 
 void GameSession::CreateInGameUI() {
     windows_->Create(*this);
@@ -19,6 +29,22 @@ void GameSession::SaveInGameUI() {
 void GameSession::ShowInGameUI(bool shown) {
     inGameUIShown_ = shown;
     windows_->ShowInGameUI(shown);
+    if (ClientTheatre* theatre = Theatre()) {
+        theatre->SetScannerShown(shown);
+    }
+}
+
+bool GameSession::FocusMapOn(const AgentId* object, std::int32_t island) {
+    ClientTheatre* theatre = Theatre();
+    if (views_->Current() != kViewEmpire || theatre == nullptr || !theatre->UpdateMapFocus(object, island)) {
+        return false;
+    }
+    const Vector3 focus = theatre->MapFocus();
+    views_->Find<EmpireView>()->SetMapFocus(focus);
+    if (DisplaySystem* display = TheDisplay()) {
+        display->LookAt(Vector3(focus.x, focus.y, focus.z - kMapFocusLift), Vector3(0.0f, 0.0f, 1.0f));
+    }
+    return true;
 }
 
 bool GameSession::PointerOverWindow() const {

@@ -12,6 +12,7 @@
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
+#include "client/windows/views/InGameClassList.h"
 
 namespace client {
 
@@ -38,6 +39,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // Asked before the marker windows: its figure windows lie over the screen's right edge.
         // Saved early: it keeps its figure windows' places and its filter boxes.
         {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60},
+        // Saved early: it keeps its groups' open states.
+        {"class list",     &MakeInGameClassList,        60,     40,      0,    40},
         // Saved late: it keeps nothing.
         {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143},
         // Made last: the tutorial comes after every window. Raised last: the help and tip

@@ -84,9 +84,6 @@ std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows) {
     if (windows.objectFinder && windows.objectFinder->IsShown()) {
         return kObjectFinderPage;
     }
-    if (windows.classList && windows.classList->HoveredClass() != -1) {
-        return windows.classList->HoveredClass();
-    }
     return std::nullopt;
 }
 

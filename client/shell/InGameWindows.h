@@ -107,14 +107,6 @@ public:
     virtual void Refresh() = 0;
 };
 
-class ClassListSeam {
-public:
-    virtual ~ClassListSeam() = default;
-    virtual std::int32_t GetDisplayMode() const = 0;
-    // The class under the pointer; -1 none.
-    virtual std::int32_t HoveredClass() const { return -1; }
-};
-
 // Particle systems made by id and placed in the world.
 class ParticleSeam {
 public:
@@ -143,7 +135,6 @@ struct InGameWindows {
     std::unique_ptr<FirstSessionSeam> firstSession;
     std::unique_ptr<FinderSeam> objectFinder;
     std::unique_ptr<FinderSeam> playerFinder;
-    std::unique_ptr<ClassListSeam> classList;
     std::unique_ptr<MascotSeam> mascot;
     std::unique_ptr<SettingsWindowSeam> settings;
 };

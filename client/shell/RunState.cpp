@@ -97,6 +97,8 @@ bool RunState::Enter(GameSession& session) {
     if (!views.ViewSet()) {
         views.SetCurrent(sessionSwitch ? kViewPriming : kViewStatus);
     }
+    theatre->CreateScanner();
+    theatre->SetBoxSelection(&views.BoxSelection());
     session.CreateInGameUI();
     session.ShowInGameUI(!sessionSwitch);
     session.LoadPlayerSettings();
@@ -128,6 +130,11 @@ bool RunState::Enter(GameSession& session) {
         home.squareIndex = negotiated->homeSquareIndex;
         run.loading.expected = negotiated->setup.expectedObjects;
     }
+    // The map centres on the home island; without one, on the first object that arrives.
+    if (negotiated != nullptr && negotiated->mapFocus != -1) {
+        views.FocusMap(*theatre, nullptr, negotiated->mapFocus);
+    }
+    run.mapFocused = home.island != -1;
     if (home.island != -1) {
         theatre->RequestGridSquare(home.squareX, home.squareY);
         // The home island opens the list of recent events.
@@ -192,6 +199,10 @@ bool RunState::Tick(GameSession& session) {
     run.hoverCount = 0;
     ClientTheatre* theatre = session.Theatre();
     const std::uint64_t now = session.StepCount();
+    if (!run.mapFocused && theatre != nullptr && theatre->FirstAgent() != nullptr) {
+        const AgentId first = theatre->FirstAgent()->Id();
+        run.mapFocused = session.Views().FocusMap(*theatre, &first, -1);
+    }
     switch (run.loading.Step(now, theatre != nullptr ? theatre->AgentTotal() : 0)) {
         case WorldLoading::Event::Settled:
             if (theatre != nullptr && theatre->SquaresRequested() == 1) {

@@ -71,6 +71,8 @@ struct RunValues {
     bool voiceOutput = true;
     // The status page's radar picture.
     ResourceHandle scannerTexture;
+    // The map was centred once (home island or first object).
+    bool mapFocused = false;
 };
 
 }  // namespace client

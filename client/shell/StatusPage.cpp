@@ -185,8 +185,12 @@ private:
             canvas_.Triangle(cx, cy, x0, y0, x1, y1, 0xFF001800);
             canvas_.Line(x0, y0, x1, y1, 0xFF005800);
         }
-        // The world's recent events on the radar come with the world views; none is hovered until then.
+        // The world's islands, markers and recent events over the disc.
         pointer_.hoveredEvent = -1;
+        if (ClientTheatre* theatre = session_.Theatre()) {
+            theatre->DrawOverviewMap(frame_.pointerX, frame_.pointerY, cx, cy, r - 2, content.top,
+                                     content.right, content.Height(), pointer_.hoveredEvent);
+        }
     }
 
     std::string GameRow() const {

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/display/TextureManager.h"
+#include "client/world/EmpireCompass.h"
 #include "client/world/LandscapeRequestMsg.h"
+#include "client/world/ScannerData.h"
 #include "client/world/SquareLandscape.h"
 #include "client/world/WorldLogCodes.h"
 #include "core/BoundedString.h"
@@ -80,9 +83,8 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
         services_.help->SetClassTable(&classes_);
     }
     mapObjects_ = services_.makeMapObjects ? services_.makeMapObjects() : std::make_unique<NoMapObjects>();
-    if (mapObjects_ != nullptr) {
-        mapObjects_->CreateCompass();
-    }
+    compass_ = std::make_unique<EmpireCompass>(services_.display);
+    LoadViewTextures();
     ClientMessageLog::Log(
         core::TheLog(), 0, 0,
         "CLIENT-THEATRE: Set for %ld I, %ld A, %-6.0fkm by %-6.0fkm for APID %ld (of %ld) - OK",
@@ -141,6 +143,9 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
 }
 
 ClientTheatre::~ClientTheatre() {
+    scanner_.reset();
+    compass_.reset();
+    ReleaseViewTextures();
     // The help manager outlives the theatre: it must not keep reading the table that goes with it.
     if (services_.help != nullptr) {
         services_.help->SetClassTable(nullptr);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/display/TargetOverlay.h"
+#include "client/display/ViewFrustum.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/FurnitureTable.h"
@@ -21,11 +23,17 @@
 #include "client/world/PhysicalMaterialManager.h"
 #include "client/world/PlayerListMsg.h"
 #include "client/world/WorldSeams.h"
+#include "client/world/WorldViewGeometry.h"
 #include "core/Stopwatch.h"
 
 namespace client {
 
 class EventCanvas;
+class ScannerData;
+class EmpireCompass;
+
+// A label of the detail view is one target of the display's label overlay.
+using ObjectLabel = OverlayTarget;
 class SquareLandscape;
 struct AAOMsg;
 struct AgentMotionMsg;
@@ -120,6 +128,63 @@ struct MapPlacement {
 // Skips blanks and copies up to the next comma into `out` (at most size - 2
 // characters); the text after the comma, or null when there is none.
 const char* NextCommaField(const char* text, char* out, std::int32_t size);
+
+// What the flat maps' marker walk needs: the squares shown, the cells and
+// their corner, and quads (blitted) or rectangles.
+struct MarkerCellContext {
+    ClientDatabase* database = nullptr;
+    std::int32_t firstX = 0;
+    std::int32_t firstY = 0;
+    std::int32_t lastX = 0;
+    std::int32_t lastY = 0;
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    bool blitted = false;
+    EventCanvas* canvas = nullptr;
+    std::uint32_t milliseconds = 0;
+};
+
+// Fills the marker's cell; false only when the marker, the context or its
+// database is missing (the walk stops).
+bool DrawMarkerCell(const MapMarker* marker, MarkerCellContext* context);
+
+// What the pie menu asks of the range map.
+struct RangeMapOptions {
+    enum Flag : std::int32_t {
+        kPointPick = 0x1,
+        kGivenRange = 0x4,
+        kHeading = 0x8,
+        kRoute = 0x40,
+        kNumberStops = 0x80,
+        kCloseRoute = 0x100,
+        kBlinkHighlighted = 0x200,
+    };
+    std::int32_t flags = 0;
+    // The fraction of the reachable rings to show.
+    float zoom = 1.0f;
+    // With kGivenRange; negative or not finite: no map.
+    float range = 0.0f;
+    float heading = 0.0f;
+    std::int32_t highlightedIsland = -1;
+    // Ended early by -1.
+    std::int32_t route[5] = {-1, -1, -1, -1, -1};
+};
+
+// What the range map found under the pointer.
+struct RangeMapResult {
+    // -1 nothing, 0 an island, 1 a picked place.
+    std::int32_t kind = -1;
+    std::int32_t zoomable = 0;
+    std::int32_t island = -1;
+    std::int32_t reservedA = 0;
+    std::int32_t reservedB = -1;
+    float bearing = 0.0f;
+    float distance = 0.0f;
+    std::int32_t objectX = 0;
+    std::int32_t objectY = 0;
+};
 
 // One cell of the world's grid.
 struct GridSquare {
@@ -378,8 +443,72 @@ public:
     double PulseSeconds();
     void StartPulse() { pulse_.Start(); }
 
-    // --- The world views' map drawing and picking. These stand in for the
-    // status map, the empire map and the radar until those views are built.
+    // --- World views: colours, the status map's focus and its class-list filter (TheatreMap.cpp)
+    OwnerRow OwnerRowOf(std::int32_t owner) const;
+    // Texts and windows.
+    std::uint32_t OwnerColour(std::int32_t owner) const { return OwnerColourFor(OwnerRowOf(owner)); }
+    // Islands (island true) and objects on the maps.
+    std::uint32_t OwnerMapColour(std::int32_t owner, bool island) const {
+        return OwnerMapColourFor(OwnerRowOf(owner), island);
+    }
+    bool PassesClassListFilter(const Agent& agent, const ClassListDisplayMode& mode) const;
+    // The grid-square listing box; "Unknown" without a name.
+    bool DrawSquareListing(std::int32_t square, const char* ownerName);
+    // The player's markers on the status map: the square pass fills marked
+    // squares, the point pass draws and picks the markers. True on a marker.
+    bool DrawMapMarkers(float cellWidth, float cellHeight, std::int32_t pointerX, std::int32_t pointerY,
+                        std::int32_t& outMarker, std::int32_t& textX, std::int32_t& textY, bool pointPass,
+                        bool squarePass);
+    void DrawHighlightSprite(const Vector3& point);
+    // The session's target-line option.
+    void SetTargetLines(bool on) { targetLines_ = on; }
+    EmpireCompass* Compass() const { return compass_.get(); }
+    // Centres the map on the object (when it exists) or else the island; no
+    // object and island -1 clears the focus. False, focus kept, when neither exists.
+    bool UpdateMapFocus(const AgentId* object, std::int32_t island);
+    const Vector3& MapFocus() const { return mapFocus_; }
+    bool MapFocusClamped() const { return mapFocusClamped_; }
+    // Each frame: the focus from the camera ray (DrawTheatreMap's step).
+    void FocusFromCamera(const Vector3& eye, const Vector3& direction);
+
+    // --- The detail view of one square (TheatreDetailView.cpp)
+    static constexpr std::int32_t kMaxLabels = 150;
+    static constexpr std::int32_t kCensusSize = 13;
+    enum DetailOption : std::uint32_t {
+        kDetailNoPointerHighlight = 1,
+        kDetailPickWithoutCursor = 2,
+        kDetailNoLabels = 4,
+        kDetailNoDragBox = 8,
+        kDetailNoScanner = 16,
+    };
+    // The pointer (-1, -1: none) picks the island or object under it. False,
+    // nothing drawn, for a square outside the grid.
+    bool DrawDetailView(std::int32_t square, std::int32_t pointerX, std::int32_t pointerY,
+                        std::int32_t& outIsland, AgentId& outObject, std::int32_t* outScannerIsland,
+                        AgentId* outScannerObject, std::uint32_t labelFilter, const AgentId* highlighted,
+                        bool showDistance, std::uint32_t options);
+    bool MakeIslandLabel(std::uint32_t labelFilter, ObjectLabel& label, const Island& island, float offsetX,
+                         float offsetY);
+    bool MakeAgentLabel(bool showDistance, std::uint32_t labelFilter, ObjectLabel& label, Agent& agent,
+                        bool highlighted);
+    std::span<const ObjectLabel> Labels() const {
+        return {labels_.data(), static_cast<std::size_t>(labelCount_)};
+    }
+    const std::array<std::int32_t, kCensusSize>& Census() const { return census_; }
+    std::int32_t LastDrawnSquare() const { return lastDrawnSquare_; }
+    // The scanner, made when the run state starts; its shown byte follows the in-game interface.
+    void CreateScanner();
+    void DestroyScanner();
+    ScannerData* Scanner() const { return scanner_.get(); }
+    void SetScannerShown(bool shown) { scannerShown_ = shown; }
+    bool ScannerShown() const { return scannerShown_; }
+    bool IsScannerVisible() const;
+    // The drag box reaches the pointer's button and the pie menu through this; null: no drag box.
+    void SetBoxSelection(BoxSelectionSeam* seam) { boxSelection_ = seam; }
+    bool Dragging() const { return drag_.dragging; }
+    bool DragBoxValid() const { return drag_.valid; }
+
+    // --- The world views' maps (TheatreMap.cpp, TheatreFlatMaps.cpp)
     // What the pointer is over in a view.
     struct MapPick {
         AgentId object{0, AgentId::kNone};
@@ -387,16 +516,44 @@ public:
         std::int32_t marker = -1;
         std::int32_t event = -1;
     };
-    // The detail square's islands and agents through the per-frame step;
-    // nothing is picked. False when the square cannot be shown.
-    bool DrawStatusMap(std::int32_t square, std::int32_t pointerX, std::int32_t pointerY, MapPick& pick);
-    // The empire map: nothing is drawn or picked, and the map counts as shown.
-    bool PickStatusObject(std::int32_t pointerX, std::int32_t pointerY, std::uint32_t filter, MapPick& pick,
-                          std::int32_t heightLeft, std::int32_t pointedPlayer, std::int32_t displayMode);
-    // The status page's radar: nothing is drawn and no event is under the pointer.
+    // The status map (view 2): ring, compass, focus, grid, markers, islands,
+    // objects with the class list's list, events, the pop-up's rest ring, the
+    // hover text and the hovered square. The caller resets the island and
+    // object outs; they are written only when something is hovered.
+    enum MapOption : std::uint32_t { kMapIslandNames = 0x100, kMapEvents = 0x200, kMapMarkers = 0x400 };
+    bool DrawTheatreMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t& outIsland,
+                        AgentId& outObject, std::uint32_t options, AgentId* outListPicked,
+                        std::int32_t& outMarker, std::int32_t listBottom, AgentId highlightedObject,
+                        std::int32_t highlightedIsland, std::int32_t& outEvent,
+                        const ClassListDisplayMode& mode);
+    // The status page's radar: islands, markers and, with a panel, the recent
+    // events; the event under the pointer or -1.
     bool DrawOverviewMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t centreX,
-                         std::int32_t centreY, std::int32_t radius, std::int32_t panelTop,
-                         std::int32_t panelBottom, std::int32_t panelHeight, std::int32_t& hoveredEvent);
+                         std::int32_t centreY, std::int32_t halfSize, std::int32_t panelTop,
+                         std::int32_t panelRight, std::int32_t panelHeight, std::int32_t& hoveredEvent);
+    // The distance-and-bearing map: with the pointer inside its frame and the
+    // object alive, bearing and distance (ten times theatre units) are written.
+    bool DrawBearingMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t centreX,
+                        std::int32_t centreY, std::int32_t halfSize, const AgentId* object,
+                        std::int32_t& objectX, std::int32_t& objectY, float& bearing, float& distance);
+    // The range map of one object, drawn and picked; false, nothing drawn, for
+    // a missing object or one without a range (or a range that is negative or
+    // not finite).
+    bool DrawRangeMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t left, std::int32_t top,
+                      AgentId object, std::int32_t width, std::int32_t height, RangeMapResult& result,
+                      const RangeMapOptions& options, const char* actionText);
+    bool DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t left,
+                      std::int32_t top, AgentId object, std::int32_t width, std::int32_t height,
+                      RangeMapResult& result, const RangeMapOptions& options, const char* actionText);
+    // The same through a canvas of the caller's.
+    bool DrawOverviewMap(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                         std::int32_t centreX, std::int32_t centreY, std::int32_t halfSize,
+                         std::int32_t panelTop, std::int32_t panelRight, std::int32_t panelHeight,
+                         std::int32_t& hoveredEvent);
+    bool DrawBearingMap(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                        std::int32_t centreX, std::int32_t centreY, std::int32_t halfSize,
+                        const AgentId* object, std::int32_t& objectX, std::int32_t& objectY, float& bearing,
+                        float& distance);
 
     // --- Recent events (at most 12, oldest first)
     static constexpr std::int32_t kMaxEvents = 12;
@@ -494,6 +651,69 @@ private:
     bool ReportLocalDatabaseSave(const LocalDatabaseSave::Outcome& outcome);
     // Puts the landscapes read since the last step into their squares.
     void InstallLandscapes();
+    // The detail view's passes (TheatreDetailView.cpp).
+    void UpdateDragBox(GridSquare& cell, std::int32_t pointerX, std::int32_t pointerY);
+    bool InBox(const Agent& agent) const;
+    void SetInBox(const Agent& agent, bool inBox);
+    void PickObjects(GridSquare& cell, std::int32_t pointerX, std::int32_t pointerY, std::uint32_t options,
+                     float best, std::int32_t& outIsland, AgentId& outObject);
+    void CountInCensus(const Agent& agent);
+    void DrawSquareAgents(GridSquare& cell, std::int32_t pointerX, std::int32_t pointerY,
+                          const AgentId& picked, std::uint32_t labelFilter, const AgentId* highlighted,
+                          bool showDistance, std::uint32_t options, bool scannerShown);
+    void DrawGravityWells(GridSquare& cell);
+    void LoadViewTextures();
+    void ReleaseViewTextures();
+    // The status map's passes (TheatreMap.cpp).
+    struct MapListResult {
+        Agent* hovered = nullptr;
+        std::string hoverText;
+        std::int32_t textX = 0;
+        std::int32_t textY = 0;
+        bool listPicked = false;
+        std::int32_t listed = 0;
+        std::int32_t unlisted = 0;
+    };
+    bool MapScreenPoint(const Vector3& point, std::int32_t& x, std::int32_t& y) const;
+    void TrackPointerRest(std::int32_t pointerX, std::int32_t pointerY);
+    void DrawBearingRing(DisplaySystem& display);
+    void DrawFocusMarker(DisplaySystem& display);
+    void DrawMapGrid(DisplaySystem& display);
+    MapListResult DrawMapObjects(std::int32_t pointerX, std::int32_t pointerY, float f, bool islandHovered,
+                                 AgentId& outObject, AgentId* outListPicked, std::int32_t listBottom,
+                                 AgentId highlightedObject, bool highlightDrawn,
+                                 const ClassListDisplayMode& mode, std::int32_t screenWidth);
+    std::string ObjectHoverText(Agent& agent);
+    void DrawTargetLine(Agent& agent, const Vector3& point);
+    void DrawRestRing(std::int32_t island, std::int32_t x, std::int32_t y);
+    void DrawHoveredSquare(std::int32_t square, bool listing, const std::string& name);
+    // The range map's passes (TheatreRangeMap.cpp).
+    struct RangeMapPlace {
+        float cellWidth = 0.0f;
+        float cellHeight = 0.0f;
+        float centreX = 0.0f;
+        float centreY = 0.0f;
+        float objectX = 0.0f;
+        float objectY = 0.0f;
+        TheatrePosition at;
+        std::int32_t firstX = 0;
+        std::int32_t firstY = 0;
+        std::int32_t lastX = 0;
+        std::int32_t lastY = 0;
+    };
+    bool RangeOf(const Agent& agent, const RangeMapOptions& options, float& range) const;
+    Vector3 RangeMapPoint(const RangeMapPlace& place, const TheatrePosition& where) const;
+    std::string TravelTimeText(const Agent& agent, float distance) const;
+    void DrawRangeIslands(EventCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                          const RangeMapPlace& place, const Agent& agent, float range,
+                          const RangeMapOptions& options, const char* actionText, RangeMapResult& result,
+                          std::string& hover, std::int32_t& hoverY);
+    void DrawRoute(EventCanvas& canvas, const RangeMapPlace& place, std::int32_t left, std::int32_t top,
+                   std::int32_t right, std::int32_t bottom, std::int32_t width,
+                   const RangeMapOptions& options, std::uint32_t milliseconds);
+    void DrawMarkerCells(EventCanvas& canvas, const FlatMapArea& area, std::int32_t firstX,
+                         std::int32_t firstY, std::int32_t lastX, std::int32_t lastY, std::int32_t left,
+                         std::int32_t top, bool blitted);
 
     WorldServices services_;
     std::int32_t width_ = 0;
@@ -552,6 +772,35 @@ private:
     std::array<std::int32_t, kPlayerLists> listCounts_{};
     std::vector<RecentEvent> events_;
     core::Stopwatch pulse_;
+    // World views.
+    struct DragBox {
+        bool dragging = false;
+        bool valid = false;
+        std::int32_t startX = 0;
+        std::int32_t startY = 0;
+        Frustum frustum{};
+    };
+    Vector3 mapFocus_{0.0f, 0.0f, 0.0f};
+    bool mapFocusClamped_ = false;
+    std::array<ObjectLabel, kMaxLabels> labels_{};
+    std::int32_t labelCount_ = 0;
+    std::array<std::int32_t, kCensusSize> census_{};
+    std::int32_t lastDrawnSquare_ = -1;
+    std::unique_ptr<ScannerData> scanner_;
+    bool scannerShown_ = true;
+    bool targetLines_ = false;
+    std::unique_ptr<EmpireCompass> compass_;
+    ResourceHandle highlightTexture_;
+    std::array<ResourceHandle, 2> gravityTextures_{};
+    core::Stopwatch restWatch_;
+    std::int32_t restX_ = -1;
+    std::int32_t restY_ = -1;
+    std::int32_t unchangedFrames_ = 0;
+    bool pointerUnchanged_ = false;
+    bool gravityWells_ = true;
+    BoxSelectionSeam* boxSelection_ = nullptr;
+    DragBox drag_;
+    std::vector<std::uint8_t> inBox_;
     // Last: their workers end before anything else of the theatre goes.
     LandscapeLoads landscapeLoads_;
     LocalDatabaseSave localSave_;

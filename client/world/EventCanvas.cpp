@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/display/DisplaySystem.h"
+#include "platform/gfx/Direct3DDevice9.h"
 
 namespace client {
 
@@ -52,6 +53,45 @@ std::int32_t DisplayEventCanvas::ViewWidth() const {
 
 std::int32_t DisplayEventCanvas::ViewHeight() const {
     return display_.Height();
+}
+
+}  // namespace client
+
+namespace client {
+
+void DisplayEventCanvas::Triangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                  std::int32_t x2, std::int32_t y2, std::uint32_t colour) {
+    display_.Triangle(x0, y0, x1, y1, x2, y2, colour);
+}
+
+bool DisplayEventCanvas::PushViewport(std::int32_t left, std::int32_t top, std::int32_t right,
+                                      std::int32_t bottom) {
+    platform::Direct3DDevice9* device = display_.Device();
+    if (device == nullptr || pushed_ || right <= left || bottom <= top || left < 0 || top < 0 ||
+        device->GetViewport(saved_) != platform::D3D_OK) {
+        return false;
+    }
+    display_.Flush2D();
+    platform::D3DVIEWPORT9 viewport{};
+    viewport.X = static_cast<std::uint32_t>(left);
+    viewport.Y = static_cast<std::uint32_t>(top);
+    viewport.Width = static_cast<std::uint32_t>(right - left);
+    viewport.Height = static_cast<std::uint32_t>(bottom - top);
+    viewport.MinZ = 0.0f;
+    viewport.MaxZ = 1.0f;
+    pushed_ = device->SetViewport(viewport) == platform::D3D_OK;
+    return pushed_;
+}
+
+void DisplayEventCanvas::PopViewport() {
+    if (!pushed_) {
+        return;
+    }
+    display_.Flush2D();
+    if (platform::Direct3DDevice9* device = display_.Device()) {
+        device->SetViewport(saved_);
+    }
+    pushed_ = false;
 }
 
 }  // namespace client

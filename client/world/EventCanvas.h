@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/world/WorldTypes.h"
+#include "platform/gfx/D3DTypes.h"
 
 namespace client {
 
@@ -29,6 +30,12 @@ public:
     virtual bool Project(const Vector3& world, float& x, float& y) = 0;
     virtual std::int32_t ViewWidth() const = 0;
     virtual std::int32_t ViewHeight() const = 0;
+    // A filled triangle in one colour.
+    virtual void Triangle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                          std::uint32_t) {}
+    // Drawing is confined to the rectangle until PopViewport; false when it cannot be.
+    virtual bool PushViewport(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return false; }
+    virtual void PopViewport() {}
 };
 
 // Draws through the display object's named calls.
@@ -47,9 +54,15 @@ public:
     bool Project(const Vector3& world, float& x, float& y) override;
     std::int32_t ViewWidth() const override;
     std::int32_t ViewHeight() const override;
+    void Triangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                  std::int32_t y2, std::uint32_t colour) override;
+    bool PushViewport(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) override;
+    void PopViewport() override;
 
 private:
     DisplaySystem& display_;
+    platform::D3DVIEWPORT9 saved_{};
+    bool pushed_ = false;
 };
 
 }  // namespace client

@@ -62,6 +62,11 @@ inline constexpr std::uint32_t kLogFurnitureDeath = 2432;
 inline constexpr std::uint32_t kLogFurnitureMissing = 2433;
 inline constexpr std::uint32_t kLogFurnitureLine = 2434;
 
+// World views: the compass picture did not load (the compass draws nothing);
+// a range map asked for with a range that is negative or not finite.
+inline constexpr std::uint32_t kLogViewCompassTexture = 2560;
+inline constexpr std::uint32_t kLogViewRangeRefused = 2561;
+
 inline constexpr std::uint32_t kLogMotionStateFlag = 0x11000;
 inline constexpr std::uint32_t kLogMotionParameter = 0x11002;
 inline constexpr std::uint32_t kLogMotionNoSquareSize = 0x11003;

@@ -192,11 +192,14 @@ public:
     virtual void SetClassTable(const MalClassTable* table) = 0;
 };
 
-// The empire compass, scanner and island pop-up controller of the world views.
+// The island pop-up controller of the world views.
 class MapObjectsSeam {
 public:
     virtual ~MapObjectsSeam() = default;
-    virtual bool CreateCompass() = 0;
+    // The island pop-up follows the status map's hovered island: its index and
+    // the point beside it, or -1 for all three.
+    virtual void HoverIsland(std::int32_t, std::int32_t, std::int32_t) {}
+    virtual bool IsShowingIsland(std::int32_t) const { return false; }
     // False when the controller cannot be made (the theatre is then not ready).
     virtual bool CreatePopupController() = 0;
     virtual void Tick() = 0;
@@ -208,11 +211,23 @@ public:
 // The least map objects: nothing to draw, a controller that exists.
 class NoMapObjects final : public MapObjectsSeam {
 public:
-    bool CreateCompass() override { return true; }
     bool CreatePopupController() override { return true; }
     void Tick() override {}
     void SaveAndClose() override {}
     void RefreshIsland(std::int32_t) override {}
+};
+
+// The detail view's drag box: the pointer's left button and the mouse
+// capture, and the pie menu that the box closes and selects through (mode 0
+// toggles the player's own objects).
+class BoxSelectionSeam {
+public:
+    virtual ~BoxSelectionSeam() = default;
+    virtual bool LeftButtonDown() const = 0;
+    // A widget holds the mouse capture: no new box starts.
+    virtual bool PointerCaptured() const = 0;
+    virtual void ClosePieMenu() = 0;
+    virtual void SelectObject(AgentId id, std::int32_t mode) = 0;
 };
 
 // The game session's player finder: told about every newly named player,

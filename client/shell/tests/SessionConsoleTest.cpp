@@ -10,6 +10,8 @@
 #include "client/shell/RunState.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/views/AgentClassListWindow.h"
+#include "client/windows/views/InGameClassList.h"
 #include "core/LogFile.h"
 
 namespace {
@@ -284,16 +286,13 @@ public:
     bool IsShown() const override { return true; }
 };
 
-class HoveredClassList final : public client::ClassListSeam {
-public:
-    std::int32_t GetDisplayMode() const override { return 0; }
-    std::int32_t HoveredClass() const override { return 57; }
-};
-
 TEST_F(SessionConsoleTest, FOneAsksTheWindowsInTheGamesOrderBeforeTheView) {
     const std::optional<std::int32_t> viewPage = Session().ContextHelpPage();
     client::InGameWindows& seams = Session().WindowSeams();
-    seams.classList = std::make_unique<HoveredClassList>();
+    client::InGameClassList* classList = Session().Windows().Find<client::InGameClassList>();
+    ASSERT_NE(classList, nullptr);
+    ASSERT_NE(classList->Window(), nullptr);
+    classList->Window()->List().SetHoveredClass(57);
     EXPECT_EQ(Session().ContextHelpPage(), 57);
     seams.objectFinder = std::make_unique<ShownFinder>();
     EXPECT_EQ(Session().ContextHelpPage(), -42);
@@ -304,7 +303,7 @@ TEST_F(SessionConsoleTest, FOneAsksTheWindowsInTheGamesOrderBeforeTheView) {
     seams.scoreDelta.reset();
     seams.playerFinder.reset();
     seams.objectFinder.reset();
-    seams.classList.reset();
+    classList->Window()->List().SetHoveredClass(-1);
     EXPECT_EQ(Session().ContextHelpPage(), viewPage);
 }
 

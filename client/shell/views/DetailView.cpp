@@ -191,17 +191,25 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
         pointerX = -1;
         pointerY = -1;
     }
-    ClientTheatre::MapPick pick;
-    if (!theatre->DrawStatusMap(views.DetailSquare(), pointerX, pointerY, pick)) {
+    std::int32_t island = -1;
+    AgentId object{0, AgentId::kNone};
+    std::int32_t scannerIsland = -1;
+    AgentId scannerObject{0, AgentId::kNone};
+    if (!theatre->DrawDetailView(views.DetailSquare(), pointerX, pointerY, island, object, &scannerIsland,
+                                 &scannerObject, 0, nullptr, true, 0)) {
         views.FallBackToStatus();
         return;
     }
-    display->FlushMeshQueue();
-    if (!pick.object.IsNone()) {
-        pointer.hoveredObject = pick.object;
+    // The scanner's blip under the pointer counts as what the pointer is over.
+    if (object.IsNone() && island == -1) {
+        object = scannerObject;
+        island = scannerObject.IsNone() ? scannerIsland : -1;
     }
-    if (pick.island != -1) {
-        pointer.hoveredIsland = pick.island;
+    if (!object.IsNone()) {
+        pointer.hoveredObject = object;
+    }
+    if (island != -1) {
+        pointer.hoveredIsland = island;
     }
     followCaptionHovered_ = false;
     if (CameraController* camera = Camera()) {

@@ -1,6 +1,7 @@
 #include "client/shell/views/EmpireView.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
@@ -9,6 +10,7 @@
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/views/InGameClassList.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
 
@@ -22,9 +24,8 @@ constexpr SessionView::Traits kTraits{.type = kViewEmpire,
                                       .worldTime = true,
                                       .requestable = true};
 constexpr float kEdgeFactor = 1.2f;
-// Close to the map (eye z above this) the world shows objects as well as islands.
+// Close to the map (eye z above this) the islands carry their names.
 constexpr float kObjectsBelowZ = -34.0f;
-constexpr std::uint32_t kObjectsFilter = 256u;
 
 }  // namespace
 
@@ -126,6 +127,10 @@ bool EmpireView::Input(std::int32_t button) {
         mapSelection_ = -1;
     } else if (pointer.hoveredObject.IsNone() && pointer.hoveredIsland == -1) {
         return false;
+    } else {
+        // Last: the map centres on what the pointer is over.
+        const AgentId object = pointer.hoveredObject;
+        return session.FocusMapOn(object.IsNone() ? nullptr : &object, pointer.hoveredIsland);
     }
     return true;
 }
@@ -139,6 +144,9 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     PointerResults& pointer = Views().Pointer();
     display->SetCameraBounds(platform::D3DXVECTOR3(-150.0f, -150.0f, -255.0f),
                              platform::D3DXVECTOR3(150.0f, 150.0f, 255.0f));
+    if (const ClientTheatre* world = session.Theatre()) {
+        mapFocus_ = world->MapFocus();
+    }
     display->SetCameraTarget(mapFocus_);
     display->SetCameraMinDistance(2.0f);
     display->SetCameraMinDistanceEnabled(true);
@@ -149,23 +157,38 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     display->GetCameraPosition(eye);
     display->RenderZiredSphere(eye);
     display->GetCameraPosition(eye);
-    const std::uint32_t filter = eye.z > kObjectsBelowZ ? kObjectsFilter : 0u;
-    const ClassListSeam* classList = session.WindowSeams().classList.get();
-    const std::int32_t displayMode = classList != nullptr ? classList->GetDisplayMode() : 0;
+    std::uint32_t options = eye.z > kObjectsBelowZ ? ClientTheatre::kMapIslandNames : 0u;
+    options |= ClientTheatre::kMapEvents | ClientTheatre::kMapMarkers;
+    const InGameClassList* classList = session.Windows().Find<InGameClassList>();
+    const ClassListDisplayMode mode =
+        classList != nullptr ? classList->GetDisplayMode() : ClassListDisplayMode{};
     const ScreenSize screen = CurrentScreen();
-    const std::int32_t heightLeft = screen.height - ChatStripHeight(screen.height);
+    const std::int32_t listBottom = screen.height - ChatStripHeight(screen.height);
     ClientTheatre* theatre = session.Theatre();
-    ClientTheatre::MapPick pick;
-    if (theatre == nullptr ||
-        !theatre->PickStatusObject(pointerX, pointerY, filter, pick, heightLeft, -1, displayMode)) {
+    if (theatre == nullptr) {
         Views().FallBackToStatus();
         return;
     }
-    pointer.hoveredIsland = pick.island;
-    pointer.hoveredMarker = pick.marker;
-    pointer.hoveredEvent = pick.event;
-    if (!pick.object.IsNone() && pick.marker == -1) {
-        pointer.hoveredObject = pick.object;
+    std::int32_t island = -1;
+    AgentId object{0, AgentId::kNone};
+    AgentId listPicked{0, AgentId::kNone};
+    std::int32_t marker = -1;
+    std::int32_t event = -1;
+    theatre->DrawTheatreMap(pointerX, pointerY, island, object, options, &listPicked, marker, listBottom,
+                            object, -1, event, mode);
+    if (!listPicked.IsNone()) {
+        object = listPicked;
+    }
+    // The map moved its focus with the camera: the next frame looks at it.
+    mapFocus_ = theatre->MapFocus();
+    if (CameraController* camera = Camera()) {
+        camera->SetOffMap(theatre->MapFocusClamped());
+    }
+    pointer.hoveredIsland = island;
+    pointer.hoveredMarker = marker;
+    pointer.hoveredEvent = event;
+    if (!object.IsNone() && marker == -1) {
+        pointer.hoveredObject = object;
         pointer.hoverObject = true;
     }
     RefreshInGameWindows(session);

@@ -14,6 +14,7 @@
 #include "client/shell/views/EmpireView.h"
 #include "client/shell/views/HuntingView.h"
 #include "client/shell/views/PassingView.h"
+#include "client/shell/views/PieBoxSelection.h"
 #include "client/shell/views/PlayerChoiceView.h"
 #include "client/shell/views/PrimingView.h"
 #include "client/shell/views/StatusView.h"
@@ -41,7 +42,8 @@ constexpr std::int32_t kCommandEscape = 27;
 
 }  // namespace
 
-SessionViews::SessionViews(GameSession& session) : session_(session) {
+SessionViews::SessionViews(GameSession& session)
+    : session_(session), boxSelection_(MakePieBoxSelection(session)) {
     for (const ViewMaker make : kViewRows) {
         std::unique_ptr<SessionView> view = make(*this);
         const auto index = static_cast<std::size_t>(view->Info().type);
@@ -169,6 +171,14 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     if (DetailView* detail = Find<DetailView>()) {
         detail->ForgetArrival();
     }
+}
+
+bool SessionViews::FocusMap(ClientTheatre& theatre, const AgentId* object, std::int32_t island) {
+    if (!theatre.UpdateMapFocus(object, island)) {
+        return false;
+    }
+    Find<EmpireView>()->SetMapFocus(theatre.MapFocus());
+    return true;
 }
 
 void SessionViews::PlayTransitionSound() {

@@ -6,10 +6,12 @@
 
 #include "client/ingame/ViewType.h"
 #include "client/shell/views/SessionView.h"
+#include "client/world/WorldSeams.h"
 #include "client/world/WorldTypes.h"
 
 namespace client {
 
+class ClientTheatre;
 class GameSession;
 
 // What the pointer is over; reset every tick and filled by the view's pointer step.
@@ -77,6 +79,11 @@ public:
     // The first session's welcome window is up (it is not built yet; the flag stands for it).
     bool FirstSessionWindow() const { return firstSessionWindow_; }
     void SetFirstSessionWindow(bool up) { firstSessionWindow_ = up; }
+    // The theatre's map focus and the empire view's, set together; false when
+    // neither the object nor the island exists.
+    bool FocusMap(ClientTheatre& theatre, const AgentId* object, std::int32_t island);
+    // The detail view's drag box reaches the pie menu and the mouse through this.
+    BoxSelectionSeam& BoxSelection() { return *boxSelection_; }
     PointerResults& Pointer() { return pointer_; }
     const PointerResults& Pointer() const { return pointer_; }
     // The transition sound played last (-1 none).
@@ -131,6 +138,7 @@ private:
     HomeValues home_;
     bool firstSessionWindow_ = false;
     PointerResults pointer_;
+    std::unique_ptr<BoxSelectionSeam> boxSelection_;
     std::int32_t lastTransitionSound_ = -1;
 };
 

@@ -93,8 +93,9 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     constexpr std::uint32_t kListed = 0x2;
     constexpr std::uint32_t kPhysics = 0x8;
     constexpr std::uint32_t kAppearance = 0x400000;
-    WorldObject hall = object(10, own, 3, kListed, 3, 4, 100.0f, -60.0f, 0.0f, "Harbour Hall");
-    WorldObject runner = object(11, own, 1, kMobile | kListed, 3, 4, 150.0f, -100.0f, 0.0f, "Swift");
+    // The hall and the runner stand on their island.
+    WorldObject hall = object(10, own, 3, kListed, 3, 4, 126.0f, -74.0f, 0.0f, "Harbour Hall");
+    WorldObject runner = object(11, own, 1, kMobile | kListed, 3, 4, 112.0f, -88.0f, 0.0f, "Swift");
     runner.goal = MoveGoalFields{1, 11, {300.0f, 200.0f, 0.0f}, 3, 4, 20.0f, 1, 2};
     WorldObject crate =
         object(12, 0, 2, kMobile | kPhysics, 3, 4, -200.0f, 150.0f, -400.0f, "Drifting crate");
@@ -103,8 +104,16 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     keeper.appearance->at(0) = 1;
     WorldObject mast = object(14, own, 3, 0, 3, 4, 0.0f, 0.0f, 0.0f, "Mast");
     mast.dock = DockFields{0, 1, 14, 1, 10, 0x4, {0.0f, 0.0f, -30.0f}};
-    world.objects = {hall, runner, crate, keeper, mast};
-    world.players = {{ownPlayer, "Local Empire"}, {12, "Cinder League"}};
+    // For the world views: an ally's, an unclaimed and a foreign moving object,
+    // and own objects the class list's display options pick out.
+    WorldObject friendly = object(15, 21, 50, kListed, 2, 4, 30.0f, 40.0f, 0.0f, "Friendly Windmill");
+    WorldObject drifter = object(16, -1, 27, kMobile | kListed, 2, 4, -150.0f, -90.0f, 0.0f, "Lost Tug");
+    WorldObject raider = object(17, 12, 11, kMobile | kListed, 4, 4, 200.0f, 100.0f, 0.0f, "Cinder Cutter");
+    raider.goal = MoveGoalFields{1, 17, {-200.0f, 150.0f, 0.0f}, 4, 4, 25.0f, 1, 2};
+    WorldObject foundry = object(18, own, 63, kListed, 3, 4, 150.0f, -50.0f, 0.0f, "Harbour Foundry");
+    WorldObject tug = object(19, own, 27, kMobile | kListed, 3, 4, -40.0f, -160.0f, 0.0f, "Busy Tug");
+    world.objects = {hall, runner, crate, keeper, mast, friendly, drifter, raider, foundry, tug};
+    world.players = {{ownPlayer, "Local Empire"}, {12, "Cinder League"}, {21, "Harbour Friends"}};
     world.landscapes = {{3 + 4 * world.gridWidth, "green_isle.land"},
                         {4 + 4 * world.gridWidth, "snow_ridge.land"}};
     return world;

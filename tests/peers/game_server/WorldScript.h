@@ -54,7 +54,9 @@ public:
     // A few islands with names and furniture around the home square (3, 4)
     // of a 16 x 12 grid, the player's objects and others' objects (classes of
     // the shipped class file), one steered between goals, one body falling
-    // onto the landscape of its square, a docked part and the players' names.
+    // onto the landscape of its square, a docked part and the players' names;
+    // owners of every kind (own, another player, a third player, nature,
+    // unclaimed), a foreign object under way, and own foundry and tug.
     static Settings SmallWorld(std::int32_t ownPlayer);
 
     // Nothing when the message is none of the world's requests.

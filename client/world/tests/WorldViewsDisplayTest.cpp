@@ -1,0 +1,185 @@
+// The world views through the GL device: the status map with a hovered
+// island and its square, the detail view with labels and the scanner, the
+// overview map with its events and a range map with a route. Each frame is
+// saved as a picture and checked where its parts must show.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "client/display/DisplaySystem.h"
+#include "client/display/tests/DisplayTestSupport.h"
+#include "client/scene/SceneSeams.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/tests/SquareTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using testsupport::DisplayTestHarness;
+using testsupport::DrawnPixels;
+using testsupport::Picture;
+
+constexpr std::int32_t kWidth = 640;
+constexpr std::int32_t kHeight = 480;
+constexpr const char* kViewTextures[] = {"scanner.png", "empire_compass.png", "empire_highlight_object.png"};
+
+class WorldViewsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+protected:
+    WorldViewsDisplayTest() : installation_(folder().path()) {}
+    ~WorldViewsDisplayTest() override {
+        theatre_.reset();
+        presentation_.reset();
+        display_.reset();
+    }
+
+    void SetUp() override {
+        CopyShippedTextures(kViewTextures);
+        client::DisplayEnvironment environment = Environment();
+        environment.createDirect3D = DisplayTestHarness::Creator();
+        environment.workingFolder = folder().str();
+        environment.seams = &sceneSeams_;
+        display_ = std::make_unique<client::DisplaySystem>(nullptr, true, kWidth, kHeight, 2, 2, false, false,
+                                                           "sky.def", std::move(environment));
+        ASSERT_FALSE(display_->NotInitialised()) << display_->FailureText();
+        std::int32_t errors = 0;
+        ASSERT_TRUE(display_->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
+        presentation_ = std::make_unique<client::DisplayAudioPresentation>(display_.get(), nullptr, nullptr);
+        client::WorldServices services;
+        services.presentation = presentation_.get();
+        services.display = display_.get();
+        services.base = folder().str();
+        theatre_ = std::make_unique<client::ClientTheatre>(worldtest::SmallWorld(), services);
+        ASSERT_TRUE(theatre_->IsReady());
+        Populate();
+    }
+
+    void Populate() {
+        const struct {
+            std::int32_t index, owner, sx, sy;
+            float x, y;
+            const char* name;
+        } islands[] = {{0, 7, 1, 1, 0, 0, "greenholm"},
+                       {1, 12, 2, 1, 100, 200, "cinder"},
+                       {2, -1, 0, 2, -200, 0, "saltmarsh"},
+                       {3, 0, 3, 0, 0, -100, "wildreach"}};
+        for (const auto& i : islands) {
+            client::IslandListRecord record;
+            record.index = i.index;
+            record.owner = i.owner;
+            record.name = i.name;
+            record.sizeValue = 5;
+            record.islandType = squaretest::kIslandType;
+            record.x = i.x;
+            record.y = i.y;
+            record.squareX = i.sx;
+            record.squareY = i.sy;
+            ASSERT_TRUE(theatre_->CreateIslandFS(record));
+        }
+        for (std::int32_t i = 0; i < 12; ++i) {
+            const float x = static_cast<float>(i % 4) * 30.0f - 45.0f;
+            const float y = static_cast<float>(i / 4) * 30.0f - 60.0f;
+            theatre_->CreateLocalAgent(2 + (i & 1), client::Agent::kFlagListed | client::Agent::kFlagMobile,
+                                       client::AgentId{1, 10 + i}, i % 3 == 0 ? 12 : 7,
+                                       client::TheatrePosition{x, y, 0.0f, 1, 1}, client::kIdentityQuaternion,
+                                       0);
+        }
+        const client::TheatrePosition place{0, 0, 0, 2, 1};
+        theatre_->ReportEvent(0, &place, nullptr, 1, 0, -1, 0);
+        theatre_->ReportEvent(1, &place, nullptr, 1, 0, -1, 0);
+    }
+
+    Picture Frame(const std::function<void()>& draw) {
+        EXPECT_TRUE(display_->BeginScene(0.5));
+        draw();
+        display_->Flush2D();
+        Picture picture = DisplayTestHarness::Capture(*display_->Device());
+        EXPECT_TRUE(display_->EndScene());
+        return picture;
+    }
+
+    squaretest::SquareInstallation installation_;
+    client::SceneSeams sceneSeams_;
+    std::unique_ptr<client::DisplaySystem> display_;
+    std::unique_ptr<client::DisplayAudioPresentation> presentation_;
+    std::unique_ptr<client::ClientTheatre> theatre_;
+};
+
+TEST_F(WorldViewsDisplayTest, TheStatusMapShowsItsRingIslandsAndTheHoveredSquare) {
+    display_->SetCameraPosition(platform::D3DXVECTOR3(0.0f, -40.0f, -160.0f));
+    display_->FaceCameraTowards(platform::D3DXVECTOR3(0.0f, 0.0f, 0.0f), false);
+    display_->Tick();
+    display_->UpdateViewFrustum();
+    // The first island's point on the screen: the pointer rests there.
+    client::TheatrePosition at;
+    ASSERT_TRUE(theatre_->GetIsland(0)->GetTheatrePosition(&at));
+    platform::D3DXVECTOR3 point = client::StatusMapPoint(theatre_->MapDrawingValues().data(), at);
+    ASSERT_TRUE(display_->ProjectToScreen(point));
+    const auto px = static_cast<std::int32_t>(point.x);
+    const auto py = static_cast<std::int32_t>(point.y);
+    std::int32_t island = -1;
+    client::AgentId object{0, client::AgentId::kNone};
+    std::int32_t marker = -1;
+    std::int32_t event = -1;
+    const client::ClassListDisplayMode mode{0, -1, -1, 0, 0, 0};
+    const Picture picture = Frame([&] {
+        theatre_->DrawTheatreMap(px, py, island, object, client::ClientTheatre::kMapEvents, nullptr, marker,
+                                 kHeight - 40, object, -1, event, mode);
+    });
+    DisplayTestHarness::SaveTestPng(picture, "world_status_map");
+    EXPECT_EQ(island, 0);
+    EXPECT_TRUE(object.IsNone()) << "the island wins over the objects around it";
+    EXPECT_GT(DrawnPixels(picture, 0, 0, kWidth, kHeight), kWidth * kHeight / 10);
+    // The square listing box in the top-right corner.
+    EXPECT_GT(DrawnPixels(picture, kWidth - 226, 30, kWidth - 27, 119), 10000);
+}
+
+TEST_F(WorldViewsDisplayTest, TheDetailViewShowsLabelsAndTheScanner) {
+    theatre_->CreateScanner();
+    display_->SetCameraPosition(platform::D3DXVECTOR3(0.0f, -200.0f, -80.0f));
+    display_->FaceCameraTowards(platform::D3DXVECTOR3(0.0f, 0.0f, 0.0f), false);
+    display_->Tick();
+    display_->UpdateViewFrustum();
+    std::int32_t island = -1;
+    client::AgentId object{0, client::AgentId::kNone};
+    std::int32_t scannerIsland = -1;
+    client::AgentId scannerObject{0, client::AgentId::kNone};
+    const Picture picture = Frame([&] {
+        ASSERT_TRUE(theatre_->DrawDetailView(squaretest::kSquare, -1, -1, island, object, &scannerIsland,
+                                             &scannerObject, 0, nullptr, true, 0));
+    });
+    DisplayTestHarness::SaveTestPng(picture, "world_detail_view");
+    EXPECT_GE(theatre_->Labels().size(), 13u) << "the square's island, its neighbour and the twelve objects";
+    // The scanner's face in the top-right corner.
+    EXPECT_GT(DrawnPixels(picture, kWidth - 206, 17, kWidth - 25, 196), 5000);
+}
+
+TEST_F(WorldViewsDisplayTest, TheOverviewMapAndItsEvents) {
+    std::int32_t event = -1;
+    const Picture picture =
+        Frame([&] { theatre_->DrawOverviewMap(0, 0, 120, 120, 100, 20, 600, 300, event); });
+    DisplayTestHarness::SaveTestPng(picture, "world_overview_map");
+    EXPECT_EQ(event, -1);
+    // The event panel and the islands.
+    EXPECT_GT(DrawnPixels(picture, 420, 20, 596, 317), 30000);
+    EXPECT_GT(DrawnPixels(picture, 20, 20, 220, 220), 100);
+}
+
+TEST_F(WorldViewsDisplayTest, ARangeMapWithARoute) {
+    client::RangeMapOptions options;
+    options.flags = client::RangeMapOptions::kGivenRange | client::RangeMapOptions::kRoute |
+                    client::RangeMapOptions::kNumberStops | client::RangeMapOptions::kHeading;
+    options.range = 15000.0f;
+    options.route[0] = 1;
+    options.route[1] = 2;
+    client::RangeMapResult result;
+    const Picture picture = Frame([&] {
+        ASSERT_TRUE(theatre_->DrawRangeMap(300, 100, 100, 50, client::AgentId{1, 10}, 300, 300, result,
+                                           options, nullptr));
+    });
+    DisplayTestHarness::SaveTestPng(picture, "world_range_map");
+    EXPECT_GT(DrawnPixels(picture, 100, 50, 400, 350), 20000);
+}
+
+}  // namespace
