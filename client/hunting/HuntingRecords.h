@@ -82,6 +82,9 @@ struct ARListRequestMsg {
     static std::vector<std::uint8_t> Build();
 };
 
+// The emote flag of a chat line's flags word.
+inline constexpr std::uint32_t kARChatFlagEmote = 1u << 16;
+
 // The type of a record; 0 when it has no header.
 std::uint16_t HuntingRecordType(std::span<const std::uint8_t> record);
 
