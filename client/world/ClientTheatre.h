@@ -390,6 +390,9 @@ public:
     // The detail square's islands and agents through the per-frame step;
     // nothing is picked. False when the square cannot be shown.
     bool DrawStatusMap(std::int32_t square, std::int32_t pointerX, std::int32_t pointerY, MapPick& pick);
+    // Whether the status map draws its overlay; the hunting mode clears it while it runs.
+    bool StatusMapFlag() const { return statusMapFlag_; }
+    void SetStatusMapFlag(bool on) { statusMapFlag_ = on; }
     // The empire map: nothing is drawn or picked, and the map counts as shown.
     bool PickStatusObject(std::int32_t pointerX, std::int32_t pointerY, std::uint32_t filter, MapPick& pick,
                           std::int32_t heightLeft, std::int32_t pointedPlayer, std::int32_t displayMode);
@@ -500,6 +503,7 @@ private:
     std::int32_t height_ = 0;
     std::int32_t squareCount_ = 0;
     float squareSize_ = 0.0f;
+    bool statusMapFlag_ = true;
     float scale_ = 0.0f;
     float coordinateBound_ = 0.0f;
     std::int32_t islandTableSize_ = 0;
