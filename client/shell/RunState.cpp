@@ -247,6 +247,10 @@ bool RunState::Idle(GameSession& session) {
     if (theatre == nullptr) {
         return false;
     }
+    // The hunting mode's step comes before the world's.
+    if (HuntingSeam* hunting = session.Services().hunting.get()) {
+        hunting->Update();
+    }
     const bool result = theatre->Tick();
     RunValues& run = values_;
     const std::uint64_t now = session.StepCount();
@@ -277,6 +281,9 @@ bool RunState::UIEvent(GameSession& session, std::int32_t command, std::int32_t 
 
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
+    if (HuntingSeam* hunting = session.Services().hunting.get()) {
+        hunting->End();
+    }
     session.SavePlayerSettings();
     session.SaveInGameUI();
     SessionViews& views = session.Views();

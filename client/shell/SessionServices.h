@@ -9,6 +9,7 @@
 
 #include "client/shell/CameraController.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/HuntingMode.h"
 #include "client/shell/InGameWindows.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
@@ -30,7 +31,7 @@ struct SessionServices {
     std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();
     std::unique_ptr<ChatWindowSeam> chat = MakeNoChatWindow();
     std::unique_ptr<PieMenuSeam> pieMenu = MakeNoPieMenu();
-    std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
+    std::unique_ptr<HuntingSeam> hunting = MakeHuntingMode();
     std::unique_ptr<ConsoleSeam> console = MakeDroppedConsole();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
     std::unique_ptr<SessionNoticesSeam> notices = MakeNoNotices();

@@ -63,15 +63,6 @@ public:
     bool SelectionGroupCommand(std::int32_t, std::int32_t) override { return false; }
 };
 
-class NoHunting final : public HuntingSeam {
-public:
-    bool Exists() const override { return false; }
-    bool PointerCaptured() const override { return false; }
-    bool TextEntryTakesCharacters() const override { return false; }
-    bool OnMouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
-    bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
-};
-
 // Outside the run state every console line is dropped, and the run state is not built yet.
 class DroppedConsole final : public ConsoleSeam {
 public:
@@ -151,9 +142,6 @@ std::unique_ptr<ChatWindowSeam> MakeNoChatWindow() {
 }
 std::unique_ptr<PieMenuSeam> MakeNoPieMenu() {
     return std::make_unique<NoPieMenu>();
-}
-std::unique_ptr<HuntingSeam> MakeNoHunting() {
-    return std::make_unique<NoHunting>();
 }
 std::unique_ptr<ConsoleSeam> MakeDroppedConsole() {
     return std::make_unique<DroppedConsole>();
