@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "client/hunting/HuntingHost.h"
+#include "client/world/ClientTheatre.h"
+#include "tests/peers/game_server/WorldWire.h"
 
 namespace huntingtest {
 
@@ -67,5 +69,18 @@ public:
     std::int32_t width = 1024;
     std::int32_t height = 768;
 };
+
+// A building of the own player (7) in square (1, 1); false when the world refused it.
+inline bool AddAgent(client::ClientTheatre& theatre, client::AgentId id) {
+    peers::ObjectFields f;
+    f.slot = id.id;
+    f.rev = id.rev;
+    f.owner = 7;
+    f.operation = 1;
+    f.classId = 3;
+    f.squareX = 1;
+    f.squareY = 1;
+    return theatre.ProcessAAO(peers::ObjectMessage(f));
+}
 
 }  // namespace huntingtest

@@ -144,17 +144,7 @@ protected:
             world_.path() / "Assets" / "Binaries" / ("M4IP_" + std::to_string(number) + "_1.mips"), text);
     }
     void WriteConfig(const std::string& text) { testsupport::WriteFile(host_.configFile, text); }
-    void AddAgent(AgentId id) {
-        peers::ObjectFields f;
-        f.slot = id.id;
-        f.rev = id.rev;
-        f.owner = 7;
-        f.operation = 1;
-        f.classId = 3;
-        f.squareX = 1;
-        f.squareY = 1;
-        ASSERT_TRUE(theatre_->ProcessAAO(peers::ObjectMessage(f)));
-    }
+    void AddAgent(AgentId id) { ASSERT_TRUE(huntingtest::AddAgent(*theatre_, id)); }
     Agent& At(AgentId id) { return *theatre_->FindAgent(id); }
     void Dock(AgentId agent, AgentId host) { At(agent).DockTo(host, {0, 0, 0}, 0); }
 
