@@ -40,7 +40,7 @@ protected:
 TEST_F(HuntingModeTest, TheGrantMakesTheModeAndLeavingTheViewEndsIt) {
     client::ClientTheatre& theatre = *Session().Theatre();
     const std::size_t windows = RootChildren();
-    ASSERT_TRUE(Grant(7, 2));
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
     ASSERT_TRUE(Hunting().Exists());
     EXPECT_FALSE(theatre.StatusMapFlag());
     EXPECT_FLOAT_EQ(display->NearPlane(), 0.2f);
@@ -49,11 +49,11 @@ TEST_F(HuntingModeTest, TheGrantMakesTheModeAndLeavingTheViewEndsIt) {
     EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x30B0}) << "the frame starts the negotiation";
     EXPECT_GT(RootChildren(), windows) << "the display's panels are in the root";
 
-    ASSERT_TRUE(Grant(7, 2));
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
     Frame();
     EXPECT_TRUE(TakeSentTypes().empty()) << "a second grant keeps the mode there";
 
-    ASSERT_TRUE(Grant(4, 0));
+    ASSERT_TRUE(Grant(client::kViewStatus, 0));
     EXPECT_FALSE(Hunting().Exists());
     EXPECT_TRUE(theatre.StatusMapFlag());
     EXPECT_FLOAT_EQ(display->NearPlane(), 0.3f);
@@ -61,7 +61,7 @@ TEST_F(HuntingModeTest, TheGrantMakesTheModeAndLeavingTheViewEndsIt) {
 }
 
 TEST_F(HuntingModeTest, ChatAndPlayerListsGoToTheModeNotTheSession) {
-    ASSERT_TRUE(Grant(7, 2));
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
     Frame();
     watch.console.clear();
     EXPECT_TRUE(Dispatch(RecordWriter(0x3000, 336).Text(32, "Ada").Text(80, "hello").Record()));
@@ -71,7 +71,7 @@ TEST_F(HuntingModeTest, ChatAndPlayerListsGoToTheModeNotTheSession) {
 }
 
 TEST_F(HuntingModeTest, LeavingTheRunStateEndsTheMode) {
-    ASSERT_TRUE(Grant(7, 2));
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
     ASSERT_TRUE(Hunting().Exists());
     Session().RequestState(client::kStateQuit);
     Frame();
