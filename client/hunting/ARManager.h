@@ -74,6 +74,8 @@ public:
     bool IsMouseLook() const { return mouseLook_; }
     bool TextEntryTakesCharacters() const { return hud_ && hud_->IsChatInputActive(); }
     State GetState() const { return state_; }
+    // The number the session made it with; kept, not interpreted.
+    std::int32_t GetMode() const { return mode_; }
     AgentId GetOwnAgent() const { return ownAgent_; }
     AgentId GetTarget() const { return target_; }
     float GetPitch() const { return pitch_; }
