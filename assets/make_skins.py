@@ -491,6 +491,68 @@ def ui_factory():
     return c
 
 
+def hunting_sheet_1():
+    """The hunting display's first sheet: the panel frame, the rifle and the options header."""
+    c = Canvas(256, 256)
+    # The nine frame pieces come from the box (0, 0)-(64, 78); rows and
+    # columns 11-21 tile.
+    c.rounded(0, 0, 64, 78, (214, 204, 170, 230), (92, 74, 40, 255), 6, top=(232, 224, 196, 230))
+    # The rifle, 215 x 45 at (0, 78).
+    c.fill(10, 96, 180, 102, (60, 52, 44, 255))
+    c.fill(150, 100, 205, 112, (120, 84, 46, 255))
+    c.fill(60, 90, 110, 96, (40, 40, 40, 255))
+    c.fill(96, 102, 104, 114, (60, 52, 44, 255))
+    # The options header, 256 x 48 at (0, 128).
+    c.rounded(0, 128, 256, 176, (120, 96, 52, 255), (60, 44, 20, 255), 8, top=(168, 140, 84, 255))
+    return c
+
+
+def hunting_sheet_2():
+    """The second sheet: compass, status picture, toggles and option buttons."""
+    c = Canvas(256, 256)
+    c.disc(60, 60, 58, (40, 60, 40, 220))
+    c.disc(60, 60, 54, (214, 204, 170, 230))
+    c.fill(59, 6, 61, 16, (160, 0, 0, 255))
+    # The status picture, 135 x 135 at (121, 121): a small map.
+    c.rounded(121, 121, 256, 256, (120, 150, 96, 255), (60, 44, 20, 255), 4)
+    c.fill(150, 160, 210, 200, (90, 130, 170, 255))
+    # Toggle looks, 20 x 20: normal (0, 171), hover (0, 192), pressed (0, 213).
+    for y, fill in ((171, (200, 200, 200, 255)), (192, (235, 235, 235, 255)), (213, (150, 150, 150, 255))):
+        c.rounded(0, y, 20, y + 20, fill, (60, 44, 20, 255), 3)
+    # Option buttons, 78 x 20: hover (29, 171), normal and pressed (29, 192).
+    for y, fill in ((171, (150, 120, 64, 255)), (192, (110, 86, 44, 255))):
+        c.rounded(29, y, 107, y + 20, fill, (60, 44, 20, 255), 4)
+    return c
+
+
+def zoom_overlay():
+    """The rifle scope: clear inside the ring, dark outside, with fine marks."""
+    size = 512
+    c = Canvas(size, size)
+    centre = size / 2
+    for y in range(size):
+        for x in range(size):
+            d = ((x + 0.5 - centre) ** 2 + (y + 0.5 - centre) ** 2) ** 0.5
+            if d > 250:
+                c.put(x, y, (0, 0, 0, 255))
+            elif d > 240:
+                c.put(x, y, (20, 20, 20, 255))
+    c.fill(16, 255, 200, 257, (0, 0, 0, 255))
+    c.fill(312, 255, 496, 257, (0, 0, 0, 255))
+    c.fill(255, 16, 257, 200, (0, 0, 0, 255))
+    c.fill(255, 312, 257, 496, (0, 0, 0, 255))
+    return c
+
+
+# The hunting display's pictures, all power-of-two sized.
+HUNTING = Path(__file__).resolve().parent / "brackenfell" / "UITextures"
+HUNTING_SKINS = {
+    "BKF_UI_1.png": hunting_sheet_1,
+    "BKF_UI_2.png": hunting_sheet_2,
+    "t_UI_zoom.png": zoom_overlay,
+}
+
+
 SKINS = {
     "ChatWindow.png": chat_window,
     "UI.png": ui,
@@ -509,6 +571,10 @@ def main():
     for name, paint in SKINS.items():
         (TEXTURES / name).write_bytes(paint().png())
         print(f"wrote Textures/{name}")
+    HUNTING.mkdir(parents=True, exist_ok=True)
+    for name, paint in HUNTING_SKINS.items():
+        (HUNTING / name).write_bytes(paint().png())
+        print(f"wrote brackenfell/UITextures/{name}")
     return 0
 
 

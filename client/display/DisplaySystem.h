@@ -409,6 +409,16 @@ public:
     void SetZoom(float target, float current, float step);
     float FieldOfView() const { return fieldOfView_; }
     float NearPlane() const { return nearPlane_; }
+    // The hunting mode's zoom: the target and the rate, unless the target is
+    // the current factor or below 0.1.
+    void SetZoomTarget(float target, float rate);
+    // Unless both the target and the current factor are 1.
+    bool IsZoomed() const;
+    // The vertical field of view over the screen width; 0 on a screen without width.
+    float RadiansPerPixel() const;
+    // Taken only when 0 < distance < 10.
+    void SetNearClip(float distance);
+    void ResetNearClip() { nearPlane_ = kDefaultNearPlane; }
 
     Camera& GetCamera() { return camera_; }
     const Camera& GetCamera() const { return camera_; }
@@ -526,7 +536,8 @@ private:
     float zoomCurrent_ = 1.0f;
     float zoomStep_ = 1.0f;
     float fieldOfView_ = kBaseFieldOfView;
-    float nearPlane_ = 0.3f;
+    static constexpr float kDefaultNearPlane = 0.3f;
+    float nearPlane_ = kDefaultNearPlane;
     std::unique_ptr<AtmosphereInterface> atmosphere_;
     std::unique_ptr<MeshLibrary> meshes_;
     std::unique_ptr<AnimMeshLibrary> animatedMeshes_;

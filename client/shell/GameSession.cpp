@@ -148,6 +148,10 @@ GameSession::~GameSession() {
     if (audio_ != nullptr && ambientVoice_ != 0) {
         audio_->StopVoice(ambientVoice_);
     }
+    // The hunting mode goes while the world and the windows it uses are still there.
+    if (services_->hunting) {
+        services_->hunting->End();
+    }
     // A session that ends inside the game drops its windows unsaved.
     windows_->Drop();
     if (services_->frontEnd) {

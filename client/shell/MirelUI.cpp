@@ -138,6 +138,17 @@ bool MirelUI::Render() {
     return false;
 }
 
+void MirelUI::WarpCursor(std::int32_t x, std::int32_t y) {
+    if (MouseState* mouse = TheMouseState()) {
+        mouse->WarpTo(x, y);
+    }
+    pointerX_ = x;
+    pointerY_ = y;
+    if (warpPointer_) {
+        warpPointer_(x, y);
+    }
+}
+
 bool MirelUI::UpdateInput() {
     const double now = runTime_.Seconds();
     const auto delta = static_cast<float>(now - elapsed_);

@@ -71,6 +71,8 @@ public:
     void SetInGame(bool inGame) { inGame_ = inGame ? 1 : 0; }
     std::uint64_t FrameCount() const { return frameCount_; }
     double ElapsedSeconds() const { return elapsed_; }
+    // Places the pointer and the mouse record at a back-buffer point (the hook maps it to the window).
+    void WarpCursor(std::int32_t x, std::int32_t y);
     std::int32_t PointerX() const { return pointerX_; }
     std::int32_t PointerY() const { return pointerY_; }
     bool FrameFailureReported() const { return frameFailureReported_; }

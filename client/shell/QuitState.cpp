@@ -103,6 +103,9 @@ public:
     bool Leave(GameSession& session) override {
         // No new connection may start before the close has finished.
         JoinWorker();
+        if (HuntingSeam* hunting = session.Services().hunting.get()) {
+            hunting->End();
+        }
         session.SetWorld(nullptr);
         session.AttachPieMenu(-1);
         session.Views().SetFirstSessionWindow(false);

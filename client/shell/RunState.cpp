@@ -270,6 +270,10 @@ bool RunState::Idle(GameSession& session) {
         chat != nullptr && chat->Conferences() != nullptr) {
         chat->Conferences()->DropInvitations();
     }
+    // The hunting mode's step comes before the world's.
+    if (HuntingSeam* hunting = session.Services().hunting.get()) {
+        hunting->Update();
+    }
     const bool result = theatre->Tick();
     RunValues& run = values_;
     const std::uint64_t now = session.StepCount();
@@ -300,6 +304,9 @@ bool RunState::UIEvent(GameSession& session, std::int32_t command, std::int32_t 
 
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
+    if (HuntingSeam* hunting = session.Services().hunting.get()) {
+        hunting->End();
+    }
     session.SavePlayerSettings();
     session.SaveInGameUI();
     if (ChatWindowSeam* chat = session.Services().chat.get()) {

@@ -11,6 +11,7 @@
 #include "client/shell/CameraController.h"
 #include "client/shell/ExternalAppLink.h"
 #include "client/shell/FrontEnd.h"
+#include "client/shell/HuntingMode.h"
 #include "client/shell/InGameWindows.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
@@ -35,7 +36,7 @@ struct SessionServices {
     std::unique_ptr<ChatWindowSeam> chat = MakeInGameChat();
     // The pie menu, part of the session (client/orders).
     std::unique_ptr<PieManager> pieMenu = std::make_unique<PieManager>();
-    std::unique_ptr<HuntingSeam> hunting = MakeNoHunting();
+    std::unique_ptr<HuntingSeam> hunting = MakeHuntingMode();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
     std::unique_ptr<PlayerFinderSeam> playerFinder = MakeNoPlayerFinder();
     // Makes the map objects of each new world.

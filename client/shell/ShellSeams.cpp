@@ -52,13 +52,6 @@ public:
 
 };
 
-class NoHunting final : public HuntingSeam {
-public:
-    bool Exists() const override { return false; }
-    bool PointerCaptured() const override { return false; }
-    bool TextEntryTakesCharacters() const override { return false; }
-    bool OnMouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
-    bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
 };
 
 // No finder window to name players in or to open.
@@ -108,8 +101,6 @@ std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
 }
 }
-std::unique_ptr<HuntingSeam> MakeNoHunting() {
-    return std::make_unique<NoHunting>();
 }
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder() {
     return std::make_unique<NoPlayerFinder>();

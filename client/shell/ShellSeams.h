@@ -127,6 +127,15 @@ public:
     // The records it takes before the run state sees them (chat, player lists
     // and its own); false for all others.
     virtual bool OnServerMessage(std::uint16_t, std::span<const std::uint8_t>) { return false; }
+    // Made when the server grants view 7 (a second grant keeps the one there);
+    // ended when view 7 ends, the run or quit state leaves, or the session ends.
+    virtual void Create(GameSession&) {}
+    virtual void End() {}
+    // Once per drawn frame in view 7; false: the session leaves the view.
+    virtual bool Frame() { return true; }
+    // Once per fixed step: before the world's step, and the camera after it.
+    virtual void Update() {}
+    virtual void UpdateCamera() {}
 };
 
 // The hunting mode's key code of a virtual key: Tab 9, Esc 27, Space 32, the
@@ -169,7 +178,6 @@ public:
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
-std::unique_ptr<HuntingSeam> MakeNoHunting();
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder();
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects();
 

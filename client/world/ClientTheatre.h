@@ -509,13 +509,6 @@ public:
     bool DragBoxValid() const { return drag_.valid; }
 
     // --- The world views' maps (TheatreMap.cpp, TheatreFlatMaps.cpp)
-    // What the pointer is over in a view.
-    struct MapPick {
-        AgentId object{0, AgentId::kNone};
-        std::int32_t island = -1;
-        std::int32_t marker = -1;
-        std::int32_t event = -1;
-    };
     // The status map (view 2): ring, compass, focus, grid, markers, islands,
     // objects with the class list's list, events, the pop-up's rest ring, the
     // hover text and the hovered square. The caller resets the island and
@@ -528,6 +521,9 @@ public:
                         const ClassListDisplayMode& mode);
     // The status page's radar: islands, markers and, with a panel, the recent
     // events; the event under the pointer or -1.
+    // Whether the status map draws its overlay; the hunting mode clears it while it runs.
+    bool StatusMapFlag() const { return statusMapFlag_; }
+    void SetStatusMapFlag(bool on) { statusMapFlag_ = on; }
     bool DrawOverviewMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t centreX,
                          std::int32_t centreY, std::int32_t halfSize, std::int32_t panelTop,
                          std::int32_t panelRight, std::int32_t panelHeight, std::int32_t& hoveredEvent);
@@ -720,6 +716,7 @@ private:
     std::int32_t height_ = 0;
     std::int32_t squareCount_ = 0;
     float squareSize_ = 0.0f;
+    bool statusMapFlag_ = true;
     float scale_ = 0.0f;
     float coordinateBound_ = 0.0f;
     std::int32_t islandTableSize_ = 0;

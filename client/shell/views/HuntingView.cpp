@@ -1,5 +1,6 @@
 #include "client/shell/views/HuntingView.h"
 
+#include "client/display/DisplaySystem.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/views/SessionViews.h"
@@ -29,13 +30,24 @@ HuntingSeam* HuntingView::Hunting() const {
 }
 
 void HuntingView::Enter(std::int32_t value, ViewType) {
+    // A new square starts without the old one's particles.
+    DisplaySystem* display = TheDisplay();
+    if (value != Views().DetailSquare() && display != nullptr) {
+        display->DestroyAllParticleSystems();
+    }
     Views().SetDetailSquare(value);
+    if (HuntingSeam* hunting = Session().Services().hunting.get()) {
+        hunting->Create(Session());
+    }
 }
 
 void HuntingView::Leave(ViewType) {
     // The square falls silent.
     if (ClientTheatre* theatre = Session().Theatre()) {
         theatre->StopSquareSounds(Views().DetailSquare());
+    }
+    if (HuntingSeam* hunting = Session().Services().hunting.get()) {
+        hunting->End();
     }
 }
 
@@ -45,9 +57,20 @@ ViewWindows HuntingView::Windows() const {
 }
 
 void HuntingView::Tick(const ViewTick&) {
-    // The hunting mode is not built: back to the status page.
+    HuntingSeam* hunting = Hunting();
+    if (hunting != nullptr && hunting->Frame()) {
+        return;
+    }
+    // The hunting mode is not built or has ended: back to the status page, asked once.
     if (!Views().ChangePending()) {
         Views().RequestViewChange(kViewStatus, 0);
+    }
+}
+
+void HuntingView::Idle(ClientTheatre& theatre) {
+    SessionView::Idle(theatre);
+    if (HuntingSeam* hunting = Hunting()) {
+        hunting->UpdateCamera();
     }
 }
 

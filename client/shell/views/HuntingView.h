@@ -9,8 +9,9 @@ namespace client {
 
 class HuntingSeam;
 
-// View 7: the hunting mode in the detail square. While the hunting mode is
-// not built the run state goes back to the status page; pointer and keys go
+// View 7: the hunting mode in the detail square. The grant makes the mode
+// and leaving the view ends it; while it is not built, or when its frame
+// says so, the run state goes back to the status page. Pointer and keys go
 // to the hunting mode whenever it exists.
 class HuntingView final : public SessionView {
 public:
@@ -21,6 +22,7 @@ public:
     ViewWindows Windows() const override;
     bool Input(std::int32_t) override { return true; }
     void Tick(const ViewTick& tick) override;
+    void Idle(ClientTheatre& theatre) override;
     bool PointerInput(std::int32_t dx, std::int32_t dy, std::int32_t wheel, std::int32_t buttons) override;
     bool PointerCaptured() const override;
     bool HuntingKey(std::int32_t kind, std::int32_t key, bool control, bool shift, bool firstPress) override;
