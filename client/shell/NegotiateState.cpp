@@ -402,7 +402,6 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
         negotiated.mapFocus = -1;
     }
     const ConnectionValues& connection = session.Connection();
-    session.Services().pieMenu->Attach(true, connection.ownPlayer);
     // A new game's conferences: the manager is made anew for the player.
     if (ChatWindowSeam* chat = session.Services().chat.get()) {
         chat->ResetConferences(connection.ownPlayer);

@@ -5,6 +5,7 @@
 
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/InGameEighthHouse.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameMessageHeader.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ConsoleRecords.h"

@@ -50,10 +50,6 @@ public:
     MeshViewHost* MeshHost() override { return nullptr; }
 };
 
-};
-
-};
-
 // No finder window to name players in or to open.
 class NoPlayerFinder final : public PlayerFinderSeam {
 public:
@@ -99,8 +95,6 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech() {
 }
 std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
-}
-}
 }
 std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder() {
     return std::make_unique<NoPlayerFinder>();

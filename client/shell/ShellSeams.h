@@ -112,8 +112,6 @@ public:
     virtual void ResetPlacement() {}
 };
 
-};
-
 // The hunting mode of view 7, while it exists.
 class HuntingSeam {
 public:

@@ -19,8 +19,10 @@
 #include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/eighthhouse/NewspaperPage.h"
 #include "client/ingame/InGameWindowList.h"
+#include "client/orders/PieManager.h"
 #include "client/shell/RunState.h"
 #include "client/shell/RunValues.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
@@ -104,16 +106,19 @@ TEST_F(EighthHouseSessionTest, F1InViewSixAnswersThePageShown) {
 }
 
 TEST_F(EighthHouseSessionTest, OrderRepliesReachTheWindowFirstInViewSixOnly) {
+    constexpr std::int32_t kOrderAcceptedText = 502;
     Grant(client::kViewEighthHouse);
     MakeGate();
     Dispatch(Amounts(5.0f, 5.0f));
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
     log.Take();
+    client::PieManager& pie = *Session().Services().pieMenu;
     Dispatch(Reply(0x3041, AgentId{4, 11}));  // another agent's: the pie menu's
-    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
+    EXPECT_EQ(pie.StatusText(), client::UiText(kOrderAcceptedText));
     EXPECT_TRUE(Window().OrderPending());
     Dispatch(Reply(0x3042, kGate));
     EXPECT_FALSE(Window().OrderPending());
+    EXPECT_EQ(pie.StatusText(), client::UiText(kOrderAcceptedText));  // the house took it
     EXPECT_EQ(Status(), std::string("Failed: ") + client::GameSession::ErrorText(3) + ".");
     EXPECT_TRUE(log.TakeCodes().empty());
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
@@ -121,10 +126,9 @@ TEST_F(EighthHouseSessionTest, OrderRepliesReachTheWindowFirstInViewSixOnly) {
     EXPECT_EQ(Status(), client::UiText(502));
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
     Grant(client::kViewEmpire);
-    log.Take();
-    Dispatch(Reply(0x3041, kGate));  // outside view 6 the window is not asked
+    Dispatch(Reply(0x3042, kGate));  // outside view 6 the window is not asked
     EXPECT_TRUE(Window().OrderPending());
-    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogWorldRecordUnserved});
+    EXPECT_EQ(pie.StatusText(), client::GameSession::ErrorText(3));
 }
 
 TEST_F(EighthHouseSessionTest, ShortOrNonFiniteAmountsChangeNothingAndAreLogged) {

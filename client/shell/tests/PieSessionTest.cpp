@@ -15,22 +15,6 @@ using client::AgentId;
 using client::PieManager;
 using runtest::RecordWriter;
 
-class ClaimingHouse final : public client::EighthHouseSeam {
-public:
-    bool HasCounter() const override { return false; }
-    std::int32_t ShownValue() const override { return 0; }
-    void ShowCounter(std::int32_t, bool) override {}
-    void HideCounter() override {}
-    void Step() override {}
-    bool OnOrderReply(bool accepted, std::string_view, AgentId object) override {
-        offered.push_back(accepted ? object.id : -object.id);
-        return claims;
-    }
-
-    bool claims = true;
-    std::vector<std::int32_t> offered;
-};
-
 class PieSessionTest : public runtest::EnteredRunFixture {
 protected:
     void SetUp() override {
@@ -93,25 +77,19 @@ TEST_F(PieSessionTest, IslandRepliesReachTheMenu) {
     }
 }
 
-TEST_F(PieSessionTest, InTheEighthHouseItsWindowIsOfferedAnOrderReplyFirst) {
-    auto house = std::make_unique<ClaimingHouse>();
-    ClaimingHouse& seen = *house;
-    Session().WindowSeams().eighthHouse = std::move(house);
+// The Eighth House window is offered a reply first in view 6 and keeps the
+// replies of its own orders (EighthHouseSessionTest); one it has not asked
+// for is the menu's, in view 6 as elsewhere.
+TEST_F(PieSessionTest, AReplyTheEighthHouseDidNotAskForIsTheMenus) {
     SendAnOrder();
     Session().Views().SetCurrent(client::kViewEighthHouse);
     EXPECT_TRUE(Dispatch(RecordWriter(0x3041, 20).I32(8, 4).I32(12, 10).Record()));
-    EXPECT_EQ(seen.offered, std::vector<std::int32_t>{10});
-    EXPECT_TRUE(Pie().ObjectOrderPending());  // the house took it
-    seen.claims = false;
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3042, 24).I32(8, 4).I32(12, 10).I32(20, 1).Record()));
-    EXPECT_EQ(seen.offered, (std::vector<std::int32_t>{10, -10}));
     EXPECT_FALSE(Pie().ObjectOrderPending());
-    // In other views the house is not asked.
     SendAnOrder();
     Session().Views().SetCurrent(client::kViewDetail);
-    EXPECT_TRUE(Dispatch(RecordWriter(0x3041, 20).I32(8, 4).I32(12, 10).Record()));
-    EXPECT_EQ(seen.offered.size(), 2u);
+    EXPECT_TRUE(Dispatch(RecordWriter(0x3042, 24).I32(8, 4).I32(12, 10).I32(20, 1).Record()));
     EXPECT_FALSE(Pie().ObjectOrderPending());
+    EXPECT_TRUE(Pie().StatusIsError());
 }
 
 TEST_F(PieSessionTest, EscapeGoesToTheMenuFirstAndViewChangesCloseIt) {
