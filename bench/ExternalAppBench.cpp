@@ -34,7 +34,7 @@ public:
         BusConnection* peer = endpoint_.Find(connection);
         return peer != nullptr && peer->Post(request, timeout, std::move(done));
     }
-    void AttachLink(client::ExternalAppLink*) override {}
+    void AttachLink(client::ExternalAppSeam*) override {}
 
 private:
     BusEndpoint& endpoint_;

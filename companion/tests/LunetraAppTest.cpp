@@ -103,7 +103,7 @@ TEST_F(LunetraWindows, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAfterIt)
     EXPECT_TRUE(controller->ChatMonitors().empty());
     ASSERT_EQ(dialogs.MessageBoxes().size(), 1U);
 
-    Session().Services().externalApps->ExternalCommand("on");
+    Session().ExecuteSlashCommand("/external on", 0);
     CommandWhileClientAnswers(lunetra::kOpenChat);
     ASSERT_EQ(controller->ChatMonitors().size(), 1U);
     platform::Dialog& monitor = *controller->ChatMonitors()[0];

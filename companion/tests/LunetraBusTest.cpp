@@ -117,7 +117,7 @@ TEST_F(LunetraAgainstClient, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAf
     ChatMonitorLink early(keep);
     EXPECT_EQ(OpenMonitor(early), ChatMonitorLink::Outcome::Refused);
 
-    Session().Services().externalApps->ExternalCommand("on");
+    Session().ExecuteSlashCommand("/external on", 0);
     ChatMonitorLink monitor(keep);
     ASSERT_EQ(OpenMonitor(monitor), ChatMonitorLink::Outcome::Listening);
     Session().PrintLine("Hello monitor", 0);
@@ -130,20 +130,22 @@ TEST_F(LunetraAgainstClient, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAf
     // A notice without the chat bit is answered, lists nothing, and keeps the monitor registered.
     client::ExternalInfoRecord notice;
     notice.text = "notice";
-    Session().Services().externalApps->BroadcastToExternalApps(notice);
+    static_cast<client::ExternalAppLink&>(*Session().Services().externalApps).BroadcastToExternalApps(notice);
     Session().PrintLine("Second", 0);
     ASSERT_TRUE(PumpUntil(
         [&] {
             std::lock_guard lock(mutex);
             return lines.back().ends_with("] Second") &&
-                   Session().Services().externalApps->Manager().Delivered() >= 4;
+                   static_cast<client::ExternalAppLink&>(*Session().Services().externalApps)
+                           .Manager()
+                           .Delivered() >= 4;
         },
         &monitor));
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("notice"), std::string::npos);
         EXPECT_EQ(line.size() > 20 ? line.substr(0, 1) + line.substr(9, 1) + line.substr(18, 2) : "", "[ ] ");
     }
-    EXPECT_EQ(Session().Services().externalApps->Manager().Count(), 1);
+    EXPECT_EQ(static_cast<client::ExternalAppLink&>(*Session().Services().externalApps).Manager().Count(), 1);
 }
 
 TEST(LunetraWithoutClient, AChatMonitorWithNoClientIsUnreachable) {

@@ -114,7 +114,7 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     EXPECT_TRUE(figures.Save("lunetra_figures.png"));
     EXPECT_GT(InkRows(figures), 30);  // the list's rows, the frame's title and the status line
 
-    Session().Services().externalApps->ExternalCommand("on");
+    Session().ExecuteSlashCommand("/external on", 0);
     endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, lunetra::kOpenChat, 0); });
     ASSERT_EQ(controller->ChatMonitors().size(), 1U);
     platform::Dialog& monitor = *controller->ChatMonitors()[0];

@@ -183,7 +183,7 @@ TEST_F(ExternalLinkFixture, RegistrationNeedsTheSwitchAndAUsableNameAndComesOnce
         ConsoleHas("2:An external application tried to connect to Ovl. This is disabled by default. Type "
                    "'/external on' to allow such applications to connect."));
 
-    Link().ExternalCommand("on");
+    Session().ExecuteSlashCommand("/external on", 0);
     EXPECT_TRUE(ConsoleHas("0:External applications can now register with Ovl"));
     EXPECT_EQ(Ask(app, Query(ExternalAppLink::kRegister, "")), ExternalAppLink::kRefused);
     EXPECT_EQ(Ask(app, Query(ExternalAppLink::kRegister, std::string(256, 'n'))), ExternalAppLink::kRefused);
@@ -407,7 +407,7 @@ TEST_F(ExternalLinkBeforeGame, RegistrationIsRefusedWithANoticeAndFiguresAreUnkn
     EXPECT_EQ(Ask(*app, Query(ExternalAppLink::kRegister, "Early")), ExternalAppLink::kRefused);
     EXPECT_EQ(Ask(*app, Query(ExternalAppLink::kRegister, "Early")), ExternalAppLink::kRefused);
     EXPECT_EQ(application->Notices()->Count(), 1);  // one of its kind at a time
-    EXPECT_EQ(Session().Services().externalApps->Manager().Count(), 0);
+    EXPECT_EQ(static_cast<client::ExternalAppLink&>(*Session().Services().externalApps).Manager().Count(), 0);
 
     endpoint->AttachLink(nullptr);  // as before the session exists
     EXPECT_EQ(Ask(*app, Query(10)), ExternalAppLink::kUnknown);
