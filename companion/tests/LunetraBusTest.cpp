@@ -130,22 +130,20 @@ TEST_F(LunetraAgainstClient, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAf
     // A notice without the chat bit is answered, lists nothing, and keeps the monitor registered.
     client::ExternalInfoRecord notice;
     notice.text = "notice";
-    static_cast<client::ExternalAppLink&>(*Session().Services().externalApps).BroadcastToExternalApps(notice);
+    shelltest::WatchedLink(Session()).BroadcastToExternalApps(notice);
     Session().PrintLine("Second", 0);
     ASSERT_TRUE(PumpUntil(
         [&] {
             std::lock_guard lock(mutex);
             return lines.back().ends_with("] Second") &&
-                   static_cast<client::ExternalAppLink&>(*Session().Services().externalApps)
-                           .Manager()
-                           .Delivered() >= 4;
+                   shelltest::WatchedLink(Session()).Manager().Delivered() >= 4;
         },
         &monitor));
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("notice"), std::string::npos);
         EXPECT_EQ(line.size() > 20 ? line.substr(0, 1) + line.substr(9, 1) + line.substr(18, 2) : "", "[ ] ");
     }
-    EXPECT_EQ(static_cast<client::ExternalAppLink&>(*Session().Services().externalApps).Manager().Count(), 1);
+    EXPECT_EQ(shelltest::WatchedLink(Session()).Manager().Count(), 1);
 }
 
 TEST(LunetraWithoutClient, AChatMonitorWithNoClientIsUnreachable) {

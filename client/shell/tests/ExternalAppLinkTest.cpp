@@ -121,7 +121,7 @@ protected:
         endpoint.reset();
         EnteredRunFixture::TearDown();
     }
-    ExternalAppLink& Link() { return static_cast<ExternalAppLink&>(*Session().Services().externalApps); }
+    ExternalAppLink& Link() { return shelltest::WatchedLink(Session()); }
     TestApp& Connect(std::int32_t answer = 1) {
         apps.push_back(std::make_unique<TestApp>(answer));
         EXPECT_TRUE(apps.back()->connection);
@@ -407,7 +407,7 @@ TEST_F(ExternalLinkBeforeGame, RegistrationIsRefusedWithANoticeAndFiguresAreUnkn
     EXPECT_EQ(Ask(*app, Query(ExternalAppLink::kRegister, "Early")), ExternalAppLink::kRefused);
     EXPECT_EQ(Ask(*app, Query(ExternalAppLink::kRegister, "Early")), ExternalAppLink::kRefused);
     EXPECT_EQ(application->Notices()->Count(), 1);  // one of its kind at a time
-    EXPECT_EQ(static_cast<client::ExternalAppLink&>(*Session().Services().externalApps).Manager().Count(), 0);
+    EXPECT_EQ(shelltest::WatchedLink(Session()).Manager().Count(), 0);
 
     endpoint->AttachLink(nullptr);  // as before the session exists
     EXPECT_EQ(Ask(*app, Query(10)), ExternalAppLink::kUnknown);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/scene/AtmosphereManager.h"
 #include "client/shell/ClientProcess.h"
+#include "client/shell/ExternalAppLink.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/ui/ComponentManager.h"
@@ -136,16 +138,26 @@ private:
     Watch& watch_;
 };
 
-// The external-application link with nobody registered: the lines it is
-// given are noted.
+// The real external-application link, with the lines it is given noted:
+// console lines as "kind:text", every forward with its player, kind,
+// destination and value.
 class WatchedExternalApps final : public client::ExternalAppSeam {
 public:
     explicit WatchedExternalApps(Watch& watch) : watch_(watch) {}
-    bool Start() override { return true; }
-    void Stop() override {}
-    void BroadcastToExternalApps(const client::ExternalEventInfo&) override {}
+    client::ExternalAppLink& Link() { return link_; }
+    bool Start() override { return link_.Start(); }
+    void Stop() override { link_.Stop(); }
+    void AttachSession(client::GameSession* session) override { link_.AttachSession(session); }
+    void AttachBus(client::ExternalAppBus* bus) override { link_.AttachBus(bus); }
+    std::int32_t OnRequest(platform::ipc::BusConnection& from,
+                           const platform::ipc::BusRequest& request) override {
+        return link_.OnRequest(from, request);
+    }
+    void BroadcastToExternalApps(const client::ExternalEventInfo& info) override {
+        link_.BroadcastToExternalApps(info);
+    }
     bool ForwardChatToExternal(std::string_view text, std::int32_t player, std::uint32_t kind,
-                               const client::AgentId*, std::int32_t value,
+                               const client::AgentId* sender, std::int32_t value,
                                std::int32_t destination) override {
         if (destination == -1) {
             watch_.console.push_back(std::to_string(kind) + ":" + std::string(text));
@@ -153,16 +165,22 @@ public:
         watch_.forwards.push_back(std::to_string(player) + "/" + std::to_string(kind) + "/" +
                                   std::to_string(destination) + "/" + std::to_string(value) + ":" +
                                   std::string(text));
-        return true;
+        return link_.ForwardChatToExternal(text, player, kind, sender, value, destination);
     }
-    std::vector<std::string> List() const override { return {"No applications are registered with Ovl."}; }
-    std::int32_t UnregisterAll() override { return 0; }
-    bool UnregisterIndex(std::int32_t) override { return false; }
-    std::optional<std::string> GetName(std::int32_t) const override { return std::nullopt; }
+    std::vector<std::string> List() const override { return link_.List(); }
+    std::int32_t UnregisterAll() override { return link_.UnregisterAll(); }
+    bool UnregisterIndex(std::int32_t index) override { return link_.UnregisterIndex(index); }
+    std::optional<std::string> GetName(std::int32_t index) const override { return link_.GetName(index); }
 
 private:
     Watch& watch_;
+    client::ExternalAppLink link_;
 };
+
+// The real link inside a session made with the watched services.
+inline client::ExternalAppLink& WatchedLink(client::GameSession& session) {
+    return static_cast<WatchedExternalApps&>(*session.Services().externalApps).Link();
+}
 
 class WatchedHunting final : public client::HuntingSeam {
 public:
