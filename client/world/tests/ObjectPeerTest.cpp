@@ -300,6 +300,9 @@ TEST(ObjectPeerTest, PushedRecordsApplyAndFaultyOnesAreDroppedAndLogged) {
                                              client::kIdentityQuaternion, 0);
     ASSERT_NE(runner, nullptr);
     ASSERT_NE(keeper, nullptr);
+    // The keeper asked for its profile when it was made: its answer is routed
+    // before the pushes, or one push's wait would end on it.
+    ASSERT_TRUE(loop.WaitFor([&] { return loop.routed() >= 1; }));
 
     peers::ObjectFields moved;
     moved.rev = 1;
