@@ -16,6 +16,7 @@
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
@@ -25,24 +26,15 @@ using testsupport::DisplayTestHarness;
 using uidisplaytest::Channels;
 using uidisplaytest::Rgb;
 
-constexpr std::int32_t kScreenWidth = 1024;
-constexpr std::int32_t kScreenHeight = 768;
 constexpr client::AgentId kGate{4, 10};
 
-class EighthHouseDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+class EighthHouseDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
 protected:
     void SetUp() override {
-        CopyShippedTextures(
-            {"eighthhousewindow.png", "eighthhousewindow2.png", "8th_title.png", "ChatWindow.png"});
-        core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string() + "/");
-        core::TheLanguageDatabase()->LoadAll();
-        seams = &toolkitSeams;
-        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
-        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
-        client::SetTheUiRenderer(renderer.get());
-        manager = client::GetComponentManager();
-        ASSERT_NE(manager, nullptr);
+        StartDisplay({"eighthhousewindow.png", "eighthhousewindow2.png", "8th_title.png", "ChatWindow.png"});
+        if (HasFatalFailure()) {
+            return;
+        }
         theatre = world.Make();
         ASSERT_TRUE(theatre->IsReady());
         theatre->SetPlayerName(7, "Tidewright", false, false);
@@ -53,15 +45,9 @@ protected:
     }
     void TearDown() override {
         theatre.reset();
-        client::SetTheUiRenderer(nullptr);
-        display.reset();
-        core::DestroyLanguageDatabase();
+        ToolkitDisplayFixture::TearDown();
     }
 
-    uidisplaytest::ToolkitSeams toolkitSeams;
-    std::unique_ptr<client::DisplaySystem> display;
-    std::unique_ptr<client::DisplayUiRenderer> renderer;
-    client::ComponentManager* manager = nullptr;
     worldtest::WorldFolder world;
     std::unique_ptr<client::ClientTheatre> theatre;
 };

@@ -16,6 +16,7 @@
 #include "client/hunting/tests/HuntingTestSupport.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -27,57 +28,34 @@ using testsupport::Picture;
 using uidisplaytest::Channels;
 using uidisplaytest::Rgb;
 
-constexpr std::int32_t kScreenWidth = 1024;
-constexpr std::int32_t kScreenHeight = 768;
 constexpr std::uint32_t kGround = 0xFF406080u;
 
-class HuntingDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+class HuntingDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
 protected:
     void SetUp() override {
-        CopyShippedTextures({"ChatWindow.png"});
         for (const char* name : {"BKF_UI_1.png", "BKF_UI_2.png", "t_UI_zoom.png"}) {
             testsupport::WriteFile(
                 folder().path() / "Assets/Brackenfell/UITextures" / name,
                 testsupport::ReadFile(testsupport::SourceDir() / "assets/brackenfell/UITextures" / name));
         }
-        seams = &toolkitSeams;
-        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
-        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
-        client::SetTheUiRenderer(renderer.get());
-        manager = client::GetComponentManager();
-        ASSERT_NE(manager, nullptr);
+        StartDisplay({"ChatWindow.png"}, false);
+        if (HasFatalFailure()) {
+            return;
+        }
         theatre = world.Make();
         host.theatre = theatre.get();
     }
     void TearDown() override {
         theatre.reset();
-        client::SetTheUiRenderer(nullptr);
-        display.reset();
+        ToolkitDisplayFixture::TearDown();
     }
 
-    // Two frames of the ground, `over` and the widget tree; the last one's pixels.
+    // Two frames of the ground, the widget tree and `over`; the last one's pixels.
     template <typename Over>
     Picture Draw(Over over) {
-        Picture picture;
-        for (int frame = 0; frame < 2; ++frame) {
-            EXPECT_TRUE(display->BeginScene(0.5));
-            display->Rectangle(0, 0, kScreenWidth, kScreenHeight, kGround);
-            display->Flush2D();
-            manager->Layout(0, 0, kScreenWidth, kScreenHeight);
-            manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
-            over();
-            display->Flush2D();
-            picture = DisplayTestHarness::Capture(*display->Device());
-            EXPECT_TRUE(display->EndScene());
-        }
-        return picture;
+        return DrawOverGround(kGround, over);
     }
 
-    uidisplaytest::ToolkitSeams toolkitSeams;
-    std::unique_ptr<client::DisplaySystem> display;
-    std::unique_ptr<client::DisplayUiRenderer> renderer;
-    client::ComponentManager* manager = nullptr;
     worldtest::WorldFolder world;
     std::unique_ptr<client::ClientTheatre> theatre;
     huntingtest::RecordingHost host;

@@ -13,6 +13,7 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/TextField.h"
+#include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/chat/ChatWindow.h"
 #include "client/windows/chat/ConferenceManager.h"
@@ -29,54 +30,18 @@ using testsupport::Picture;
 using uidisplaytest::Channels;
 using uidisplaytest::Rgb;
 
-constexpr std::int32_t kScreenWidth = 1024;
-constexpr std::int32_t kScreenHeight = 768;
 constexpr std::uint32_t kGround = 0xFF101822u;
 
-class ChatWindowsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+class ChatWindowsDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
 protected:
     void SetUp() override {
-        const std::filesystem::path source = testsupport::SourceDir() / "assets";
-        CopyShippedTextures({"ChatWindow.png", "chatwindow2.png", "ChatWindow3.png", "UI.png",
-                             "OnlineStatus.png", "eighthhousewindow2.png", "ui_factory.png"});
-        core::CreateLanguageDatabase((source / "Languages").string() + "/");
-        core::TheLanguageDatabase()->LoadAll();
-        seams = &toolkitSeams;
-        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
-        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
-        client::SetTheUiRenderer(renderer.get());
-        manager = client::GetComponentManager();
-        ASSERT_NE(manager, nullptr);
+        StartDisplay({"ChatWindow.png", "chatwindow2.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
+                      "eighthhousewindow2.png", "ui_factory.png"});
     }
 
-    void TearDown() override {
-        client::SetTheUiRenderer(nullptr);
-        display.reset();
-        core::DestroyLanguageDatabase();
-    }
-
-    // Two frames over the ground; the last one's pixels.
-    Picture DrawFrame() {
-        Picture picture;
-        for (int frame = 0; frame < 2; ++frame) {
-            EXPECT_TRUE(display->BeginScene(0.5));
-            display->Rectangle(0, 0, kScreenWidth, kScreenHeight, kGround);
-            display->Flush2D();
-            manager->Layout(0, 0, kScreenWidth, kScreenHeight);
-            manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
-            display->Flush2D();
-            picture = DisplayTestHarness::Capture(*display->Device());
-            EXPECT_TRUE(display->EndScene());
-        }
-        return picture;
-    }
+    Picture DrawFrame() { return DrawOverGround(kGround); }
     static std::int32_t Sum(const Rgb& c) { return c.r + c.g + c.b; }
 
-    uidisplaytest::ToolkitSeams toolkitSeams;
-    std::unique_ptr<client::DisplaySystem> display;
-    std::unique_ptr<client::DisplayUiRenderer> renderer;
-    client::ComponentManager* manager = nullptr;
     chattest::RecordingChatHost host;
 };
 

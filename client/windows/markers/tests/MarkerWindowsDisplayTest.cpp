@@ -15,6 +15,7 @@
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiToolkit.h"
+#include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/windows/markers/MarkerTypesWindow.h"
@@ -31,8 +32,6 @@ using testsupport::Picture;
 using uidisplaytest::Channels;
 using uidisplaytest::Rgb;
 
-constexpr std::int32_t kScreenWidth = 1024;
-constexpr std::int32_t kScreenHeight = 768;
 constexpr std::uint32_t kGround = 0xFF101822u;
 
 // The marker types window and the editor on one marker, placed by their offsets.
@@ -71,51 +70,25 @@ std::int32_t AddHarbourMarker(client::ClientTheatre& theatre, std::int32_t squar
     return theatre.Database()->Markers().front().id;
 }
 
-class MarkerWindowsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+class MarkerWindowsDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
 protected:
     void SetUp() override {
-        const std::filesystem::path source = testsupport::SourceDir() / "assets";
-        CopyShippedTextures({"ChatWindow.png", "UI.png", "OnlineStatus.png", "ui_factory.png"});
-        core::CreateLanguageDatabase((source / "Languages").string() + "/");
-        core::TheLanguageDatabase()->LoadAll();
-        seams = &toolkitSeams;
-        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
-        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
-        client::SetTheUiRenderer(renderer.get());
-        manager = client::GetComponentManager();
-        ASSERT_NE(manager, nullptr);
+        StartDisplay({"ChatWindow.png", "UI.png", "OnlineStatus.png", "ui_factory.png"});
+        if (HasFatalFailure()) {
+            return;
+        }
         theatre = world.Make();
         ASSERT_TRUE(theatre->IsReady());
     }
 
     void TearDown() override {
         theatre.reset();
-        client::SetTheUiRenderer(nullptr);
-        display.reset();
-        core::DestroyLanguageDatabase();
+        ToolkitDisplayFixture::TearDown();
     }
 
     // Two frames of what `under` draws with the windows over it; the last one's pixels.
-    Picture DrawUnderWindows(const std::function<void()>& under) {
-        Picture picture;
-        for (int frame = 0; frame < 2; ++frame) {
-            EXPECT_TRUE(display->BeginScene(0.5));
-            under();
-            display->Flush2D();
-            manager->Layout(0, 0, kScreenWidth, kScreenHeight);
-            manager->Draw(client::ClipRect{0, 0, kScreenWidth, kScreenHeight});
-            display->Flush2D();
-            picture = DisplayTestHarness::Capture(*display->Device());
-            EXPECT_TRUE(display->EndScene());
-        }
-        return picture;
-    }
+    Picture DrawUnderWindows(const std::function<void()>& under) { return DrawFrames(under); }
 
-    uidisplaytest::ToolkitSeams toolkitSeams;
-    std::unique_ptr<client::DisplaySystem> display;
-    std::unique_ptr<client::DisplayUiRenderer> renderer;
-    client::ComponentManager* manager = nullptr;
     worldtest::WorldFolder world;
     std::unique_ptr<client::ClientTheatre> theatre;
 };

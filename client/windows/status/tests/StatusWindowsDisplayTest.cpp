@@ -16,6 +16,7 @@
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/HelpManager.h"
 #include "client/ui/UiToolkit.h"
+#include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/LogonScreen.h"
@@ -37,41 +38,17 @@ using uidisplaytest::ToolkitSeams;
 using testsupport::DisplayTestHarness;
 using testsupport::Picture;
 
-constexpr std::int32_t kScreenWidth = 1024;
-constexpr std::int32_t kScreenHeight = 768;
-
-class StatusWindowsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
+class StatusWindowsDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
 protected:
     void SetUp() override {
-        const std::filesystem::path source = testsupport::SourceDir() / "assets";
-        CopyShippedTextures({"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
-                             "eighthhousewindow2.png", "ui_factory.png", "banner0.png", "banner1.png",
-                             "banner2.png", "Logos/water_mark.png", "scanner.png"});
-        core::CreateLanguageDatabase((source / "Languages").string() + "/");
-        core::TheLanguageDatabase()->LoadAll();
-        seams = &toolkitSeams;
-        display = uidisplaytest::MakeToolkitDisplay(Environment(), kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(display->NotInitialised()) << display->FailureText();
-        renderer = std::make_unique<client::DisplayUiRenderer>(*display);
-        client::SetTheUiRenderer(renderer.get());
-        manager = client::GetComponentManager();
-        ASSERT_NE(manager, nullptr);
-    }
-
-    void TearDown() override {
-        client::SetTheUiRenderer(nullptr);
-        display.reset();
-        core::DestroyLanguageDatabase();
+        StartDisplay({"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
+                      "eighthhousewindow2.png", "ui_factory.png", "banner0.png", "banner1.png", "banner2.png",
+                      "Logos/water_mark.png", "scanner.png"});
     }
 
     Picture DrawFrame() {
         return uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
     }
-
-    ToolkitSeams toolkitSeams;
-    std::unique_ptr<client::DisplaySystem> display;
-    std::unique_ptr<client::DisplayUiRenderer> renderer;
-    client::ComponentManager* manager = nullptr;
 };
 
 TEST_F(StatusWindowsDisplayTest, LogonScreen) {
