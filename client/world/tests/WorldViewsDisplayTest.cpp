@@ -12,6 +12,7 @@
 #include "client/scene/SceneSeams.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/tests/SquareTestSupport.h"
+#include "core/LanguageDatabase.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
@@ -32,10 +33,14 @@ protected:
         theatre_.reset();
         presentation_.reset();
         display_.reset();
+        core::DestroyLanguageDatabase();
     }
 
     void SetUp() override {
         CopyShippedTextures(kViewTextures);
+        // The pictures show the texts a player reads: the event kinds, the owners, the list's header.
+        core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string() + "/");
+        core::TheLanguageDatabase()->LoadAll();
         client::DisplayEnvironment environment = Environment();
         environment.createDirect3D = DisplayTestHarness::Creator();
         environment.workingFolder = folder().str();
@@ -56,6 +61,9 @@ protected:
     }
 
     void Populate() {
+        // Names as the server's answers would have given them.
+        theatre_->SetPlayerName(7, "Tidewright", false, false);
+        theatre_->SetPlayerName(12, "Cinder League", false, false);
         const struct {
             std::int32_t index, owner, sx, sy;
             float x, y;
