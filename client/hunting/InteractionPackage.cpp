@@ -64,9 +64,8 @@ std::string_view UpToBlank(std::string_view text) {
     return text.substr(0, text.find(' '));
 }
 
-// The key of a key specification from `at` on; nothing on failure.
-std::optional<std::pair<std::int32_t, std::int32_t>> ReadKeySpecification(std::string_view text,
-                                                                          bool buttons) {
+// The key a package line names from `at` on; nothing on failure.
+std::optional<std::pair<std::int32_t, std::int32_t>> ReadKeyName(std::string_view text, bool buttons) {
     std::int32_t modifiers = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
@@ -247,7 +246,7 @@ bool InteractionPackage::ParseKeyLine(std::string_view arguments, std::int32_t k
     if (blank == std::string_view::npos) {
         return false;
     }
-    const auto key = ReadKeySpecification(arguments.substr(blank), buttons);
+    const auto key = ReadKeyName(arguments.substr(blank), buttons);
     if (!key) {
         return false;
     }

@@ -11,6 +11,7 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/tests/ChatRunFixture.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
@@ -28,23 +29,9 @@ namespace {
 
 using runtest::RecordWriter;
 
-constexpr std::int32_t kOwnPlayer = 7;
-
-class ChatSessionTest : public runtest::RunFixture {
+class ChatSessionTest : public chattest::ChatRunFixture {
 protected:
-    void SetUp() override {
-        realChat = true;
-        RunFixture::SetUp();
-        MakeWorld();
-        // As the game set-up does.
-        Chat().ResetConferences(kOwnPlayer);
-        EnterRun();
-        sent.clear();
-    }
-
-    client::InGameChat& Chat() { return static_cast<client::InGameChat&>(*Session().Services().chat); }
     client::ChatWindow& Window() { return *Chat().Window(); }
-    client::ConferenceManager& Conferences() { return *Chat().Conferences(); }
     void Frame() {
         Session().FrameStep();
         display->EndScene();

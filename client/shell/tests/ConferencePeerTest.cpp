@@ -11,6 +11,7 @@
 
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/tests/ChatRunFixture.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/ui/TextField.h"
 #include "client/ui/WideText.h"
@@ -21,22 +22,8 @@
 
 namespace {
 
-constexpr std::int32_t kOwnPlayer = 7;
-
-class ConferencePeerTest : public runtest::RunFixture {
+class ConferencePeerTest : public chattest::ChatRunFixture {
 protected:
-    void SetUp() override {
-        realChat = true;
-        RunFixture::SetUp();
-        MakeWorld();
-        Chat().ResetConferences(kOwnPlayer);
-        EnterRun();
-        sent.clear();
-    }
-
-    client::InGameChat& Chat() { return static_cast<client::InGameChat&>(*Session().Services().chat); }
-    client::ConferenceManager& Conferences() { return *Chat().Conferences(); }
-
     // The conference records the client sent since the last call, as the
     // peer reads them (name requests and the like left out).
     std::vector<peers::MessageSeen> TakeSent() {
