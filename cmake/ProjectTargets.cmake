@@ -1,6 +1,6 @@
 # One library per folder: hm_library() builds every .cpp directly in the
-# calling folder; hm_tests() builds <folder>/tests/*.cpp into one GoogleTest
-# program whose cases CTest lists one by one.
+# calling folder; hm_tests() builds <folder>/tests/*.cpp into GoogleTest
+# programs, one per CTest label, whose cases CTest lists one by one.
 
 function(hm_target_name out)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -51,41 +51,67 @@ function(hm_program name)
   endif()
 endfunction()
 
-# hm_tests([LIBS libs...] [TIMEOUT seconds] [X_STATE files...]): every
-# <folder>/tests/*.cpp becomes its own GoogleTest program <folder>_<file>, so a
-# module's tests build and fail on their own. Labels come from the file name:
-# *PeerTest.cpp → peer (loopback servers), *DisplayTest.cpp → display (needs
-# X), anything else → unit. The tests of the files named in X_STATE (without
-# .cpp) use what one X display shares between all its clients: the selections
-# behind the clipboard, the keyboard focus, the pointer. They hold one CTest
-# resource lock, so that no two of them run at once.
+# hm_tests([LIBS libs...] [TIMEOUT seconds] [X_STATE files...]
+#          [DEFINITIONS defs...] [INCLUDES dirs...] [DEPENDS targets...]):
+# the files <folder>/tests/*.cpp become GoogleTest programs whose cases CTest
+# lists one by one, each case in a process of its own. A file's name chooses
+# its CTest label: *PeerTest.cpp → peer (loopback servers), *DisplayTest.cpp →
+# display (needs X), anything else → unit. The files of one label share one
+# program, <folder>_UnitTests, <folder>_PeerTests or <folder>_DisplayTests:
+# every program links its folder's libraries whole, so one program per file
+# would fill the disk with copies. The files named in X_STATE (without .cpp)
+# use what one X display shares between all its clients: the selections
+# behind the clipboard, the keyboard focus, the pointer. They make the program
+# <folder>_SharedDisplayTests, whose cases hold one CTest resource lock, so
+# that no two of them run at once. DEFINITIONS, INCLUDES (system headers) and
+# DEPENDS (programs the tests start) apply to every test program of the folder.
 function(hm_tests)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;X_STATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;X_STATE;DEFINITIONS;INCLUDES;DEPENDS" ${ARGN})
   hm_target_name(base)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  set(groups)
   foreach(source IN LISTS sources)
     get_filename_component(stem ${source} NAME_WE)
-    set(name ${base}_${stem})
-    if(stem MATCHES "PeerTest$")
-      set(label peer)
+    if(stem IN_LIST ARG_X_STATE)
+      set(group SharedDisplay)
+    elseif(stem MATCHES "PeerTest$")
+      set(group Peer)
     elseif(stem MATCHES "DisplayTest$")
-      set(label display)
+      set(group Display)
     else()
-      set(label unit)
+      set(group Unit)
     endif()
-    add_executable(${name} ${source})
+    list(APPEND group_${group} ${source})
+    list(APPEND groups ${group})
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  foreach(group IN LISTS groups)
+    set(name ${base}_${group}Tests)
+    set(lock)
+    if(group STREQUAL "SharedDisplay")
+      set(label display)
+      set(lock RESOURCE_LOCK x_display_shared_state)
+    else()
+      string(TOLOWER ${group} label)
+    endif()
+    add_executable(${name} ${group_${group}})
     target_link_libraries(${name} PRIVATE hm_options hm_testflags hm_testsupport ${ARG_LIBS} GTest::gmock
                                           GTest::gtest_main)
     target_precompile_headers(${name} REUSE_FROM hm_testpch)
     if(label STREQUAL "display")
       target_link_libraries(${name} PRIVATE hm_displaytest)
     endif()
-    set(lock)
-    if(stem IN_LIST ARG_X_STATE)
-      set(lock RESOURCE_LOCK x_display_shared_state)
+    if(ARG_DEFINITIONS)
+      target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+    endif()
+    if(ARG_INCLUDES)
+      target_include_directories(${name} SYSTEM PRIVATE ${ARG_INCLUDES})
+    endif()
+    if(ARG_DEPENDS)
+      add_dependencies(${name} ${ARG_DEPENDS})
     endif()
     # Listing the cases starts a sanitized program, which on a loaded machine
     # takes longer than the module's 5 s default.
@@ -96,4 +122,3 @@ function(hm_tests)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endforeach()
 endfunction()
-

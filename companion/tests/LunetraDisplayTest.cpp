@@ -19,6 +19,8 @@
 // clang-format off
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+// Static: the test files of a folder share one program.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #include "platform/dialog/tests/FltkPhoto.h"

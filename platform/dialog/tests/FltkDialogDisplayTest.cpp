@@ -28,6 +28,8 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
 #include <X11/Xlib.h>
+// Static: the test files of a folder share one program.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #include "platform/dialog/tests/FltkPhoto.h"
