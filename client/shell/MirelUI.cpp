@@ -1,11 +1,13 @@
 #include "client/shell/MirelUI.h"
 
+#include <chrono>
 #include <string>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/ClientVersion.h"
+#include "client/shell/FrontEndStates.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
 #include "core/ClientMessageLog.h"
@@ -41,7 +43,12 @@ MirelUI::MirelUI(void* window, bool /*windowed*/, ApplicationServices services)
       closeConnection_(std::move(services.closeConnection)) {
     gApplication = this;
     audio_ = services.audio ? std::move(services.audio) : MakeSilentAudio();
-    network_ = std::make_unique<NetworkClient>();
+    // The connecting state's countdown decides when a silent server has
+    // failed (-45); the transport's own deadline only ends a connect that
+    // outlives it, so it must not run out first.
+    platform::TransportSettings transport;
+    transport.connectTimeout = std::chrono::seconds(frontend::kCountdownSeconds + 10);
+    network_ = std::make_unique<NetworkClient>(transport);
     if (services.failNetwork || network_->initFailed()) {
         return;
     }
