@@ -71,6 +71,9 @@ TEST_F(ChatSessionTest, TheWindowHidesAndShowsWithTheInterface) {
     EXPECT_TRUE(Window().IsVisible());
     EXPECT_TRUE(Session().SendChatInput(-1, u"/toggleui", 0));
     EXPECT_FALSE(Window().IsVisible());
+    for (int i = 0; i < 25; ++i) {  // typed lines are throttled, commands too
+        Step();
+    }
     EXPECT_TRUE(Session().SendChatInput(-1, u"/toggleui", 0));
     EXPECT_TRUE(Window().IsVisible());
     EXPECT_EQ(client::GetComponentManager()->GetHotKey('t'), &Window().TargetField());

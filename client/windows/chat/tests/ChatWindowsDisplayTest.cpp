@@ -15,8 +15,10 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/TextField.h"
+#include "client/ui/ToolTip.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/chat/ChatPlayerPanel.h"
 #include "client/windows/chat/ChatWindow.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/chat/ConferenceWindow.h"
@@ -88,7 +90,11 @@ struct ConferenceScene {
         window->AddLine(u"Shall we meet at the eastern isles before the storm reaches the harbour tonight?",
                         12);
         window->AddLine(u"Player 30 (Bo) has been invited.", -1);
-        window->AddLine(u"\u4e2d\u6587 \u00e9t\u00e9", 30);
+        // Letters the shipped Unicode font holds, so the picture shows them.
+        window->AddLine(
+            u"\u041f\u0440\u0438\u0432\u0435\u0442 \u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 "
+            u"\u00e9t\u00e9",
+            30);
 
         invitation = std::make_unique<client::ConferenceInvitationWindow>(conferences, 5, 12);
         invitation->SetSize(200, 100);
