@@ -2,6 +2,7 @@
 // dialog, as players pass them in chat.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "client/orders/PieManager.h"
 #include "client/ui/SimpleTextEditDialogs.h"
@@ -87,6 +88,18 @@ void PieManager::DecodePositionCode() {
     const std::uint32_t x = bytes[0] << 16 | bytes[1] << 8 | bytes[2];
     const std::uint32_t y = bytes[3] << 16 | bytes[4] << 8 | bytes[5];
     codeValues_ = {static_cast<float>(x), static_cast<float>(y), 0.0f};
+}
+
+bool PieManager::TextHasCode(std::string_view text) const {
+    return TextHasCode(std::string(text).c_str());
+}
+
+void PieManager::CaptureCode(std::string_view text) {
+    CaptureCode(std::string(text).c_str());
+}
+
+void PieManager::PasteGateCode(std::string_view text) {
+    PasteGateCode(std::string(text).c_str());
 }
 
 bool PieManager::IsGateCodeDialogShown() const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/orders/ChatCodeCapture.h"
 #include "client/orders/PieEntry.h"
 #include "client/orders/PieHost.h"
 #include "client/orders/PiePanels.h"
@@ -82,7 +83,7 @@ float PackRouteLeg(std::int32_t island, std::uint32_t resources, std::int32_t am
 // The in-world context menu: what a click selects, which entries the
 // selection's classes offer, the selection groups, the codes players pass
 // in chat, and how an entry becomes an order and its reply a status line.
-class PieManager final : public TextFieldListener {
+class PieManager final : public TextFieldListener, public ChatCodeCapture {
 public:
     static constexpr std::int32_t kMaxEntries = 23;
     static constexpr std::int32_t kCodeLetters = 12;
@@ -187,13 +188,17 @@ public:
     bool SelectionGroupCommand(std::int32_t command, std::int32_t view);
 
     // --- Position and gate codes
-    bool IsAwaitingCode() const { return awaitingCode_; }
+    bool IsAwaitingCode() const override { return awaitingCode_; }
     static bool IsCodeAt(char previous, const char* position);
     static bool TextHasCode(const char* text);
     void CaptureCode(const char* text);
     void DecodePositionCode();
-    bool IsGateCodeDialogShown() const;
+    bool IsGateCodeDialogShown() const override;
     void PasteGateCode(const char* text);
+    // The same for chat lines, whose texts are not terminated.
+    bool TextHasCode(std::string_view text) const override;
+    void CaptureCode(std::string_view text) override;
+    void PasteGateCode(std::string_view text) override;
 
     // --- Orders and replies
     bool ExecuteOrder(std::int32_t entry, std::int32_t island, AgentId target);

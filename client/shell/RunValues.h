@@ -22,7 +22,6 @@ enum RunLogCode : std::uint32_t {
     kLogNotInRunState = 1029,  // an in-game operation asked for outside the run state
     kLogBadRunRecord = 1039,   // a run-state record too short, or with a field it cannot hold
     kLogWorldRecordUnserved = 1040,  // a world record whose handler is not in place yet
-    kLogChatUnserved = 1043,         // a chat panel operation whose service is not built yet
 };
 
 inline constexpr std::int64_t kPeriodicRequestSeconds = 60;

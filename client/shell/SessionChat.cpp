@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/ingame/ChatWindowSeam.h"
+#include "client/orders/PieManager.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/PlayerLists.h"
@@ -165,10 +166,8 @@ bool SessionChat::RequestList(std::int32_t kind) {
     return session_.Lists().RequestList(kind);
 }
 
-bool SessionChat::StartAmbassadorChat(bool) {
-    // NOTE: the ambassador chat is not built yet; the button does nothing and says so.
-    core::ClientMessageLog::Log(core::TheLog(), kLogChatUnserved, 0, "ambassador chat not served yet");
-    return false;
+bool SessionChat::StartAmbassadorChat(bool fallback) {
+    return session_.StartAmbassadorChat(fallback);
 }
 
 bool SessionChat::RequestNewConference() {
@@ -188,6 +187,10 @@ void SessionChat::PlaySfx(std::int32_t id) {
 
 std::int32_t SessionChat::VisiblePlayerCount() const {
     return session_.Status().onlinePlayers;
+}
+
+ChatCodeCapture& SessionChat::CodeCapture() {
+    return *session_.Services().pieMenu;
 }
 
 // --- The session's operations the chat lines call back

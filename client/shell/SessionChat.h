@@ -48,6 +48,7 @@ public:
     void ShowPlayerFinder() override;
     void PlaySfx(std::int32_t id) override;
     std::int32_t VisiblePlayerCount() const override;
+    ChatCodeCapture& CodeCapture() override;
 
 private:
     InGameWindow* Window() const;

@@ -37,6 +37,11 @@ public:
     void SetColour(std::uint32_t colour) { colour_ = colour; }
     std::uint32_t GetColour() const { return colour_; }
     void SetShadow(bool shadow) { shadow_ = shadow; }
+    // Moves the drawn text against the widget's place; layout and hit tests keep the place.
+    void SetDrawOffset(std::int32_t x, std::int32_t y) {
+        drawOffsetX_ = x;
+        drawOffsetY_ = y;
+    }
     std::int32_t GetFont() const { return font_; }
     std::int32_t GetLineHeight() const { return lineHeight_; }
     float GetOpacity() const { return opacity_; }
@@ -72,12 +77,13 @@ public:
         const std::uint32_t colour = ScaleAlphaRounded(colour_, opacity_);
         const std::int32_t flags =
             (prefixUnderline_ ? kTextPrefixUnderline : 0) | (shadow_ ? kTextShadow : 0);
-        std::int32_t y = GetAbsoluteY();
+        const std::int32_t x = GetAbsoluteX() + drawOffsetX_;
+        std::int32_t y = GetAbsoluteY() + drawOffsetY_;
         for (const String& line : lines_) {
             if constexpr (std::is_same_v<Char, char16_t>) {
-                renderer.TextW(line, font_, GetAbsoluteX(), y, GetWidth(), colour, flags, true);
+                renderer.TextW(line, font_, x, y, GetWidth(), colour, flags, true);
             } else {
-                renderer.Text(line, font_, GetAbsoluteX(), y, GetWidth(), colour, flags, true);
+                renderer.Text(line, font_, x, y, GetWidth(), colour, flags, true);
             }
             y += lineHeight_;
         }
@@ -110,6 +116,8 @@ private:
     std::int32_t layoutMode_ = kLayoutOneLine;
     std::int32_t lineHeight_ = 12;
     std::int32_t font_ = 0;
+    std::int32_t drawOffsetX_ = 0;
+    std::int32_t drawOffsetY_ = 0;
     float opacity_ = 1.0f;
     String text_;
     std::vector<String> lines_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/ingame/InGameWindowList.h"
+#include "client/orders/PieManager.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
@@ -15,14 +16,19 @@
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
+#include "client/ui/SimpleTextEditDialogs.h"
 #include "client/ui/TextField.h"
 #include "client/ui/WideText.h"
+#include "client/windows/chat/ChatLine.h"
+#include "client/windows/chat/ChatPane.h"
 #include "client/windows/chat/ChatPlayerPanel.h"
 #include "client/windows/chat/ChatWindow.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/InGameChat.h"
 #include "client/windows/chat/NotepadWindow.h"
+#include "client/world/Agent.h"
+#include "client/world/ClientTheatre.h"
 #include "core/SettingsStore.h"
 
 namespace {
@@ -63,6 +69,14 @@ TEST_F(ChatSessionTest, TheWindowHidesAndShowsWithTheInterface) {
     EXPECT_FALSE(Window().IsVisible());
     Session().Windows().OnViewChanged(client::kViewDetail, client::ViewWindows::Show);
     EXPECT_TRUE(Window().IsVisible());
+    EXPECT_TRUE(Session().SendChatInput(-1, u"/toggleui", 0));
+    EXPECT_FALSE(Window().IsVisible());
+    for (int i = 0; i < 25; ++i) {  // typed lines are throttled, commands too
+        Step();
+    }
+    EXPECT_TRUE(Session().SendChatInput(-1, u"/toggleui", 0));
+    EXPECT_TRUE(Window().IsVisible());
+    EXPECT_EQ(client::GetComponentManager()->GetHotKey('t'), &Window().TargetField());
 }
 
 TEST_F(ChatSessionTest, ThePointerOverTheChatKeepsTheWorldOutAndF1OpensItsPage) {
@@ -117,6 +131,62 @@ TEST_F(ChatSessionTest, ActivatingTheChatPointsItAtAPlayer) {
     EXPECT_TRUE(Session().ActivateChat(12, true));
     EXPECT_EQ(Window().TargetField().GetText(), u"12");
     EXPECT_EQ(client::GetComponentManager()->GetFocus(), &Window().MessageField());
+}
+
+TEST_F(ChatSessionTest, AGateCodeInAPlayersLineIsPastedIntoTheWaitingGateDialog) {
+    client::PieManager& pie = *Session().Services().pieMenu;
+    const auto add = [this](std::u16string_view text) -> client::ChatLine& {
+        Window().AddConversationLine(text, 0, client::AgentId{0, -1}, -1, 12);
+        return *Window().Pane().Lines().back();
+    };
+    client::ChatLine& withCode = add(u"the gate is 12:34-5678, come through");
+    client::ChatLine& without = add(u"no code in this one");
+    constexpr std::int32_t kReply = 7;
+    constexpr std::int32_t kPaste = 8;
+
+    // No gate dialog waits: the line only offers the reply.
+    withCode.UpdateInfo();
+    EXPECT_EQ(withCode.GetAction(), kReply);
+    EXPECT_FALSE(pie.IsGateCodeDialogShown());
+
+    pie.GateCodeDialog()->Open("", false);
+    ASSERT_TRUE(pie.IsGateCodeDialogShown());
+    without.UpdateInfo();
+    EXPECT_EQ(without.GetAction(), kReply);
+    withCode.UpdateInfo();
+    ASSERT_EQ(withCode.GetAction(), kPaste);
+    Window().Pane().LineClicked(&withCode);
+    EXPECT_EQ(pie.GateCodeDialog()->GetAnsiText(), "12:34-5678");
+
+    // The dialog closed after the last hover: the click pastes nothing.
+    pie.GateCodeDialog()->Open("", false);
+    pie.GateCodeDialog()->SetVisible(false);
+    Window().Pane().LineClicked(&withCode);
+    EXPECT_EQ(pie.GateCodeDialog()->GetAnsiText(), "");
+}
+
+TEST_F(ChatSessionTest, TheAmbassadorButtonFallsBackToTheEighthHouse) {
+    client::ChatPanelSideBar& bar = Window().PlayerPanel().SideBar();
+    bar.OnButtonClicked(&bar.AmbassadorButton());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Int(sent[0], 8), 6);  // the Eighth House view asked for
+    sent.clear();
+    bar.OnButtonClicked(&bar.AmbassadorButton());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(watch.console.back(), "2:Failed because view change already pending.");
+}
+
+TEST_F(ChatSessionTest, TheAmbassadorButtonAsksAnOwnedCommunicator) {
+    const client::AgentId communicator{4, 11};
+    client::Agent* agent = Session().Theatre()->CreateLocalAgent(
+        57, 0, communicator, kOwnPlayer, client::TheatrePosition{5, 6, 7, 3, 2}, {0, 0, 0, 1}, 0);
+    ASSERT_NE(agent, nullptr);
+    agent->SetName("Beacon");
+    client::ChatPanelSideBar& bar = Window().PlayerPanel().SideBar();
+    bar.OnButtonClicked(&bar.AmbassadorButton());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Int(sent[0], 16), 37);  // the ambassador chat command
+    EXPECT_EQ(watch.console.back(), "0:Entering ambassador chat using 'Beacon'...");
 }
 
 TEST_F(ChatSessionTest, LeavingSavesTheNotesAndEndsTheConferences) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/WideText.h"
 #include "client/windows/chat/ConferenceManager.h"
+#include "client/windows/chat/ConferenceRecords.h"
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/InGameChat.h"
 #include "tests/peers/game_server/ConferenceScript.h"
@@ -174,6 +176,71 @@ TEST_F(ConferencePeerTest, ThePeersFaultsAreDroppedAndNothingStoredIsLost) {
         Conferences().Reset(kOwnPlayer);  // the outstanding requests start afresh
         Dispatch(client::GameMessage::CopyOf(peers::ConferenceEventRecord(0, 1, kOwnPlayer)));
         Dispatch(client::GameMessage::CopyOf(peers::ConferenceTextRecord(false, 1, 1, 0, u"kept line")));
+    }
+}
+
+TEST_F(ConferencePeerTest, EveryRequestKindAsThePeerReadsItAndItsAnswer) {
+    peers::ConferenceScript script(Settings());
+    const auto event = [this](std::int32_t code, std::int32_t conference, std::int32_t player) {
+        Dispatch(client::GameMessage::CopyOf(peers::ConferenceEventRecord(code, conference, player)));
+    };
+    event(client::kConferenceCreated, 2, kOwnPlayer);
+    event(client::kConferenceInvited, 2, 30);
+    event(client::kConferenceJoined, 2, 12);
+    event(client::kConferenceInvitation, 5, 44);
+    event(client::kConferenceInvitation, 6, 44);
+    ASSERT_EQ(Conferences().OpenInvitations().size(), 2u);
+    sent.clear();
+
+    struct Case {
+        const char* name;
+        std::function<void()> request;
+        std::int32_t kind;
+        std::int32_t conference;
+        std::int32_t player;
+    };
+    const Case cases[] = {
+        {"invite", [this] { Conferences().Invite(31, 2); }, 1, 2, 31},
+        {"uninvite", [this] { Conferences().RemovePlayer(30, 2); }, 2, 2, 30},
+        {"kick", [this] { Conferences().RemovePlayer(12, 2); }, 3, 2, 12},
+        {"accept", [this] { Conferences().AcceptInvitation(Conferences().OpenInvitations()[0].get()); }, 6, 5,
+         kOwnPlayer},
+        {"decline", [this] { Conferences().DeclineInvitation(Conferences().OpenInvitations()[0].get()); }, 7,
+         6, kOwnPlayer},
+        {"leave", [this] { Conferences().LeaveConference(2); }, 5, 2, kOwnPlayer},
+        {"close", [this] { Conferences().CloseConference(2); }, 4, 2, kOwnPlayer},
+    };
+    for (const Case& c : cases) {
+        c.request();
+        const std::vector<peers::MessageSeen> requests = TakeSent();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        const auto request = peers::ReadConferenceRequest(requests[0]);
+        ASSERT_TRUE(request.has_value()) << c.name;
+        EXPECT_EQ(request->kind, c.kind) << c.name;
+        EXPECT_EQ(request->conference, c.conference) << c.name;
+        EXPECT_EQ(request->player, c.player) << c.name;
+        EXPECT_TRUE(request->zeroTail) << c.name;
+        // Every request is answered by one event, which frees its place.
+        sent.push_back(requests[0].bytes);
+        EXPECT_GE(Exchange(script), 1u) << c.name;
+        EXPECT_EQ(Conferences().Outstanding(), 0) << c.name;
+    }
+    EXPECT_EQ(Conferences().FindConference(2), nullptr);  // closed
+}
+
+TEST_F(ConferencePeerTest, TextsOfKindsTwoAndThreeShowNothing) {
+    Dispatch(client::GameMessage::CopyOf(peers::ConferenceEventRecord(0, 1, kOwnPlayer)));
+    Dispatch(client::GameMessage::CopyOf(peers::ConferenceTextRecord(false, 0, 1, 0, u"Harbour talk")));
+    const client::Conference& conference = *Conferences().FindConference(1);
+    const std::size_t lines = conference.GetWindow().Lines().size();
+    for (const bool wide : {false, true}) {
+        for (const std::int32_t kind : {2, 3}) {
+            log.Take();
+            Dispatch(
+                client::GameMessage::CopyOf(peers::ConferenceTextRecord(wide, kind, 1, 12, u"not shown")));
+            EXPECT_EQ(conference.GetWindow().Lines().size(), lines) << kind;
+            EXPECT_EQ(conference.title, u"Harbour talk") << kind;
+        }
     }
 }
 

@@ -5,23 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "client/orders/ChatCodeCapture.h"
 #include "client/world/WorldTypes.h"
 
 namespace client {
 
 class ClientTheatre;
-
-// The position code and gate code capture of the pie menu, as the chat lines
-// ask it; absent (null) until the pie menu offers it.
-class CodeCaptureSeam {
-public:
-    virtual ~CodeCaptureSeam() = default;
-    virtual bool TextHasCode(std::string_view text) const = 0;
-    virtual bool IsAwaitingCode() const = 0;
-    virtual void CaptureCode(std::string_view text) = 0;
-    virtual bool IsGateCodeDialogShown() const = 0;
-    virtual void PasteGateCode(std::string_view text) = 0;
-};
 
 // What the chat window, the conferences and the notepad ask of the session:
 // the narrow face the session hands them when the run state makes them.
@@ -59,8 +48,8 @@ public:
     virtual void PlaySfx(std::int32_t id) = 0;
     // The count of visible players the server last reported.
     virtual std::int32_t VisiblePlayerCount() const = 0;
-    // Null until the pie menu offers its code capture.
-    virtual CodeCaptureSeam* CodeCapture() { return nullptr; }
+    // The pie menu's capture of position and gate codes.
+    virtual ChatCodeCapture& CodeCapture() = 0;
 };
 
 }  // namespace client

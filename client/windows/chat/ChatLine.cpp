@@ -116,6 +116,7 @@ ChatLine::ChatLine(std::u16string_view text, std::uint32_t flags, AgentId object
     label->SetColour(0xFFFFFFFFu);
     label->SetLayoutMode(kLayoutWrapped);
     label->SetPrefixUnderline(false);
+    label->SetDrawOffset(0, -2);
     const std::int32_t size = ChatFontSize();
     label->SetFont(core::IsAnsiOnlyW(text) ? size : 4 + size);
     label->TightenLines();
@@ -260,13 +261,13 @@ PlayerChatLine::PlayerChatLine(std::u16string_view text, std::uint32_t flags, Ag
         holdsGateCode_ = theatre->Database()->StoreGateCodeText(ansi.c_str(), channel_ == -4 ? -4 : channel_,
                                                                 channel_ == -4);
     }
-    if (CodeCaptureSeam* capture = host_ != nullptr ? host_->CodeCapture() : nullptr) {
-        holdsPositionCode_ = capture->TextHasCode(ansi);
+    if (host_ != nullptr) {
+        holdsPositionCode_ = host_->CodeCapture().TextHasCode(ansi);
     }
 }
 
 void PlayerChatLine::UpdateInfo() {
-    CodeCaptureSeam* capture = host_ != nullptr ? host_->CodeCapture() : nullptr;
+    ChatCodeCapture* capture = host_ != nullptr ? &host_->CodeCapture() : nullptr;
     struct Choice {
         bool applies;
         std::int32_t text;
@@ -294,15 +295,15 @@ void PlayerChatLine::UpdateInfo() {
 
 void PlayerChatLine::Activate(ChatHost& host) {
     const std::string text = GetAnsiText();
-    CodeCaptureSeam* capture = host.CodeCapture();
+    ChatCodeCapture& capture = host.CodeCapture();
     switch (GetAction()) {
         case kImportMarker:
             host.ImportMarkerText(text, channel_);
             SetFlags(GetFlags() & ~kFlagMarker);
             break;
         case kTakePositionCode:
-            if (holdsPositionCode_ && capture != nullptr && capture->IsAwaitingCode()) {
-                capture->CaptureCode(text);
+            if (holdsPositionCode_ && capture.IsAwaitingCode()) {
+                capture.CaptureCode(text);
             }
             break;
         case kImportSurvey:
@@ -319,8 +320,8 @@ void PlayerChatLine::Activate(ChatHost& host) {
             host.ActivateChat(channel_, true);
             break;
         case kPasteGateCode:
-            if (holdsGateCode_ && capture != nullptr && capture->IsGateCodeDialogShown()) {
-                capture->PasteGateCode(text);
+            if (holdsGateCode_ && capture.IsGateCodeDialogShown()) {
+                capture.PasteGateCode(text);
             }
             break;
         default:

@@ -322,9 +322,13 @@ void ChatWindow::BindKeys(bool on) {
     if (on) {
         manager->RegisterHotKey('t', targetField_.get());
         manager->RegisterHotKey('m', messageField_.get());
+        manager->SetNextInTabOrder(targetField_.get());
     } else {
         manager->UnregisterHotKey('t', targetField_.get());
         manager->UnregisterHotKey('m', messageField_.get());
+        if (manager->GetNextInTabOrder() == targetField_.get()) {
+            manager->SetNextInTabOrder(nullptr);
+        }
         if (manager->GetFocus() == targetField_.get() || manager->GetFocus() == messageField_.get()) {
             manager->SetFocus(nullptr);
         }

@@ -187,4 +187,20 @@ private:
     client::DisplaySystem* display_;
 };
 
+// For the windows drawn over the detail view: the shipped mesh library loaded
+// into `display`, the square populated and the eye placed; null when a step fails.
+inline std::unique_ptr<SquareScene> StartSquareScene(client::DisplaySystem& display, const std::string& base,
+                                                     std::function<std::uint64_t()> steps = nullptr) {
+    std::int32_t errors = 0;
+    if (!display.LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr)) {
+        return nullptr;
+    }
+    auto scene = std::make_unique<SquareScene>(&display, base, std::move(steps));
+    if (!scene->theatre->IsReady() || !scene->Populate()) {
+        return nullptr;
+    }
+    scene->PlaceCamera();
+    return scene;
+}
+
 }  // namespace squaretest

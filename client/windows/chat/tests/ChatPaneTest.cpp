@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "client/ui/RecordingUiRenderer.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
@@ -143,6 +145,23 @@ TEST_F(ChatPaneTest, ALongLineWrapsToTheViewWidth) {
     Data(u"short");
     EXPECT_EQ(Last().GetWidth(), 30);
     EXPECT_EQ(Last().GetOffsetY(), 2 * kLineHeight);
+}
+
+TEST_F(ChatPaneTest, ALineDrawsItsTextTwoPixelsAboveItsPlace) {
+    Data(u"first");
+    Data(u"second");
+    Draw();
+    for (const std::u16string text : {u"first", u"second"}) {
+        const auto line = std::find_if(pane.Lines().begin(), pane.Lines().end(),
+                                       [&](const auto& l) { return l->GetText() == text; });
+        ASSERT_NE(line, pane.Lines().end());
+        const auto call = std::find_if(renderer.Calls().begin(), renderer.Calls().end(), [&](const auto& c) {
+            return c.kind == RecordingUiRenderer::CallKind::Text && c.text == text;
+        });
+        ASSERT_NE(call, renderer.Calls().end()) << "no text drawn";
+        EXPECT_EQ(call->x0, (*line)->GetAbsoluteX());
+        EXPECT_EQ(call->y0, (*line)->GetAbsoluteY() - 2);
+    }
 }
 
 TEST(ChatFadeTest, NewLinesFadeFromWhiteAndTurnWhiteUnderThePointer) {

@@ -22,7 +22,7 @@
 namespace chattest {
 
 // Every call the chat makes of the session, as text, in order.
-class RecordingChatHost final : public client::ChatHost, public client::CodeCaptureSeam {
+class RecordingChatHost final : public client::ChatHost, public client::ChatCodeCapture {
 public:
     std::int32_t OwnPlayerId() const override { return ownPlayer; }
     client::ClientTheatre* Theatre() const override { return theatre; }
@@ -83,7 +83,7 @@ public:
     void ShowPlayerFinder() override { Note("finder"); }
     void PlaySfx(std::int32_t id) override { Note("sound " + std::to_string(id)); }
     std::int32_t VisiblePlayerCount() const override { return visibleCount; }
-    client::CodeCaptureSeam* CodeCapture() override { return withCapture ? this : nullptr; }
+    client::ChatCodeCapture& CodeCapture() override { return *this; }
 
     // The code capture.
     bool TextHasCode(std::string_view text) const override {
@@ -107,7 +107,6 @@ public:
     client::ClientTheatre* theatre = nullptr;
     bool acceptInput = true;
     bool sendWorks = true;
-    bool withCapture = true;
     bool awaitingCode = false;
     bool gateDialog = false;
     std::int32_t visibleCount = 0;

@@ -234,14 +234,26 @@ TEST_F(ChatWindowTest, TheAllTabTurnsRedAboveAnAlertOfTwo) {
 
 TEST_F(ChatWindowTest, InactiveTheWindowHidesAndLetsGoOfItsKeys) {
     EXPECT_EQ(manager->GetHotKey('t'), &window->TargetField());
+    EXPECT_EQ(manager->GetNextInTabOrder(), &window->TargetField());
     window->FocusInput();
     window->SetActive(false);
     EXPECT_FALSE(window->IsVisible());
     EXPECT_EQ(manager->GetHotKey('t'), nullptr);
     EXPECT_EQ(manager->GetHotKey('m'), nullptr);
+    EXPECT_EQ(manager->GetNextInTabOrder(), nullptr);
     EXPECT_EQ(manager->GetFocus(), nullptr);
     window->SetActive(true);
     EXPECT_EQ(manager->GetHotKey('m'), &window->MessageField());
+    EXPECT_EQ(manager->GetNextInTabOrder(), &window->TargetField());
+}
+
+TEST_F(ChatWindowTest, TabStartsAtTheTargetAndAlternatesWithTheMessage) {
+    manager->KeyChar(u'\t');
+    EXPECT_EQ(manager->GetFocus(), &window->TargetField());
+    manager->KeyChar(u'\t');
+    EXPECT_EQ(manager->GetFocus(), &window->MessageField());
+    manager->KeyChar(u'\t');
+    EXPECT_EQ(manager->GetFocus(), &window->TargetField());
 }
 
 TEST_F(ChatWindowTest, TheLayoutLeavesThePanelItsWidth) {

@@ -166,13 +166,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        std::int32_t errors = 0;
-        ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
-        scene = std::make_unique<squaretest::SquareScene>(display.get(), folder().str(),
-                                                          [this] { return steps; });
-        ASSERT_TRUE(scene->theatre->IsReady());
-        ASSERT_TRUE(scene->Populate());
-        scene->PlaceCamera();
+        scene = squaretest::StartSquareScene(*display, folder().str(), [this] { return steps; });
+        ASSERT_NE(scene, nullptr);
     }
     void TearDown() override {
         scene.reset();
