@@ -2,6 +2,7 @@
 #include "client/shell/SlashCommandContext.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/StatusActions.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
@@ -95,11 +96,10 @@ bool ChangeView(const SlashContext& c) {
 }
 
 bool Last(const SlashContext& c) {
-    const std::int32_t last = c.session.Views().LastDetailSquare();
-    if (last == -1) {
+    if (c.session.Views().LastDetailSquare() == -1) {
         return c.Refuse("No last viewed area to return to");
     }
-    return c.session.Views().ChangeView(kViewDetail, last);
+    return c.session.Views().ChangeViewToLastArea();
 }
 
 bool Home(const SlashContext& c) {
@@ -107,7 +107,7 @@ bool Home(const SlashContext& c) {
     if (home.island == -1 || home.squareIndex == -1) {
         return c.Refuse("You have no valid home island. Use empire view to select an island.");
     }
-    return c.session.Views().ChangeView(kViewDetail, home.squareIndex);
+    return c.session.Views().ChangeViewToHome();
 }
 
 bool Mark(const SlashContext& c) {
@@ -130,6 +130,10 @@ bool Mark(const SlashContext& c) {
         return c.Refuse("Error dropping marker");
     }
     c.Print("Marker dropped OK");
+    // The new marker shows on the map at once.
+    if (StatusActions* actions = s.StatusDisplayActions()) {
+        actions->EnableStatusFilter();
+    }
     return true;
 }
 
