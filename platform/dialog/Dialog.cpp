@@ -1069,28 +1069,24 @@ const MenuItem* Dialog::FindMenuItem(std::int32_t id) const {
     return const_cast<Dialog*>(this)->MenuItemOf(id);
 }
 
-bool Dialog::CheckMenuItem(std::int32_t id, bool checked) {
+bool Dialog::SetMenuItemFlag(std::int32_t id, bool MenuItem::*flag, bool value) {
     MenuItem* item = MenuItemOf(id);
     if (item == nullptr) {
         return false;
     }
-    if (item->checked != checked) {
-        item->checked = checked;
+    if (item->*flag != value) {
+        item->*flag = value;
         DialogChanged(DialogChange::Menu);
     }
     return true;
 }
 
+bool Dialog::CheckMenuItem(std::int32_t id, bool checked) {
+    return SetMenuItemFlag(id, &MenuItem::checked, checked);
+}
+
 bool Dialog::EnableMenuItem(std::int32_t id, bool enabled) {
-    MenuItem* item = MenuItemOf(id);
-    if (item == nullptr) {
-        return false;
-    }
-    if (item->enabled != enabled) {
-        item->enabled = enabled;
-        DialogChanged(DialogChange::Menu);
-    }
-    return true;
+    return SetMenuItemFlag(id, &MenuItem::enabled, enabled);
 }
 
 bool Dialog::SetControlRect(std::int32_t id, const Rect& rect) {

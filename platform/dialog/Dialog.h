@@ -273,6 +273,7 @@ private:
     bool TakesInput() const;
     void Command(std::int32_t id, std::uint32_t code);
     MenuItem* MenuItemOf(std::int32_t id);
+    bool SetMenuItemFlag(std::int32_t id, bool MenuItem::*flag, bool value);
     bool ApplySize(std::int32_t width, std::int32_t height);
     void UncheckRadioPeers(std::size_t index);
     void ControlChanged(std::size_t index, ControlChange change);
