@@ -17,10 +17,26 @@ constexpr const char* kVersion = "1.03";
 constexpr std::uint32_t kActivateRequest = 1;
 constexpr std::int32_t kActivated = 1;
 constexpr std::chrono::milliseconds kAskTimeout{1000};
+constexpr std::int32_t kChatMonitorMinWidth = 300;
+constexpr std::int32_t kChatMonitorMinHeight = 100;
 
 // Dialog units of the templates to pixels (8-point dialog font).
 platform::Rect Units(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     return platform::Rect{x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8};
+}
+
+// A full chat list keeps its newer half.
+void ForgetOldestLines(platform::Dialog& dialog) {
+    const platform::ComboState* list = dialog.ComboOf(lunetra::kChatList);
+    if (list == nullptr) {
+        return;
+    }
+    const std::vector<std::string> kept(
+        list->items.begin() + static_cast<std::ptrdiff_t>(list->items.size() / 2), list->items.end());
+    dialog.ResetCombo(lunetra::kChatList);
+    for (const std::string& line : kept) {
+        dialog.AddListBoxItem(lunetra::kChatList, line);
+    }
 }
 
 }  // namespace
@@ -40,6 +56,14 @@ platform::DialogDescription CompanionDialogDescription() {
         {lunetra::kAdvanced, ControlKind::Button, Units(134, 87, 50, 14), "Advanced", ControlStyle::Disabled},
         {lunetra::kDataList, ControlKind::ListView, Units(7, 10, 172, 70), "", ControlStyle::None},
     };
+    d.menuBar = {
+        {"File", {{lunetra::kExit, "Exit Lunetra"}}},
+        {"Window",
+         {{lunetra::kOpenChat, "Open new chat window..."},
+          {},
+          {lunetra::kKeepOnTop, "Keep on top", true, true, true}}},
+        {"Help", {{lunetra::kAbout, "About Lunetra"}}},
+    };
     return d;
 }
 
@@ -50,9 +74,11 @@ platform::DialogDescription ChatMonitorDescription() {
     const platform::Rect size = Units(0, 0, 186, 94);
     d.width = size.width;
     d.height = size.height;
-    d.style = platform::DialogStyle::Centre;
+    d.style = platform::DialogStyle::Centre | platform::DialogStyle::Resizable;
+    d.minWidth = kChatMonitorMinWidth;
+    d.minHeight = kChatMonitorMinHeight;
     d.controls = {
-        {lunetra::kChatList, ControlKind::ListView, Units(0, 0, 185, 93), "", ControlStyle::Disabled},
+        {lunetra::kChatList, ControlKind::ListBox, Units(0, 0, 185, 93), "", ControlStyle::Disabled},
     };
     return d;
 }
@@ -62,7 +88,6 @@ platform::DialogDescription ChatMonitorDescription() {
 void ChatMonitorController::OnInit(platform::Dialog& dialog) {
     link_ = std::make_unique<ChatMonitorLink>([this](const std::string& line) { pending_.push_back(line); },
                                               endpoint_);
-    dialog.AddListColumn(lunetra::kChatList, {"", 600});
     switch (link_->Open(timeout_)) {
         case ChatMonitorLink::Outcome::Listening:
             dialog.Enable(lunetra::kChatList, true);
@@ -89,16 +114,22 @@ bool ChatMonitorController::OnCommand(platform::Dialog& dialog, std::int32_t id,
     return false;
 }
 
+void ChatMonitorController::OnSize(platform::Dialog& dialog, std::int32_t width, std::int32_t height) {
+    dialog.SetControlRect(lunetra::kChatList, {0, 0, width, height});
+}
+
 void ChatMonitorController::OnTimer(platform::Dialog& dialog, std::uint32_t timerId) {
     if (timerId != lunetra::kPumpTimer || !link_) {
         return;
     }
     link_->Pump();
     for (const std::string& line : pending_) {
-        platform::ListItem item;
-        item.cells = {line};
-        const std::int32_t row = dialog.AddListItem(lunetra::kChatList, std::move(item));
-        dialog.SelectListItem(lunetra::kChatList, row);
+        std::int32_t row = dialog.AddListBoxItem(lunetra::kChatList, line);
+        if (row < 0) {
+            ForgetOldestLines(dialog);
+            row = dialog.AddListBoxItem(lunetra::kChatList, line);
+        }
+        dialog.SetListBoxSelection(lunetra::kChatList, row);
     }
     pending_.clear();
 }
@@ -124,7 +155,8 @@ void CompanionController::OnInit(platform::Dialog& dialog) {
     dialog.SetText(lunetra::kStatusLine, "Searching for Orvandel...");
     dialog.SetCaption(kLunetraTitle);
     dialog.SetKeepOnTop(true);
-    dialog.AddListColumn(lunetra::kDataList, {"Data item", 80});
+    // The labels are never cut, whatever the font.
+    dialog.AddListColumn(lunetra::kDataList, {"Data item", 80, platform::TextAlign::Left, true});
     dialog.AddListColumn(lunetra::kDataList, {"Value", 160});
     for (std::size_t row = 0; row < LunetraFigures::kRowCount; ++row) {
         platform::ListItem item;
@@ -171,6 +203,7 @@ bool CompanionController::OnCommand(platform::Dialog& dialog, std::int32_t id, s
             return true;
         case lunetra::kKeepOnTop:
             keepOnTop_ = !keepOnTop_;
+            dialog.CheckMenuItem(lunetra::kKeepOnTop, keepOnTop_);
             dialog.SetKeepOnTop(keepOnTop_);
             return true;
         default:

@@ -47,6 +47,7 @@ public:
     void OnInit(platform::Dialog& dialog) override;
     bool OnCommand(platform::Dialog& dialog, std::int32_t id, std::uint32_t code) override;
     void OnTimer(platform::Dialog& dialog, std::uint32_t timerId) override;
+    void OnSize(platform::Dialog& dialog, std::int32_t width, std::int32_t height) override;
     ChatMonitorLink* Link() { return link_.get(); }
 
 private:

@@ -67,10 +67,12 @@ protected:
         }
         return true;
     }
-    // A Lunetra command that waits on the client, the client answering meanwhile from another thread.
+    // A menu command that waits on the client, the client answering meanwhile from another thread.
     void CommandWhileClientAnswers(std::int32_t command) {
-        endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, command, 0); });
+        endpointtest::WhileClientAnswers(
+            *endpoint, [&] { EXPECT_EQ(dialogs.ChooseMenu(*main, command), platform::InputResult::Done); });
     }
+    bool KeepOnTopTicked() const { return main->FindMenuItem(lunetra::kKeepOnTop)->checked; }
     std::string Row(std::int32_t row) const {
         return main->ListViewOf(lunetra::kDataList)->items[row].cells[1];
     }
@@ -90,11 +92,30 @@ TEST_F(LunetraWindows, TheMainWindowShowsTheFiguresAndKeepOnTopToggles) {
     EXPECT_EQ(main->ListViewOf(lunetra::kDataList)->items[0].cells[0], "Online now");
     EXPECT_EQ(Row(2), "0h:00m.00s");
 
+    // The menu's tick follows the window.
     EXPECT_TRUE(main->KeepOnTop());
-    controller->OnCommand(*main, lunetra::kKeepOnTop, 0);
+    EXPECT_TRUE(KeepOnTopTicked());
+    EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kKeepOnTop), platform::InputResult::Done);
     EXPECT_FALSE(main->KeepOnTop());
-    controller->OnCommand(*main, lunetra::kKeepOnTop, 0);
+    EXPECT_FALSE(KeepOnTopTicked());
+    EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kKeepOnTop), platform::InputResult::Done);
     EXPECT_TRUE(main->KeepOnTop());
+    EXPECT_TRUE(KeepOnTopTicked());
+}
+
+TEST_F(LunetraWindows, TheMenuBarHoldsTheCommandsAndExitEndsTheWindow) {
+    std::vector<std::string> menus;
+    for (const platform::MenuBarEntry& entry : main->MenuBar()) {
+        menus.push_back(entry.caption);
+    }
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Window", "Help"}));
+    EXPECT_EQ(main->FindMenuItem(lunetra::kOpenChat)->text, "Open new chat window...");
+    dialogs.AnswerBox(platform::IDOK, "Lunetra v1.03 - Desktop toy for Orvandel.", "Lunetra");
+    EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kAbout), platform::InputResult::Done);
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 1U);
+    EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kExit), platform::InputResult::Done);
+    EXPECT_TRUE(main->Ended());
+    EXPECT_EQ(main->Text(lunetra::kStatusLine), "Cleaning up...");
 }
 
 TEST_F(LunetraWindows, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAfterIt) {
@@ -110,11 +131,19 @@ TEST_F(LunetraWindows, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAfterIt)
     EXPECT_TRUE(monitor.IsEnabled(lunetra::kChatList));
     Session().PrintLine("Hello monitor", 0);
     ASSERT_TRUE(PumpUntil([&] {
-        const auto* list = monitor.ListViewOf(lunetra::kChatList);
-        return !list->items.empty() && list->items.back().cells[0].ends_with("] Hello monitor");
+        const auto* list = monitor.ComboOf(lunetra::kChatList);
+        return !list->items.empty() && list->items.back().ends_with("] Hello monitor");
     }));
-    EXPECT_EQ(monitor.ListSelection(lunetra::kChatList),
-              static_cast<std::int32_t>(monitor.ListViewOf(lunetra::kChatList)->items.size()) - 1);
+    EXPECT_EQ(monitor.ListBoxSelection(lunetra::kChatList),
+              static_cast<std::int32_t>(monitor.ComboOf(lunetra::kChatList)->items.size()) - 1);
+
+    // Dragged smaller than its minimum, the window stops there; its list fills it.
+    EXPECT_EQ(dialogs.Resize(monitor, 100, 50), platform::InputResult::Done);
+    EXPECT_EQ(monitor.Bounds().width, 300);
+    EXPECT_EQ(monitor.Bounds().height, 100);
+    EXPECT_EQ(monitor.Control(lunetra::kChatList)->description.rect, (platform::Rect{0, 0, 300, 100}));
+    EXPECT_EQ(dialogs.Resize(monitor, 420, 260), platform::InputResult::Done);
+    EXPECT_EQ(monitor.Control(lunetra::kChatList)->description.rect, (platform::Rect{0, 0, 420, 260}));
 }
 
 TEST_F(LunetraWindows, AChatMonitorWithoutTheClientSaysSo) {

@@ -124,7 +124,7 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
                              "Captain Ostra: Understood."}) {
         Session().PrintLine(line, 0);
     }
-    ASSERT_TRUE(PumpUntil([&] { return monitor.ListViewOf(lunetra::kChatList)->items.size() >= 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return monitor.ComboOf(lunetra::kChatList)->items.size() >= 3; }));
     Settle();
     Fl_Window* chat = dialogs->WindowOf(monitor);
     ASSERT_NE(chat, nullptr);

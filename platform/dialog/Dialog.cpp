@@ -24,6 +24,7 @@ KindState InitialKindState(ControlKind kind) {
         case ControlKind::ListView:
             return ListViewState{};
         case ControlKind::ComboBox:
+        case ControlKind::ListBox:
             return ComboState{};
         case ControlKind::TabStrip:
             return TabState{};
@@ -41,6 +42,7 @@ bool TakesFocus(ControlKind kind) {
         case ControlKind::Radio:
         case ControlKind::ListView:
         case ControlKind::ComboBox:
+        case ControlKind::ListBox:
         case ControlKind::TabStrip:
             return true;
         default:
@@ -112,6 +114,19 @@ Dialog::Dialog(DialogBackendKey, DialogSystem& system, const DialogDescription& 
       queue_(std::make_shared<PostQueue>(system.MakeWaker())),
       bounds_{description.x, description.y, description.width, description.height},
       keepOnTop_(HasStyle(description.style, DialogStyle::KeepOnTop)) {
+    minWidth_ = description.minWidth;
+    minHeight_ = description.minHeight;
+    if (IsResizable()) {
+        bounds_.width = std::max(bounds_.width, minWidth_);
+        bounds_.height = std::max(bounds_.height, minHeight_);
+    }
+    menuBar_ = description.menuBar;
+    for (MenuBarEntry& entry : menuBar_) {
+        entry.caption = CleanText(entry.caption);
+        for (MenuItem& item : entry.items) {
+            item.text = CleanText(item.text);
+        }
+    }
     controls_.reserve(description.controls.size());
     for (const ControlDescription& control : description.controls) {
         ControlState state;
@@ -535,7 +550,10 @@ const ListViewState* Dialog::ListViewOf(std::int32_t id) const {
 std::int32_t Dialog::AddComboItem(std::int32_t id, std::string_view text) {
     std::size_t index = 0;
     ComboState* combo = StateOf<ComboState>(id, &index);
-    if (!combo || combo->items.size() >= kMaxComboItems) {
+    const std::size_t most = index < controls_.size() && controls_[index].kind() == ControlKind::ListBox
+                                 ? kMaxListBoxItems
+                                 : kMaxComboItems;
+    if (!combo || combo->items.size() >= most) {
         return -1;
     }
     std::string clean = CleanText(text);
@@ -579,6 +597,9 @@ bool Dialog::SetComboSelection(std::int32_t id, std::int32_t selection) {
     }
     combo->selected = selection;
     ControlChanged(index, ControlChange::Selection);
+    if (controls_[index].kind() == ControlKind::ListBox) {
+        return true;
+    }
     // A drop-down list shows its selection; an editable box shows a chosen entry and keeps its text
     // otherwise.
     ControlState& control = controls_[index];
@@ -861,7 +882,7 @@ InputResult Dialog::InputSelect(DialogBackendKey, std::int32_t id, std::int32_t 
             return InputResult::NoSuchControl;
         }
         SetComboSelection(id, choice);
-        Command(id, CBN_SELCHANGE);
+        Command(id, control->kind() == ControlKind::ListBox ? LBN_SELCHANGE : CBN_SELCHANGE);
         return InputResult::Done;
     }
     if (auto* tabs = std::get_if<TabState>(&control->kindState)) {
@@ -1026,6 +1047,108 @@ InputResult Dialog::InputEnter(DialogBackendKey key) {
     }
     Command(IDOK, BN_CLICKED);
     return InputResult::Done;
+}
+
+// --- Menu bar and size
+
+MenuItem* Dialog::MenuItemOf(std::int32_t id) {
+    if (id == 0) {
+        return nullptr;  // separators
+    }
+    for (MenuBarEntry& entry : menuBar_) {
+        for (MenuItem& item : entry.items) {
+            if (item.id == id) {
+                return &item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const MenuItem* Dialog::FindMenuItem(std::int32_t id) const {
+    return const_cast<Dialog*>(this)->MenuItemOf(id);
+}
+
+bool Dialog::SetMenuItemFlag(std::int32_t id, bool MenuItem::*flag, bool value) {
+    MenuItem* item = MenuItemOf(id);
+    if (item == nullptr) {
+        return false;
+    }
+    if (item->*flag != value) {
+        item->*flag = value;
+        DialogChanged(DialogChange::Menu);
+    }
+    return true;
+}
+
+bool Dialog::CheckMenuItem(std::int32_t id, bool checked) {
+    return SetMenuItemFlag(id, &MenuItem::checked, checked);
+}
+
+bool Dialog::EnableMenuItem(std::int32_t id, bool enabled) {
+    return SetMenuItemFlag(id, &MenuItem::enabled, enabled);
+}
+
+bool Dialog::SetControlRect(std::int32_t id, const Rect& rect) {
+    const auto index = IndexOf(id);
+    if (!index || rect.width < 0 || rect.height < 0 || rect.width > kMaxDialogExtent ||
+        rect.height > kMaxDialogExtent) {
+        return false;
+    }
+    if (controls_[*index].description.rect != rect) {
+        controls_[*index].description.rect = rect;
+        ControlChanged(*index, ControlChange::Bounds);
+    }
+    return true;
+}
+
+bool Dialog::ApplySize(std::int32_t width, std::int32_t height) {
+    if (!IsResizable()) {
+        return false;
+    }
+    width = std::clamp(width, minWidth_, kMaxDialogExtent);
+    height = std::clamp(height, minHeight_, kMaxDialogExtent);
+    if (width == bounds_.width && height == bounds_.height) {
+        return true;
+    }
+    bounds_.width = width;
+    bounds_.height = height;
+    controller_.OnSize(*this, width, height);
+    return true;
+}
+
+bool Dialog::Resize(std::int32_t width, std::int32_t height) {
+    const Rect before = bounds_;
+    if (!ApplySize(width, height)) {
+        return false;
+    }
+    if (bounds_ != before) {
+        DialogChanged(DialogChange::Size);
+    }
+    return true;
+}
+
+InputResult Dialog::InputMenu(DialogBackendKey, std::int32_t id) {
+    if (!TakesInput()) {
+        return InputResult::DialogInactive;
+    }
+    const MenuItem* item = MenuItemOf(id);
+    if (item == nullptr) {
+        return InputResult::NoSuchControl;
+    }
+    if (!item->enabled) {
+        return InputResult::Disabled;
+    }
+    system_.ReportInput(WM_LBUTTONDOWN);
+    Command(id, 0);
+    return InputResult::Done;
+}
+
+InputResult Dialog::InputResize(DialogBackendKey, std::int32_t width, std::int32_t height) {
+    if (!TakesInput()) {
+        return InputResult::DialogInactive;
+    }
+    return ApplySize(width, height) ? InputResult::Done : InputResult::WrongKind;
 }
 
 }  // namespace platform

@@ -165,11 +165,32 @@ public:
     // The first entry that begins with the text, case ignored; -1 for none.
     std::int32_t FindComboPrefix(std::int32_t id, std::string_view text) const;
     const ComboState* ComboOf(std::int32_t id) const;
+    // List boxes keep their entries as combo boxes do (AddComboItem,
+    // ResetCombo, ComboOf); selecting one shows it, and their text stays.
+    std::int32_t AddListBoxItem(std::int32_t id, std::string_view text) { return AddComboItem(id, text); }
+    bool SetListBoxSelection(std::int32_t id, std::int32_t index) { return SetComboSelection(id, index); }
+    std::int32_t ListBoxSelection(std::int32_t id) const { return ComboSelection(id); }
 
     // Tab strips (property sheets). Selecting by program sends nothing.
     bool AddTab(std::int32_t id, std::string_view title);
     bool SelectTab(std::int32_t id, std::int32_t index);
     std::int32_t TabSelection(std::int32_t id) const;
+
+    // The menu bar: an item's check mark (a checkable item) and whether it
+    // can be chosen. False for an id no item has.
+    const std::vector<MenuBarEntry>& MenuBar() const { return menuBar_; }
+    bool CheckMenuItem(std::int32_t id, bool checked);
+    bool EnableMenuItem(std::int32_t id, bool enabled);
+    const MenuItem* FindMenuItem(std::int32_t id) const;
+
+    // Moves or sizes a control (a resizable dialog's OnSize does).
+    bool SetControlRect(std::int32_t id, const Rect& rect);
+    bool IsResizable() const { return HasStyle(style_, DialogStyle::Resizable); }
+    std::int32_t MinWidth() const { return minWidth_; }
+    std::int32_t MinHeight() const { return minHeight_; }
+    // The program sizes the client area (a resizable dialog, never below its
+    // minimum); the controller hears OnSize as it does for a person's drag.
+    bool Resize(std::int32_t width, std::int32_t height);
 
     // The dialog window itself.
     void ShowDialog(bool visible);
@@ -233,6 +254,10 @@ public:
     InputResult InputColumnClick(DialogBackendKey, std::int32_t id, std::int32_t column);
     // F1 on a control: the dialog gets WM_HELP posted, with the pointer's place.
     InputResult InputHelp(DialogBackendKey, std::int32_t id, std::int32_t x, std::int32_t y);
+    // A menu bar item chosen: its command, when it is there and enabled.
+    InputResult InputMenu(DialogBackendKey, std::int32_t id);
+    // A person dragged the frame of a resizable dialog to this client size.
+    InputResult InputResize(DialogBackendKey, std::int32_t width, std::int32_t height);
 
 private:
     std::optional<std::size_t> IndexOf(std::int32_t id) const;
@@ -247,6 +272,9 @@ private:
     InputResult CanInput(const ControlState* control) const;
     bool TakesInput() const;
     void Command(std::int32_t id, std::uint32_t code);
+    MenuItem* MenuItemOf(std::int32_t id);
+    bool SetMenuItemFlag(std::int32_t id, bool MenuItem::*flag, bool value);
+    bool ApplySize(std::int32_t width, std::int32_t height);
     void UncheckRadioPeers(std::size_t index);
     void ControlChanged(std::size_t index, ControlChange change);
     void DialogChanged(DialogChange change);
@@ -260,6 +288,9 @@ private:
     DialogStyle style_;
     std::string caption_;
     std::vector<ControlState> controls_;
+    std::vector<MenuBarEntry> menuBar_;
+    std::int32_t minWidth_ = 0;
+    std::int32_t minHeight_ = 0;
     std::optional<std::size_t> focus_;
     std::map<std::uint32_t, std::uint32_t> timers_;
     std::shared_ptr<PostQueue> queue_;

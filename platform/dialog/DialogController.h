@@ -25,6 +25,9 @@ public:
     virtual bool OnPostedMessage(Dialog&, const PostedMessage&) { return false; }
     // The close box. Unhandled, it becomes the command IDCANCEL.
     virtual bool OnClose(Dialog&) { return false; }
+    // A resizable dialog's client area (below its menu bar) has a new size,
+    // never below its minimum. The controller moves its controls.
+    virtual void OnSize(Dialog&, std::int32_t /*width*/, std::int32_t /*height*/) {}
     // The dialog lost the activation: to another window of ours, or to another program.
     virtual void OnDeactivate(Dialog&, bool /*toAnotherOfOurs*/) {}
 };

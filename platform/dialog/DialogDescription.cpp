@@ -13,6 +13,23 @@ bool RectFits(const Rect& rect) {
            InRange(rect.height, 0, kMaxDialogExtent);
 }
 
+bool MenuBarFits(const std::vector<MenuBarEntry>& menuBar) {
+    if (menuBar.size() > kMaxMenuBarEntries) {
+        return false;
+    }
+    for (const MenuBarEntry& entry : menuBar) {
+        if (entry.caption.size() > kMaxTextLength || entry.items.size() > kMaxMenuItems) {
+            return false;
+        }
+        for (const MenuItem& item : entry.items) {
+            if (item.text.size() > kMaxTextLength) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 DescriptionCheck CheckDescription(const DialogDescription& description) {
@@ -27,6 +44,13 @@ DescriptionCheck CheckDescription(const DialogDescription& description) {
     }
     if (description.caption.size() > kMaxTextLength) {
         return {DescriptionError::TextTooLong, -1};
+    }
+    if (!InRange(description.minWidth, 0, kMaxDialogExtent) ||
+        !InRange(description.minHeight, 0, kMaxDialogExtent)) {
+        return {DescriptionError::BadMinimumSize, -1};
+    }
+    if (!MenuBarFits(description.menuBar)) {
+        return {DescriptionError::BadMenu, -1};
     }
     if (description.controls.size() > kMaxControls) {
         return {DescriptionError::TooManyControls, -1};
@@ -66,6 +90,10 @@ std::string_view DescriptionErrorName(DescriptionError error) {
             return "control rectangle out of range";
         case DescriptionError::TextTooLong:
             return "text too long";
+        case DescriptionError::BadMenu:
+            return "menu bar too big";
+        case DescriptionError::BadMinimumSize:
+            return "minimum size out of range";
     }
     return "?";
 }

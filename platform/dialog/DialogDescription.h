@@ -28,6 +28,12 @@ struct DialogDescription {
     std::int32_t height = 0;
     DialogStyle style = DialogStyle::None;
     std::vector<ControlDescription> controls;
+    // Above the client area, which keeps width x height.
+    std::vector<MenuBarEntry> menuBar;
+    // The smallest client size of a resizable dialog; a smaller one is grown
+    // to it when made, and a person cannot drag it below.
+    std::int32_t minWidth = 0;
+    std::int32_t minHeight = 0;
 };
 
 enum class DescriptionError : std::uint8_t {
@@ -38,6 +44,8 @@ enum class DescriptionError : std::uint8_t {
     UnknownStyle,
     BadRect,
     TextTooLong,
+    BadMenu,
+    BadMinimumSize,
 };
 
 struct DescriptionCheck {

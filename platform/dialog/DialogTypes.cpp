@@ -7,7 +7,7 @@ namespace platform {
 std::string_view ControlKindName(ControlKind kind) {
     static constexpr std::string_view kNames[kControlKindCount] = {
         "static text",  "edit",    "button", "default button", "check box", "radio",     "group box",
-        "progress bar", "picture", "canvas", "list view",      "combo box", "tab strip",
+        "progress bar", "picture", "canvas", "list view",      "combo box", "tab strip", "list box",
     };
     const auto index = static_cast<std::uint8_t>(kind);
     return index < kControlKindCount ? kNames[index] : "?";

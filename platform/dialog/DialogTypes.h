@@ -29,6 +29,7 @@ inline constexpr std::uint32_t BN_CLICKED = 0;
 inline constexpr std::uint32_t EN_CHANGE = 0x0300;
 inline constexpr std::uint32_t CBN_SELCHANGE = 1;
 inline constexpr std::uint32_t CBN_EDITCHANGE = 5;
+inline constexpr std::uint32_t LBN_SELCHANGE = 1;
 
 // Notification codes of rich controls (WM_NOTIFY), with their Windows numbers.
 inline constexpr std::uint32_t LVN_ITEMCHANGED = static_cast<std::uint32_t>(-101);
@@ -75,8 +76,9 @@ enum class ControlKind : std::uint8_t {
     ListView = 10,  // report style: columns, rows of cells, small icons, row colours, one selected row
     ComboBox = 11,  // a drop-down list; with Editable a text that may also be typed
     TabStrip = 12,  // the tabs of a property sheet
+    ListBox = 13,   // one column of texts, one selected; kept as a combo box's entries
 };
-inline constexpr std::uint8_t kControlKindCount = 13;
+inline constexpr std::uint8_t kControlKindCount = 14;
 
 enum class ControlStyle : std::uint32_t {
     None = 0,
@@ -107,8 +109,9 @@ enum class DialogStyle : std::uint32_t {
     KeepOnTop = 1u << 1,  // above other windows
     Child = 1u << 2,      // inside its owner at (x, y) of the owner's client area (a sheet's page)
     Tool = 1u << 3,       // a popup that never takes the activation (help texts); no taskbar button
+    Resizable = 1u << 4,  // a sizing frame; the controller places the controls (OnSize)
 };
-inline constexpr std::uint32_t kKnownDialogStyles = (1u << 4) - 1;
+inline constexpr std::uint32_t kKnownDialogStyles = (1u << 5) - 1;
 
 constexpr DialogStyle operator|(DialogStyle a, DialogStyle b) {
     return static_cast<DialogStyle>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
@@ -172,6 +175,9 @@ struct ListColumn {
     std::string caption;
     std::int32_t width = 80;
     TextAlign align = TextAlign::Left;
+    // Widened, where the backend draws, to its caption and widest cell in its
+    // font (labels that must never be cut).
+    bool fitContents = false;
     friend bool operator==(const ListColumn&, const ListColumn&) = default;
 };
 struct ListItem {
@@ -181,20 +187,32 @@ struct ListItem {
     std::optional<Colour> background;
     friend bool operator==(const ListItem&, const ListItem&) = default;
 };
-// An entry of a pop-up menu; id 0 is a separator.
+// An entry of a pop-up menu or of a menu bar's menu; id 0 is a separator.
 struct MenuItem {
     std::int32_t id = 0;
     std::string text;  // Windows-1252
     bool enabled = true;
     bool checked = false;
+    bool checkable = false;  // shows its check box even when unchecked
+    friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
 inline constexpr std::size_t kMaxMenuItems = 256;
+
+// One menu of a dialog's menu bar; choosing an item is the command of its id
+// (code 0), as a Windows menu sends it.
+struct MenuBarEntry {
+    std::string caption;  // Windows-1252
+    std::vector<MenuItem> items;
+    friend bool operator==(const MenuBarEntry&, const MenuBarEntry&) = default;
+};
+inline constexpr std::size_t kMaxMenuBarEntries = 16;
 
 // Bounds on what a program may put into one list or combo box.
 inline constexpr std::size_t kMaxListColumns = 64;
 inline constexpr std::size_t kMaxListItems = 65536;
 inline constexpr std::size_t kMaxListImages = 256;
 inline constexpr std::size_t kMaxComboItems = 4096;
+inline constexpr std::size_t kMaxListBoxItems = 65536;
 inline constexpr std::size_t kMaxTabs = 32;
 
 // A picture for picture controls and picture buttons: RGB bytes, rows top

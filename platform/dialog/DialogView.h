@@ -16,8 +16,20 @@ enum class ControlChange : std::uint8_t {
     TextLimit,
     Items,      // a list's columns, rows or icons, a combo's entries or a strip's tabs
     Selection,  // the selected row, entry or tab (a list's view also follows its top row)
+    Bounds,     // the control's rectangle
 };
-enum class DialogChange : std::uint8_t { Caption, Visible, Enabled, Bounds, KeepOnTop, Ended, Activated };
+// Menu: a menu bar item's check or enabled state; Size: the client size (the program's own resize).
+enum class DialogChange : std::uint8_t {
+    Caption,
+    Visible,
+    Enabled,
+    Bounds,
+    KeepOnTop,
+    Ended,
+    Activated,
+    Menu,
+    Size,
+};
 
 // A backend's picture of one dialog. The Dialog holds the state; the view
 // is told what changed and shows it (real widgets, or a record).

@@ -24,6 +24,7 @@
 #include "platform/base/TextEncoding.h"
 #include "platform/dialog/DialogSystem.h"
 #include "platform/dialog/FltkLabels.h"
+#include "platform/dialog/FltkMenuBar.h"
 #include "platform/dialog/FltkRichControls.h"
 #include "platform/dialog/FltkX11.h"
 
@@ -49,6 +50,14 @@ public:
             view_.OnPress(Fl::event_button());
         }
         return Fl_Double_Window::handle(event);
+    }
+
+    void resize(int x, int y, int w, int h) override {
+        const bool sized = w != this->w() || h != this->h();
+        Fl_Double_Window::resize(x, y, w, h);
+        if (sized) {
+            view_.OnResize(w, h);
+        }
     }
 
 private:
@@ -147,7 +156,11 @@ FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
         }
     }
     Fl_Group::current(parent);
-    window_ = std::make_unique<DialogWindow>(bounds.x, bounds.y, bounds.width, bounds.height, *this);
+    top_ = dialog.MenuBar().empty() ? 0 : FltkMenuBar::kHeight;
+    window_ = std::make_unique<DialogWindow>(bounds.x, bounds.y, bounds.width, bounds.height + top_, *this);
+    if (top_ != 0) {
+        menuBar_ = std::make_unique<FltkMenuBar>(*this, dialog, bounds.width);
+    }
 
     window_->copy_label(Cp1252ToUtf8(dialog.Caption()).c_str());
     window_->callback(
@@ -186,6 +199,11 @@ FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
         }
     }
     window_->end();
+    if (dialog.IsResizable()) {
+        // The controller places the controls; FLTK only keeps the minimum.
+        window_->resizable(nullptr);
+        window_->size_range(dialog.MinWidth(), dialog.MinHeight() + top_, 0, 0);
+    }
     Fl_Group::current(previous);
 }
 
@@ -202,10 +220,11 @@ FltkDialogView::~FltkDialogView() {
 }
 
 Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
-    const Rect& r = control.description.rect;
+    Rect r = control.description.rect;
+    r.y += top_;
     Fl_Widget* widget = nullptr;
     if (IsRichControl(dialog_, widgets_.size())) {
-        widget = MakeRichWidget(*this, dialog_, widgets_.size());
+        widget = MakeRichWidget(*this, dialog_, widgets_.size(), r);
         widget->labelsize(kFltkFontSize);
         return widget;
     }
@@ -271,6 +290,7 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
         case ControlKind::ListView:
         case ControlKind::ComboBox:
         case ControlKind::TabStrip:
+        case ControlKind::ListBox:
             break;  // made above
     }
     widget->labelsize(kFltkFontSize);
@@ -341,6 +361,12 @@ void FltkDialogView::ControlChanged(std::size_t index, ControlChange change) {
         case ControlChange::Selection:
             SyncRichSelection(widget, dialog_, index);
             break;
+        case ControlChange::Bounds: {
+            const Rect& r = control.description.rect;
+            widget->resize(r.x, r.y + top_, r.width, r.height);
+            window_->redraw();
+            break;
+        }
     }
 }
 
@@ -403,6 +429,14 @@ void FltkDialogView::DialogChanged(DialogChange change) {
             ApplyKeepOnTop();
             break;
         case DialogChange::Ended:
+            break;
+        case DialogChange::Menu:
+            if (menuBar_) {
+                menuBar_->Sync(dialog_);
+            }
+            break;
+        case DialogChange::Size:
+            window_->size(dialog_.Bounds().width, dialog_.Bounds().height + top_);
             break;
         case DialogChange::Activated:
             if (dialog_.IsDialogVisible()) {
@@ -532,6 +566,25 @@ void FltkDialogView::OnHelpKey() {
         }
     }
     (void)dialog_.InputHelp(DialogBackendKey(), id, Fl::event_x_root(), Fl::event_y_root());
+}
+
+void FltkDialogView::OnMenu(std::int32_t id) {
+    const std::shared_ptr<bool> alive = alive_;
+    (void)dialog_.InputMenu(DialogBackendKey(), id);
+    // FLTK flipped a checkable item itself; the dialog's state is what counts.
+    if (*alive && menuBar_) {
+        menuBar_->Sync(dialog_);
+    }
+}
+
+void FltkDialogView::OnResize(int width, int height) {
+    if (!window_) {
+        return;  // still being built
+    }
+    if (menuBar_) {
+        menuBar_->SetWidth(width);
+    }
+    (void)dialog_.InputResize(DialogBackendKey(), width, height - top_);
 }
 
 void FltkDialogView::OnPress(int button) {

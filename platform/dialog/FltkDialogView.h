@@ -17,6 +17,7 @@ class Fl_Window;
 namespace platform {
 
 class DialogWindow;
+class FltkMenuBar;
 
 // The FLTK window of one dialog, with one widget per control at its rectangle.
 // Internal to the FLTK backend; includes no FLTK header itself.
@@ -47,6 +48,9 @@ public:
     void OnHelpKey();
     // A mouse button went down anywhere in the window.
     void OnPress(int button);
+    void OnMenu(std::int32_t id);
+    // The window has a new size (a person dragged its frame).
+    void OnResize(int width, int height);
 
 private:
     struct Binding {
@@ -68,6 +72,9 @@ private:
 
     Dialog& dialog_;
     std::unique_ptr<DialogWindow> window_;
+    std::unique_ptr<FltkMenuBar> menuBar_;
+    // The client area's top: below the menu bar.
+    int top_ = 0;
     std::vector<Fl_Widget*> widgets_;  // owned by the window
     std::vector<std::unique_ptr<Binding>> bindings_;
     // Each control's picture image, with the bytes it reads.

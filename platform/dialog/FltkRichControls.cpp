@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
@@ -97,7 +98,8 @@ public:
         }
         cols(static_cast<int>(state.columns.size()));
         for (std::size_t c = 0; c < state.columns.size(); ++c) {
-            col_width(static_cast<int>(c), std::max(1, state.columns[c].width));
+            const int fitted = state.columns[c].fitContents ? ContentWidth(state, c) : 0;
+            col_width(static_cast<int>(c), std::max({1, state.columns[c].width, fitted}));
         }
         rows(static_cast<int>(state.items.size()));
         SyncSelection();
@@ -120,6 +122,19 @@ public:
     }
 
 protected:
+    // The caption's and the widest cell's text with the margins draw_cell leaves.
+    static int ContentWidth(const ListViewState& state, std::size_t column) {
+        fl_font(FL_HELVETICA, kFltkFontSize);
+        double widest = fl_width(Cp1252ToUtf8(state.columns[column].caption).c_str());
+        for (const ListItem& item : state.items) {
+            if (column < item.cells.size()) {
+                const int icon = column == 0 && item.image >= 0 ? kIconSize + 2 : 0;
+                widest = std::max(widest, fl_width(Cp1252ToUtf8(item.cells[column]).c_str()) + icon);
+            }
+        }
+        return static_cast<int>(widest) + 8;
+    }
+
     void draw_cell(TableContext context, int r, int c, int x, int y, int w, int h) override {
         const ListViewState& state = State();
         switch (context) {
@@ -237,6 +252,53 @@ private:
     std::size_t index_;
 };
 
+// A list box: one line per entry, drawn as given ('@' means nothing here).
+class ListBoxWidget final : public Fl_Hold_Browser {
+public:
+    ListBoxWidget(int x, int y, int w, int h, FltkDialogView& view, std::size_t index)
+        : Fl_Hold_Browser(x, y, w, h), view_(view), index_(index) {
+        format_char(0);
+        textsize(kFltkFontSize);
+        when(FL_WHEN_CHANGED);
+        callback(
+            [](Fl_Widget* widget, void*) {
+                auto* self = static_cast<ListBoxWidget*>(widget);
+                if (self->value() > 0) {
+                    self->view_.OnSelect(self->index_, self->value() - 1);
+                }
+            },
+            nullptr);
+    }
+
+    void SyncItems(const ControlState& control) {
+        const auto& entries = std::get<ComboState>(control.kindState).items;
+        // Lines added at the end (a chat log) are appended; any other change rebuilds.
+        const auto shown = static_cast<std::size_t>(size());
+        if (control.Has(ControlStyle::Sorted) || shown > entries.size()) {
+            clear();
+        }
+        for (std::size_t i = static_cast<std::size_t>(size()); i < entries.size(); ++i) {
+            add(Cp1252ToUtf8(entries[i]).c_str());
+        }
+    }
+
+    void SyncSelection(const ControlState& control) {
+        const std::int32_t selected = std::get<ComboState>(control.kindState).selected;
+        if (selected < 0) {
+            deselect();
+            return;
+        }
+        select(selected + 1);
+        if (!displayed(selected + 1)) {
+            bottomline(selected + 1);
+        }
+    }
+
+private:
+    FltkDialogView& view_;
+    std::size_t index_;
+};
+
 class TabStripWidget final : public Fl_Widget {
 public:
     TabStripWidget(int x, int y, int w, int h, FltkDialogView& view, const Dialog& dialog, std::size_t index)
@@ -347,6 +409,7 @@ bool IsRichControl(const Dialog& dialog, std::size_t index) {
         case ControlKind::ListView:
         case ControlKind::ComboBox:
         case ControlKind::TabStrip:
+        case ControlKind::ListBox:
             return true;
         case ControlKind::StaticText:
             return control.Has(ControlStyle::Link);
@@ -355,9 +418,8 @@ bool IsRichControl(const Dialog& dialog, std::size_t index) {
     }
 }
 
-Fl_Widget* MakeRichWidget(FltkDialogView& view, const Dialog& dialog, std::size_t index) {
+Fl_Widget* MakeRichWidget(FltkDialogView& view, const Dialog& dialog, std::size_t index, const Rect& r) {
     const ControlState& control = dialog.Controls()[index];
-    const Rect& r = control.description.rect;
     switch (control.kind()) {
         case ControlKind::ListView:
             return new ListViewWidget(r.x, r.y, r.width, r.height, view, dialog, index);
@@ -368,6 +430,8 @@ Fl_Widget* MakeRichWidget(FltkDialogView& view, const Dialog& dialog, std::size_
             return new DropDownWidget(r.x, r.y, r.width, r.height, view, index);
         case ControlKind::TabStrip:
             return new TabStripWidget(r.x, r.y, r.width, r.height, view, dialog, index);
+        case ControlKind::ListBox:
+            return new ListBoxWidget(r.x, r.y, r.width, r.height, view, index);
         default: {
             auto* link = new LinkText(r.x, r.y, r.width, r.height);
             link->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP |
@@ -383,6 +447,10 @@ void SyncRichItems(Fl_Widget* widget, const Dialog& dialog, std::size_t index) {
     const ControlState& control = dialog.Controls()[index];
     if (control.kind() == ControlKind::ListView) {
         static_cast<ListViewWidget*>(widget)->SyncItems();
+    } else if (control.kind() == ControlKind::ListBox) {
+        auto* box = static_cast<ListBoxWidget*>(widget);
+        box->SyncItems(control);
+        box->SyncSelection(control);
     } else if (control.kind() == ControlKind::ComboBox) {
         const auto& combo = std::get<ComboState>(control.kindState);
         if (control.Has(ControlStyle::Editable)) {
@@ -404,6 +472,8 @@ void SyncRichSelection(Fl_Widget* widget, const Dialog& dialog, std::size_t inde
     const ControlState& control = dialog.Controls()[index];
     if (control.kind() == ControlKind::ListView) {
         static_cast<ListViewWidget*>(widget)->SyncSelection();
+    } else if (control.kind() == ControlKind::ListBox) {
+        static_cast<ListBoxWidget*>(widget)->SyncSelection(control);
     } else if (control.kind() == ControlKind::ComboBox) {
         const auto& combo = std::get<ComboState>(control.kindState);
         // Through the item pointer: FLTK has no index for "none".

@@ -18,7 +18,8 @@ class FltkDialogView;
 
 // A new widget for the control at index (its kind decides which); the
 // window being built owns it.
-Fl_Widget* MakeRichWidget(FltkDialogView& view, const Dialog& dialog, std::size_t index);
+// `at` is the control's rectangle in the window (below a menu bar).
+Fl_Widget* MakeRichWidget(FltkDialogView& view, const Dialog& dialog, std::size_t index, const Rect& at);
 // True for the kinds and styles MakeRichWidget makes.
 bool IsRichControl(const Dialog& dialog, std::size_t index);
 // Brings the widget up to the control's contents or selection.

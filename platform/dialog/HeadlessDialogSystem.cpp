@@ -54,6 +54,18 @@ std::int32_t SelectionOf(const ControlState& control) {
     return -1;
 }
 
+std::string CheckedMenuItems(const Dialog& dialog) {
+    std::string checked;
+    for (const MenuBarEntry& entry : dialog.MenuBar()) {
+        for (const MenuItem& item : entry.items) {
+            if (item.checked) {
+                checked += (checked.empty() ? "" : "|") + std::to_string(item.id);
+            }
+        }
+    }
+    return checked;
+}
+
 }  // namespace
 
 // Records every change of one dialog and keeps its timers' due times.
@@ -117,6 +129,15 @@ public:
                 event.kind = HeadlessEventKind::SelectionSet;
                 event.value = SelectionOf(control);
                 break;
+            case ControlChange::Bounds: {
+                const Rect& r = control.description.rect;
+                event.kind = HeadlessEventKind::ControlMoved;
+                event.value = r.x;
+                event.minimum = r.y;
+                event.maximum = r.width;
+                event.text = std::to_string(r.height);
+                break;
+            }
         }
         system_.Record(std::move(event));
     }
@@ -149,9 +170,22 @@ public:
             case DialogChange::Activated:
                 kind = HeadlessEventKind::Activated;
                 break;
+            case DialogChange::Menu:
+                kind = HeadlessEventKind::MenuSet;
+                break;
+            case DialogChange::Size:
+                kind = HeadlessEventKind::Resized;
+                value = dialog_.Bounds().width;
+                break;
         }
         HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, kind);
         event.value = value;
+        if (kind == HeadlessEventKind::Resized) {
+            event.maximum = dialog_.Bounds().height;
+        }
+        if (kind == HeadlessEventKind::MenuSet) {
+            event.text = CheckedMenuItems(dialog_);
+        }
         if (kind == HeadlessEventKind::CaptionSet) {
             event.text = dialog_.Caption();
         }
@@ -252,6 +286,10 @@ std::string_view HeadlessEventKindName(HeadlessEventKind kind) {
         "column clicked",
         "help pressed",
         "deactivated",
+        "menu set",
+        "control moved",
+        "resized",
+        "menu chosen",
     };
     const auto index = static_cast<std::size_t>(kind);
     return index < std::size(kNames) ? kNames[index] : "?";
@@ -473,6 +511,22 @@ InputResult HeadlessDialogSystem::Help(Dialog& dialog, std::int32_t id, std::int
     return dialog.InputHelp(Key(), id, x, y);
 }
 
+InputResult HeadlessDialogSystem::ChooseMenu(Dialog& dialog, std::int32_t id) {
+    HeadlessEvent event = EventFor(dialog, HeadlessEventKind::MenuChosen);
+    event.control = id;
+    Record(std::move(event));
+    return dialog.InputMenu(Key(), id);
+}
+
+InputResult HeadlessDialogSystem::Resize(Dialog& dialog, std::int32_t width, std::int32_t height) {
+    const InputResult result = dialog.InputResize(Key(), width, height);
+    HeadlessEvent event = EventFor(dialog, HeadlessEventKind::Resized);
+    event.value = dialog.Bounds().width;
+    event.maximum = dialog.Bounds().height;
+    Record(std::move(event));
+    return result;
+}
+
 void HeadlessDialogSystem::Deactivate(Dialog& dialog, bool toAnotherOfOurs) {
     HeadlessEvent event = EventFor(dialog, HeadlessEventKind::Deactivated);
     event.value = toAnotherOfOurs ? 1 : 0;
@@ -660,6 +714,15 @@ HeadlessDialogSystem& HeadlessDialogSystem::QueueColumnClick(std::int32_t id, st
     return Enqueue(what, [this, id, column, what](Dialog& dialog) {
         if (const InputResult result = ClickColumn(dialog, id, column); result != InputResult::Done) {
             Fail(what + " in " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
+        }
+    });
+}
+
+HeadlessDialogSystem& HeadlessDialogSystem::QueueMenu(std::int32_t id) {
+    const std::string what = "menu item " + std::to_string(id);
+    return Enqueue(what, [this, id, what](Dialog& dialog) {
+        if (const InputResult result = ChooseMenu(dialog, id); result != InputResult::Done) {
+            Fail(what + " of " + DialogName(dialog) + ": " + std::string(InputResultName(result)));
         }
     });
 }

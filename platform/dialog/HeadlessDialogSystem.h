@@ -58,6 +58,10 @@ enum class HeadlessEventKind : std::uint8_t {
     ColumnClicked,  // the script clicked a column header (value)
     HelpPressed,    // the script pressed F1 on a control
     Deactivated,    // the script moved the activation away; value: 1 to another of our windows
+    MenuSet,        // the menu bar changed; text: each checked item's id, joined by '|'
+    ControlMoved,   // value, minimum: x and y; maximum: width; text: the height
+    Resized,        // the client size changed (by the script or the program); value, maximum: width, height
+    MenuChosen,     // the script chose a menu bar item (control)
 };
 
 std::string_view HeadlessEventKindName(HeadlessEventKind kind);
@@ -118,6 +122,9 @@ public:
     InputResult Select(Dialog& dialog, std::int32_t id, std::int32_t index);
     InputResult ClickColumn(Dialog& dialog, std::int32_t id, std::int32_t column);
     InputResult Help(Dialog& dialog, std::int32_t id, std::int32_t x = 0, std::int32_t y = 0);
+    // A menu bar item chosen, and a resizable dialog's frame dragged to a client size.
+    InputResult ChooseMenu(Dialog& dialog, std::int32_t id);
+    InputResult Resize(Dialog& dialog, std::int32_t width, std::int32_t height);
     // The dialog loses the activation (to another of our windows or to another program).
     void Deactivate(Dialog& dialog, bool toAnotherOfOurs);
     // Fires the timers that are due by platform::clock().
@@ -140,6 +147,7 @@ public:
     HeadlessDialogSystem& QueueSelect(std::int32_t id, std::int32_t index);
     HeadlessDialogSystem& QueueColumnClick(std::int32_t id, std::int32_t column);
     HeadlessDialogSystem& QueueHelp(std::int32_t id, std::int32_t x = 0, std::int32_t y = 0);
+    HeadlessDialogSystem& QueueMenu(std::int32_t id);
     // Input on the active dialog's owner (a property sheet seen from its page).
     HeadlessDialogSystem& QueueClickOwner(std::int32_t id);
     HeadlessDialogSystem& QueueSelectOwner(std::int32_t id, std::int32_t index);

@@ -12,6 +12,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/windows/views/AgentClassListWindow.h"
 #include "client/windows/views/InGameClassList.h"
+#include "client/world/Island.h"
 #include "core/LogFile.h"
 
 namespace {
@@ -118,6 +119,24 @@ TEST_F(SessionConsoleTest, ALineGoesWhereItsKindAndPlayerSay) {
     Clear();
     Session().PrintLine("line", -1, 11u << 20, nullptr, -1);
     EXPECT_EQ(watch.chatLines, std::vector<std::string>{"tab -4 k11534336:line"});
+}
+
+TEST_F(SessionConsoleTest, ASurveyLineOnChannelOneSetsTheIslandsResourcesAndStillShows) {
+    AddIsland(3, 0, 0);
+    const std::string line = "Survey: island 3: 12 t wood, 4 t moss.";
+    EXPECT_TRUE(Session().PrintLine(line, -1, 1u << 20, nullptr, 3));
+    const client::Island& island = *Session().Theatre()->GetIsland(3);
+    float wood = -1.0f;
+    float moss = -1.0f;
+    island.GetResource(0, wood);
+    island.GetResource(5, moss);
+    EXPECT_FLOAT_EQ(wood, 12.0f);
+    EXPECT_FLOAT_EQ(moss, 4.0f);
+    EXPECT_EQ(watch.chatLines, std::vector<std::string>{"main c1:" + line});
+    // A value that names no island changes nothing and the line still shows.
+    Clear();
+    EXPECT_TRUE(Session().PrintLine("Survey: island 9: 5 t coal", -1, 1u << 20, nullptr, 9));
+    EXPECT_EQ(watch.chatLines, std::vector<std::string>{"main c1:Survey: island 9: 5 t coal"});
 }
 
 TEST_F(SessionConsoleTest, LinesAreDroppedOutsideTheRunStateOrWithoutAWorld) {

@@ -8,8 +8,11 @@
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/SlashCommands.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/DetailView.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 
 namespace {
@@ -164,6 +167,53 @@ TEST_F(SlashCommandsTest, EachCommandPrintsItsLinesAndTheSuccessLineByItsRule) {
     EXPECT_EQ(display->MarkerMeshId(),
               client::DisplaySystem::kDefaultMarkerMeshId);  // "/ring 7" changed nothing
     EXPECT_TRUE(sent.empty());                               // nothing a refusal could have sent
+}
+
+TEST_F(SlashCommandsTest, LastAndHomeAskForTheDetailViewAndSayWhatTheCameraDoesOnArrival) {
+    client::SessionViews& views = Session().Views();
+    client::DetailView& detail = *views.Find<client::DetailView>();
+    views.SetLastDetailSquare(5);
+    EXPECT_EQ(Run("/last"), std::vector<std::string>{Done()});
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 5}}));
+    EXPECT_TRUE(detail.Arrival().cameraRestore);
+    // A change already asked for: the view's own refusal alone, and no arrival plan.
+    detail.ForgetArrival();
+    views.Home() = client::HomeValues{2, 1, 1, 7};
+    EXPECT_EQ(Run("/home"), std::vector<std::string>{"2:View change already pending"});
+    EXPECT_EQ(detail.Arrival().islandToFind, -1);
+    views.SetChangePending(false);
+    EXPECT_EQ(Run("/home"), std::vector<std::string>{Done()});
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 7}}));
+    EXPECT_EQ(detail.Arrival().islandToFind, 2);
+    EXPECT_FALSE(detail.Arrival().cameraRestore);
+    // A home island without its square is no home.
+    views.SetChangePending(false);
+    views.Home().squareIndex = -1;
+    EXPECT_EQ(Run("/home"), std::vector<std::string>{
+                                "2:You have no valid home island. Use empire view to select an island."});
+    EXPECT_TRUE(TakeViewRequests().empty());
+}
+
+TEST_F(SlashCommandsTest, MarkDropsAMarkerAtTheCameraAndSwitchesTheStatusFilterOn) {
+    client::SessionViews& views = Session().Views();
+    views.SetCurrent(client::kViewDetail);
+    views.SetDetailSquare(-1);
+    EXPECT_EQ(Run("/mark here"), std::vector<std::string>{"2:Error dropping marker"});
+    EXPECT_FALSE(Session().StatusSwitches().Switches().statusFilter);
+
+    std::int32_t x = -1;
+    std::int32_t y = -1;
+    ASSERT_TRUE(Session().Theatre()->SquareCoords(0, x, y));
+    views.SetDetailSquare(0);
+    display->SetCameraPosition(platform::D3DXVECTOR3{10.0f, 20.0f, 30.0f});
+    EXPECT_EQ(Run("/mark here"), std::vector<std::string>{"0:Marker dropped OK"});
+    EXPECT_TRUE(Session().StatusSwitches().Switches().statusFilter);
+    const std::int32_t marker =
+        Session().Theatre()->MarkerAt(client::TheatrePosition{10.0f, 20.0f, 30.0f, x, y});
+    ASSERT_NE(marker, -1);
+    char text[64] = {};
+    ASSERT_TRUE(Session().Theatre()->GetMarkerText(marker, text, sizeof text));
+    EXPECT_STREQ(text, "here");
 }
 
 TEST_F(SlashCommandsTest, ANonCommandLineIsNotTaken) {

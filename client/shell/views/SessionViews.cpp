@@ -129,6 +129,22 @@ bool SessionViews::ChangeView(std::int32_t view, std::int32_t value) {
     return false;
 }
 
+bool SessionViews::ChangeViewToLastArea() {
+    if (lastDetailSquare_ == -1 || !ChangeView(kViewDetail, lastDetailSquare_)) {
+        return false;
+    }
+    Find<DetailView>()->Arrival().cameraRestore = true;
+    return true;
+}
+
+bool SessionViews::ChangeViewToHome() {
+    if (home_.island == -1 || home_.squareIndex == -1 || !ChangeView(kViewDetail, home_.squareIndex)) {
+        return false;
+    }
+    Find<DetailView>()->Arrival().islandToFind = home_.island;
+    return true;
+}
+
 void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     viewSet_ = true;
     const ViewType from = current_;
@@ -234,7 +250,6 @@ bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
         return true;
     }
     CameraController* camera = session_.Services().camera.get();
-    DetailView* detail = Find<DetailView>();
     switch (command) {
         case kCommandEscape:
             if (camera != nullptr && camera->Mode() != 0) {
@@ -243,20 +258,11 @@ bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
             }
             return false;
         case kCommandHome:
-            if (home_.island != -1 && home_.squareIndex != -1 && ChangeView(kViewDetail, home_.squareIndex)) {
-                detail->Arrival().islandToFind = home_.island;
-                return true;
-            }
-            return false;
+            return ChangeViewToHome();
         case kCommandMap:
             return current_ != kViewEmpire && ChangeView(kViewEmpire, 0);
         case kCommandBack:
-            if (current_ != kViewDetail && lastDetailSquare_ != -1 &&
-                ChangeView(kViewDetail, lastDetailSquare_)) {
-                detail->Arrival().cameraRestore = true;
-                return true;
-            }
-            return false;
+            return current_ != kViewDetail && ChangeViewToLastArea();
         default:
             return false;
     }

@@ -99,6 +99,12 @@ public:
     bool RequestViewChange(std::int32_t view, std::int32_t value);
     // A change the player asked for: refused with a warning when pending or already there.
     bool ChangeView(std::int32_t view, std::int32_t value);
+    // The detail view of the last area, its camera put back on arrival; false
+    // without a last area or when no change was requested.
+    bool ChangeViewToLastArea();
+    // The detail view of the home square, the camera finding the home island;
+    // false without a home or when no change was requested.
+    bool ChangeViewToHome();
     // The server granted a view: leave the old, the common steps, enter the new.
     void OnViewChanged(std::int32_t view, std::int32_t value);
     // A view the world cannot show gives way to the status page.
