@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "client/ingame/ViewType.h"
@@ -44,6 +46,14 @@ public:
     // Takes the camera to an object (selecting it when asked); false when it is not in the world
     // (or the host has no camera).
     virtual bool GoToObject(AgentId /*agent*/, bool /*select*/) { return false; }
+    // The finders' requests; false when the host cannot answer them.
+    virtual bool GoToIsland(std::int32_t /*island*/) { return false; }
+    virtual bool ShowIslandDetails(std::int32_t /*island*/) { return false; }
+    virtual bool ActivateChat(std::int32_t /*player*/, bool /*clearInput*/) { return false; }
+    // Operation 0 friend, 1 remove, 3 ally, 5 ignore, 7 watch.
+    virtual bool FriendOperation(std::int32_t /*operation*/, std::int32_t /*player*/) { return false; }
+    // A player's name (at most 47 characters) when known; otherwise asks the server for it.
+    virtual std::optional<std::string> LookUpPlayerName(std::int32_t /*player*/) { return std::nullopt; }
 };
 
 }  // namespace client

@@ -25,6 +25,7 @@
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/status/InGameFinders.h"
 #include "client/windows/views/AgentClassListWindow.h"
 #include "client/windows/views/InGameClassList.h"
 #include "core/ClientMessageLog.h"
@@ -364,7 +365,8 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
         return page;
     }
-    if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_)) {
+    if (const std::optional<std::int32_t> page =
+            WindowHelpPage(*windowSeams_, windows_->Find<InGameFinders>())) {
         return page;
     }
     // The class list last: the hovered class's own page.
@@ -563,7 +565,9 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 // --- What the session offers its windows
 
 void GameSession::TogglePlayerFinder() {
-    services_->playerFinder->TogglePlayerFinder();
+    if (InGameFinders* finders = windows_->Find<InGameFinders>()) {
+        finders->TogglePlayerFinder();
+    }
 }
 
 StatusActions* GameSession::StatusDisplayActions() {

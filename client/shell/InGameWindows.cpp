@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/display/DisplaySystem.h"
+#include "client/windows/status/InGameFinders.h"
 
 namespace client {
 namespace {
@@ -63,12 +64,10 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles() {
     return std::make_unique<DisplayParticles>();
 }
 
-std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows) {
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameFinders* finders) {
     constexpr std::int32_t kScoreDeltaPage = -31;
     constexpr std::int32_t kSettingsPage = -32;
     constexpr std::int32_t kCombatPage = -37;
-    constexpr std::int32_t kPlayerFinderPage = -13;
-    constexpr std::int32_t kObjectFinderPage = -42;
     if (windows.scoreDelta && windows.scoreDelta->IsShown()) {
         return kScoreDeltaPage;
     }
@@ -78,13 +77,7 @@ std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows) {
     if (windows.combat && windows.combat->IsShown()) {
         return kCombatPage;
     }
-    if (windows.playerFinder && windows.playerFinder->IsShown()) {
-        return kPlayerFinderPage;
-    }
-    if (windows.objectFinder && windows.objectFinder->IsShown()) {
-        return kObjectFinderPage;
-    }
-    return std::nullopt;
+    return finders != nullptr ? finders->HelpPage() : std::nullopt;
 }
 
 }  // namespace client

@@ -73,25 +73,6 @@ public:
     virtual void SetSessionValue(std::int32_t value) = 0;
 };
 
-// The object finder and the player finder.
-class FinderSeam {
-public:
-    static constexpr std::int32_t kModeByNumber = 1;
-    static constexpr std::int32_t kModeByName = 2;
-
-    virtual ~FinderSeam() = default;
-    virtual void RefreshPendingNames() = 0;
-    virtual std::int32_t HoveredObject() const = 0;
-    virtual std::int32_t HoveredIsland() const = 0;
-    // The player finder's search: by number or by name, and what it searches for.
-    virtual std::int32_t Mode() const { return 0; }
-    virtual std::string GetSearchText() const { return {}; }
-    // An answer of its search: a player (-1 none) and the line shown.
-    virtual void ShowPlayer(std::int32_t /*player*/, std::string_view /*text*/) {}
-    virtual void ResetPlacement() {}
-    virtual bool IsShown() const { return false; }
-};
-
 // The helper character: says a console line in its speech bubble.
 class MascotSeam {
 public:
@@ -120,12 +101,13 @@ public:
 // Through the process's display system; nothing is made without one.
 std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 
+class InGameFinders;
 struct InGameWindows;
 
-// F1 over the windows not built yet, in the order the game asks them: the
-// score delta, settings, combat manager, status display, player finder,
-// object finder and class list; none when none of them has a page.
-std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows);
+// F1 over the windows not in the window list's order, in the order the game
+// asks them: the score delta, settings, combat manager, then the finders
+// (null: none); none when none of them has a page.
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameFinders* finders);
 
 // The seams of the session's in-game windows.
 struct InGameWindows {
@@ -133,8 +115,6 @@ struct InGameWindows {
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;
-    std::unique_ptr<FinderSeam> objectFinder;
-    std::unique_ptr<FinderSeam> playerFinder;
     std::unique_ptr<MascotSeam> mascot;
     std::unique_ptr<SettingsWindowSeam> settings;
 };

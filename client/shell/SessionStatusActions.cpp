@@ -14,6 +14,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/EmpireWindow.h"
+#include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
@@ -152,7 +153,12 @@ void TakeViewButtons(GameSession& session, StatusDisplay& display) {
 }  // namespace
 
 void SessionStatusActions::ToggleObjectFinder() {
-    Missing("object finder");
+    InGameFinders* finders = session_.Windows().Find<InGameFinders>();
+    if (finders == nullptr || finders->ObjectFinder() == nullptr) {
+        Missing("object finder");
+        return;
+    }
+    finders->ToggleObjectFinder();
 }
 
 void SessionStatusActions::ShowSettingsWindow() {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/ConsoleRecords.h"
@@ -24,6 +25,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/chat/ConferenceManager.h"
+#include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientDatabase.h"
@@ -380,18 +382,14 @@ bool Setup(const SlashContext& c) {
 }
 
 bool ResetUi(const SlashContext& c) {
-    InGameWindows& seams = c.Seams();
     if (StatusDisplay* status = c.session.StatusOverlay()) {
         status->ResetPositions();
-    }
-    if (seams.playerFinder) {
-        seams.playerFinder->ResetPlacement();
     }
     if (HelpSeam* help = c.session.Services().help.get()) {
         help->ResetPlacement();
     }
-    if (seams.objectFinder) {
-        seams.objectFinder->ResetPlacement();
+    if (InGameFinders* finders = c.session.Windows().Find<InGameFinders>()) {
+        finders->ResetPositions();
     }
     return true;
 }
