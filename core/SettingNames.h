@@ -168,6 +168,9 @@ inline constexpr std::string_view kPlayerFinderWindowHeight = "PlayerFinderWindo
 inline constexpr std::string_view kPlayerFinderWindowXPos = "PlayerFinderWindowXPos";
 inline constexpr std::string_view kPlayerFinderWindowYPos = "PlayerFinderWindowYPos";
 inline constexpr std::string_view kPlayerFinderWindowVisible = "PlayerFinderWindowVisible";
+// The settings window keeps its place under these names.
+inline constexpr std::string_view kClientSettingsWindowXPos = "ClientSettingsScoreDeltaWindowXPos";
+inline constexpr std::string_view kClientSettingsWindowYPos = "ClientSettingsScoreDeltaWindowYPos";
 
 }  // namespace setting
 }  // namespace core

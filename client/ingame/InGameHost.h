@@ -11,6 +11,7 @@
 
 namespace client {
 
+class ClientSettingsActions;
 class ClientTheatre;
 class StatusActions;
 
@@ -41,6 +42,8 @@ public:
     virtual void TogglePlayerFinder() = 0;
     // What the status overlay asks of the session; null when nothing answers.
     virtual StatusActions* StatusDisplayActions() { return nullptr; }
+    // What the settings window asks of the session; null when nothing answers.
+    virtual ClientSettingsActions* SettingsWindowActions() { return nullptr; }
     // Asks the server for a view; false when it could not be asked (a host without views).
     virtual bool RequestViewChange(std::int32_t /*view*/, std::int32_t /*value*/) { return false; }
     // Takes the camera to an object (selecting it when asked); false when it is not in the world

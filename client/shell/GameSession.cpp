@@ -20,6 +20,7 @@
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionSettingsActions.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/TheatreWorld.h"
@@ -93,6 +94,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       windows_(MakeInGameWindows(services_->help, services_->chat, *this)),
       windowSeams_(std::make_unique<InGameWindows>()),
       statusActions_(std::make_unique<SessionStatusActions>(*this)),
+      settingsActions_(std::make_unique<SessionSettingsActions>(*this)),
       lists_(std::make_unique<PlayerLists>(*this)),
       options_(std::make_unique<PlayerOptions>()),
       status_(std::make_unique<StatusValues>()),
@@ -365,8 +367,7 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
         return page;
     }
-    if (const std::optional<std::int32_t> page =
-            WindowHelpPage(*windowSeams_, windows_->Find<InGameFinders>())) {
+    if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_, *windows_)) {
         return page;
     }
     // The class list last: the hovered class's own page.
@@ -572,6 +573,10 @@ void GameSession::TogglePlayerFinder() {
 
 StatusActions* GameSession::StatusDisplayActions() {
     return statusActions_.get();
+}
+
+ClientSettingsActions* GameSession::SettingsWindowActions() {
+    return settingsActions_.get();
 }
 
 bool GameSession::RequestViewChange(std::int32_t view, std::int32_t value) {

@@ -31,6 +31,7 @@ class SessionPie;
 class SessionViews;
 class StatusDisplay;
 class ServerLink;
+class SessionSettingsActions;
 class SessionStatusActions;
 class TheatreWorld;
 struct ConnectionValues;
@@ -149,6 +150,7 @@ public:
     void RequestQuit() override;
     void TogglePlayerFinder() override;
     StatusActions* StatusDisplayActions() override;
+    ClientSettingsActions* SettingsWindowActions() override;
     // The overlay's switches the world's status map reads.
     const SessionStatusActions& StatusSwitches() const { return *statusActions_; }
     bool RequestViewChange(std::int32_t view, std::int32_t value) override;
@@ -242,6 +244,7 @@ private:
     std::unique_ptr<InGameWindowList> windows_;
     std::unique_ptr<InGameWindows> windowSeams_;
     std::unique_ptr<SessionStatusActions> statusActions_;
+    std::unique_ptr<SessionSettingsActions> settingsActions_;
     std::unique_ptr<PlayerLists> lists_;
     std::unique_ptr<PlayerOptions> options_;
     std::unique_ptr<StatusValues> status_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameSettingsWindow.h"
 
 namespace client {
 namespace {
@@ -64,19 +66,21 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles() {
     return std::make_unique<DisplayParticles>();
 }
 
-std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameFinders* finders) {
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameWindowList& list) {
     constexpr std::int32_t kScoreDeltaPage = -31;
-    constexpr std::int32_t kSettingsPage = -32;
     constexpr std::int32_t kCombatPage = -37;
     if (windows.scoreDelta && windows.scoreDelta->IsShown()) {
         return kScoreDeltaPage;
     }
-    if (windows.settings && windows.settings->IsShown()) {
-        return kSettingsPage;
+    if (const InGameSettingsWindow* settings = list.Find<InGameSettingsWindow>()) {
+        if (const std::optional<std::int32_t> page = settings->HelpPage()) {
+            return page;
+        }
     }
     if (windows.combat && windows.combat->IsShown()) {
         return kCombatPage;
     }
+    const InGameFinders* finders = list.Find<InGameFinders>();
     return finders != nullptr ? finders->HelpPage() : std::nullopt;
 }
 

@@ -80,14 +80,6 @@ public:
     virtual void Say(std::u16string_view text) = 0;
 };
 
-// The client settings window ("/setup").
-class SettingsWindowSeam {
-public:
-    virtual ~SettingsWindowSeam() = default;
-    virtual bool IsShown() const = 0;
-    virtual void Refresh() = 0;
-};
-
 // Particle systems made by id and placed in the world.
 class ParticleSeam {
 public:
@@ -101,13 +93,13 @@ public:
 // Through the process's display system; nothing is made without one.
 std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 
-class InGameFinders;
+class InGameWindowList;
 struct InGameWindows;
 
-// F1 over the windows not in the window list's order, in the order the game
-// asks them: the score delta, settings, combat manager, then the finders
-// (null: none); none when none of them has a page.
-std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameFinders* finders);
+// F1 over the windows the game asks in its own order: the score delta, the
+// settings window, the combat manager, then the player and object finders;
+// none when none of them has a page.
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameWindowList& list);
 
 // The seams of the session's in-game windows.
 struct InGameWindows {
@@ -116,7 +108,6 @@ struct InGameWindows {
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;
     std::unique_ptr<MascotSeam> mascot;
-    std::unique_ptr<SettingsWindowSeam> settings;
 };
 
 }  // namespace client

@@ -15,6 +15,7 @@
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
@@ -162,7 +163,12 @@ void SessionStatusActions::ToggleObjectFinder() {
 }
 
 void SessionStatusActions::ShowSettingsWindow() {
-    Missing("settings window");
+    InGameSettingsWindow* settings = session_.Windows().Find<InGameSettingsWindow>();
+    if (settings == nullptr || settings->Window() == nullptr) {
+        Missing("settings window");
+        return;
+    }
+    settings->Open();
 }
 
 void SessionStatusActions::FocusMapOnHome() {

@@ -26,6 +26,7 @@
 #include "client/ui/UiTexts.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientDatabase.h"
@@ -370,14 +371,14 @@ bool Mark(const SlashContext& c) {
 }
 
 bool Setup(const SlashContext& c) {
-    SettingsWindowSeam* settings = c.Seams().settings.get();
-    if (!c.session.Status().setupReceived || settings == nullptr) {
+    InGameSettingsWindow* settings = c.session.Windows().Find<InGameSettingsWindow>();
+    if (!c.session.Status().setupReceived || settings == nullptr || settings->Window() == nullptr) {
         return c.Refuse("Setup not yet received from server, please wait a moment and try again");
     }
     if (settings->IsShown()) {
         return c.Refuse("Settings window already visible");
     }
-    settings->Refresh();
+    settings->Open();
     return true;
 }
 
