@@ -139,10 +139,14 @@ TEST_F(ClientSettingsWindowTest, ApplySetsOnlyTheOptionsThatChanged) {
 }
 
 TEST_F(ClientSettingsWindowTest, AnOptionChangedElsewhereShowsWhileOpen) {
+    window->Refresh();
+    window->SetVisible(false);
     session.options[ClientOption::kWindowed] = true;
     window->SyncOptions();  // hidden: nothing
     EXPECT_FALSE(Ticked(&window->OptionBox(3)));
-    window->Refresh();
+    window->SetVisible(true);
+    window->SyncOptions();
+    EXPECT_TRUE(Ticked(&window->OptionBox(3)));
     session.options[ClientOption::kWindowed] = false;
     (void)settings.store.WriteLong(core::setting::kShowTipOfTheDay, 0);
     window->SyncOptions();
