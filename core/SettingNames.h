@@ -158,6 +158,19 @@ inline constexpr std::string_view kSessionWindowXPos = "SessionWindowXPos";
 inline constexpr std::string_view kSessionWindowYPos = "SessionWindowYPos";
 inline constexpr std::string_view kSessionWindowVisible = "SessionWindowVisible";
 inline constexpr std::string_view kSessionCTXFlags = "SessionCTXFlags";
+inline constexpr std::string_view kObjectFinderWindowWidth = "ObjectFinderWindowWidth";
+inline constexpr std::string_view kObjectFinderWindowHeight = "ObjectFinderWindowHeight";
+inline constexpr std::string_view kObjectFinderWindowXPos = "ObjectFinderWindowXPos";
+inline constexpr std::string_view kObjectFinderWindowYPos = "ObjectFinderWindowYPos";
+inline constexpr std::string_view kObjectFinderWindowVisible = "ObjectFinderWindowVisible";
+inline constexpr std::string_view kPlayerFinderWindowWidth = "PlayerFinderWindowWidth";
+inline constexpr std::string_view kPlayerFinderWindowHeight = "PlayerFinderWindowHeight";
+inline constexpr std::string_view kPlayerFinderWindowXPos = "PlayerFinderWindowXPos";
+inline constexpr std::string_view kPlayerFinderWindowYPos = "PlayerFinderWindowYPos";
+inline constexpr std::string_view kPlayerFinderWindowVisible = "PlayerFinderWindowVisible";
+// The settings window keeps its place under these names.
+inline constexpr std::string_view kClientSettingsWindowXPos = "ClientSettingsScoreDeltaWindowXPos";
+inline constexpr std::string_view kClientSettingsWindowYPos = "ClientSettingsScoreDeltaWindowYPos";
 
 }  // namespace setting
 }  // namespace core

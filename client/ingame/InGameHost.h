@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "client/ingame/ViewType.h"
@@ -9,6 +11,7 @@
 
 namespace client {
 
+class ClientSettingsActions;
 class ClientTheatre;
 class StatusActions;
 
@@ -39,11 +42,21 @@ public:
     virtual void TogglePlayerFinder() = 0;
     // What the status overlay asks of the session; null when nothing answers.
     virtual StatusActions* StatusDisplayActions() { return nullptr; }
+    // What the settings window asks of the session; null when nothing answers.
+    virtual ClientSettingsActions* SettingsWindowActions() { return nullptr; }
     // Asks the server for a view; false when it could not be asked (a host without views).
     virtual bool RequestViewChange(std::int32_t /*view*/, std::int32_t /*value*/) { return false; }
     // Takes the camera to an object (selecting it when asked); false when it is not in the world
     // (or the host has no camera).
     virtual bool GoToObject(AgentId /*agent*/, bool /*select*/) { return false; }
+    // The finders' requests; false when the host cannot answer them.
+    virtual bool GoToIsland(std::int32_t /*island*/) { return false; }
+    virtual bool ShowIslandDetails(std::int32_t /*island*/) { return false; }
+    virtual bool ActivateChat(std::int32_t /*player*/, bool /*clearInput*/) { return false; }
+    // Operation 0 friend, 1 remove, 3 ally, 5 ignore, 7 watch.
+    virtual bool FriendOperation(std::int32_t /*operation*/, std::int32_t /*player*/) { return false; }
+    // A player's name (at most 47 characters) when known; otherwise asks the server for it.
+    virtual std::optional<std::string> LookUpPlayerName(std::int32_t /*player*/) { return std::nullopt; }
 };
 
 }  // namespace client

@@ -20,11 +20,13 @@
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionSettingsActions.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/status/InGameFinders.h"
 #include "client/windows/views/AgentClassListWindow.h"
 #include "client/windows/views/InGameClassList.h"
 #include "core/ClientMessageLog.h"
@@ -92,6 +94,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       windows_(MakeInGameWindows(services_->help, services_->chat, *this)),
       windowSeams_(std::make_unique<InGameWindows>()),
       statusActions_(std::make_unique<SessionStatusActions>(*this)),
+      settingsActions_(std::make_unique<SessionSettingsActions>(*this)),
       lists_(std::make_unique<PlayerLists>(*this)),
       options_(std::make_unique<PlayerOptions>()),
       status_(std::make_unique<StatusValues>()),
@@ -364,7 +367,7 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
         return page;
     }
-    if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_)) {
+    if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_, *windows_)) {
         return page;
     }
     // The class list last: the hovered class's own page.
@@ -563,11 +566,17 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 // --- What the session offers its windows
 
 void GameSession::TogglePlayerFinder() {
-    services_->playerFinder->TogglePlayerFinder();
+    if (InGameFinders* finders = windows_->Find<InGameFinders>()) {
+        finders->TogglePlayerFinder();
+    }
 }
 
 StatusActions* GameSession::StatusDisplayActions() {
     return statusActions_.get();
+}
+
+ClientSettingsActions* GameSession::SettingsWindowActions() {
+    return settingsActions_.get();
 }
 
 bool GameSession::RequestViewChange(std::int32_t view, std::int32_t value) {

@@ -31,6 +31,7 @@ class SessionPie;
 class SessionViews;
 class StatusDisplay;
 class ServerLink;
+class SessionSettingsActions;
 class SessionStatusActions;
 class TheatreWorld;
 struct ConnectionValues;
@@ -149,10 +150,16 @@ public:
     void RequestQuit() override;
     void TogglePlayerFinder() override;
     StatusActions* StatusDisplayActions() override;
+    ClientSettingsActions* SettingsWindowActions() override;
     // The overlay's switches the world's status map reads.
     const SessionStatusActions& StatusSwitches() const { return *statusActions_; }
     bool RequestViewChange(std::int32_t view, std::int32_t value) override;
     bool GoToObject(AgentId agent, bool select) override;
+    // The finders' requests (SessionFinders.cpp).
+    bool GoToIsland(std::int32_t island) override;
+    bool ShowIslandDetails(std::int32_t island) override;
+    bool FriendOperation(std::int32_t operation, std::int32_t player) override;
+    std::optional<std::string> LookUpPlayerName(std::int32_t player) override;
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 
@@ -172,7 +179,7 @@ public:
     // Opens the marker editor on a marker (first time at the pointer); false without its text.
     bool OpenMarkerEditor(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY);
     // Points the chat at a player and focuses its input (SessionChat.cpp); false outside the run state.
-    bool ActivateChat(std::int32_t player, bool clearInput);
+    bool ActivateChat(std::int32_t player, bool clearInput) override;
     // Island survey notes another player sent in the chat, merged into the world.
     void ImportSurveyText(std::string_view text, std::int32_t sender);
 
@@ -237,6 +244,7 @@ private:
     std::unique_ptr<InGameWindowList> windows_;
     std::unique_ptr<InGameWindows> windowSeams_;
     std::unique_ptr<SessionStatusActions> statusActions_;
+    std::unique_ptr<SessionSettingsActions> settingsActions_;
     std::unique_ptr<PlayerLists> lists_;
     std::unique_ptr<PlayerOptions> options_;
     std::unique_ptr<StatusValues> status_;

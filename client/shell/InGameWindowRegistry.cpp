@@ -10,6 +10,8 @@
 #include "client/shell/SessionChat.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/views/InGameClassList.h"
@@ -39,6 +41,11 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // Asked before the marker windows: its figure windows lie over the screen's right edge.
         // Saved early: it keeps its figure windows' places and its filter boxes.
         {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60},
+        // Made hidden after the overlay whose button opens the object finder. Saved early: both
+        // finders keep their places.
+        {"finders",        &MakeInGameFinders,          65,     45,      0,    50},
+        // Made hidden; shown by the overlay's button and "/setup". Saved early: it keeps its place.
+        {"settings",       &MakeInGameSettingsWindow,   66,     44,      0,    51},
         // Saved early: it keeps its groups' open states.
         {"class list",     &MakeInGameClassList,        60,     40,      0,    40},
         // Saved late: it keeps nothing.

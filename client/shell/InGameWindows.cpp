@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameSettingsWindow.h"
 
 namespace client {
 namespace {
@@ -63,28 +66,22 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles() {
     return std::make_unique<DisplayParticles>();
 }
 
-std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows) {
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameWindowList& list) {
     constexpr std::int32_t kScoreDeltaPage = -31;
-    constexpr std::int32_t kSettingsPage = -32;
     constexpr std::int32_t kCombatPage = -37;
-    constexpr std::int32_t kPlayerFinderPage = -13;
-    constexpr std::int32_t kObjectFinderPage = -42;
     if (windows.scoreDelta && windows.scoreDelta->IsShown()) {
         return kScoreDeltaPage;
     }
-    if (windows.settings && windows.settings->IsShown()) {
-        return kSettingsPage;
+    if (const InGameSettingsWindow* settings = list.Find<InGameSettingsWindow>()) {
+        if (const std::optional<std::int32_t> page = settings->HelpPage()) {
+            return page;
+        }
     }
     if (windows.combat && windows.combat->IsShown()) {
         return kCombatPage;
     }
-    if (windows.playerFinder && windows.playerFinder->IsShown()) {
-        return kPlayerFinderPage;
-    }
-    if (windows.objectFinder && windows.objectFinder->IsShown()) {
-        return kObjectFinderPage;
-    }
-    return std::nullopt;
+    const InGameFinders* finders = list.Find<InGameFinders>();
+    return finders != nullptr ? finders->HelpPage() : std::nullopt;
 }
 
 }  // namespace client

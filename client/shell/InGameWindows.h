@@ -73,38 +73,11 @@ public:
     virtual void SetSessionValue(std::int32_t value) = 0;
 };
 
-// The object finder and the player finder.
-class FinderSeam {
-public:
-    static constexpr std::int32_t kModeByNumber = 1;
-    static constexpr std::int32_t kModeByName = 2;
-
-    virtual ~FinderSeam() = default;
-    virtual void RefreshPendingNames() = 0;
-    virtual std::int32_t HoveredObject() const = 0;
-    virtual std::int32_t HoveredIsland() const = 0;
-    // The player finder's search: by number or by name, and what it searches for.
-    virtual std::int32_t Mode() const { return 0; }
-    virtual std::string GetSearchText() const { return {}; }
-    // An answer of its search: a player (-1 none) and the line shown.
-    virtual void ShowPlayer(std::int32_t /*player*/, std::string_view /*text*/) {}
-    virtual void ResetPlacement() {}
-    virtual bool IsShown() const { return false; }
-};
-
 // The helper character: says a console line in its speech bubble.
 class MascotSeam {
 public:
     virtual ~MascotSeam() = default;
     virtual void Say(std::u16string_view text) = 0;
-};
-
-// The client settings window ("/setup").
-class SettingsWindowSeam {
-public:
-    virtual ~SettingsWindowSeam() = default;
-    virtual bool IsShown() const = 0;
-    virtual void Refresh() = 0;
 };
 
 // Particle systems made by id and placed in the world.
@@ -120,12 +93,13 @@ public:
 // Through the process's display system; nothing is made without one.
 std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 
+class InGameWindowList;
 struct InGameWindows;
 
-// F1 over the windows not built yet, in the order the game asks them: the
-// score delta, settings, combat manager, status display, player finder,
-// object finder and class list; none when none of them has a page.
-std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows);
+// F1 over the windows the game asks in its own order: the score delta, the
+// settings window, the combat manager, then the player and object finders;
+// none when none of them has a page.
+std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameWindowList& list);
 
 // The seams of the session's in-game windows.
 struct InGameWindows {
@@ -133,10 +107,7 @@ struct InGameWindows {
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;
-    std::unique_ptr<FinderSeam> objectFinder;
-    std::unique_ptr<FinderSeam> playerFinder;
     std::unique_ptr<MascotSeam> mascot;
-    std::unique_ptr<SettingsWindowSeam> settings;
 };
 
 }  // namespace client

@@ -2,10 +2,12 @@
 // "/find" and the player finder's searches.
 #include <cstdio>
 
-#include "client/shell/InGameWindows.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionServices.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerNameEntryMsg.h"
 
@@ -34,7 +36,8 @@ void RunState::OnPlayerNameAnswer(const GameMessage& record) {
     const long player = entry->player;
     const char* name = entry->name.c_str();
     PendingRequests& pending = session.Lists().Pending();
-    FinderSeam* finder = session.WindowSeams().playerFinder.get();
+    const InGameFinders* finders = session.Windows().Find<InGameFinders>();
+    PlayerFinderWindow* finder = finders != nullptr ? finders->PlayerFinder() : nullptr;
     char line[320];
     if (pending.whoIsPending) {
         // An answer about another player is not the one asked for.
@@ -47,7 +50,7 @@ void RunState::OnPlayerNameAnswer(const GameMessage& record) {
             session.PrintLine(line, 0);
             pending.whoIsPending = false;
         }
-    } else if (finder != nullptr && finder->Mode() == FinderSeam::kModeByNumber) {
+    } else if (finder != nullptr && finder->SearchKind() == PlayerFinderWindow::kSearchByNumber) {
         if (entry->status == kResultIllegal) {
             std::snprintf(line, sizeof line, "Player %-ld does not exist", player);
             finder->ShowPlayer(-1, line);
@@ -59,7 +62,7 @@ void RunState::OnPlayerNameAnswer(const GameMessage& record) {
     if (entry->status != kResultMatch && entry->status != kResultNoMatch) {
         return;
     }
-    if (finder != nullptr && finder->Mode() == FinderSeam::kModeByName) {
+    if (finder != nullptr && finder->SearchKind() == PlayerFinderWindow::kSearchByName) {
         if (entry->status == kResultMatch) {
             std::snprintf(line, sizeof line, "%-ld: %s", player, name);
             finder->ShowPlayer(entry->player, line);

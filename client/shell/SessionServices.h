@@ -38,7 +38,6 @@ struct SessionServices {
     std::unique_ptr<PieManager> pieMenu = std::make_unique<PieManager>();
     std::unique_ptr<HuntingSeam> hunting = MakeHuntingMode();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
-    std::unique_ptr<PlayerFinderSeam> playerFinder = MakeNoPlayerFinder();
     // Makes the map objects of each new world.
     std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects = MakeNoMapObjects;
     std::array<std::unique_ptr<SessionState>, kStateCount> states;

@@ -249,6 +249,8 @@ void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
     }
     status.onlinePlayers = record.onlinePlayers;
     status.notificationMasks = record.masks;
+    // The settings window shows the server's choices once it has them.
+    status.setupReceived = true;
     if (record.waiting > status.waitingMessages) {
         session.PrintLine("You have messages waiting. Go to the STATUS page to read them.", 0);
     }

@@ -14,6 +14,8 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/EmpireWindow.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
@@ -152,11 +154,21 @@ void TakeViewButtons(GameSession& session, StatusDisplay& display) {
 }  // namespace
 
 void SessionStatusActions::ToggleObjectFinder() {
-    Missing("object finder");
+    InGameFinders* finders = session_.Windows().Find<InGameFinders>();
+    if (finders == nullptr || finders->ObjectFinder() == nullptr) {
+        Missing("object finder");
+        return;
+    }
+    finders->ToggleObjectFinder();
 }
 
 void SessionStatusActions::ShowSettingsWindow() {
-    Missing("settings window");
+    InGameSettingsWindow* settings = session_.Windows().Find<InGameSettingsWindow>();
+    if (settings == nullptr || settings->Window() == nullptr) {
+        Missing("settings window");
+        return;
+    }
+    settings->Open();
 }
 
 void SessionStatusActions::FocusMapOnHome() {

@@ -51,11 +51,6 @@ public:
 };
 
 // No finder window to name players in or to open.
-class NoPlayerFinder final : public PlayerFinderSeam {
-public:
-    void UpdatePlayerFinderName(std::int32_t, std::string_view) override {}
-    void TogglePlayerFinder() override {}
-};
 
 }  // namespace
 
@@ -95,9 +90,6 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech() {
 }
 std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
-}
-std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder() {
-    return std::make_unique<NoPlayerFinder>();
 }
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects() {
     return std::make_unique<NoMapObjects>();

@@ -176,7 +176,6 @@ public:
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
-std::unique_ptr<PlayerFinderSeam> MakeNoPlayerFinder();
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects();
 
 }  // namespace client

@@ -2,6 +2,7 @@
 #include "client/shell/SlashCommandContext.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/ingame/StatusActions.h"
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
@@ -16,6 +17,8 @@
 #include "client/shell/SlashCommands.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/windows/chat/ConferenceManager.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
@@ -138,30 +141,26 @@ bool Mark(const SlashContext& c) {
 }
 
 bool Setup(const SlashContext& c) {
-    SettingsWindowSeam* settings = c.Seams().settings.get();
-    if (!c.session.Status().setupReceived || settings == nullptr) {
+    InGameSettingsWindow* settings = c.session.Windows().Find<InGameSettingsWindow>();
+    if (!c.session.Status().setupReceived || settings == nullptr || settings->Window() == nullptr) {
         return c.Refuse("Setup not yet received from server, please wait a moment and try again");
     }
     if (settings->IsShown()) {
         return c.Refuse("Settings window already visible");
     }
-    settings->Refresh();
+    settings->Open();
     return true;
 }
 
 bool ResetUi(const SlashContext& c) {
-    InGameWindows& seams = c.Seams();
     if (StatusDisplay* status = c.session.StatusOverlay()) {
         status->ResetPositions();
-    }
-    if (seams.playerFinder) {
-        seams.playerFinder->ResetPlacement();
     }
     if (HelpSeam* help = c.session.Services().help.get()) {
         help->ResetPlacement();
     }
-    if (seams.objectFinder) {
-        seams.objectFinder->ResetPlacement();
+    if (InGameFinders* finders = c.session.Windows().Find<InGameFinders>()) {
+        finders->ResetPositions();
     }
     return true;
 }

@@ -21,6 +21,8 @@
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
@@ -649,8 +651,9 @@ void RefreshInGameWindows(GameSession& session) {
     if (InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>()) {
         house->Update();
     }
-    if (seams.objectFinder) {
-        seams.objectFinder->RefreshPendingNames();
+    if (InGameFinders* finders = session.Windows().Find<InGameFinders>();
+        finders != nullptr && finders->ObjectFinder() != nullptr) {
+        finders->ObjectFinder()->RefreshPendingNames();
     }
     RefreshStatusDisplay(session);
 }

@@ -1,9 +1,11 @@
 #include "client/shell/TheatreWorld.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
+#include "client/windows/status/InGameFinders.h"
 
 namespace client {
 
@@ -23,7 +25,11 @@ TheatreWorld::Inputs TheatreWorld::SessionInputs(GameSession& session, std::stri
     WorldServices& world = inputs.services;
     world.link = &session.Link();
     world.help = services.help.get();
-    world.playerFinder = services.playerFinder.get();
+    world.playerNamed = [&session](std::int32_t player, std::string_view name) {
+        if (InGameFinders* finders = session.Windows().Find<InGameFinders>()) {
+            finders->PlayerNamed(player, name);
+        }
+    };
     world.notices = &session;
     world.externalApps = services.externalApps.get();
     world.privateMessages = &session;

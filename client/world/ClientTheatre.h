@@ -73,10 +73,12 @@ struct WorldServices {
     ServerLink* link = nullptr;
     WorldPresentation* presentation = nullptr;
     HelpClassTableSeam* help = nullptr;
-    PlayerFinderSeam* playerFinder = nullptr;
     SessionNoticesSeam* notices = nullptr;
     ExternalAppsSeam* externalApps = nullptr;
     PrivateMessageSeam* privateMessages = nullptr;
+    // Told every player name the world stores for the first time (the player finder lists them); null:
+    // nobody.
+    std::function<void(std::int32_t player, std::string_view name)> playerNamed;
     // Plays a 2D interface sound at the default pan and volume; null: silence.
     std::function<bool(std::int32_t soundId)> playSound;
     // The application's count of fixed 20 ms steps; null: always 0.

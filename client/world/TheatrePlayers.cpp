@@ -147,8 +147,8 @@ bool ClientTheatre::SetPlayerName(std::int32_t player, const char* name, bool on
         if (database_ != nullptr) {
             database_->SetPlayerName(player, slot.name->c_str());
         }
-        if (services_.playerFinder != nullptr) {
-            services_.playerFinder->UpdatePlayerFinderName(player, *slot.name);
+        if (services_.playerNamed) {
+            services_.playerNamed(player, *slot.name);
         }
     }
     if (!keepOnline) {
@@ -289,8 +289,8 @@ bool ClientTheatre::ProcessPNE(const PlayerNameEntryMsg& entry) {
     if (database_ != nullptr) {
         database_->SetPlayerName(entry.player, slot.name->c_str());
     }
-    if (services_.playerFinder != nullptr) {
-        services_.playerFinder->UpdatePlayerFinderName(entry.player, *slot.name);
+    if (services_.playerNamed) {
+        services_.playerNamed(entry.player, *slot.name);
     }
     return true;
 }

@@ -230,13 +230,4 @@ public:
     virtual void SelectObject(AgentId id, std::int32_t mode) = 0;
 };
 
-// The game session's player finder: told about every newly named player,
-// and opened or closed from the marker editor.
-class PlayerFinderSeam {
-public:
-    virtual ~PlayerFinderSeam() = default;
-    virtual void UpdatePlayerFinderName(std::int32_t player, std::string_view name) = 0;
-    virtual void TogglePlayerFinder() = 0;
-};
-
 }  // namespace client

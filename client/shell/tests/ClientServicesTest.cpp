@@ -37,7 +37,8 @@ TEST_F(ClientServicesTest, TheProgramsWorldIsHandedEverySubsystemOfTheSession) {
     // The session itself sends private messages and hears the world's notices.
     EXPECT_EQ(world.notices, static_cast<client::SessionNoticesSeam*>(&Session()));
     EXPECT_EQ(world.privateMessages, static_cast<client::PrivateMessageSeam*>(&Session()));
-    EXPECT_EQ(world.playerFinder, session.playerFinder.get());
+    // New player names reach the player finder through the session.
+    EXPECT_TRUE(world.playerNamed);
     EXPECT_TRUE(world.makeMapObjects);
     EXPECT_NE(world.presentation, nullptr);
     EXPECT_TRUE(world.playSound);

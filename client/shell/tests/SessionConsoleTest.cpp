@@ -10,6 +10,9 @@
 #include "client/shell/RunState.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/ObjectFinderWindow.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/windows/views/AgentClassListWindow.h"
 #include "client/windows/views/InGameClassList.h"
 #include "client/world/Island.h"
@@ -297,14 +300,6 @@ public:
     bool IsShown() const override { return true; }
 };
 
-class ShownFinder final : public client::FinderSeam {
-public:
-    void RefreshPendingNames() override {}
-    std::int32_t HoveredObject() const override { return -1; }
-    std::int32_t HoveredIsland() const override { return -1; }
-    bool IsShown() const override { return true; }
-};
-
 TEST_F(SessionConsoleTest, FOneAsksTheWindowsInTheGamesOrderBeforeTheView) {
     const std::optional<std::int32_t> viewPage = Session().ContextHelpPage();
     client::InGameWindows& seams = Session().WindowSeams();
@@ -313,15 +308,20 @@ TEST_F(SessionConsoleTest, FOneAsksTheWindowsInTheGamesOrderBeforeTheView) {
     ASSERT_NE(classList->Window(), nullptr);
     classList->Window()->List().SetHoveredClass(57);
     EXPECT_EQ(Session().ContextHelpPage(), 57);
-    seams.objectFinder = std::make_unique<ShownFinder>();
+    client::InGameFinders* finders = Session().Windows().Find<client::InGameFinders>();
+    ASSERT_NE(finders, nullptr);
+    ASSERT_NE(finders->ObjectFinder(), nullptr);
+    ASSERT_NE(finders->PlayerFinder(), nullptr);
+    const client::MouseEvent pointer{};
+    finders->ObjectFinder()->OnMouseEnter(pointer);
     EXPECT_EQ(Session().ContextHelpPage(), -42);
-    seams.playerFinder = std::make_unique<ShownFinder>();
+    finders->PlayerFinder()->OnMouseEnter(pointer);
     EXPECT_EQ(Session().ContextHelpPage(), -13);
     seams.scoreDelta = std::make_unique<ShownScoreDelta>();
     EXPECT_EQ(Session().ContextHelpPage(), -31);
     seams.scoreDelta.reset();
-    seams.playerFinder.reset();
-    seams.objectFinder.reset();
+    finders->PlayerFinder()->OnMouseLeave(pointer);
+    finders->ObjectFinder()->OnMouseLeave(pointer);
     classList->Window()->List().SetHoveredClass(-1);
     EXPECT_EQ(Session().ContextHelpPage(), viewPage);
 }

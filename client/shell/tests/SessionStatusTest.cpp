@@ -178,6 +178,7 @@ TEST_F(SessionStatusTest, TheFirstRecordAnnouncesEachCountAndALaterEqualOneNothi
     EXPECT_EQ(Session().Status().standings[1].position, 1);
     EXPECT_EQ(Session().Status().standings[1].fieldSize, 3);
     EXPECT_EQ(Session().Status().notificationMasks, (std::array<std::int32_t, 3>{0x10, 0x20, 0x40}));
+    EXPECT_TRUE(Session().Status().setupReceived);  // the settings window can show them now
     EXPECT_EQ(Session().Status().sessionValue2, 30);
     EXPECT_TRUE(Session().Status().scoreBlockReceived);
     Dispatch(StatusRecord(f));

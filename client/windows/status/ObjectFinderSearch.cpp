@@ -46,10 +46,9 @@ void OfferAgent(Agent& agent, const ClientTheatre& theatre, const FinderQuery& q
     FinderHit hit;
     hit.kind = FinderHit::kObject;
     hit.object = agent.Id();
-    const char* className = theatre.ClassTable().GetClassName(agent.ClassId());
-    hit.caption = name + " (" + (className != nullptr ? className : "") + ")";
+    hit.caption = ObjectLineCaption(theatre, agent);
     hit.colour = colourOf ? colourOf(agent.Owner()) : 0xFF00C6FFu;
-    hit.namePending = agent.NameState() != kNameKnown;
+    hit.namePending = !ObjectNameKnown(agent);
     results.pending += hit.namePending ? 1 : 0;
     results.hits.push_back(std::move(hit));
 }
@@ -75,6 +74,15 @@ void OfferIsland(const Island& island, const ClientTheatre& theatre, const Finde
 }
 
 }  // namespace
+
+std::string ObjectLineCaption(const ClientTheatre& theatre, Agent& agent) {
+    const char* className = theatre.ClassTable().GetClassName(agent.ClassId());
+    return std::string(agent.GetName()) + " (" + (className != nullptr ? className : "") + ")";
+}
+
+bool ObjectNameKnown(const Agent& agent) {
+    return agent.NameState() == kNameKnown;
+}
 
 bool NameContains(std::string_view name, std::string_view fragment) {
     if (fragment.empty()) {
@@ -113,18 +121,23 @@ FinderResults SearchWorld(ClientTheatre& theatre, const FinderQuery& query, cons
 }
 
 std::string FinderStatusText(const FinderResults& results) {
+    return FinderStatusText(static_cast<std::int32_t>(results.hits.size()), results.overflow,
+                            results.pending);
+}
+
+std::string FinderStatusText(std::int32_t shown, std::int32_t overflow, std::int32_t pending) {
     // Texts are joined, never used as formats: a language text may hold '%'.
-    std::string text = UiText(kFound) + " " + std::to_string(results.hits.size());
-    if (results.overflow != 0) {
-        std::string overflow = UiText(kOverflow);
-        core::ReplaceStarLong(overflow, results.overflow);
-        core::ReplaceStarLong(overflow, kFinderLineLimit - 1);
-        text += overflow;
+    std::string text = UiText(kFound) + " " + std::to_string(shown);
+    if (overflow != 0) {
+        std::string overflowText = UiText(kOverflow);
+        core::ReplaceStarLong(overflowText, overflow);
+        core::ReplaceStarLong(overflowText, kFinderLineLimit - 1);
+        text += overflowText;
     }
-    if (results.pending != 0) {
-        std::string pending = UiText(kPending);
-        core::ReplaceStarLong(pending, results.pending);
-        text += pending;
+    if (pending != 0) {
+        std::string pendingText = UiText(kPending);
+        core::ReplaceStarLong(pendingText, pending);
+        text += pendingText;
     }
     return text;
 }

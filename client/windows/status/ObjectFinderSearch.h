@@ -10,6 +10,7 @@
 
 namespace client {
 
+class Agent;
 class ClientTheatre;
 
 // What one search of the object finder looks for.
@@ -51,10 +52,15 @@ bool NameContains(std::string_view name, std::string_view fragment);
 // The colour of an island whose square is not known: red, green and blue above
 // 48 lowered by 48, alpha 0xFF.
 std::uint32_t DimUnknownIslandColour(std::uint32_t colour);
+// An object's line: "name (class name)".
+std::string ObjectLineCaption(const ClientTheatre& theatre, Agent& agent);
+// Whether the world has the object's name yet.
+bool ObjectNameKnown(const Agent& agent);
 // Walks the world's objects or islands in its order and lists the hits.
 FinderResults SearchWorld(ClientTheatre& theatre, const FinderQuery& query, const OwnerColourFn& colourOf);
 // "Found: n", with the overflow and the names still pending when there are any.
 std::string FinderStatusText(const FinderResults& results);
+std::string FinderStatusText(std::int32_t shown, std::int32_t overflow, std::int32_t pending);
 // The scroll thumb's share of the track; a list without lines gives a full thumb.
 float FinderThumbSize(std::int32_t viewHeight, std::int32_t contentHeight);
 

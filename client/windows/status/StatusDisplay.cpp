@@ -363,7 +363,16 @@ bool StatusDisplay::Take(std::size_t flag) {
 
 void StatusDisplay::ShowEmpireWindow() {
     if (!empireWindow_->IsVisible()) {
-        empireWindow_->SetVisible(true);
+        Open(*empireWindow_);
+    }
+}
+
+void StatusDisplay::Open(Widget& window) {
+    window.SetVisible(true);
+    // The three windows' places overlap (each lies 34 pixels below the last): one
+    // opened behind another would show only its title bar.
+    if (ComponentManager* manager = GetComponentManager()) {
+        manager->QueueBringToFront(&window);
     }
 }
 
@@ -472,7 +481,11 @@ void StatusDisplay::SavePositions() const {
 }
 
 void StatusDisplay::ToggleVisible(Widget& window) {
-    window.SetVisible(!window.IsVisible());
+    if (window.IsVisible()) {
+        window.SetVisible(false);
+    } else {
+        Open(window);
+    }
 }
 
 void StatusDisplay::OnButtonClicked(Button* button) {

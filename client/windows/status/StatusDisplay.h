@@ -125,6 +125,8 @@ private:
     void BindHotKeys(bool bind);
     bool Take(std::size_t flag);
     void ToggleVisible(Widget& window);
+    // Shown and brought to the front.
+    void Open(Widget& window);
     void SetMapTabFlashing(bool flashing);
 
     StatusActions* actions_;

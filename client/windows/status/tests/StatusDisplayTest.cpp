@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
 #include "client/windows/status/StatusDisplay.h"
+#include "client/windows/status/tests/StatusTestSupport.h"
 #include "core/LanguageDatabase.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -48,29 +50,8 @@ public:
     std::int32_t homeIsland = -1;
 };
 
-class EnglishTexts {
-public:
-    EnglishTexts() {
-        core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string());
-        core::TheLanguageDatabase()->LoadAll();
-    }
-    ~EnglishTexts() { core::DestroyLanguageDatabase(); }
-};
-
-class SettingsFolder {
-public:
-    SettingsFolder() : store(platform::Registry::InFolder(dir_.path())) {
-        store.SetProductName("Status Test");
-        core::SetTheSettings(&store);
-    }
-    ~SettingsFolder() { core::SetTheSettings(nullptr); }
-
-private:
-    testsupport::TempDir dir_;
-
-public:
-    core::SettingsStore store;
-};
+using statustest::EnglishTexts;
+using statustest::SettingsFolder;
 
 std::string Text(const AnsiText* label) {
     return label->GetText();
@@ -422,6 +403,38 @@ TEST_F(StatusDisplayTest, ButtonsAskTheSession) {
         display->OnButtonClicked(button);
     }
     EXPECT_EQ(actions.calls, (std::vector<std::string>{"finder", "settings", "focus", "marker types"}));
+}
+
+TEST_F(StatusDisplayTest, AWindowOpenedOverAnotherComesToTheFront) {
+    // Loaded open: the session window lies over the other two's places.
+    (void)settings.store.WriteLong(core::setting::kSessionWindowVisible, 1);
+    Unmake();
+    Make();
+    Widget* scores = display->GetScoresWindow();
+    Widget* empire = display->GetEmpireWindow();
+    ASSERT_TRUE(display->GetSessionWindow()->IsVisible());
+    // A point of the scores window's body that the session window covers.
+    const std::int32_t x = 1024 - 20;
+    const std::int32_t y = 300;
+    ASSERT_GT(y, display->GetSessionWindow()->GetOffsetY());
+    ASSERT_LT(y, scores->GetOffsetY() + scores->GetHeight());
+    const struct {
+        std::function<void()> open;
+        Widget* window;
+        std::int32_t page;
+    } cases[] = {
+        {[this] { display->OnButtonClicked(display->GetScoresButton()); }, scores, -11},
+        {[this] { display->ShowEmpireWindow(); }, empire, -12},
+    };
+    for (const auto& c : cases) {
+        c.open();
+        Frame(0, 0);
+        Draw();
+        Frame(x, y);
+        EXPECT_EQ(display->GetHoveredHelpPage(), c.page);
+        EXPECT_EQ(manager->GetChildren().back(), c.window);
+        Frame(0, 0);
+    }
 }
 
 TEST_F(StatusDisplayTest, UncheckedMeansOnAndTheSessionsSwitchDoesNotEcho) {

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the status windows' tests share: the English texts, a settings store
+// in a temporary folder and a session host that notes what a window asks.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/ingame/InGameHost.h"
+#include "client/world/ClientTheatre.h"
+#include "core/LanguageDatabase.h"
+#include "core/SettingsStore.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TempDir.h"
+
+namespace statustest {
+
+class EnglishTexts {
+public:
+    EnglishTexts() {
+        core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string());
+        core::TheLanguageDatabase()->LoadAll();
+    }
+    ~EnglishTexts() { core::DestroyLanguageDatabase(); }
+};
+
+class SettingsFolder {
+public:
+    SettingsFolder() : store(platform::Registry::InFolder(dir_.path())) {
+        store.SetProductName("Status Test");
+        core::SetTheSettings(&store);
+    }
+    ~SettingsFolder() { core::SetTheSettings(nullptr); }
+
+private:
+    testsupport::TempDir dir_;
+
+public:
+    core::SettingsStore store;
+};
+
+// Every request as a line of words; records sent are kept whole.
+class RecordingHost final : public client::InGameHost {
+public:
+    explicit RecordingHost(client::ClientTheatre* theatre) : theatre_(theatre) {}
+
+    void PrintLine(std::string_view, std::int32_t) override {}
+    bool SendToServer(std::span<const std::uint8_t> record, bool) override {
+        sent.emplace_back(record.begin(), record.end());
+        return linkUp;
+    }
+    client::ClientTheatre* Theatre() const override { return theatre_; }
+    void SetTheatre(client::ClientTheatre* theatre) { theatre_ = theatre; }
+    client::ViewType CurrentView() const override { return client::kViewStatus; }
+    void ShowHelpPage(std::int32_t) override {}
+    std::int32_t OnlineStatus() const override { return 0; }
+    bool SetOnlineStatus(std::int32_t) override { return false; }
+    void RequestDisconnect() override {}
+    void RequestQuit() override {}
+    void TogglePlayerFinder() override { calls.push_back("toggle player finder"); }
+    bool GoToObject(client::AgentId agent, bool select) override {
+        return Note("go " + std::to_string(agent.rev) + ":" + std::to_string(agent.id) +
+                    (select ? " select" : ""));
+    }
+    bool GoToIsland(std::int32_t island) override { return Note("island " + std::to_string(island)); }
+    bool ShowIslandDetails(std::int32_t island) override { return Note("details " + std::to_string(island)); }
+    bool ActivateChat(std::int32_t player, bool clearInput) override {
+        return Note("chat " + std::to_string(player) + (clearInput ? " clear" : ""));
+    }
+    bool FriendOperation(std::int32_t operation, std::int32_t player) override {
+        return Note("list " + std::to_string(operation) + " " + std::to_string(player));
+    }
+    // The world's name; an unknown one is asked for (and noted).
+    std::optional<std::string> LookUpPlayerName(std::int32_t player) override {
+        char name[48] = "";
+        if (theatre_ != nullptr && theatre_->GetPlayerName(player, name, sizeof name)) {
+            return std::string(name);
+        }
+        Note("ask name " + std::to_string(player));
+        return std::nullopt;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::vector<std::uint8_t>> sent;
+    bool linkUp = true;
+
+private:
+    bool Note(std::string call) {
+        calls.push_back(std::move(call));
+        return true;
+    }
+
+    client::ClientTheatre* theatre_;
+};
+
+}  // namespace statustest
