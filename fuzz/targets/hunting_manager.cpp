@@ -5,6 +5,7 @@
 // mode's types are always taken and no other; no record names an own agent
 // unless it was long enough; the children stay within their two slots; the
 // unanswered actions never go below zero.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
