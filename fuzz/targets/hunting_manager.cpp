@@ -62,7 +62,7 @@ void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
     std::memcpy(bytes.data() + at, &value, 4);
 }
 
-// An object of class 0 in square (0, 0), upright.
+// The own player's object of class 0 in square (0, 0), upright.
 bool AddAgent(client::ClientTheatre& theatre, client::AgentId id) {
     std::vector<std::uint8_t> aao(46, 0);
     aao[0] = 0x50;
@@ -70,11 +70,12 @@ bool AddAgent(client::ClientTheatre& theatre, client::AgentId id) {
     aao[2] = 46;
     Put32(aao, 8, static_cast<std::uint32_t>(id.rev));
     Put32(aao, 12, static_cast<std::uint32_t>(id.id));
+    aao[16] = 3;  // the own player's: kept outside the squares asked for
     aao[18] = 1;  // operation: create
     const std::int16_t up = 32767;
     std::memcpy(aao.data() + 38, &up, 2);
     aao[44] = aao[45] = 0xFF;  // no mesh of its own
-    return theatre.ProcessAAO(aao);
+    return theatre.ProcessAAO(aao) && theatre.FindAgent(id) != nullptr;
 }
 
 const std::filesystem::path& Folder() {

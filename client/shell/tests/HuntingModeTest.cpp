@@ -93,7 +93,7 @@ TEST_F(HuntingModeTest, WithoutTheModeItsRecordsAreRowsThatTheRunStateLeavesUnha
         EXPECT_NE(routes.Find(r.type), nullptr) << std::hex << r.type;
         for (const std::size_t length : {r.length, r.length + 1, std::max<std::size_t>(r.length - 1, 8)}) {
             log.Take();
-            EXPECT_TRUE(application->OnNetworkMessage(RecordWriter(r.type, length).Record()));
+            EXPECT_FALSE(application->OnNetworkMessage(RecordWriter(r.type, length).Record()));
             EXPECT_EQ(log.Take(),
                       (std::vector<testsupport::LogCapture::Entry>{{client::kLogRecordNotHandled, r.type}}))
                 << std::hex << r.type << std::dec << " of " << length;
