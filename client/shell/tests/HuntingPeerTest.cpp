@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -65,8 +66,23 @@ protected:
         AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(client::kStateRun));
+        // The run state's first view request is answered before "/ar" asks.
+        ASSERT_TRUE(StepUntil([&] { return !Session().Views().ChangePending(); }));
         ASSERT_TRUE(Session().ExecuteSlashCommand("/ar", 0));
-        ASSERT_TRUE(StepUntil([&] { return Manager() != nullptr; }));
+        ASSERT_TRUE(StepUntil([&] { return Manager() != nullptr; })) << SeenTypes();
+    }
+    // What the client sent, for a failure's message.
+    std::string SeenTypes() const {
+        std::string types;
+        const std::vector<peers::ConnectionSeen> connections = peer_->Connections();
+        if (!connections.empty()) {
+            for (const peers::MessageSeen& message : connections.back().messages) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%04x ", message.type);
+                types += text;
+            }
+        }
+        return types;
     }
     const ARManager* Manager() {
         return Session().Services().hunting ? Session().Services().hunting->Manager() : nullptr;
