@@ -15,6 +15,7 @@
 #include "client/hunting/ARManager.h"
 #include "client/hunting/HuntingLogCodes.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/HuntingMode.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
@@ -65,6 +66,8 @@ protected:
         });
         AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
+        // The program's hunting mode in place of the watched stand-in.
+        Session().Services().hunting = client::MakeHuntingMode();
         ASSERT_TRUE(StepUntilState(client::kStateRun));
         // The run state's first view request is answered before "/ar" asks.
         ASSERT_TRUE(StepUntil([&] { return !Session().Views().ChangePending(); }));
