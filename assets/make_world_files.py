@@ -76,6 +76,14 @@ CLASSES = [
     (40, "Cargo Crate", "A loose crate that tumbles where it is dropped.", NATURE, body(40, mass=2.0)),
     (41, "Buoy", "A floating marker buoy.", NATURE, body(41, mass=1.0, material="rubber")),
     (42, "Boulder", "A boulder that rolls down a slope.", NATURE, body(42, mass=9.0, material="rock")),
+    # The hunting mode's three: the hunter the player walks as, the rifle he
+    # carries (its server value 0 counts the shots fired) and the mount that
+    # carries him. The player sees through the hunter's eyes, so any upright
+    # mesh does for him.
+    (43, "Hunter", "A hunter on foot with a keen eye.", VEHICLE, vehicle(0.10, 67, material="wood")),
+    (44, "Hunting Rifle", "A scoped rifle that holds five shots.", WEAPON, plain(68, material="metal")),
+    (45, "Marsh Pony", "A sure-footed pony that carries a hunter.", VEHICLE,
+     vehicle(0.20, 2, armour=150.0, material="wood")),
     (50, "Windmill", "Grinds grain while the wind blows.", BUILDING, building(50)),
     (51, "Smelter", "Turns ore into metal.", BUILDING, building(51)),
     (52, "Lighthouse", "Lights the way for ships at night.", BUILDING, building(52)),

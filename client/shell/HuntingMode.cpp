@@ -91,6 +91,7 @@ public:
             manager_->UpdateCamera();
         }
     }
+    const ARManager* Manager() const override { return manager_.get(); }
 
 private:
     // --- HuntingHost

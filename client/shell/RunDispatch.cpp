@@ -5,6 +5,7 @@
 
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/InGameEighthHouse.h"
+#include "client/hunting/HuntingRecords.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
@@ -98,6 +99,21 @@ constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
      &Decoded<RunState, NewsItemsMsg, &RunState::OnNewsItems>},
 };
 
+// The hunting mode's records (client/hunting/HuntingRecords.h). While the
+// mode exists it takes them before this table and reads their layouts
+// itself, so the rows ask only for a header. Without the mode they are not
+// the run state's: false, and the drain logs them as unhandled.
+bool NotWithoutHunting(RunState&, const GameMessage&) {
+    return false;
+}
+
+constexpr RecordRoute<RunState> kHuntingRoutes[] = {
+    {AROwnAgentMsg::kType, kHeader, &NotWithoutHunting},
+    {ARProfileFailureMsg::kType, kHeader, &NotWithoutHunting},
+    {ARPackageMsg::kType, kHeader, &NotWithoutHunting},
+    {ARActionAckMsg::kType, kHeader, &NotWithoutHunting},
+};
+
 // The run state's own part of a world record, done before the world's row.
 struct WorldRecordStep {
     std::uint16_t type;
@@ -144,6 +160,7 @@ RunRouteTable MakeRunRoutes(std::span<const WorldRecordRow> world) {
     AppendOwn(table, kRunRoutes);          // the run state's own records (above)
     AppendWorld(table, world);             // the world's (client/world/WorldRecordRows.cpp)
     AppendOwn(table, kEighthHouseRoutes);  // the Eighth House's (above)
+    AppendOwn(table, kHuntingRoutes);      // the hunting mode's, without the mode (above)
     return table;
 }
 

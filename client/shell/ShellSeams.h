@@ -28,6 +28,7 @@ struct BusRequest;
 
 namespace client {
 
+class ARManager;
 class GameSession;
 
 // Music, 2D and 3D sound effects and the 3D voices: the client's audio
@@ -134,6 +135,8 @@ public:
     // Once per fixed step: before the world's step, and the camera after it.
     virtual void Update() {}
     virtual void UpdateCamera() {}
+    // The manager while the mode exists, for tests; null otherwise.
+    virtual const ARManager* Manager() const { return nullptr; }
 };
 
 // The hunting mode's key code of a virtual key: Tab 9, Esc 27, Space 32, the

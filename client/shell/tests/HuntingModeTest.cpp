@@ -8,10 +8,13 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/HuntingMode.h"
+#include "client/shell/MirelUI.h"
+#include "client/shell/RunState.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/ui/ComponentManager.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/WorldRecordRows.h"
 
 namespace {
 
@@ -76,6 +79,54 @@ TEST_F(HuntingModeTest, LeavingTheRunStateEndsTheMode) {
     Session().RequestState(client::kStateQuit);
     Frame();
     EXPECT_FALSE(Hunting().Exists());
+}
+
+TEST_F(HuntingModeTest, WithoutTheModeItsRecordsAreRowsThatTheRunStateLeavesUnhandled) {
+    const client::RunRouteTable routes = client::MakeRunRoutes(client::WorldRecordRows());
+    // Each at its layout's length, and one byte short: without the mode no
+    // layout is read, so both go back to the drain alike.
+    const struct {
+        std::uint16_t type;
+        std::size_t length;
+    } records[] = {{0x30B1, 16}, {0x30B2, 12}, {0x30F0, 20}, {0x30F2, 8}};
+    for (const auto& r : records) {
+        EXPECT_NE(routes.Find(r.type), nullptr) << std::hex << r.type;
+        for (const std::size_t length : {r.length, r.length + 1, std::max<std::size_t>(r.length - 1, 8)}) {
+            log.Take();
+            EXPECT_FALSE(application->OnNetworkMessage(RecordWriter(r.type, length).Record()));
+            EXPECT_EQ(log.Take(),
+                      (std::vector<testsupport::LogCapture::Entry>{{client::kLogRecordNotHandled, r.type}}))
+                << std::hex << r.type << std::dec << " of " << length;
+        }
+    }
+    // With the mode they are its own: nothing goes back to the drain.
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
+    Frame();
+    for (const auto& r : records) {
+        log.Take();
+        EXPECT_TRUE(Dispatch(RecordWriter(r.type, r.length).Record())) << std::hex << r.type;
+        const std::vector<std::uint32_t> codes = log.TakeCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), client::kLogRecordNotHandled), 0)
+            << std::hex << r.type;
+    }
+}
+
+TEST_F(HuntingModeTest, SlashArAsksForTheChoiceViewAndItsGrantAsView7StartsTheMode) {
+    watch.console.clear();
+    EXPECT_TRUE(Session().ExecuteSlashCommand("/ar", 0));
+    EXPECT_EQ(watch.console, std::vector<std::string>{"0:Please wait, DodurizodoRovudor priming..."})
+        << "no success line follows";
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{8, -1}}));
+    EXPECT_FALSE(Hunting().Exists());
+    // The word is matched with its case.
+    watch.console.clear();
+    EXPECT_TRUE(Session().ExecuteSlashCommand("/AR", 0));
+    EXPECT_TRUE(TakeViewRequests().empty());
+    // The server grants the choice as the hunting view.
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
+    EXPECT_TRUE(Hunting().Exists());
+    Frame();
+    EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x30B0});
 }
 
 }  // namespace

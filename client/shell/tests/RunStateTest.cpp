@@ -392,7 +392,7 @@ TEST_F(RunStateTest, TheHuntingModeIsOfferedOnlyRecordsThatPassTheirSizeRule) {
         {RecordWriter(0x3000, 337).Record(), false, true, false},
         {RecordWriter(0x30A2, 15).Record(), false, true, false},
         {RecordWriter(0x30A2, 16).Record(), true, true, false},
-        {RecordWriter(0x30B1, 16).Record(), true, true, false},  // its own record, no row of ours
+        {RecordWriter(0x30B1, 16).Record(), true, true, false},  // its own record, a header-only row
         {RecordWriter(0x30A1, 8).Record(), true, true, true},    // not taken: the table's handler
         {RecordWriter(0x30F0, 20).Record(), true, false, false},
     };

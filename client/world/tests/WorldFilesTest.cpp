@@ -259,4 +259,28 @@ TEST(ClassFile, ShippedClassFileLoads) {
     }
 }
 
+TEST(ClassFile, ShippedClassFileHoldsTheHuntingModesHunterRifleAndMount) {
+    MalClassTable table;
+    ASSERT_TRUE(table.Load(MalClassTable::kFileName, testsupport::SourceDir().string()));
+    // The hunter and the mount move (float key 5) and have a condition to
+    // lose (key 10, the heart panel's maximum); the rifle is a weapon.
+    const struct {
+        std::int32_t id;
+        const char* name;
+        std::int32_t category;
+        bool moves;
+    } classes[] = {{43, "Hunter", 1, true}, {44, "Hunting Rifle", 3, false}, {45, "Marsh Pony", 1, true}};
+    for (const auto& c : classes) {
+        ASSERT_FALSE(table.IsUnused(c.id)) << c.name;
+        EXPECT_STREQ(table.GetClassName(c.id), c.name);
+        EXPECT_EQ(table.GetClassCategory(c.id), c.category) << c.name;
+        float speed = 0.0f;
+        EXPECT_EQ(table.GetFloatProperty(c.id, 5, speed) && speed > 0.0f, c.moves) << c.name;
+        float condition = 0.0f;
+        EXPECT_TRUE(table.GetFloatProperty(c.id, 10, condition) && condition > 0.0f) << c.name;
+        std::int32_t mesh = -1;
+        EXPECT_TRUE(table.GetIntProperty(c.id, 11, mesh) && mesh >= 0) << c.name;
+    }
+}
+
 }  // namespace

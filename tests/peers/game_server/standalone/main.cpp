@@ -20,6 +20,7 @@
 #include "tests/peers/game_server/ConferenceScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/HuntingScript.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
@@ -58,6 +59,9 @@ int Usage() {
                  "               unrequested-chunk, unknown-type, silence, close-mid-file,\n"
                  "               world-short, world-over-count, world-unknown-type,\n"
                  "               world-silence, world-close\n"
+                 "  --hunting-fault F  profile-failure, silence, unknown-agent, no-file,\n"
+                 "               short-record, over-count, past-record, unknown-type,\n"
+                 "               early-close (the hunting mode's answers, \"/ar\")\n"
                  "  --player N   the player number the client logs on with (owns the\n"
                  "               served world's own islands and objects; 1 by default)\n"
                  "  --chat       push a chat line and a wide chat line after the file list\n"
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
     peers::NegotiationScript::Settings script;
     long player = 1;
     peers::WorldFault worldFault = peers::WorldFault::None;
+    peers::HuntingFault huntingFault = peers::HuntingFault::None;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
     plan.reply.count = 1;
@@ -103,6 +108,8 @@ int main(int argc, char** argv) {
             script.fault = *peers::NegotiationFaultNamed(argv[++i]);
         } else if (arg == "--fault" && hasValue && peers::WorldFaultNamed(argv[i + 1])) {
             worldFault = *peers::WorldFaultNamed(argv[++i]);
+        } else if (arg == "--hunting-fault" && hasValue && peers::HuntingFaultNamed(argv[i + 1])) {
+            huntingFault = *peers::HuntingFaultNamed(argv[++i]);
         } else if (arg == "--player" && hasValue && ParseNumber(argv[i + 1], 1, 1000000, player)) {
             ++i;
         } else if (arg == "--refuse-views") {
@@ -186,6 +193,13 @@ int main(int argc, char** argv) {
     peers::EighthHouseScript::Settings houseSettings;
     houseSettings.ownPlayer = static_cast<std::int32_t>(player);
     peers::EighthHouseScript house(houseSettings);
+    // The hunting mode ("/ar"): its view and its records, asked before the session grants views.
+    peers::HuntingScript::Settings huntingSettings;
+    huntingSettings.ownPlayer = static_cast<std::int32_t>(player);
+    huntingSettings.ownName = plan.reply.empireName;
+    huntingSettings.gridWidth = script.setup.gridWidth;
+    huntingSettings.fault = huntingFault;
+    peers::HuntingScript hunting(huntingSettings);
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
         if (peers::ConferenceScript::Answers(message.type)) {
@@ -198,6 +212,9 @@ int main(int argc, char** argv) {
         if (message.type == peers::msg::kAttemptRequest) {
             answer.messages.push_back(peers::AttemptReply(150));
             return answer;
+        }
+        if (std::optional<peers::ScriptAnswer> huntingAnswer = hunting.Answer(message)) {
+            return *huntingAnswer;
         }
         if (std::optional<peers::ScriptAnswer> houseAnswer = house.Answer(message)) {
             return *houseAnswer;
