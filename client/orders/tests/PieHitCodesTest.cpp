@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "client/orders/tests/PieTestSupport.h"
+#include "client/ui/SimpleTextEditDialogs.h"
 
 namespace {
 
@@ -170,6 +171,59 @@ TEST_F(PieHitCodesTest, ResourcesAreSentToTheReceiverTheIslandClickFound) {
     EXPECT_EQ(pietest::F32(Sent()[0], 20), 20.0f);  // the receiver's slot
     EXPECT_EQ(pietest::F32(Sent()[0], 24), 3.0f);   // and check
     EXPECT_EQ(pietest::F32(Sent()[0], 28), 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using PieTargetClickTest = pietest::PieFixture;
+
+// An entry that waits for an own object: a foreign object or an empty click
+// leaves it waiting, an own object takes the order, another entry replaces
+// it, and with Ctrl held a click toggles the object in the selection instead
+// of ordering.
+TEST_F(PieTargetClickTest, AnEntryWaitingForAnOwnObjectTakesOnlyOne) {
+    const AgentId skiff = Object(1, 99);
+    const AgentId escort = Object(2, 99);
+    const AgentId foreign = Object(3, 99, kOther);
+    pie->SelectObject(skiff, PieManager::kReplace);
+    const client::PieEntry entries[] = {
+        {643, 1, 1, 0, static_cast<std::int32_t>(client::pie_mode::kOwnTarget)},
+        {640, 1, 15, 0, static_cast<std::int32_t>(client::pie_mode::kBearing)}};
+    ASSERT_TRUE(pie->LoadEntries(entries));
+    folder.link.sent.clear();
+    Click(0);
+    ASSERT_EQ(pie->ActiveEntry(), 0);
+    Click(-1, -1, foreign);
+    Click(-1);
+    EXPECT_EQ(pie->ActiveEntry(), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(pie->Selection().Count(), 1);
+
+    // With Ctrl the object joins the selection instead; the entry ends.
+    host.control = true;
+    Click(-1, -1, escort);
+    EXPECT_TRUE(pie->Selection().Contains(escort));
+    EXPECT_EQ(pie->ActiveEntry(), -1);
+    EXPECT_TRUE(Sent().empty());
+
+    // Without Ctrl, the object is the order's target.
+    host.control = false;
+    ASSERT_TRUE(pie->SelectObject(escort, PieManager::kToggle));
+    ASSERT_TRUE(pie->LoadEntries(entries));
+    Click(0);
+    Click(-1, -1, escort);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(pietest::I32(Sent()[0], 16), 1);
+    EXPECT_EQ(pietest::F32(Sent()[0], 20), 2.0f);  // the target's slot
+    EXPECT_EQ(pie->ActiveEntry(), -1);
+
+    pie->OnObjectOrderReply(true, {});
+    Click(0);
+    Click(1);
+    EXPECT_EQ(pie->ActiveEntry(), 1);
+    EXPECT_EQ(pie->ActiveMode(), client::pie_mode::kBearing);
 }
 
 }  // namespace
