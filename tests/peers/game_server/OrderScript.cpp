@@ -83,7 +83,7 @@ Bytes ObjectOrderReply(bool accepted, AgentSeen object, std::int32_t order, std:
 }
 
 Bytes HomeIslandReply(bool accepted, std::int32_t island, std::int32_t code) {
-    return IslandReply(accepted ? msg::kHomeIsland : msg::kHomeIslandRefused, 0, island, !accepted, code);
+    return accepted ? HomeIsland(island) : IslandReply(msg::kHomeIslandRefused, 0, island, true, code);
 }
 
 Bytes IslandFlagReply(bool accepted, std::int32_t island, bool flag, std::int32_t code) {

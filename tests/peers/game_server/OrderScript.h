@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/StatusWire.h"
 #include "tests/peers/game_server/WorldWire.h"
 
 // The orders a player gives from the in-world menu and the server's answers:
@@ -21,7 +22,6 @@ inline constexpr std::uint16_t kObjectOrderAccepted = 0x3041;
 inline constexpr std::uint16_t kObjectOrderRefused = 0x3042;
 inline constexpr std::uint16_t kMultiObjectOrder = 0x3046;
 inline constexpr std::uint16_t kHomeIslandRefused = 0x3069;
-inline constexpr std::uint16_t kHomeIsland = 0x306A;
 inline constexpr std::uint16_t kIslandFlagRefused = 0x3081;
 inline constexpr std::uint16_t kIslandFlagAccepted = 0x3082;
 }  // namespace msg
@@ -47,7 +47,8 @@ std::optional<MultiOrderSeen> MultiOrderSent(const MessageSeen& message);
 // 0x3041 (20 bytes: the object at 8, the order at 16) or 0x3042 (24 bytes,
 // the error code at 20).
 Bytes ObjectOrderReply(bool accepted, AgentSeen object, std::int32_t order, std::int32_t code = 0);
-// 0x306A (12 bytes, the island at 8) or 0x3069 (16 bytes, the error code at 12).
+// 0x306A (12 bytes, the island at 8; StatusWire's HomeIsland) or 0x3069 (16
+// bytes, the error code at 12).
 Bytes HomeIslandReply(bool accepted, std::int32_t island, std::int32_t code = 0);
 // 0x3082 (12 bytes) or 0x3081 (16 bytes, the error code at 12); the flag in the parameter.
 Bytes IslandFlagReply(bool accepted, std::int32_t island, bool flag, std::int32_t code = 0);
