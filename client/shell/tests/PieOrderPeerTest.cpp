@@ -238,7 +238,9 @@ TEST_F(PieOrderPeerTest, ShortUnknownOrMissingAnswersLeaveTheOrderWaiting) {
             ASSERT_TRUE(StepUntil([&] { return log.CountOf(c.code) >= 2; }));
         } else {
             StepFor(std::chrono::milliseconds(300));
-            EXPECT_TRUE(log.TakeCodes().empty());
+            // The world's own records may still log (its landscapes are not served).
+            EXPECT_EQ(log.CountOf(client::kLogBadRunRecord), 0u);
+            EXPECT_EQ(log.CountOf(client::kLogRecordNotHandled), 0u);
         }
         EXPECT_TRUE(Pie().HomeIslandOrderPending());
         EXPECT_NE(Session().Views().Home().island, kSaltmarsh);
