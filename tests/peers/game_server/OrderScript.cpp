@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "tests/peers/game_server/WorldScript.h"
+
 namespace peers {
 namespace {
 
@@ -127,20 +129,8 @@ const IslandFields* OrderScript::FindIsland(std::int32_t index) const {
 }
 
 ScriptAnswer OrderScript::Finish(std::vector<Bytes> messages) {
-    ScriptAnswer answer;
-    switch (settings_.fault) {
-        case OrderFault::Silence:
-            return answer;
-        case OrderFault::EarlyClose:
-            answer.drop = true;
-            return answer;
-        default:
-            break;
-    }
-    for (Bytes& message : messages) {
-        answer.messages.push_back(WithFault(std::move(message), WireFaultOf(settings_.fault)));
-    }
-    return answer;
+    return FaultedAnswer(std::move(messages), WireFaultOf(settings_.fault),
+                         settings_.fault == OrderFault::Silence, settings_.fault == OrderFault::EarlyClose);
 }
 
 std::vector<Bytes> OrderScript::OnObjectOrder(const OrderSeen& order) {
