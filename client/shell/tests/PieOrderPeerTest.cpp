@@ -43,6 +43,7 @@ constexpr AgentId kHall{1, 10};
 constexpr std::int32_t kHomeReach = 5;
 constexpr std::int32_t kSaltmarsh = 6;
 constexpr std::int32_t kCinderHolm = 7;
+constexpr client::PieEntry kStop{640, 1, 15, 0};
 
 std::uint32_t Bits(float value) {
     return std::bit_cast<std::uint32_t>(value);
@@ -113,6 +114,11 @@ protected:
         }
         ASSERT_TRUE(Pie().LoadEntries(std::span<const client::PieEntry>(&entry, 1)));
     }
+    // The runner is told to stop (order 15): one object, the agent command.
+    void StopRunner() {
+        Offer({kRunner}, kStop);
+        ASSERT_TRUE(Pie().ExecuteOrder(0, -1, {0, -1}));
+    }
     void OfferIsland(std::int32_t island, std::int32_t kind) {
         ASSERT_TRUE(Pie().OpenIslandMenu(island));
         const client::PieEntry entry{649, kind, 0, 0};
@@ -134,8 +140,7 @@ protected:
 TEST_F(PieOrderPeerTest, ObjectOrdersLeaveByteExactAndTheirRepliesReachTheStatusLine) {
     Enter(OrderFault::None);
     // One object: the agent command.
-    Offer({kRunner}, client::PieEntry{640, 1, 15, 0});
-    ASSERT_TRUE(Pie().ExecuteOrder(0, -1, {0, -1}));
+    StopRunner();
     EXPECT_TRUE(Pie().ObjectOrderPending());
     ASSERT_TRUE(OrdersTaken(1));
     const std::int32_t stop[] = {1, 11, 15, 0, 0, 0};
@@ -162,7 +167,7 @@ TEST_F(PieOrderPeerTest, ObjectOrdersLeaveByteExactAndTheirRepliesReachTheStatus
     EXPECT_EQ(Pie().StatusText(), client::UiText(502));
 
     // An extended order the peer refuses: 0x3044, and the refusal's text with the error mark.
-    Offer({kTug}, client::PieEntry{640, 1, 15, 0});
+    Offer({kTug}, kStop);
     ASSERT_TRUE(Pie().SendOrder(36, Bits(1.5f), Bits(-1.0f), Bits(-1.0f), Bits(-1.0f), 0x10001u, true));
     ASSERT_TRUE(OrdersTaken(3));
     const std::int32_t route[] = {1,
@@ -229,8 +234,7 @@ TEST_F(PieOrderPeerTest, ShortUnknownOrMissingAnswersLeaveTheOrderWaiting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.fault));
         Enter(c.fault);
-        Offer({kRunner}, client::PieEntry{640, 1, 15, 0});
-        ASSERT_TRUE(Pie().ExecuteOrder(0, -1, {0, -1}));
+        StopRunner();
         OfferIsland(kSaltmarsh, 6);
         ASSERT_TRUE(Pie().ExecuteOrder(0, kSaltmarsh, {0, -1}));
         ASSERT_TRUE(OrdersTaken(2));
@@ -251,8 +255,7 @@ TEST_F(PieOrderPeerTest, ShortUnknownOrMissingAnswersLeaveTheOrderWaiting) {
 
 TEST_F(PieOrderPeerTest, AnEarlyCloseLosesTheConnection) {
     Enter(OrderFault::EarlyClose);
-    Offer({kRunner}, client::PieEntry{640, 1, 15, 0});
-    ASSERT_TRUE(Pie().ExecuteOrder(0, -1, {0, -1}));
+    StopRunner();
     ASSERT_TRUE(StepUntilState(client::kStateQuit));
 }
 
@@ -261,8 +264,7 @@ TEST_F(PieOrderPeerTest, AnEarlyCloseLosesTheConnection) {
 // wait, and an error code no table holds reads "Unknown Error".
 TEST_F(PieOrderPeerTest, AnswersNamingTheUnknownStillEndTheWait) {
     Enter(OrderFault::UnknownObject);
-    Offer({kRunner}, client::PieEntry{640, 1, 15, 0});
-    ASSERT_TRUE(Pie().ExecuteOrder(0, -1, {0, -1}));
+    StopRunner();
     ASSERT_TRUE(StepUntil([&] { return !Pie().ObjectOrderPending(); }));
     EXPECT_EQ(Pie().StatusText(), client::UiText(502));
     TearDown();
@@ -275,8 +277,7 @@ TEST_F(PieOrderPeerTest, AnswersNamingTheUnknownStillEndTheWait) {
     TearDown();
 
     Enter(OrderFault::UnknownCode);
-    Offer({kRunner}, client::PieEntry{640, 1, 15, 0});
-    ASSERT_TRUE(Pie().ExecuteOrder(0, -1, {0, -1}));
+    StopRunner();
     ASSERT_TRUE(StepUntil([&] { return !Pie().ObjectOrderPending(); }));
     EXPECT_EQ(Pie().StatusText(), "Unknown Error");
     EXPECT_TRUE(Pie().StatusIsError());
