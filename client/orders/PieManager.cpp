@@ -8,6 +8,7 @@
 #include "client/orders/PieLogCodes.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/SimpleTextEditDialogs.h"
+#include "client/ui/UiRenderer.h"
 #include "client/world/ClientTheatre.h"
 #include "core/ClientMessageLog.h"
 #include "core/LanguageDatabase.h"
@@ -22,6 +23,8 @@ constexpr std::array<std::uint32_t, 5> kPurple{0x80a800b8u, 0xffff88ffu, 0xffd06
                                                0xffe040e0u};
 constexpr std::array<std::uint32_t, 5> kGreen{0x80006000u, 0xff60f000u, 0xff00a048u, 0xff005800u,
                                               0xff008800u};
+
+constexpr const char* kBitsTexture = "Assets\\Textures\\piemenu_bits2.png";
 
 constexpr std::int32_t kTextChooseOrder = 814;
 constexpr std::int32_t kTextRenameTitle = 325;
@@ -54,6 +57,17 @@ bool Shown(const SimpleTextEditDialogs* dialog) {
     return dialog != nullptr && dialog->IsVisible();
 }
 
+// A panel that could not build all its parts is logged and replaced by a hidden one.
+template <typename Panel>
+std::unique_ptr<Panel> BuiltOr(std::unique_ptr<Panel> panel, std::unique_ptr<Panel> (*hidden)(),
+                               const char* name) {
+    if (panel && !panel->Built()) {
+        core::ClientMessageLog::Log(core::TheLog(), kLogPieNoWidget, 0, "%s", name);
+        panel.reset();
+    }
+    return panel ? std::move(panel) : hidden();
+}
+
 float Distance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
@@ -65,8 +79,9 @@ float Distance(const Vector3& a, const Vector3& b) {
 
 PieManager::PieManager(std::unique_ptr<PieConstructionPanel> construction,
                        std::unique_ptr<PieTransferPanel> transfer)
-    : constructionPanel_(construction ? std::move(construction) : MakeHiddenConstructionPanel()),
-      transferPanel_(transfer ? std::move(transfer) : MakeHiddenTransferPanel()) {
+    : constructionPanel_(
+          BuiltOr(std::move(construction), &MakeHiddenConstructionPanel, "PieConstructionManager()")),
+      transferPanel_(BuiltOr(std::move(transfer), &MakeHiddenTransferPanel, "PieResourceTransfer()")) {
     SetColourScheme(1);
     gateCodeDialog_ = MakeDialog(this, false, 20);
     gateNumberDialog_ = MakeDialog(this, true, 7);
@@ -74,6 +89,7 @@ PieManager::PieManager(std::unique_ptr<PieConstructionPanel> construction,
 }
 
 PieManager::~PieManager() {
+    HoldBitsTexture(false);
     DestroyInRoot(gateCodeDialog_);
     DestroyInRoot(gateNumberDialog_);
     DestroyInRoot(renameDialog_);
@@ -87,6 +103,8 @@ void PieManager::Attach(ClientTheatre* world, PieHost* host, std::int32_t ownPla
     islandIndex_ = -1;
     menuKind_ = -1;
     selection_.Init(world, ownPlayer);
+    // The sheet is loaded with the game's world, when the display is up, and let go with it.
+    HoldBitsTexture(world != nullptr);
     if (world_ != nullptr && host_ != nullptr) {
         Close();
     }
@@ -94,6 +112,25 @@ void PieManager::Attach(ClientTheatre* world, PieHost* host, std::int32_t ownPla
     scannerScale_ = 1.0f;
     drawn_.pointerOverMenu = false;
     drawn_.pointerOverScanner = false;
+}
+
+void PieManager::HoldBitsTexture(bool hold) {
+    if (hold == bitsLoaded_) {
+        return;
+    }
+    if (!hold) {
+        (void)TheUiRenderer().Release(bitsTexture_);
+        bitsTexture_ = kNoResource;
+        bitsLoaded_ = false;
+        return;
+    }
+    ResourceHandle handle;
+    if (!TheUiRenderer().LoadTexture(handle, kBitsTexture, false, false, false, 0, 0)) {
+        Log(kLogPieNoTexture, "bits failed; some stuff may be odd");
+        return;
+    }
+    bitsTexture_ = handle;
+    bitsLoaded_ = true;
 }
 
 void PieManager::Close() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/display/ResourceHandle.h"
 #include "client/orders/ChatCodeCapture.h"
 #include "client/orders/PieEntry.h"
 #include "client/orders/PieHost.h"
@@ -216,6 +217,8 @@ public:
 
     // --- What the drawing and the tests read
     bool IsOpen() const { return menuOpen_; }
+    // The picture sheet the drawing cuts headers and boxes from, held while a world is attached.
+    bool HasBitsTexture() const { return bitsLoaded_; }
     bool InPickMode() const { return pickMode_; }
     std::int32_t MenuKind() const { return menuKind_; }
     std::int32_t IslandMenuKind() const { return islandMenuKind_; }
@@ -267,6 +270,7 @@ private:
     void DoubleClickStep(AgentId object);
     void LoadObjectEntries(AgentId id);
     void HideInputs();
+    void HoldBitsTexture(bool hold);
     void DropActiveEntry();
     void SetStatus(std::string_view text, bool error);
     void SetStatusText(std::int32_t id, bool error);
@@ -295,6 +299,8 @@ private:
     AgentId renameTarget_{0, AgentId::kNone};
     std::unique_ptr<PieConstructionPanel> constructionPanel_;
     std::unique_ptr<PieTransferPanel> transferPanel_;
+    ResourceHandle bitsTexture_;
+    bool bitsLoaded_ = false;
     PieFrameValues drawn_;
 
     bool menuOpen_ = false;

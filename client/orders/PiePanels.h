@@ -18,6 +18,8 @@ public:
     virtual bool IsShown() const = 0;
     virtual bool IsPointerOver() const = 0;
     virtual void OnOrderReply(bool accepted) = 0;
+    // False when the panel could not build all its parts; the menu then does without it.
+    virtual bool Built() const { return true; }
 };
 
 // The resource transfer panel: which resources and how much.
@@ -34,6 +36,8 @@ public:
     virtual std::int32_t FirstChosenResource() const = 0;
     // Bits 0..5 of the chosen resources.
     virtual std::uint32_t ChosenResources() const = 0;
+    // False when the panel could not build all its parts; the menu then does without it.
+    virtual bool Built() const { return true; }
 };
 
 // Panels that stay hidden and answer as hidden panels do.

@@ -86,7 +86,9 @@ public:
         return -1;
     }
     std::uint32_t ChosenResources() const override { return chosen; }
+    bool Built() const override { return built; }
 
+    bool built = true;
     bool shown = false;
     std::uint32_t offered = 0;
     float amount = 0.0f;
@@ -104,7 +106,9 @@ public:
     bool IsShown() const override { return shown; }
     bool IsPointerOver() const override { return false; }
     void OnOrderReply(bool accepted) override { replies.push_back(accepted); }
+    bool Built() const override { return built; }
 
+    bool built = true;
     bool shown = false;
     std::vector<std::int32_t> kinds;
     AgentId last;

@@ -133,21 +133,23 @@ const WorldObject* WorldScript::FindObject(std::int32_t rev, std::int32_t slot) 
     return nullptr;
 }
 
-ScriptAnswer WorldScript::Finish(std::vector<Bytes> messages) {
+ScriptAnswer FaultedAnswer(std::vector<Bytes> messages, WireFault fault, bool silent, bool close) {
     ScriptAnswer answer;
-    switch (settings_.fault) {
-        case WorldFault::Silence:
-            return answer;
-        case WorldFault::EarlyClose:
-            answer.drop = true;
-            return answer;
-        default:
-            break;
+    if (close) {
+        answer.drop = true;
+    }
+    if (silent || close) {
+        return answer;
     }
     for (Bytes& message : messages) {
-        answer.messages.push_back(WithFault(std::move(message), WireFaultOf(settings_.fault)));
+        answer.messages.push_back(WithFault(std::move(message), fault));
     }
     return answer;
+}
+
+ScriptAnswer WorldScript::Finish(std::vector<Bytes> messages) {
+    return FaultedAnswer(std::move(messages), WireFaultOf(settings_.fault),
+                         settings_.fault == WorldFault::Silence, settings_.fault == WorldFault::EarlyClose);
 }
 
 ScriptAnswer WorldScript::OnSquare(std::int32_t square) {

@@ -22,6 +22,10 @@ enum class WorldFault {
     EarlyClose,   // the connection drops after the first request, unanswered
 };
 
+// A script's answer under its fault: nothing when silent, a dropped
+// connection when closing, else the messages each spoiled by `fault`.
+ScriptAnswer FaultedAnswer(std::vector<Bytes> messages, WireFault fault, bool silent, bool close);
+
 // Name as used on the standalone program's command line; nothing when unknown.
 std::optional<WorldFault> WorldFaultNamed(const std::string& name);
 

@@ -22,6 +22,7 @@
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/HuntingScript.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/OrderScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
 #include "tests/peers/game_server/WorldScript.h"
@@ -58,7 +59,10 @@ int Usage() {
                  "  --fault F    short-setup, short-list, over-count, long-chunk, bad-crc,\n"
                  "               unrequested-chunk, unknown-type, silence, close-mid-file,\n"
                  "               world-short, world-over-count, world-unknown-type,\n"
-                 "               world-silence, world-close\n"
+                 "               world-silence, world-close, order-short,\n"
+                 "               order-unknown-type, order-silence, order-close,\n"
+                 "               order-unknown-object, order-unknown-island,\n"
+                 "               order-unknown-code\n"
                  "  --hunting-fault F  profile-failure, silence, unknown-agent, no-file,\n"
                  "               short-record, over-count, past-record, unknown-type,\n"
                  "               early-close (the hunting mode's answers, \"/ar\")\n"
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
     long player = 1;
     peers::WorldFault worldFault = peers::WorldFault::None;
     peers::HuntingFault huntingFault = peers::HuntingFault::None;
+    peers::OrderFault orderFault = peers::OrderFault::None;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
     plan.reply.count = 1;
@@ -108,6 +113,8 @@ int main(int argc, char** argv) {
             script.fault = *peers::NegotiationFaultNamed(argv[++i]);
         } else if (arg == "--fault" && hasValue && peers::WorldFaultNamed(argv[i + 1])) {
             worldFault = *peers::WorldFaultNamed(argv[++i]);
+        } else if (arg == "--fault" && hasValue && peers::OrderFaultNamed(argv[i + 1])) {
+            orderFault = *peers::OrderFaultNamed(argv[++i]);
         } else if (arg == "--hunting-fault" && hasValue && peers::HuntingFaultNamed(argv[i + 1])) {
             huntingFault = *peers::HuntingFaultNamed(argv[++i]);
         } else if (arg == "--player" && hasValue && ParseNumber(argv[i + 1], 1, 1000000, player)) {
@@ -183,6 +190,13 @@ int main(int argc, char** argv) {
     worldSettings.gridHeight = script.setup.gridHeight;
     worldSettings.fault = worldFault;
     worldSettings.players.insert(names.begin(), names.end());
+    // Orders from the in-world menu: order 7 is refused, an object sent to an
+    // island (order 0) sets out for it, the island orders are answered.
+    peers::OrderScript::Settings orderSettings;
+    orderSettings.islands = worldSettings.islands;
+    orderSettings.refusedOrders = {7};
+    orderSettings.fault = orderFault;
+    peers::OrderScript orders(std::move(orderSettings));
     peers::WorldScript world(std::move(worldSettings));
     // Conferences, with a second player who joins when invited.
     peers::ConferenceScript::Settings conferenceSettings;
@@ -221,6 +235,9 @@ int main(int argc, char** argv) {
         }
         if (peers::SessionScript::Answers(message.type)) {
             return session.Answer(message);
+        }
+        if (std::optional<peers::ScriptAnswer> orderAnswer = orders.Answer(message)) {
+            return *orderAnswer;
         }
         if (std::optional<peers::ScriptAnswer> worldAnswer = world.Answer(message)) {
             return *worldAnswer;
