@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "client/orders/ChatCodeCapture.h"
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/chat/ConferenceRecords.h"
@@ -15,6 +17,16 @@
 #include "fuzz/support/WorldFuzz.h"
 
 namespace {
+
+// No code is ever awaited: conference records never reach the menu.
+class NoCodeCapture final : public client::ChatCodeCapture {
+public:
+    bool TextHasCode(std::string_view) const override { return false; }
+    bool IsAwaitingCode() const override { return false; }
+    void CaptureCode(std::string_view) override {}
+    bool IsGateCodeDialogShown() const override { return false; }
+    void PasteGateCode(std::string_view) override {}
+};
 
 // Answers as a session would, with a small world and every send taken.
 class FuzzChatHost final : public client::ChatHost {
@@ -44,9 +56,11 @@ public:
     void ShowPlayerFinder() override {}
     void PlaySfx(std::int32_t) override {}
     std::int32_t VisiblePlayerCount() const override { return 0; }
+    client::ChatCodeCapture& CodeCapture() override { return capture_; }
 
 private:
     client::ClientTheatre& theatre_;
+    NoCodeCapture capture_;
 };
 
 constexpr std::uint16_t kTypes[] = {client::ConferenceEventMsg::kType, client::ConferenceTextMsg::kType,

@@ -2,6 +2,8 @@
 // learnt by the world, searches answered by the server, "/setup" and Apply.
 #include <gtest/gtest.h>
 
+#include "client/ingame/StatusActions.h"
+#include "client/shell/SessionStatus.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
