@@ -63,13 +63,19 @@ TEST_F(SessionFindersTest, ANameNotKnownHereIsAskedOnceAndTheAnswersReachTheFind
     EXPECT_EQ(finder.ResultButton().GetCaptionText(), "31: Zephyr Reach");
     EXPECT_EQ(finder.SearchKind(), client::PlayerFinderWindow::kSearchAnswered);
 
+    // The answer taught the world the name: the same search is answered here.
     finder.OnEnter(&finder.NameField());
-    sent.clear();
+    EXPECT_TRUE(TakeSentTypes().empty());
+    EXPECT_EQ(finder.ResultButton().GetCaptionText(), "31: Zephyr Reach");
+
+    finder.NameField().SetText("quill");
+    finder.OnEnter(&finder.NameField());
+    EXPECT_EQ(TakeSentTypes(), (std::vector<std::uint16_t>{0x3072}));
     ASSERT_TRUE(Dispatch(NameAnswer(3, 0, "")));
-    EXPECT_EQ(finder.ResultButton().GetCaptionText(), "Could not find an empire name containing 'zephyr'");
+    EXPECT_EQ(finder.ResultButton().GetCaptionText(), "Could not find an empire name containing 'quill'");
     // An answer nobody waits for leaves the finder as it is.
     ASSERT_TRUE(Dispatch(NameAnswer(2, 40, "Stray")));
-    EXPECT_EQ(finder.ResultButton().GetCaptionText(), "Could not find an empire name containing 'zephyr'");
+    EXPECT_EQ(finder.ResultButton().GetCaptionText(), "Could not find an empire name containing 'quill'");
 
     // A number the client does not know: the server is asked for the name.
     finder.NumberField().SetText("44");
