@@ -37,22 +37,10 @@ protected:
     FinderFixture() : theatre(folder.Make()), host(theatre.get()) {}
 
     Agent* AddObject(std::int32_t slot, std::int32_t owner, const char* name) {
-        const TheatrePosition at{1.0f, 1.0f, 0.0f, 1, 1};
-        Agent* agent =
-            theatre->CreateLocalAgent(1, Agent::kFlagListed, {1, slot}, owner, at, kIdentityQuaternion, 0);
-        if (agent != nullptr && name != nullptr) {
-            agent->SetName(name);
-        }
-        return agent;
+        return statustest::AddListedObject(*theatre, slot, owner, name);
     }
     void AddIsland(std::int32_t index, std::int32_t owner, const std::string& name, std::int32_t squareX) {
-        IslandListRecord record;
-        record.index = index;
-        record.owner = owner;
-        record.name = name;
-        record.squareX = squareX;
-        record.squareY = 0;
-        ASSERT_TRUE(theatre->CreateIslandFS(record));
+        ASSERT_TRUE(statustest::AddListedIsland(*theatre, index, owner, name, squareX));
     }
     template <typename W>
     void Open(W& window) {

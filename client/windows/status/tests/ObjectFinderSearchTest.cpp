@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/windows/status/ObjectFinderSearch.h"
+#include "client/windows/status/tests/StatusTestSupport.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
@@ -27,22 +28,10 @@ protected:
     ~ObjectFinderSearchTest() override { core::DestroyLanguageDatabase(); }
 
     Agent* AddObject(std::int32_t slot, std::int32_t owner, const char* name) {
-        const TheatrePosition at{1.0f, 1.0f, 0.0f, 1, 1};
-        Agent* agent =
-            theatre->CreateLocalAgent(1, Agent::kFlagListed, {1, slot}, owner, at, kIdentityQuaternion, 0);
-        if (agent != nullptr && name != nullptr) {
-            agent->SetName(name);
-        }
-        return agent;
+        return statustest::AddListedObject(*theatre, slot, owner, name);
     }
     void AddIsland(std::int32_t index, std::int32_t owner, const std::string& name, std::int32_t squareX) {
-        IslandListRecord record;
-        record.index = index;
-        record.owner = owner;
-        record.name = name;
-        record.squareX = squareX;
-        record.squareY = 0;
-        ASSERT_TRUE(theatre->CreateIslandFS(record));
+        ASSERT_TRUE(statustest::AddListedIsland(*theatre, index, owner, name, squareX));
     }
     static std::uint32_t Colour(std::int32_t owner) { return owner == 7 ? 0xFF00FF00u : 0xFFFF6030u; }
     // The line of an object, whatever the world's order.

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "client/ingame/InGameHost.h"
+#include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/Island.h"
 #include "core/LanguageDatabase.h"
 #include "core/SettingsStore.h"
 #include "platform/registry/Registry.h"
@@ -95,5 +97,29 @@ private:
 
     client::ClientTheatre* theatre_;
 };
+
+// A listed object of class 1 in square (1, 1), named when a name is given.
+inline client::Agent* AddListedObject(client::ClientTheatre& theatre, std::int32_t slot, std::int32_t owner,
+                                      const char* name) {
+    const client::TheatrePosition at{1.0f, 1.0f, 0.0f, 1, 1};
+    client::Agent* agent = theatre.CreateLocalAgent(1, client::Agent::kFlagListed, {1, slot}, owner, at,
+                                                    client::kIdentityQuaternion, 0);
+    if (agent != nullptr && name != nullptr) {
+        agent->SetName(name);
+    }
+    return agent;
+}
+
+// An island on row 0 of the grid, as the island list brings it.
+inline bool AddListedIsland(client::ClientTheatre& theatre, std::int32_t index, std::int32_t owner,
+                            const std::string& name, std::int32_t squareX) {
+    client::IslandListRecord record;
+    record.index = index;
+    record.owner = owner;
+    record.name = name;
+    record.squareX = squareX;
+    record.squareY = 0;
+    return theatre.CreateIslandFS(record);
+}
 
 }  // namespace statustest
