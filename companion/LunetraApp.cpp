@@ -157,7 +157,8 @@ void CompanionController::OnInit(platform::Dialog& dialog) {
     dialog.SetKeepOnTop(true);
     // The labels are never cut, whatever the font.
     dialog.AddListColumn(lunetra::kDataList, {"Data item", 80, platform::TextAlign::Left, true});
-    dialog.AddListColumn(lunetra::kDataList, {"Value", 160});
+    // What the fitted labels leave, so the list needs no sideways scroll bar.
+    dialog.AddListColumn(lunetra::kDataList, {"Value", 160, platform::TextAlign::Left, false, true});
     for (std::size_t row = 0; row < LunetraFigures::kRowCount; ++row) {
         platform::ListItem item;
         item.cells = {LunetraFigures::RowName(row), ""};

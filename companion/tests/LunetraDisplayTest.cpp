@@ -18,6 +18,7 @@
 // Last: FLTK brings in Xlib, whose macros would break the headers above.
 // clang-format off
 #include <FL/Fl.H>
+#include <FL/Fl_Table.H>
 #include <FL/Fl_Window.H>
 // Static: the test files of a folder share one program.
 #define STB_IMAGE_WRITE_STATIC
@@ -115,6 +116,14 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     const Photo figures = Photograph(*window);
     EXPECT_TRUE(figures.Save("lunetra_figures.png"));
     EXPECT_GT(InkRows(figures), 30);  // the list's rows, the frame's title and the status line
+    // The labels' fitted column leaves the values the rest: nothing runs past
+    // the list's edge, so no sideways scroll bar takes a row's room.
+    auto* list = dynamic_cast<Fl_Table*>(dialogs->WidgetOf(*main, lunetra::kDataList));
+    ASSERT_NE(list, nullptr);
+    // Twelve rows outnumber the list's height: the vertical bar takes its width.
+    const int bar = Fl::scrollbar_size();
+    EXPECT_LE(list->col_width(0) + list->col_width(1), list->w() - Fl::box_dw(list->box()) - bar);
+    EXPECT_GT(list->col_width(1), list->col_width(0) / 2);
 
     Session().ExecuteSlashCommand("/external on", 0);
     endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, lunetra::kOpenChat, 0); });

@@ -178,6 +178,10 @@ struct ListColumn {
     // Widened, where the backend draws, to its caption and widest cell in its
     // font (labels that must never be cut).
     bool fitContents = false;
+    // Given, where the backend draws, what the list's width leaves after the
+    // other columns (never less than its own width if fitted, or 1), so a
+    // widened first column pushes no column past the list's edge.
+    bool fillRest = false;
     friend bool operator==(const ListColumn&, const ListColumn&) = default;
 };
 struct ListItem {

@@ -97,11 +97,21 @@ public:
             }
         }
         cols(static_cast<int>(state.columns.size()));
+        int taken = 0;
         for (std::size_t c = 0; c < state.columns.size(); ++c) {
             const int fitted = state.columns[c].fitContents ? ContentWidth(state, c) : 0;
-            col_width(static_cast<int>(c), std::max({1, state.columns[c].width, fitted}));
+            const int width = state.columns[c].fillRest ? 1 : std::max({1, state.columns[c].width, fitted});
+            col_width(static_cast<int>(c), width);
+            taken += state.columns[c].fillRest ? 0 : width;
         }
+        // The inner width is known once the rows have decided the vertical scroll bar.
         rows(static_cast<int>(state.items.size()));
+        for (std::size_t c = 0; c < state.columns.size(); ++c) {
+            if (state.columns[c].fillRest) {
+                const int least = state.columns[c].fitContents ? ContentWidth(state, c) : 1;
+                col_width(static_cast<int>(c), std::max(least, tiw - taken));
+            }
+        }
         SyncSelection();
         redraw();
     }
