@@ -94,6 +94,7 @@ void BM_DeliveriesToOneApplication(benchmark::State& state) {
     stop = true;
     listener.join();
 }
-BENCHMARK(BM_DeliveriesToOneApplication)->Unit(benchmark::kMicrosecond);
+// Wall time: the deliveries cross threads and the bus, so processor time alone would flatter them.
+BENCHMARK(BM_DeliveriesToOneApplication)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
