@@ -150,7 +150,7 @@ ClientDatabase::ClientDatabase(const ClientDatabaseSetup& setup) : setup_(setup)
     setup_.empireName = FieldText(setup.empireName.c_str(), 48);
     iterator_ = markers_.cbegin();
     if (setup.playerSlots > 0 && setup.playerSlots <= (1 << 22)) {
-        playerNames_.resize(static_cast<std::size_t>(setup.playerSlots));
+        playerNames_.Reset(static_cast<std::size_t>(setup.playerSlots));
         Load();
         invalid_ = false;
     }
@@ -229,16 +229,15 @@ std::string ClientDatabase::FileText() const {
         out += Format("// %-ld written OK, %-ld error(s)\n", written, errors);
     }
     long players = 0;
-    for (std::size_t slot = 0; slot < playerNames_.size(); ++slot) {
-        const NameSlot& entry = playerNames_[slot];
-        if (!entry.name) {
-            continue;
+    playerNames_.ForEachMade([&](std::size_t slot, const NameSlot& entry) {
+        if (entry.name) {
+            const auto s = static_cast<std::int32_t>(slot);
+            out += Format("P%-ld:%s|%08x|%08x\n", static_cast<long>(s), entry.name->c_str(), entry.value,
+                          NameCheck(s, *entry.name));
+            ++players;
         }
-        const auto s = static_cast<std::int32_t>(slot);
-        out += Format("P%-ld:%s|%08x|%08x\n", static_cast<long>(s), entry.name->c_str(), entry.value,
-                      NameCheck(s, *entry.name));
-        ++players;
-    }
+        return true;
+    });
     out += Format("// %-ld players(s) written OK\n", players);
     for (const MapMarker& m : markers_) {
         out += Format("M:%-ld|%.5f|%.5f|%.5f|%-ld|%-ld|%s|0x%08x\n", static_cast<long>(m.type),
@@ -545,9 +544,7 @@ void ClientDatabase::Reset() {
     markers_.clear();
     surveys_.clear();
     gateCodes_.clear();
-    for (NameSlot& slot : playerNames_) {
-        slot = {};
-    }
+    playerNames_.Reset(playerNames_.size());
     nextMarkerId_ = 0;
     lastNoticeboardSerial_ = 0;
     iteratorRestart_ = true;
@@ -560,7 +557,6 @@ void ClientDatabase::Teardown() {
     }
     Reset();
     playerNames_.clear();
-    playerNames_.shrink_to_fit();
 }
 
 // ---- markers -------------------------------------------------------------
@@ -771,7 +767,7 @@ bool ClientDatabase::SetPlayerName(std::int32_t slot, const char* name, std::uin
         return false;
     }
     const std::string clean = CleanName(name);
-    NameSlot& entry = playerNames_[static_cast<std::size_t>(slot)];
+    NameSlot& entry = playerNames_.Touch(static_cast<std::size_t>(slot));
     if (entry.name && *entry.name == clean) {
         return true;
     }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/world/SparseTable.h"
 #include "client/world/WorldTypes.h"
 #include "core/SettingsStore.h"
 
@@ -204,7 +205,7 @@ private:
     std::list<MapMarker>::const_iterator iterator_;
     std::int32_t nextMarkerId_ = 0;
     std::list<MapMarker> markers_;
-    std::vector<NameSlot> playerNames_;
+    SparseTable<NameSlot> playerNames_;
     std::list<StoredSurvey> surveys_;
     std::list<GateCodeEntry> gateCodes_;
     LoadCounts lastLoad_;

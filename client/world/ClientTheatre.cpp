@@ -66,10 +66,10 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
                   18.0f / w,  18.0f / h,  9.0f,  18.0f / w / squareSize_,  18.0f / h / squareSize_,  -0.001f};
     SetGlobalSquareSize(squareSize_);
 
-    agentTable_.resize(static_cast<std::size_t>(agentTableSize_));
-    islandTable_.resize(static_cast<std::size_t>(islandTableSize_));
-    squares_ = std::vector<GridSquare>(static_cast<std::size_t>(squareCount_));
-    players_.resize(static_cast<std::size_t>(playerTableSize_));
+    agentTable_.Reset(static_cast<std::size_t>(agentTableSize_));
+    islandTable_.Reset(static_cast<std::size_t>(islandTableSize_));
+    squares_.Reset(static_cast<std::size_t>(squareCount_));
+    players_.Reset(static_cast<std::size_t>(playerTableSize_));
     for (auto& list : lists_) {
         list.fill(ListEntry{});
     }
@@ -166,11 +166,15 @@ ClientTheatre::~ClientTheatre() {
         const AgentId id = agent->Id();
         RemoveAgent(&id);
     }
-    for (std::int32_t i = 0; i < islandTableSize_ && i < static_cast<std::int32_t>(islandTable_.size());
-         ++i) {
-        if (islandTable_[static_cast<std::size_t>(i)] != nullptr) {
-            DeleteIsland(i);
+    std::vector<std::int32_t> islands;
+    islandTable_.ForEachMade([&](std::size_t index, const std::unique_ptr<Island>& island) {
+        if (island != nullptr) {
+            islands.push_back(static_cast<std::int32_t>(index));
         }
+        return true;
+    });
+    for (const std::int32_t index : islands) {
+        DeleteIsland(index);
     }
     squares_.clear();
     if (database_ != nullptr) {
@@ -197,7 +201,7 @@ GridSquare* ClientTheatre::Square(std::int32_t index) {
     if (index < 0 || index >= static_cast<std::int32_t>(squares_.size())) {
         return nullptr;
     }
-    return &squares_[static_cast<std::size_t>(index)];
+    return &squares_.Touch(static_cast<std::size_t>(index));
 }
 
 void ClientTheatre::SetSquareLandscape(std::int32_t index, std::unique_ptr<LandscapeQuery> landscape) {
@@ -476,11 +480,9 @@ bool ClientTheatre::ForEachIsland(const std::function<bool(Island&)>& callback) 
     if (!callback) {
         return false;
     }
-    for (const auto& island : islandTable_) {
-        if (island != nullptr && !callback(*island)) {
-            break;
-        }
-    }
+    islandTable_.ForEachMade([&](std::size_t, const std::unique_ptr<Island>& island) {
+        return island == nullptr || callback(*island);
+    });
     return true;
 }
 

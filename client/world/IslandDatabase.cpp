@@ -48,9 +48,9 @@ IslandDatabaseImage ClientTheatre::TakeIslandDatabaseImage() const {
     for (int shift = 0; shift < 32; shift += 8) {
         bytes.push_back(static_cast<std::uint8_t>(kVersion >> shift));
     }
-    for (const auto& held : islandTable_) {
+    islandTable_.ForEachMade([&](std::size_t, const std::unique_ptr<Island>& held) {
         if (held == nullptr) {
-            continue;
+            return true;
         }
         const Island& island = *held;
         IslandDatabaseRecord record;
@@ -77,7 +77,8 @@ IslandDatabaseImage ClientTheatre::TakeIslandDatabaseImage() const {
         record.flag = island.Owner() == ownPlayer_ ? SquareFlag(at.squareX, at.squareY) : 0;
         const auto written = record.Write();
         bytes.insert(bytes.end(), written.begin(), written.end());
-    }
+        return true;
+    });
     return image;
 }
 

@@ -22,7 +22,7 @@ Agent* ClientTheatre::CreateLocalAgent(std::int32_t classId, std::uint32_t flags
         ClientMessageLog::Log(core::TheLog(), kLogWorldCreateAgent, 0, "at CreateLocalAgent()");
         return nullptr;
     }
-    AgentSlot& slot = agentTable_[static_cast<std::size_t>(id.id)];
+    AgentSlot& slot = agentTable_.Touch(static_cast<std::size_t>(id.id));
     if (slot.agent != nullptr) {
         const AgentId stale{slot.revision, id.id};
         if (!RemoveAgent(&stale)) {
@@ -44,7 +44,7 @@ Agent* ClientTheatre::CreateLocalAgent(std::int32_t classId, std::uint32_t flags
     agent->SetPosition(position.x, position.y, position.z);
     Agent* made = agent.get();
     agents_.PushFront(made);
-    squares_[static_cast<std::size_t>(squareIndex)].agents.PushFront(made);
+    squares_.Touch(static_cast<std::size_t>(squareIndex)).agents.PushFront(made);
     slot.revision = id.rev;
     slot.agent = std::move(agent);
 
@@ -89,7 +89,7 @@ bool ClientTheatre::RemoveAgent(const AgentId* id) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldRemoveAgent, 0,
                                      "during unlink and return sequence");
     }
-    std::unique_ptr<Agent> owned = std::move(agentTable_[static_cast<std::size_t>(id->id)].agent);
+    std::unique_ptr<Agent> owned = std::move(agentTable_.Touch(static_cast<std::size_t>(id->id)).agent);
     UncountAgent(*owned);
     owned.reset();
     return true;
@@ -99,7 +99,7 @@ bool ClientTheatre::UnlinkAgent(Agent& agent) {
     const bool inTheatre = agents_.Remove(&agent);
     const std::int32_t index = SquareIndex(agent.SquareX(), agent.SquareY());
     if (index >= 0) {
-        squares_[static_cast<std::size_t>(index)].agents.Remove(&agent);
+        squares_.Touch(static_cast<std::size_t>(index)).agents.Remove(&agent);
     }
     return inTheatre;
 }
@@ -110,11 +110,11 @@ void ClientTheatre::MoveAgentToSquare(Agent& agent, std::int32_t x, std::int32_t
     }
     const std::int32_t from = SquareIndex(agent.SquareX(), agent.SquareY());
     if (from >= 0) {
-        squares_[static_cast<std::size_t>(from)].agents.Remove(&agent);
+        squares_.Touch(static_cast<std::size_t>(from)).agents.Remove(&agent);
     }
     const std::int32_t to = SquareIndex(x, y);
     if (to >= 0) {
-        squares_[static_cast<std::size_t>(to)].agents.PushFront(&agent);
+        squares_.Touch(static_cast<std::size_t>(to)).agents.PushFront(&agent);
     }
     agent.SetSquare(x, y);
     agent.StopEffects();
@@ -215,8 +215,8 @@ bool ClientTheatre::CreateIslandFS(const IslandListRecord& record) {
     Island* made = island.get();
     made->AttachPresentation(services_.presentation);
     islands_.PushFront(made);
-    squares_[static_cast<std::size_t>(squareIndex)].islands.PushFront(made);
-    islandTable_[static_cast<std::size_t>(record.index)] = std::move(island);
+    squares_.Touch(static_cast<std::size_t>(squareIndex)).islands.PushFront(made);
+    islandTable_.Touch(static_cast<std::size_t>(record.index)) = std::move(island);
     ++islandTotal_;
     (record.owner == ownPlayer_ ? ownIslands_ : record.owner == -1 ? unownedIslands_ : foreignIslands_) += 1;
 
@@ -246,7 +246,7 @@ bool ClientTheatre::DeleteIsland(std::int32_t index) {
                                      "during unlink and return sequence");
     }
     const std::int32_t owner = island->Owner();
-    islandTable_[static_cast<std::size_t>(index)].reset();
+    islandTable_.Touch(static_cast<std::size_t>(index)).reset();
     --islandTotal_;
     (owner == ownPlayer_ ? ownIslands_ : owner == -1 ? unownedIslands_ : foreignIslands_) -= 1;
     return true;
@@ -256,7 +256,7 @@ bool ClientTheatre::UnlinkIsland(Island& island) {
     const bool inTheatre = islands_.Remove(&island);
     const std::int32_t index = SquareIndex(island.SquareX(), island.SquareY());
     if (index >= 0) {
-        squares_[static_cast<std::size_t>(index)].islands.Remove(&island);
+        squares_.Touch(static_cast<std::size_t>(index)).islands.Remove(&island);
     }
     return inTheatre;
 }

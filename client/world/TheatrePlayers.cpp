@@ -77,7 +77,7 @@ const char* ClientTheatre::GetPlayerDisplayName(std::int32_t player, char* buffe
         core::zcpy(buffer, "BadPID", size);
         return buffer;
     }
-    PlayerSlot& slot = players_[static_cast<std::size_t>(player)];
+    PlayerSlot& slot = players_.Touch(static_cast<std::size_t>(player));
     if (slot.name) {
         core::zcpy(buffer, slot.name->c_str(), size);
         if (slot.online != 0) {
@@ -140,7 +140,7 @@ bool ClientTheatre::SetPlayerName(std::int32_t player, const char* name, bool on
         return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "plr range (%ld)",
                                      static_cast<long>(player));
     }
-    PlayerSlot& slot = players_[static_cast<std::size_t>(player)];
+    PlayerSlot& slot = players_.Touch(static_cast<std::size_t>(player));
     if (!slot.name) {
         slot.name = std::string(name);
         slot.online = online ? 1 : 0;
@@ -274,7 +274,7 @@ bool ClientTheatre::ProcessPNE(const PlayerNameEntryMsg& entry) {
         return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "plr range (%ld)",
                                      static_cast<long>(entry.player));
     }
-    PlayerSlot& slot = players_[static_cast<std::size_t>(entry.player)];
+    PlayerSlot& slot = players_.Touch(static_cast<std::size_t>(entry.player));
     if (entry.status == PlayerNameEntryMsg::kStatusInvalidPlayer) {
         slot.pending = slot.name ? 0 : kNoSuchPlayer;
         return ClientMessageLog::Log(core::TheLog(), kLogWorldPlayerName, 0, "invalid PID (%ld)",

@@ -54,7 +54,7 @@ bool ClientTheatre::RequestGridSquare(std::int32_t x, std::int32_t y) {
     if (index < 0) {
         return false;
     }
-    GridSquare& square = squares_[static_cast<std::size_t>(index)];
+    GridSquare& square = squares_.Touch(static_cast<std::size_t>(index));
     if (square.contentsRequested != 0) {
         return true;
     }

@@ -38,7 +38,7 @@ bool ClientTheatre::ProcessAIL(const IslandListMsg& list) {
         const IslandListRecord& first = list.records.front();
         const std::int32_t index = SquareIndex(first.squareX, first.squareY);
         if (index >= 0 && squares_[static_cast<std::size_t>(index)].islandsReceived == 0) {
-            squares_[static_cast<std::size_t>(index)].islandsReceived = 1;
+            squares_.Touch(static_cast<std::size_t>(index)).islandsReceived = 1;
             if (database_ != nullptr) {
                 marker = database_->FindAutoMarker(first.squareX, first.squareY);
             }
@@ -101,7 +101,7 @@ bool ClientTheatre::ProcessTKO(std::int32_t squareIndex) {
     if (IsNotReady("ProcessTKO") || squareIndex < 0 || squareIndex >= squareCount_) {
         return false;
     }
-    GridSquare& square = squares_[static_cast<std::size_t>(squareIndex)];
+    GridSquare& square = squares_.Touch(static_cast<std::size_t>(squareIndex));
     // Removal unlinks from the list being walked: collect first.
     std::vector<AgentId> ids;
     ids.reserve(static_cast<std::size_t>(square.agents.Count()));

@@ -269,6 +269,54 @@ IslandListRecord IslandAt(std::int32_t index, std::int32_t owner, std::int32_t s
     return record;
 }
 
+// The largest sizes a set-up may declare: the far ends of every table and
+// of the grid hold what arrives there like any other slot.
+TEST(TheatreConstruction, TheLargestDeclaredWorldHoldsWhatArrivesAtItsFarEnds) {
+    WorldFolder world;
+    TheatreSetup setup = worldtest::SmallWorld();
+    setup.gridWidth = setup.gridHeight = 4096;
+    setup.agentTableSize = setup.islandTableSize = setup.playerTableSize = ClientTheatre::kMaxTable;
+    auto theatre = world.Make(setup);
+    ASSERT_TRUE(theatre->IsReady());
+    constexpr std::int32_t kLast = ClientTheatre::kMaxTable - 1;
+
+    Agent* far = theatre->CreateLocalAgent(1, 0, {1, kLast}, 7, At(4095, 4095), kIdentity, 0);
+    Agent* near = theatre->CreateLocalAgent(1, 0, {1, 0}, 7, At(0, 0), kIdentity, 0);
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(theatre->AgentAtSlot(kLast), far);
+    EXPECT_EQ(theatre->AgentAtSlot(kLast - 1), nullptr);
+    std::int32_t agents = -1, islandCount = -1;
+    theatre->GetSquareCounts(theatre->SquareIndex(4095, 4095), agents, islandCount);
+    EXPECT_EQ(agents, 1);
+    theatre->GetSquareCounts(theatre->SquareIndex(4094, 4095), agents, islandCount);
+    EXPECT_EQ(agents, 0);
+    EXPECT_EQ(islandCount, 0);
+    // (Not ExpectInvariants: it would visit all sixteen million squares.)
+    EXPECT_EQ(theatre->AgentListCount(), 2);
+
+    ASSERT_TRUE(theatre->CreateIslandFS(IslandAt(kLast, 7, 4095, 4095)));
+    std::vector<std::int32_t> islands;
+    theatre->ForEachIsland([&](client::Island& island) {
+        islands.push_back(island.Index());
+        return true;
+    });
+    EXPECT_EQ(islands, std::vector<std::int32_t>{kLast});
+
+    EXPECT_TRUE(theatre->SetPlayerName(kLast, "Far Away", true, false));
+    char name[32] = {};
+    EXPECT_TRUE(theatre->GetPlayerName(kLast, name, sizeof name));
+    EXPECT_STREQ(name, "Far Away");
+
+    const AgentId id = far->Id();
+    EXPECT_TRUE(theatre->RemoveAgent(&id));
+    EXPECT_EQ(theatre->AgentAtSlot(kLast), nullptr);
+    EXPECT_EQ(theatre->AgentListCount(), 1);
+    theatre->GetSquareCounts(theatre->SquareIndex(4095, 4095), agents, islandCount);
+    EXPECT_EQ(agents, 0);
+    EXPECT_EQ(islandCount, 1);
+}
+
 TEST(TheatreIslands, RecreationKeepsNotesSurveysAndPlayerValues) {
     WorldFolder world;
     auto theatre = world.Make();
