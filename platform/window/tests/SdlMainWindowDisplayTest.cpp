@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,24 @@ SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod) {
     return event;
 }
 
-TEST(SdlMainWindowDisplayTest, AQuickControlChordIsSeenWithItsControl) {
-    std::string error;
+// A small window whose first messages are already taken.
+std::unique_ptr<platform::MainWindow> OpenWindow(const char* title, std::string& error) {
     platform::SdlWindowOptions options;
-    options.title = "keys";
+    options.title = title;
     options.width = 64;
     options.height = 48;
     auto window = platform::CreateSdlMainWindow(options, error);
+    platform::WindowMessage message;
+    while (window != nullptr && window->Poll(message)) {
+    }
+    return window;
+}
+
+TEST(SdlMainWindowDisplayTest, AQuickControlChordIsSeenWithItsControl) {
+    std::string error;
+    auto window = OpenWindow("keys", error);
     ASSERT_NE(window, nullptr) << error;
     platform::WindowMessage message;
-    while (window->Poll(message)) {
-    }
     // The whole chord is queued before the first message is taken, as a
     // script or a fast hand delivers it.
     std::vector<SDL_Event> chord = {Key(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL),
@@ -88,15 +96,9 @@ TEST(SdlMainWindowDisplayTest, EditingKeysGiveTheirCharacters) {
         {"an arrow", Key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE), {}},
     };
     std::string error;
-    platform::SdlWindowOptions options;
-    options.title = "characters";
-    options.width = 64;
-    options.height = 48;
-    auto window = platform::CreateSdlMainWindow(options, error);
+    auto window = OpenWindow("characters", error);
     ASSERT_NE(window, nullptr) << error;
     platform::WindowMessage message;
-    while (window->Poll(message)) {
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SDL_Event event = c.event;
