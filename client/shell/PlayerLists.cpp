@@ -192,6 +192,7 @@ bool PlayerLists::ShowPlayerLists(const PlayerListMsg& list) {
             if (list.kind == 9) {
                 pending_.listRequestPending = false;
             }
+            RefreshChatPanel();
             return true;
         default:
             break;
@@ -201,7 +202,15 @@ bool PlayerLists::ShowPlayerLists(const PlayerListMsg& list) {
         theatre->SetVisiblePlayerList(list);
     }
     session_.PrintLine(FormatPlayerList(list), 0);
+    RefreshChatPanel();
     return true;
+}
+
+// The chat's side panel shows the stored lists: it is rebuilt once they changed.
+void PlayerLists::RefreshChatPanel() {
+    if (ChatWindowSeam* chat = session_.Services().chat.get(); chat != nullptr && chat->Exists()) {
+        chat->RefreshPlayerPanel();
+    }
 }
 
 bool PlayerLists::OnFriendOperationResult(const FriendResultMsg& result) {

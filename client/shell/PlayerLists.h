@@ -43,6 +43,8 @@ public:
     const PendingRequests& Pending() const { return pending_; }
 
 private:
+    void RefreshChatPanel();
+
     GameSession& session_;
     PendingRequests pending_;
 };

@@ -7,6 +7,23 @@
 namespace platform {
 namespace {
 
+// The character a key gives besides its key message where SDL sends no text
+// input for it; 0 for the other keys.
+char16_t ControlCharacter(std::int32_t virtualKey, bool control) {
+    switch (virtualKey) {
+        case VK_RETURN:
+            return control ? u'\n' : u'\r';
+        case VK_BACK:
+            return control ? char16_t{0x7F} : u'\b';
+        case VK_TAB:
+            return u'\t';
+        case VK_ESCAPE:
+            return char16_t{0x1B};
+        default:
+            return 0;
+    }
+}
+
 class SdlMainWindow final : public MainWindow {
 public:
     explicit SdlMainWindow(SDL_Window* window) : window_(window) {}
@@ -202,6 +219,14 @@ private:
                 }
                 const LPARAM data = (event.key.repeat != 0 ? kKeyRepeatBit : 0) | 1;
                 Post({message, static_cast<WPARAM>(key), data});
+                // SDL sends no text for these keys: their characters follow
+                // the key here, or no field ever sees Enter or Backspace.
+                if (down && !alt) {
+                    const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+                    if (const char16_t character = ControlCharacter(key, control); character != 0) {
+                        Post({WM_CHAR, static_cast<WPARAM>(character), data});
+                    }
+                }
                 return true;
             }
             case SDL_TEXTINPUT: {

@@ -215,6 +215,36 @@ TEST_F(PlayerListsTest, StoredListsAreKeptNotPrintedAndBadCountsChangeNothing) {
     EXPECT_FALSE(Session().Theatre()->IsFriend(5));
 }
 
+// The chat's side panel lists what the lists hold: each accepted list rebuilds
+// it, or the visible players asked for never show there.
+TEST_F(PlayerListsTest, AcceptedListsRebuildTheChatPanel) {
+    EnterRun();
+    struct Case {
+        const char* name;
+        client::GameMessage list;
+        std::int32_t rebuilds;
+    };
+    const Case cases[] = {
+        {"chat partners", List(9, 0, {3, 5, 9}), 1},
+        {"visible players, printed", List(0, 0, {3}), 1},
+        {"friends, stored", List(7, 0, {3, 12}), 1},
+        {"a count above 32", List(9, 0, std::vector<std::int32_t>(33, 5)), 0},
+        {"a negative count", List(9, 0, {5}, -1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        watch.playerPanelRebuilds = 0;
+        ASSERT_TRUE(Dispatch(c.list));
+        EXPECT_EQ(watch.playerPanelRebuilds, c.rebuilds);
+    }
+
+    // Without a chat window nothing is asked of it.
+    watch.chatWindow = false;
+    watch.playerPanelRebuilds = 0;
+    ASSERT_TRUE(Dispatch(List(9, 0, {3})));
+    EXPECT_EQ(watch.playerPanelRebuilds, 0);
+}
+
 TEST_F(PlayerListsTest, FriendOperationsAreCheckedLocallyAndOneAtATime) {
     EnterRun();
     sent.clear();

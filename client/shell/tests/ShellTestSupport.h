@@ -109,6 +109,7 @@ struct Watch {
     std::vector<std::string> chatLines;
     std::vector<std::u16string> wideChatLines;
     std::vector<std::int32_t> refreshedPlayers;
+    std::int32_t playerPanelRebuilds = 0;
     // Every forward to the external applications: "player/kind/destination/value:text".
     std::vector<std::string> forwards;
     std::vector<std::string> chatInput;
@@ -133,6 +134,7 @@ public:
         watch_.wideChatLines.emplace_back(text);
     }
     void RefreshPlayerEntry(std::int32_t player) override { watch_.refreshedPlayers.push_back(player); }
+    void RefreshPlayerPanel() override { ++watch_.playerPanelRebuilds; }
 
 private:
     Watch& watch_;

@@ -1,9 +1,12 @@
 // The SDL main window under a real X display: key messages carry the
-// modifiers of their own moment, however quickly the keys came.
+// modifiers of their own moment, however quickly the keys came, and the keys
+// SDL gives no text for still give their characters.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,17 +24,24 @@ SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod) {
     return event;
 }
 
-TEST(SdlMainWindowDisplayTest, AQuickControlChordIsSeenWithItsControl) {
-    std::string error;
+// A small window whose first messages are already taken.
+std::unique_ptr<platform::MainWindow> OpenWindow(const char* title, std::string& error) {
     platform::SdlWindowOptions options;
-    options.title = "keys";
+    options.title = title;
     options.width = 64;
     options.height = 48;
     auto window = platform::CreateSdlMainWindow(options, error);
+    platform::WindowMessage message;
+    while (window != nullptr && window->Poll(message)) {
+    }
+    return window;
+}
+
+TEST(SdlMainWindowDisplayTest, AQuickControlChordIsSeenWithItsControl) {
+    std::string error;
+    auto window = OpenWindow("keys", error);
     ASSERT_NE(window, nullptr) << error;
     platform::WindowMessage message;
-    while (window->Poll(message)) {
-    }
     // The whole chord is queued before the first message is taken, as a
     // script or a fast hand delivers it.
     std::vector<SDL_Event> chord = {Key(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL),
@@ -59,6 +69,54 @@ TEST(SdlMainWindowDisplayTest, AQuickControlChordIsSeenWithItsControl) {
     EXPECT_TRUE(seen[1].control);
     EXPECT_TRUE(seen[2].control);
     EXPECT_FALSE(seen[3].control);
+}
+
+// Each key pressed alone: the characters that follow its key message.
+TEST(SdlMainWindowDisplayTest, EditingKeysGiveTheirCharacters) {
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        std::vector<std::uint32_t> characters;
+    };
+    SDL_Event repeated = Key(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE);
+    repeated.key.repeat = 1;
+    const Case cases[] = {
+        {"Return", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE), {13}},
+        {"keypad Enter", Key(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_NONE), {13}},
+        {"Control+Return", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LCTRL), {10}},
+        {"Backspace", Key(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE), {8}},
+        {"Backspace held", repeated, {8}},
+        {"Control+Backspace", Key(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_RCTRL), {0x7F}},
+        {"Tab", Key(SDL_KEYDOWN, SDLK_TAB, KMOD_NONE), {9}},
+        {"Escape", Key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NONE), {27}},
+        // Alt makes a system key; letters bring their text separately.
+        {"Alt+Return", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), {}},
+        {"Return released", Key(SDL_KEYUP, SDLK_RETURN, KMOD_NONE), {}},
+        {"a letter", Key(SDL_KEYDOWN, SDLK_a, KMOD_NONE), {}},
+        {"an arrow", Key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE), {}},
+    };
+    std::string error;
+    auto window = OpenWindow("characters", error);
+    ASSERT_NE(window, nullptr) << error;
+    platform::WindowMessage message;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event event = c.event;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        std::vector<std::uint32_t> characters;
+        bool keyFirst = false;
+        while (window->Poll(message)) {
+            if (message.message == platform::WM_CHAR) {
+                characters.push_back(static_cast<std::uint32_t>(message.wParam));
+            } else if (characters.empty() && (message.message == platform::WM_KEYDOWN ||
+                                              message.message == platform::WM_SYSKEYDOWN ||
+                                              message.message == platform::WM_KEYUP)) {
+                keyFirst = true;
+            }
+        }
+        EXPECT_EQ(characters, c.characters);
+        EXPECT_TRUE(keyFirst);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/HuntingScript.h"
+#include "tests/peers/game_server/LocalRealm.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/OrderScript.h"
 #include "tests/peers/game_server/SessionScript.h"
@@ -147,36 +148,12 @@ int main(int argc, char** argv) {
     peer.SetAdmission(plan);
     peers::NegotiationScript negotiation(script);
     // The running session: a few friends and allies, two messages waiting.
-    peers::SessionFields fields;
+    peers::LocalRealm realm = peers::LocalRealmSession();
+    peers::SessionFields fields = realm.session;
     fields.refuseViews = refuseViews;
-    fields.lists = {{1, {3, 12}}, {2, {3}}, {3, {4}}, {4, {4}}, {6, {4}}, {7, {3, 12}}};
-    // Everyone the lists, the status record (neighbours 5 and 9, attacker 17)
-    // and the world (player 12 owns the foreign objects) name.
-    const std::map<std::int32_t, std::string> names = {
-        {3, "Ada"}, {4, "Cy"}, {5, "Tamsin"}, {9, "Orrin"}, {12, "Cinder League"}, {17, "Vesper"}};
-    fields.playerNames = names;
-    peers::StoredMessageFields first;
-    first.number = 1;
-    first.sender = 3;
-    first.name = "Ada";
-    first.text = "Meet me at the eastern isles.";
-    peers::StoredMessageFields second;
-    second.wide = true;
-    second.number = 2;
-    second.sent = 1786000000;
-    second.name = "Harbour master";
-    second.text = "Your ships are ready.";
-    fields.stored = {first, second};
+    const std::map<std::int32_t, std::string> names = fields.playerNames;
     peers::SessionScript session(std::move(fields));
-    // The realm's figures: answered on request and pushed every minute.
-    peers::StatusFields status;
-    status.playersOnline = 3;
-    status.friendsOnline = 1;
-    status.friendsTotal = 2;
-    status.alliesOnline = 0;
-    status.alliesTotal = 1;
-    status.sessionValue2 = 72;
-    status.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
+    const peers::StatusFields status = realm.status;
     // The figures with the messages still waiting.
     const auto statusNow = [&status, &session] {
         peers::StatusFields now = status;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/StatusWire.h"
+
+// The running session the local realm's game servers play: who is online and
+// visible, the player's lists, two stored messages and the figures.
+namespace peers {
+
+struct LocalRealm {
+    SessionFields session;
+    StatusFields status;  // `waiting` is filled when sent
+};
+
+LocalRealm LocalRealmSession();
+
+}  // namespace peers
