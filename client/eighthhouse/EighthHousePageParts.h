@@ -70,6 +70,10 @@ public:
     void SetCaption(std::string_view text);
     Button& GetIconButton() const { return *iconButton_; }
     Button& GetCaptionButton() const { return *captionButton_; }
+    // Either of its two buttons.
+    bool OwnsButton(const Button* button) const {
+        return button == iconButton_.get() || button == captionButton_.get();
+    }
 
     // The icon's texel in the page skin by its number.
     static void IconTexel(std::int32_t icon, std::int32_t& x, std::int32_t& y);

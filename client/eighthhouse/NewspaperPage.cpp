@@ -190,8 +190,7 @@ void NewsHeadline::RefreshSentence(ClientTheatre* theatre) {
 }
 
 bool NewsHeadline::OwnsButton(const Button* button) const {
-    return bribePanel_ != nullptr &&
-           (button == &bribePanel_->GetIconButton() || button == &bribePanel_->GetCaptionButton());
+    return bribePanel_ != nullptr && bribePanel_->OwnsButton(button);
 }
 
 std::string NewspaperPage::SectionCaption(std::int32_t kind) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "client/eighthhouse/EighthHousePage.h"
+
+namespace client {
+
+class AnsiText;
+class EighthHouseFramedPanel;
+class EighthHouseResourceLine;
+
+// A map of the world right of the list: distance, bearing and price from the
+// gate to the point under the pointer; a click locks an affordable point and
+// offers to buy it.
+class DistanceBearingPage : public EighthHousePage {
+public:
+    // Price per km in the second amount's resource; the first pays eight times as much.
+    static constexpr float kCostPerKm = 0.045f;
+
+    DistanceBearingPage(EighthHouseWindow& owner, std::int32_t pageHeight, std::string_view title,
+                        std::string_view caption);
+    ~DistanceBearingPage() override;
+
+    void SetSize(std::int32_t width, std::int32_t height) override;
+    void Draw(ClipRect clip) override;
+    bool OnLeftButtonDown(MouseEvent event) override;
+    void Reset() override;
+    void OnAmountsChanged(float secondAmount, float firstAmount) override;
+    void OnButtonClicked(Button* button) override;
+
+    bool HasCandidate() const { return hasCandidate_; }
+    bool Locked() const;
+    const AnsiText& GetDistanceText() const { return *distanceText_; }
+    const AnsiText& GetBearingText() const { return *bearingText_; }
+    const AnsiText& GetCostText() const { return *costText_; }
+    EighthHouseResourceLine& GetLockLine() const { return *lockLine_; }
+    EighthHouseFramedPanel& GetCancelPanel() const { return *cancelPanel_; }
+    const AnsiText& GetLockNote() const { return *lockNote_; }
+
+private:
+    void ShowPoint(float distance, float bearing, std::int32_t gateX, std::int32_t gateY,
+                   std::int32_t pointerX, std::int32_t pointerY);
+    void HideLock();
+
+    std::unique_ptr<AnsiText> distanceLabel_;
+    std::unique_ptr<AnsiText> bearingLabel_;
+    std::unique_ptr<AnsiText> costLabel_;
+    std::unique_ptr<AnsiText> distanceText_;
+    std::unique_ptr<AnsiText> bearingText_;
+    std::unique_ptr<AnsiText> costText_;
+    std::unique_ptr<EighthHouseResourceLine> lockLine_;
+    std::unique_ptr<AnsiText> lockNote_;
+    std::unique_ptr<EighthHouseFramedPanel> cancelPanel_;
+    bool hasCandidate_ = false;
+    float candidateDistance_ = 0.0f;
+    float candidateBearing_ = 0.0f;
+    float candidateCost_ = 0.0f;
+    std::int32_t candidateGateX_ = 0;
+    std::int32_t candidateGateY_ = 0;
+    std::int32_t candidatePointX_ = 0;
+    std::int32_t candidatePointY_ = 0;
+    float lockedDistance_ = 0.0f;
+    float lockedBearing_ = 0.0f;
+    std::int32_t lockedGateX_ = 0;
+    std::int32_t lockedGateY_ = 0;
+    std::int32_t lockedPointX_ = 0;
+    std::int32_t lockedPointY_ = 0;
+    float secondAmount_ = 0.0f;
+    float firstAmount_ = 0.0f;
+};
+
+}  // namespace client
