@@ -88,6 +88,11 @@ std::vector<std::uint32_t> EighthHouseScript::Orders() const {
     return orders_;
 }
 
+std::vector<std::vector<std::uint32_t>> EighthHouseScript::OrderValues() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
 float EighthHouseScript::First() const {
     std::lock_guard lock(mutex_);
     return settings_.first;
@@ -149,6 +154,7 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
         return ScriptAnswer{};
     }
     orders_.push_back(command->command);
+    values_.push_back(command->values);
     if (settings_.fault == HouseFault::EarlyClose) {
         closed_ = true;
         ScriptAnswer answer;

@@ -72,6 +72,8 @@ public:
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
     // The orders seen, in order.
     std::vector<std::uint32_t> Orders() const;
+    // The three values of each order seen, as sent.
+    std::vector<std::vector<std::uint32_t>> OrderValues() const;
     float First() const;
     float Second() const;
 
@@ -87,6 +89,7 @@ private:
     mutable std::mutex mutex_;
     Settings settings_;
     std::vector<std::uint32_t> orders_;
+    std::vector<std::vector<std::uint32_t>> values_;
     bool closed_ = false;
 };
 
