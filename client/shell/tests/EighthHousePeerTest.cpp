@@ -235,7 +235,8 @@ TEST_F(EighthHousePeerTest, ARefusedOrderSaysWhyAndChangesNoAmount) {
     action.GetSecondAmountBar().SetAmount(0.5f);
     action.OnButtonClicked(&action.GetPerformPanel().GetIconButton());
     ASSERT_TRUE(StepUntil([&] { return house_->Orders().size() == 1 && !Window().OrderPending(); }));
-    EXPECT_EQ(action.GetStatusLine().GetText().GetText(), "Failed: " + std::string(client::GameSession::ErrorText(5)) + ".");
+    EXPECT_EQ(action.GetStatusLine().GetText().GetText(),
+              "Failed: " + std::string(client::GameSession::ErrorText(5)) + ".");
     EXPECT_FLOAT_EQ(Window().SecondAmount(), 0.5f);
     EXPECT_FLOAT_EQ(Window().FirstAmount(), 4.0f);
 }
