@@ -18,6 +18,9 @@ inline constexpr std::uint16_t kHouseAmounts = 0x3043;
 inline constexpr std::uint16_t kNewsItems = 0x3045;
 }  // namespace msg
 
+// The class of the player's gate.
+inline constexpr std::uint8_t kGateClass = 80;
+
 // Ways the Eighth House's answers go wrong on purpose.
 enum class HouseFault {
     None,
