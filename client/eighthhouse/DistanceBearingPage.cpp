@@ -108,10 +108,10 @@ void DistanceBearingPage::Draw(ClipRect clip) {
     }
     ShowPoint(found.distance, found.bearing, found.gateX, found.gateY, area.pointerX, area.pointerY);
     if (Locked()) {
-        GetOwner().Scene().ScreenLine(lockedGateX_, lockedGateY_, lockedPointX_, lockedPointY_, kLineGateEnd,
-                                      kEhWhite);
-        GetOwner().Scene().ScreenBox(lockedPointX_ - 2, lockedPointY_ - 2, lockedPointX_ + 2,
-                                     lockedPointY_ + 2, kLockBox);
+        GetOwner().Scene().ScreenLine(locked_.gateX, locked_.gateY, locked_.pointX, locked_.pointY,
+                                      kLineGateEnd, kEhWhite);
+        GetOwner().Scene().ScreenBox(locked_.pointX - 2, locked_.pointY - 2, locked_.pointX + 2,
+                                     locked_.pointY + 2, kLockBox);
     }
 }
 
@@ -138,13 +138,8 @@ void DistanceBearingPage::ShowPoint(float distance, float bearing, std::int32_t 
     // Strictly more: an amount that only equals the price does not cover it.
     if (secondAmount_ > cost1 || firstAmount_ > cost2) {
         hasCandidate_ = true;
-        candidateDistance_ = km;
-        candidateBearing_ = degrees;
+        candidate_ = MapPoint{km, degrees, gateX, gateY, pointerX, pointerY};
         candidateCost_ = cost1;
-        candidateGateX_ = gateX;
-        candidateGateY_ = gateY;
-        candidatePointX_ = pointerX;
-        candidatePointY_ = pointerY;
     }
     SetFitted(*costText_, text, hasCandidate_ ? kAffordable : kTooDear);
 }
@@ -154,16 +149,11 @@ bool DistanceBearingPage::OnLeftButtonDown(MouseEvent event) {
     if (!IsVisible() || !hasCandidate_) {
         return false;
     }
-    lockedDistance_ = candidateDistance_;
-    lockedBearing_ = candidateBearing_;
-    lockedGateX_ = candidateGateX_;
-    lockedGateY_ = candidateGateY_;
-    lockedPointX_ = candidatePointX_;
-    lockedPointY_ = candidatePointY_;
+    locked_ = candidate_;
     lockLine_->SetPrices(candidateCost_, candidateCost_ * kSecondPriceFactor);
     char label[64];
-    std::snprintf(label, sizeof label, "%.2fkm%s %.0f deg.", static_cast<double>(lockedDistance_),
-                  UiText(kKmSuffixText).c_str(), static_cast<double>(lockedBearing_));
+    std::snprintf(label, sizeof label, "%.2fkm%s %.0f deg.", static_cast<double>(locked_.distance),
+                  UiText(kKmSuffixText).c_str(), static_cast<double>(locked_.bearing));
     lockLine_->SetLabel(label);
     lockLine_->SetVisible(true);
     lockNote_->SetVisible(true);
@@ -180,8 +170,8 @@ void DistanceBearingPage::HideLock() {
 void DistanceBearingPage::OnButtonClicked(Button* button) {
     if (button == &lockLine_->GetBuyButton()) {
         HideLock();
-        GetOwner().OrderThroughGate(kOrderBearing, FloatBits(lockedDistance_ * kUnitsPerKm),
-                                    FloatBits(lockedBearing_ * kRadiansPerDegree), FloatBits(0.0f));
+        GetOwner().OrderThroughGate(kOrderBearing, FloatBits(locked_.distance * kUnitsPerKm),
+                                    FloatBits(locked_.bearing * kRadiansPerDegree), FloatBits(0.0f));
     } else if (cancelPanel_->OwnsButton(button)) {
         HideLock();
     }

@@ -54,20 +54,19 @@ private:
     std::unique_ptr<EighthHouseResourceLine> lockLine_;
     std::unique_ptr<AnsiText> lockNote_;
     std::unique_ptr<EighthHouseFramedPanel> cancelPanel_;
+    // A point of the map: km and degrees from the gate, the gate's and the pointer's screen places.
+    struct MapPoint {
+        float distance = 0.0f;
+        float bearing = 0.0f;
+        std::int32_t gateX = 0;
+        std::int32_t gateY = 0;
+        std::int32_t pointX = 0;
+        std::int32_t pointY = 0;
+    };
     bool hasCandidate_ = false;
-    float candidateDistance_ = 0.0f;
-    float candidateBearing_ = 0.0f;
+    MapPoint candidate_;
     float candidateCost_ = 0.0f;
-    std::int32_t candidateGateX_ = 0;
-    std::int32_t candidateGateY_ = 0;
-    std::int32_t candidatePointX_ = 0;
-    std::int32_t candidatePointY_ = 0;
-    float lockedDistance_ = 0.0f;
-    float lockedBearing_ = 0.0f;
-    std::int32_t lockedGateX_ = 0;
-    std::int32_t lockedGateY_ = 0;
-    std::int32_t lockedPointX_ = 0;
-    std::int32_t lockedPointY_ = 0;
+    MapPoint locked_;
     float secondAmount_ = 0.0f;
     float firstAmount_ = 0.0f;
 };

@@ -175,11 +175,7 @@ void IntelligencePage::AddItem(std::string_view name, float price, std::string_v
     line->SetBuyTip("");
     line->SetBuyButtonVisible(false);
     line->SetSize(kInnerWidth - itemScrollBar_->GetWidth(), line->GetHeight());
-    line->SetOffset(0, (line->GetHeight() + 1) * static_cast<std::int32_t>(items_.size()));
-    WidgetContainer& content = itemView_->GetContent();
-    content.AddChild(line.get());
-    itemView_->UpdateScrollBar();
-    content.SetSize(itemView_->GetWidth(), line->GetHeight() + line->GetOffsetY());
+    AppendToList(*itemView_, *line, static_cast<std::int32_t>(items_.size()));
     items_.push_back(std::move(line));
     itemList_->SetFirstCount(static_cast<std::int32_t>(items_.size()));
 }

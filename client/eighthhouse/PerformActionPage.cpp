@@ -189,11 +189,7 @@ PerformActionPage::~PerformActionPage() {
 void PerformActionPage::AddRow(std::int32_t caption, std::int32_t toolTip, std::int32_t kind) {
     auto row = std::make_unique<PerformActionRow>(UiText(caption), UiText(toolTip), kind, this);
     row->SetSize(kInnerWidth - rowScrollBar_->GetWidth(), row->GetHeight());
-    row->SetOffset(0, (row->GetHeight() + 1) * rowCount_);
-    WidgetContainer& content = rowView_->GetContent();
-    content.AddChild(row.get());
-    rowView_->UpdateScrollBar();
-    content.SetSize(rowView_->GetWidth(), row->GetHeight() + row->GetOffsetY());
+    AppendToList(*rowView_, *row, rowCount_);
     rows_.push_back(std::move(row));
     ++rowCount_;
 }
