@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,15 @@ protected:
     }
 
     // Logs on, negotiates, places the gate in the world and asks for view 6.
-    void EnterHouse(HouseFault fault, float first = 40.0f, float second = 5.0f) {
+    // With `gateObject` the peer sends the gate with the view instead of the test placing it.
+    void EnterHouse(HouseFault fault, float first = 40.0f, float second = 5.0f,
+                    std::optional<peers::ObjectFields> gateObject = std::nullopt) {
         script_ = std::make_unique<peers::NegotiationScript>(peers::NegotiationScript::Settings{});
         peers::EighthHouseScript::Settings settings;
         settings.fault = fault;
         settings.first = first;
         settings.second = second;
+        settings.gateObject = gateObject;
         house_ = std::make_unique<peers::EighthHouseScript>(settings);
         peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 23);
         ASSERT_NE(peer_, nullptr);
@@ -69,9 +73,12 @@ protected:
         AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(kStateRun));
-        ASSERT_NE(Session().Theatre()->CreateLocalAgent(
-                      3, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 3, 4}, client::kIdentityQuaternion, 0),
-                  nullptr);
+        if (!gateObject) {
+            ASSERT_NE(
+                Session().Theatre()->CreateLocalAgent(3, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 3, 4},
+                                                      client::kIdentityQuaternion, 0),
+                nullptr);
+        }
         ASSERT_TRUE(Session().RequestViewChange(client::kViewEighthHouse, 0));
         ASSERT_TRUE(StepUntil([&] { return Session().Views().Current() == client::kViewEighthHouse; }));
     }
@@ -225,6 +232,24 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
         EXPECT_NE(code, client::kLogBadRunField);
         EXPECT_NE(code, client::kLogEighthHouseUnserved);
     }
+}
+
+TEST_F(EighthHousePeerTest, TheGateSentWithTheViewOpensTheGateServices) {
+    peers::ObjectFields gate;
+    gate.rev = kGate.rev;
+    gate.slot = kGate.id;
+    gate.owner = 7;
+    gate.operation = 1;
+    gate.classId = peers::kGateClass;
+    gate.squareX = 3;
+    gate.squareY = 4;
+    EnterHouse(HouseFault::None, 40.0f, 5.0f, gate);
+    ASSERT_TRUE(StepUntil([&] {
+        Window().Update();
+        return Window().GetGateNameButton().GetCaptionText() != client::UiText(1309);
+    }));
+    EXPECT_NE(Session().Theatre()->FindAgent(kGate), nullptr);
+    EXPECT_EQ(Window().GetGateNameButton().GetCaptionText(), client::UiText(519) + "-60");
 }
 
 TEST_F(EighthHousePeerTest, ARefusedOrderSaysWhyAndChangesNoAmount) {

@@ -112,6 +112,16 @@ Bytes EighthHouseScript::Amounts() const {
                                                        : amounts;
 }
 
+ScriptAnswer EighthHouseScript::Grant() const {
+    ScriptAnswer answer;
+    if (settings_.gateObject) {
+        answer.messages.push_back(ObjectMessage(*settings_.gateObject));
+    }
+    answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
+    answer.messages.push_back(Amounts());
+    return answer;
+}
+
 std::vector<NewsItemFields> EighthHouseScript::Edition() const {
     // Every kind, some about the player's own empire.
     std::vector<NewsItemFields> items;
@@ -141,10 +151,7 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
     WireCursor view(message.bytes);
     view.take(8);
     if (message.type == msg::kViewChange && view.i32() == kHouseView && !view.failed()) {
-        ScriptAnswer answer;
-        answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
-        answer.messages.push_back(Amounts());
-        return answer;
+        return Grant();
     }
     const std::optional<CommandSeen> command = CommandSent(message);
     if (!command || command->agent.rev != settings_.gateRev || command->agent.slot != settings_.gateSlot) {
@@ -165,10 +172,7 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
         return ScriptAnswer{};
     }
     if (command->command == kEnterCommand) {
-        ScriptAnswer answer;
-        answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
-        answer.messages.push_back(Amounts());
-        return answer;
+        return Grant();
     }
     return OnOrder(command->command, command->values.empty() ? 0u : command->values[0]);
 }

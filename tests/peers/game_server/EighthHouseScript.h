@@ -8,6 +8,7 @@
 
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/GameServerWire.h"
+#include "tests/peers/game_server/WorldWire.h"
 
 namespace peers {
 
@@ -67,6 +68,9 @@ public:
         float second = 5.0f;  // crystal moss
         std::uint32_t news = 2;
         HouseFault fault = HouseFault::None;
+        // The gate as an object of the world, sent with each grant of the
+        // view so that the player finds it without having looked at its square.
+        std::optional<ObjectFields> gateObject;
     };
 
     explicit EighthHouseScript(Settings settings);
@@ -86,6 +90,7 @@ public:
 private:
     ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1);
     Bytes Amounts() const;
+    ScriptAnswer Grant() const;
     std::vector<NewsItemFields> Edition() const;
     bool Pay(float price);
 

@@ -200,7 +200,6 @@ int main(int argc, char** argv) {
     // The player's gate: asked before the session (its view) and the world (its orders).
     peers::EighthHouseScript::Settings houseSettings;
     houseSettings.ownPlayer = static_cast<std::int32_t>(player);
-    peers::EighthHouseScript house(houseSettings);
     // The player's gate stands on the home island; "/chat" or its view lets the player in.
     {
         peers::WorldObject gate;
@@ -216,7 +215,9 @@ int main(int argc, char** argv) {
         gate.fields.offsets[1] = -60.0f;
         gate.name = "Tide Gate";
         worldSettings.objects.push_back(gate);
+        houseSettings.gateObject = gate.fields;
     }
+    peers::EighthHouseScript house(houseSettings);
     peers::WorldScript world(std::move(worldSettings));
     // Conferences, with a second player who joins when invited.
     peers::ConferenceScript::Settings conferenceSettings;
