@@ -131,14 +131,21 @@ TEST_F(EighthHousePeerTest, TheGateLetsThePlayerInAndSellsANewspaperSection) {
     EXPECT_FLOAT_EQ(Window().SecondAmount(), 4.0f);  // the general edition costs 1
     EXPECT_EQ(house_->Orders(), (std::vector<std::uint32_t>{49}));
     // A bribe removes an own item: its order goes to the gate.
+    std::int32_t bribed = -1;
     for (const auto& headline : paper.Headlines()) {
         if (headline->GetBribePanel() != nullptr) {
+            bribed = headline->HeadlineNumber();
             paper.OnButtonClicked(&headline->GetBribePanel()->GetIconButton());
             break;
         }
     }
     ASSERT_TRUE(StepUntil([&] { return house_->Orders().size() == 2 && !Window().OrderPending(); }));
     EXPECT_EQ(house_->Orders().back(), 51u);
+    // The paper comes again without the bribed item.
+    ASSERT_TRUE(StepUntil([&] { return paper.Headlines().size() == 12u; }));
+    for (const auto& headline : paper.Headlines()) {
+        EXPECT_NE(headline->HeadlineNumber(), bribed);
+    }
     // Water converts.
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderConvertWater, 0, 0, 0));
     ASSERT_TRUE(StepUntil([&] { return Window().FirstAmount() == 0.0f; }));

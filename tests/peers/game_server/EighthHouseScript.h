@@ -88,7 +88,7 @@ public:
     static constexpr std::int32_t kHouseView = 6;
 
 private:
-    ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1);
+    ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2);
     Bytes Amounts() const;
     ScriptAnswer Grant() const;
     std::vector<NewsItemFields> Edition() const;
@@ -98,6 +98,7 @@ private:
     Settings settings_;
     std::vector<std::uint32_t> orders_;
     std::vector<std::vector<std::uint32_t>> values_;
+    std::vector<std::int32_t> bribed_;  // headlines a bribe took out of the paper
     bool closed_ = false;
 };
 
