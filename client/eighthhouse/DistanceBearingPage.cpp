@@ -74,9 +74,15 @@ DistanceBearingPage::DistanceBearingPage(EighthHouseWindow& owner, std::int32_t 
 
 DistanceBearingPage::~DistanceBearingPage() = default;
 
-void DistanceBearingPage::SetSize(std::int32_t /*width*/, std::int32_t height) {
-    // Always as wide as the page area, whatever is asked.
-    EighthHousePage::SetSize(GetOwner().PageAreaWidth(), height);
+void DistanceBearingPage::SetSize(std::int32_t width, std::int32_t height) {
+    // As wide as the page area, whatever is asked; while the window has no
+    // width yet (it makes its pages first) the asked width stands.
+    const std::int32_t area = GetOwner().PageAreaWidth();
+    EighthHousePage::SetSize(area > kPageWidth ? area : width, height);
+}
+
+void DistanceBearingPage::OnShown() {
+    SetSize(GetOwner().PageAreaWidth(), GetHeight());
 }
 
 bool DistanceBearingPage::Locked() const {

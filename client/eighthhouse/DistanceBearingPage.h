@@ -27,6 +27,7 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
     bool OnLeftButtonDown(MouseEvent event) override;
+    void OnShown() override;
     void Reset() override;
     void OnAmountsChanged(float secondAmount, float firstAmount) override;
     void OnButtonClicked(Button* button) override;

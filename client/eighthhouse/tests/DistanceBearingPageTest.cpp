@@ -148,6 +148,9 @@ TEST_F(DistanceBearingTest, CancelOrOpeningTheWindowDropsTheLock) {
 }
 
 TEST_F(DistanceBearingTest, TheMapFillsTheSmallerSideOfTheFreeArea) {
+    // Made before the window had its width; shown, it spans the page area.
+    Page().OnShown();
+    EXPECT_EQ(Page().GetWidth(), window.PageAreaWidth());
     Page().SetSize(300, Page().GetHeight());
     EXPECT_EQ(Page().GetWidth(), window.PageAreaWidth());
     PointAt(700, 300, -1.0f);
