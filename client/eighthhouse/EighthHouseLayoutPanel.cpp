@@ -1,5 +1,6 @@
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -85,6 +86,12 @@ void EighthHouseLayoutPanel::Reset() {
     amount_ = 0.0f;
     mode_ = kIdle;
     SetAmountText(0.0f);
+}
+
+void EighthHouseLayoutPanel::SetAmount(float value) {
+    amount_ = value > 0.0f ? std::min(value, maximum_) : 0.0f;
+    amount_ = std::max(amount_, 0.0f);
+    SetAmountText(amount_);
 }
 
 bool EighthHouseLayoutPanel::OnMouseOver(MouseEvent event) {

@@ -36,6 +36,8 @@ public:
     void SetMaximum(float value);
     void SetAmountText(float value);
     void Reset();
+    // A typed amount, kept between 0 and the maximum.
+    void SetAmount(float value);
 
     float Amount() const { return amount_; }
     float Maximum() const { return maximum_; }

@@ -7,6 +7,7 @@
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
+#include "client/ui/ScrollView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
 
@@ -169,6 +170,14 @@ std::int32_t EighthHouseFramedPanel::GetPanelWidth() const {
 void EighthHouseFramedPanel::SetCaption(std::string_view text) {
     captionButton_->SetCaption(text);
     captionButton_->SetSize(captionButton_->GetCaptionWidth(), 12);
+}
+
+void AppendToList(ScrollView& view, Widget& line, std::int32_t index) {
+    line.SetOffset(0, (line.GetHeight() + 1) * index);
+    WidgetContainer& content = view.GetContent();
+    content.AddChild(&line);
+    content.SetSize(view.GetWidth(), line.GetHeight() + line.GetOffsetY());
+    view.UpdateScrollBar();
 }
 
 }  // namespace client

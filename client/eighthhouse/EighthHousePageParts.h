@@ -12,6 +12,7 @@ class AnsiText;
 class Button;
 class ButtonListener;
 class Image;
+class ScrollView;
 
 // A page's caption: a shadowed cyan text centred on a plate, 27 high.
 class EighthHouseCaptionBar : public WidgetContainer {
@@ -70,6 +71,10 @@ public:
     void SetCaption(std::string_view text);
     Button& GetIconButton() const { return *iconButton_; }
     Button& GetCaptionButton() const { return *captionButton_; }
+    // Either of its two buttons.
+    bool OwnsButton(const Button* button) const {
+        return button == iconButton_.get() || button == captionButton_.get();
+    }
 
     // The icon's texel in the page skin by its number.
     static void IconTexel(std::int32_t icon, std::int32_t& x, std::int32_t& y);
@@ -78,6 +83,10 @@ private:
     std::unique_ptr<Button> iconButton_;
     std::unique_ptr<Button> captionButton_;
 };
+
+// Places a line of a page's scrolled list below the `index` lines before it,
+// one pixel apart, and lets the list's content and scroll bar take it in.
+void AppendToList(ScrollView& view, Widget& line, std::int32_t index);
 
 // A text of height 12 sized to its text, set and coloured in one step.
 void SetFitted(AnsiText& label, std::string_view text, std::uint32_t colour);

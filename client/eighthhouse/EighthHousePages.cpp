@@ -1,6 +1,9 @@
 #include "client/eighthhouse/EighthHousePages.h"
 
+#include "client/eighthhouse/DistanceBearingPage.h"
+#include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/PerformActionPage.h"
 
 namespace client {
 
@@ -10,12 +13,15 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
     switch (type) {
         case kPageNewspaper:
             return std::make_unique<NewspaperPage>(window, pageHeight, title, caption);
+        case kPageIntelligence:
+            return std::make_unique<IntelligencePage>(window, pageHeight, title, caption);
+        case kPageDistanceBearing:
+            return std::make_unique<DistanceBearingPage>(window, pageHeight, title, caption);
+        case kPagePerformAction:
+            return std::make_unique<PerformActionPage>(window, pageHeight, title, caption);
         case kPageBuyResources:
         case kPageCatalogue:
-        case kPageIntelligence:
-        case kPageDistanceBearing:
         case kPageNoticeboard:
-        case kPagePerformAction:
         case kPageChatRooms:
             // Pages still to come show their frame, caption and status only.
             return std::make_unique<EighthHousePage>(window, pageHeight, title, caption, type);

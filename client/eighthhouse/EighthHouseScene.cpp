@@ -1,6 +1,7 @@
 #include "client/eighthhouse/EighthHouseScene.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/world/ClientTheatre.h"
 
 namespace client {
 namespace {
@@ -51,6 +52,23 @@ public:
     void FlushTriangles() override {
         if (DisplaySystem* display = TheDisplay()) {
             display->FlushThreeDee(true, 1);
+        }
+    }
+    void BearingMap(ClientTheatre& theatre, const BearingMapArea& area, AgentId gate,
+                    BearingMapResult& result) override {
+        theatre.DrawBearingMap(area.pointerX, area.pointerY, area.centreX, area.centreY, area.halfSide, &gate,
+                               result.gateX, result.gateY, result.bearing, result.distance);
+    }
+    void ScreenLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t colour0,
+                    std::uint32_t colour1) override {
+        if (DisplaySystem* display = TheDisplay()) {
+            display->TwoColorLine(x0, y0, x1, y1, colour0, colour1);
+        }
+    }
+    void ScreenBox(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                   std::uint32_t colour) override {
+        if (DisplaySystem* display = TheDisplay()) {
+            display->Box(left, top, right, bottom, colour, 0);
         }
     }
 };

@@ -58,6 +58,8 @@ public:
     void UpdateNoticeboardIndicator(std::int32_t newest);
     void MarkNoticeboardSeen(std::int32_t serial);
     ClientTheatre* Theatre() const;
+    InGameHost& Host() const { return host_; }
+    EighthHouseScene& Scene() const { return scene_; }
 
     void OnButtonClicked(Button* button) override;
 

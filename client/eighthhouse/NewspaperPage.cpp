@@ -190,8 +190,7 @@ void NewsHeadline::RefreshSentence(ClientTheatre* theatre) {
 }
 
 bool NewsHeadline::OwnsButton(const Button* button) const {
-    return bribePanel_ != nullptr &&
-           (button == &bribePanel_->GetIconButton() || button == &bribePanel_->GetCaptionButton());
+    return bribePanel_ != nullptr && bribePanel_->OwnsButton(button);
 }
 
 std::string NewspaperPage::SectionCaption(std::int32_t kind) {
@@ -264,13 +263,8 @@ void NewspaperPage::AddSection(std::string_view name, float price, std::string_v
         std::make_unique<EighthHouseResourceLine>(kSectionLineKind, this, name, price, price * 8.0f, kind, 0);
     line->SetBuyTip(description);
     line->SetSize(kInnerWidth - sectionScrollBar_->GetWidth(), line->GetHeight());
-    const auto count = static_cast<std::int32_t>(sections_.size());
-    line->SetOffset(0, (line->GetHeight() + 1) * count);
     line->SetBuyButtonVisible(false);
-    WidgetContainer& content = sectionView_->GetContent();
-    content.AddChild(line.get());
-    content.SetSize(sectionView_->GetWidth(), line->GetHeight() + line->GetOffsetY());
-    sectionView_->UpdateScrollBar();
+    AppendToList(*sectionView_, *line, static_cast<std::int32_t>(sections_.size()));
     sections_.push_back(std::move(line));
     sectionList_->SetFirstCount(static_cast<std::int32_t>(sections_.size()));
 }

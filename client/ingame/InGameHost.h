@@ -57,6 +57,8 @@ public:
     virtual bool FriendOperation(std::int32_t /*operation*/, std::int32_t /*player*/) { return false; }
     // A player's name (at most 47 characters) when known; otherwise asks the server for it.
     virtual std::optional<std::string> LookUpPlayerName(std::int32_t /*player*/) { return std::nullopt; }
+    // A text of the context-help index; nothing without a help manager.
+    virtual std::optional<std::string> HelpText(std::int32_t /*id*/) const { return std::nullopt; }
 };
 
 }  // namespace client

@@ -609,6 +609,10 @@ void GameSession::ShowHelpPage(std::int32_t page) {
     }
 }
 
+std::optional<std::string> GameSession::HelpText(std::int32_t id) const {
+    return services_->help ? services_->help->HelpText(id) : std::nullopt;
+}
+
 std::int32_t GameSession::OnlineStatus() const {
     return (status_->statusBit0 ? 1 : 0) + (status_->statusBit1 ? 2 : 0);
 }

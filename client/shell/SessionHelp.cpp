@@ -158,6 +158,13 @@ bool SessionHelp::PointerInside() const {
            (tutorial_ && tutorial_->IsVisible() && tutorial_->IsPointerInside());
 }
 
+std::optional<std::string> SessionHelp::HelpText(std::int32_t id) const {
+    if (!help_) {
+        return std::nullopt;
+    }
+    return help_->GetHelpText(id);
+}
+
 bool SessionHelp::Reload() {
     return help_ && help_->Reload();
 }

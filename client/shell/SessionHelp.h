@@ -40,6 +40,7 @@ public:
     void RaiseWindows() override;
     bool PointerInside() const override;
     bool Reload() override;
+    std::optional<std::string> HelpText(std::int32_t id) const override;
     void ShowTipOfTheDay() override;
     void ResetPlacement() override;
 

@@ -103,29 +103,6 @@ SessionFigures GatherSession(GameSession& session) {
     return figures;
 }
 
-void RunSessionAction(GameSession& session, std::int32_t action) {
-    switch (action) {
-        case SessionWindow::kNoAction:
-            return;
-        case SessionWindow::kPlayersOnline:
-            session.Lists().RequestList(0);
-            return;
-        case SessionWindow::kFriendsOnline:
-            session.Lists().RequestList(2);
-            return;
-        case SessionWindow::kAlliesOnline:
-            session.Lists().RequestList(4);
-            return;
-        case SessionWindow::kNextMessage:
-            session.Lists().RequestNextMessage();
-            return;
-        default:
-            // Ambassador chat (6 and 9) comes with its window.
-            core::ClientMessageLog::Log(core::TheLog(), kLogStatusActionUnknown, action, "status action");
-            return;
-    }
-}
-
 void TakeViewButtons(GameSession& session, StatusDisplay& display) {
     SessionViews& views = session.Views();
     if (display.TakeButton1()) {
@@ -152,6 +129,35 @@ void TakeViewButtons(GameSession& session, StatusDisplay& display) {
 }
 
 }  // namespace
+
+void RunSessionAction(GameSession& session, std::int32_t action) {
+    switch (action) {
+        case SessionWindow::kNoAction:
+            return;
+        case SessionWindow::kPlayersOnline:
+            session.Lists().RequestList(0);
+            return;
+        case SessionWindow::kFriendsOnline:
+            session.Lists().RequestList(2);
+            return;
+        case SessionWindow::kAlliesOnline:
+            session.Lists().RequestList(4);
+            return;
+        case SessionWindow::kNextMessage:
+            session.Lists().RequestNextMessage();
+            return;
+        case SessionWindow::kFirstChat:
+            session.StartAmbassadorChat(false);
+            return;
+        case SessionWindow::kSecondChat:
+            // Without a gate or communicator the Eighth House view is asked for instead.
+            session.StartAmbassadorChat(true);
+            return;
+        default:
+            core::ClientMessageLog::Log(core::TheLog(), kLogStatusActionUnknown, action, "status action");
+            return;
+    }
+}
 
 void SessionStatusActions::ToggleObjectFinder() {
     InGameFinders* finders = session_.Windows().Find<InGameFinders>();

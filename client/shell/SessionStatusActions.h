@@ -51,5 +51,7 @@ private:
 // figure windows' figures, the session window's request and the click flags
 // turned into view requests.
 void RefreshStatusDisplay(GameSession& session);
+// The session window's request (-1 none): a list, the next message or the ambassador chat.
+void RunSessionAction(GameSession& session, std::int32_t action);
 
 }  // namespace client

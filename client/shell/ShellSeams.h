@@ -111,6 +111,8 @@ public:
     virtual bool Reload() { return false; }
     virtual void ShowTipOfTheDay() {}
     virtual void ResetPlacement() {}
+    // A text of the context-help index; nothing without a help manager.
+    virtual std::optional<std::string> HelpText(std::int32_t) const { return std::nullopt; }
 };
 
 // The hunting mode of view 7, while it exists.

@@ -8,14 +8,20 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
+#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/PerformActionPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
+#include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/TextField.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -48,6 +54,23 @@ protected:
         ToolkitDisplayFixture::TearDown();
     }
 
+    // Opens the window at the gate with two amounts and shows one service's page.
+    void OpenOn(client::EighthHouseWindow& window, std::int32_t pageType, float first, float second,
+                std::uint32_t newItems = 0) {
+        manager->AddChild(&window);
+        window.Open();
+        client::EighthHouseAmountsMsg amounts;
+        amounts.gate = kGate;
+        amounts.first = first;
+        amounts.second = second;
+        amounts.newItems = newItems;
+        window.OnAmountsUpdate(amounts);
+        for (const auto& row : window.GetServiceList().Rows()) {
+            row->SetChecked(row->PageType() == pageType ? 0 : 1);
+        }
+        window.Update();
+    }
+
     worldtest::WorldFolder world;
     std::unique_ptr<client::ClientTheatre> theatre;
 };
@@ -56,18 +79,7 @@ TEST_F(EighthHouseDisplayTest, NewspaperHeadlines) {
     ehtest::RecordingHost host(theatre.get());
     ehtest::RecordingScene scene;
     client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
-    manager->AddChild(&window);
-    window.Open();
-    client::EighthHouseAmountsMsg amounts;
-    amounts.gate = kGate;
-    amounts.first = 40.0f;
-    amounts.second = 5.0f;
-    amounts.newItems = 2;
-    window.OnAmountsUpdate(amounts);
-    for (const auto& row : window.GetServiceList().Rows()) {
-        row->SetChecked(row->PageType() == client::kPageNewspaper ? 0 : 1);
-    }
-    window.Update();
+    OpenOn(window, client::kPageNewspaper, 40.0f, 5.0f, 2);
     client::NewsItemsMsg news;
     news.section = 2;
     news.shown = true;
@@ -98,6 +110,59 @@ TEST_F(EighthHouseDisplayTest, NewspaperHeadlines) {
     EXPECT_GT(list.r + list.g + list.b, 60);
     const Rgb below = Channels(picture.At(kScreenWidth - 4, kScreenHeight - 4));
     EXPECT_LT(below.r + below.g + below.b, 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EighthHouseDisplayTest, PerformActionWithSelectorAndBars) {
+    ehtest::RecordingHost host(theatre.get());
+    ehtest::RecordingScene scene;
+    client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
+    OpenOn(window, client::kPagePerformAction, 400.0f, 60.0f);
+    client::PerformActionPage& page = *window.Find<client::PerformActionPage>(client::kPagePerformAction);
+    for (const auto& row : page.Rows()) {
+        if (row->Kind() == 1) {
+            page.OnButtonClicked(&row->GetSelectButton());
+        }
+    }
+    client::EighthHousePlayerSelector& selector = page.GetPlayerSelector();
+    selector.GetNumberField().SetText("12");
+    selector.OnEnter(&selector.GetNumberField());
+    page.GetSecondAmountBar().SetAmount(30.0f);
+    page.GetFirstAmountBar().SetAmount(100.0f);
+    window.Update();
+
+    const testsupport::Picture picture =
+        uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&window);
+
+    ASSERT_TRUE(selector.IsVisible());
+    ASSERT_TRUE(page.GetSummaryText().IsVisible());
+    // Each bar is filled in its resource's colour up to its share of the maximum, black beyond.
+    const struct {
+        const client::EighthHouseLayoutPanel* bar;
+        std::uint32_t colour;
+    } bars[] = {{&page.GetSecondAmountBar(), client::PieResourceColour(5)},
+                {&page.GetFirstAmountBar(), client::PieResourceColour(4)}};
+    for (const auto& b : bars) {
+        const std::int32_t x = b.bar->GetAbsoluteX();
+        const std::int32_t y = b.bar->GetAbsoluteY() + 30;
+        const std::int32_t filled =
+            x + 4 + static_cast<std::int32_t>(211.0f * b.bar->Amount() / b.bar->Maximum());
+        const Rgb inside = Channels(picture.At(x + 8, y));
+        const Rgb want = Channels(b.colour);
+        EXPECT_NEAR(inside.r, want.r, 24) << b.colour;
+        EXPECT_NEAR(inside.g, want.g, 24) << b.colour;
+        EXPECT_NEAR(inside.b, want.b, 24) << b.colour;
+        const Rgb beyond = Channels(picture.At(filled + 6, y));
+        EXPECT_LT(beyond.r + beyond.g + beyond.b, 30) << b.colour;
+    }
+    // The selector's plate is framed left of its list.
+    const Rgb plate = Channels(picture.At(selector.GetAbsoluteX() + 1, selector.GetAbsoluteY() + 40));
+    EXPECT_GT(plate.r + plate.g + plate.b, 60);
 }
 
 }  // namespace

@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseScene.h"
+#include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/tests/UiTestSupport.h"
@@ -44,8 +50,19 @@ public:
         return true;
     }
 
+    // With `hasHelp`, the help index: the texts listed, "no entry <id>" for any other id.
+    std::optional<std::string> HelpText(std::int32_t id) const override {
+        if (!hasHelp) {
+            return std::nullopt;
+        }
+        const auto found = helpTexts.find(id);
+        return found != helpTexts.end() ? found->second : "no entry " + std::to_string(id);
+    }
+
     client::ViewType view = client::kViewEighthHouse;
     std::vector<std::string> calls;
+    bool hasHelp = false;
+    std::map<std::int32_t, std::string> helpTexts;
 
 private:
     client::ClientTheatre* theatre_;
@@ -72,6 +89,29 @@ public:
         triangles.push_back({p0, p1, p2, c0, c1, c2});
     }
     void FlushTriangles() override { calls.push_back("flush"); }
+    // The map answers what the test set: `map` as the distance and bearing, with the gate at `gateAt`.
+    void BearingMap(client::ClientTheatre&, const client::BearingMapArea& area, client::AgentId,
+                    client::BearingMapResult& result) override {
+        areas.push_back(area);
+        result.gateX = gateAtX;
+        result.gateY = gateAtY;
+        result.distance = mapDistance;
+        result.bearing = mapBearing;
+    }
+    void ScreenLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c0,
+                    std::uint32_t c1) override {
+        calls.push_back("line " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) +
+                        "," + std::to_string(y1) + " " + Hex(c0) + " " + Hex(c1));
+    }
+    void ScreenBox(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c) override {
+        calls.push_back("box " + std::to_string(l) + "," + std::to_string(t) + " " + std::to_string(r) + "," +
+                        std::to_string(b) + " " + Hex(c));
+    }
+    static std::string Hex(std::uint32_t value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", value);
+        return text;
+    }
 
     struct Tri {
         platform::D3DXVECTOR3 p0, p1, p2;
@@ -80,6 +120,11 @@ public:
     platform::D3DXVECTOR3 eye{120.0f, 0.0f, -2.0f};
     std::vector<std::string> calls;
     std::vector<Tri> triangles;
+    std::vector<client::BearingMapArea> areas;
+    std::int32_t gateAtX = 0;
+    std::int32_t gateAtY = 0;
+    float mapDistance = -1.0f;
+    float mapBearing = 0.0f;
     bool rotating = false;
 };
 
@@ -105,5 +150,48 @@ protected:
 inline std::string EighthHouseTest::Text(std::int32_t id) {
     return client::UiText(id);
 }
+
+inline constexpr client::AgentId kGate{4, 10};
+inline constexpr std::int32_t kOwn = 7;
+
+// The window at the player's gate, with two other named players, amounts of
+// 100 each, and the orders the gate was sent.
+class GateWindowTest : public EighthHouseTest {
+protected:
+    GateWindowTest() : host(theatre.get()), window(host, scene, 600, 1024, 768) {
+        theatre->SetPlayerName(kOwn, "Own", false, false);
+        theatre->SetPlayerName(12, "Ferris", false, false);
+        theatre->SetPlayerName(30, "Oona", false, false);
+        EXPECT_NE(
+            theatre->CreateLocalAgent(80, 0, kGate, kOwn, client::TheatrePosition{0.0f, 0.0f, 0.0f, 1, 1},
+                                      client::kIdentityQuaternion, 0),
+            nullptr);
+        SetAmounts(100.0f, 100.0f);
+    }
+    // Note the order: water (the first amount) first, as the record has it.
+    void SetAmounts(float first, float second) {
+        client::EighthHouseAmountsMsg amounts;
+        amounts.gate = kGate;
+        amounts.first = first;
+        amounts.second = second;
+        window.OnAmountsUpdate(amounts);
+    }
+    // The last order sent: its number and three values.
+    std::vector<std::uint32_t> LastOrder() const {
+        if (world.link.sent.empty()) {
+            return {};
+        }
+        const auto& bytes = world.link.sent.back();
+        std::uint32_t fields[4];
+        std::memcpy(fields, bytes.data() + 16, sizeof fields);
+        return {fields[0], fields[1], fields[2], fields[3]};
+    }
+    // The gate's reply, so another order may be placed.
+    void Reply() { window.OnOrderReply(true, "", kGate); }
+
+    RecordingHost host;
+    RecordingScene scene;
+    client::EighthHouseWindow window;
+};
 
 }  // namespace ehtest

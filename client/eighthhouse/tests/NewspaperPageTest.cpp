@@ -22,8 +22,7 @@
 namespace client {
 namespace {
 
-constexpr AgentId kGate{4, 10};
-constexpr std::int32_t kOwn = 7;
+using ehtest::kOwn;
 
 NewsItemRecord Item(std::int32_t kind, std::int32_t acting, std::int32_t other, float value = 0.0f,
                     std::int32_t number = 1, std::uint32_t time = 0) {
@@ -37,21 +36,8 @@ NewsItemRecord Item(std::int32_t kind, std::int32_t acting, std::int32_t other, 
     return item;
 }
 
-class NewspaperTest : public ehtest::EighthHouseTest {
+class NewspaperTest : public ehtest::GateWindowTest {
 protected:
-    NewspaperTest() : host(theatre.get()), window(host, scene, 600, 1024, 768) {
-        theatre->SetPlayerName(kOwn, "Own", false, false);
-        theatre->SetPlayerName(12, "Ferris", false, false);
-        theatre->SetPlayerName(30, "Oona", false, false);
-        EXPECT_NE(theatre->CreateLocalAgent(80, 0, kGate, kOwn, TheatrePosition{0.0f, 0.0f, 0.0f, 1, 1},
-                                            kIdentityQuaternion, 0),
-                  nullptr);
-        EighthHouseAmountsMsg amounts;
-        amounts.gate = kGate;
-        amounts.first = 100.0f;
-        amounts.second = 100.0f;
-        window.OnAmountsUpdate(amounts);
-    }
     NewspaperPage& Paper() { return *window.Find<NewspaperPage>(kPageNewspaper); }
     void Show(std::uint32_t section, const std::vector<NewsItemRecord>& items) {
         NewsItemsMsg news;
@@ -60,16 +46,6 @@ protected:
         news.items = items;
         window.OnNewsItems(news);
     }
-    std::vector<std::uint32_t> LastOrder() const {
-        const auto& bytes = world.link.sent.back();
-        std::uint32_t fields[4];
-        std::memcpy(fields, bytes.data() + 16, sizeof fields);
-        return {fields[0], fields[1], fields[2], fields[3]};
-    }
-
-    ehtest::RecordingHost host;
-    ehtest::RecordingScene scene;
-    EighthHouseWindow window;
 };
 
 TEST_F(NewspaperTest, SellsFourSectionsPricedInBothResources) {

@@ -6,21 +6,33 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "client/eighthhouse/DistanceBearingPage.h"
+#include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
+#include "client/eighthhouse/EighthHousePlayerSelector.h"
+#include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/InGameEighthHouse.h"
+#include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/PerformActionPage.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/RunState.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/Button.h"
+#include "client/ui/TextField.h"
+#include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
@@ -40,10 +52,15 @@ protected:
     }
 
     // Logs on, negotiates, places the gate in the world and asks for view 6.
-    void EnterHouse(HouseFault fault) {
+    // With `gateObject` the peer sends the gate with the view instead of the test placing it.
+    void EnterHouse(HouseFault fault, float first = 40.0f, float second = 5.0f,
+                    std::optional<peers::ObjectFields> gateObject = std::nullopt) {
         script_ = std::make_unique<peers::NegotiationScript>(peers::NegotiationScript::Settings{});
         peers::EighthHouseScript::Settings settings;
         settings.fault = fault;
+        settings.first = first;
+        settings.second = second;
+        settings.gateObject = gateObject;
         house_ = std::make_unique<peers::EighthHouseScript>(settings);
         peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 23);
         ASSERT_NE(peer_, nullptr);
@@ -56,14 +73,42 @@ protected:
         AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(kStateRun));
-        ASSERT_NE(Session().Theatre()->CreateLocalAgent(
-                      3, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 3, 4}, client::kIdentityQuaternion, 0),
-                  nullptr);
+        if (!gateObject) {
+            ASSERT_NE(
+                Session().Theatre()->CreateLocalAgent(3, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 3, 4},
+                                                      client::kIdentityQuaternion, 0),
+                nullptr);
+        }
         ASSERT_TRUE(Session().RequestViewChange(client::kViewEighthHouse, 0));
         ASSERT_TRUE(StepUntil([&] { return Session().Views().Current() == client::kViewEighthHouse; }));
     }
     client::EighthHouseWindow& Window() {
         return *Session().Windows().Find<client::InGameEighthHouse>()->Window();
+    }
+    template <typename Page>
+    Page& PageOf(std::int32_t type) {
+        return *Window().Find<Page>(type);
+    }
+    static void ChoosePlayer(client::EighthHousePlayerSelector& selector, std::int32_t player) {
+        selector.GetNumberField().SetText(std::to_string(player));
+        selector.OnEnter(&selector.GetNumberField());
+    }
+    // Chooses a Perform Action row by its kind.
+    void ChooseAction(std::int32_t kind) {
+        auto& page = PageOf<client::PerformActionPage>(client::kPagePerformAction);
+        for (const auto& row : page.Rows()) {
+            if (row->Kind() == kind) {
+                page.OnButtonClicked(&row->GetSelectButton());
+            }
+        }
+    }
+    void BuyIntelligence(std::int32_t code) {
+        auto& page = PageOf<client::IntelligencePage>(client::kPageIntelligence);
+        for (const auto& item : page.Items()) {
+            if (item->ClassId() == code) {
+                page.OnButtonClicked(&item->GetBuyButton());
+            }
+        }
     }
 
     static constexpr client::AgentId kGate{1, 60};
@@ -86,14 +131,21 @@ TEST_F(EighthHousePeerTest, TheGateLetsThePlayerInAndSellsANewspaperSection) {
     EXPECT_FLOAT_EQ(Window().SecondAmount(), 4.0f);  // the general edition costs 1
     EXPECT_EQ(house_->Orders(), (std::vector<std::uint32_t>{49}));
     // A bribe removes an own item: its order goes to the gate.
+    std::int32_t bribed = -1;
     for (const auto& headline : paper.Headlines()) {
         if (headline->GetBribePanel() != nullptr) {
+            bribed = headline->HeadlineNumber();
             paper.OnButtonClicked(&headline->GetBribePanel()->GetIconButton());
             break;
         }
     }
     ASSERT_TRUE(StepUntil([&] { return house_->Orders().size() == 2 && !Window().OrderPending(); }));
     EXPECT_EQ(house_->Orders().back(), 51u);
+    // The paper comes again without the bribed item.
+    ASSERT_TRUE(StepUntil([&] { return paper.Headlines().size() == 12u; }));
+    for (const auto& headline : paper.Headlines()) {
+        EXPECT_NE(headline->HeadlineNumber(), bribed);
+    }
     // Water converts.
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderConvertWater, 0, 0, 0));
     ASSERT_TRUE(StepUntil([&] { return Window().FirstAmount() == 0.0f; }));
@@ -102,6 +154,123 @@ TEST_F(EighthHousePeerTest, TheGateLetsThePlayerInAndSellsANewspaperSection) {
         EXPECT_NE(entry.first, client::kLogBadRunRecord);
         EXPECT_NE(entry.first, client::kLogBadRunField);
     }
+}
+
+TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
+    using client::FloatBits;
+    EnterHouse(HouseFault::None, 40.0f, 60.0f);
+    Session().Theatre()->SetPlayerName(12, "Ferris", false, false);
+    ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 60.0f; }));
+    auto& intelligence = PageOf<client::IntelligencePage>(client::kPageIntelligence);
+    auto& bearing = PageOf<client::DistanceBearingPage>(client::kPageDistanceBearing);
+    auto& action = PageOf<client::PerformActionPage>(client::kPagePerformAction);
+    const struct {
+        const char* what;
+        std::function<void()> place;
+        std::uint32_t order;
+        std::vector<std::uint32_t> values;
+        float secondAfter;
+    } cases[] = {
+        {"intelligence about a player",
+         [&] {
+             BuyIntelligence(2400);
+             ChoosePlayer(intelligence.GetPlayerPanel().GetPlayerSelector(), 12);
+             intelligence.OnButtonClicked(&intelligence.GetPlayerPanel().GetOrderPanel().GetCaptionButton());
+         },
+         28,
+         {FloatBits(2400.0f), FloatBits(12.0f), 0},
+         52.0f},
+        {"intelligence about the world",
+         [&] {
+             BuyIntelligence(802);
+             intelligence.OnButtonClicked(&intelligence.GetHelpPanel().GetOrderPanel().GetIconButton());
+         },
+         28,
+         {FloatBits(802.0f), FloatBits(-1.0f), 0},
+         44.0f},
+        {"a bearing",
+         [&] { bearing.OnButtonClicked(&bearing.GetLockLine().GetBuyButton()); },
+         29,
+         {FloatBits(0.0f), FloatBits(0.0f), FloatBits(0.0f)},
+         40.0f},
+        {"the third action",
+         [&] {
+             ChooseAction(0);
+             action.GetSecondAmountBar().SetAmount(3.0f);
+             action.GetFirstAmountBar().SetAmount(16.0f);
+             action.OnButtonClicked(&action.GetPerformPanel().GetIconButton());
+         },
+         48,
+         {FloatBits(3.0f), FloatBits(16.0f), FloatBits(0.0f)},
+         39.0f},
+        {"the second action",
+         [&] {
+             ChooseAction(1);
+             ChoosePlayer(action.GetPlayerSelector(), 12);
+             action.GetSecondAmountBar().SetAmount(4.0f);
+             action.OnButtonClicked(&action.GetPerformPanel().GetCaptionButton());
+         },
+         47,
+         {FloatBits(4.0f), FloatBits(0.0f), FloatBits(12.0f)},
+         38.0f},
+        {"water",
+         [&] {
+             ChooseAction(2);
+             action.OnButtonClicked(&action.GetPerformPanel().GetIconButton());
+         },
+         30,
+         {0, 0, 0},
+         43.0f},
+    };
+    log.Take();
+    for (const auto& c : cases) {
+        const std::size_t before = house_->Orders().size();
+        c.place();
+        ASSERT_TRUE(StepUntil([&] {
+            return house_->Orders().size() == before + 1 && !Window().OrderPending();
+        })) << c.what;
+        EXPECT_EQ(house_->Orders().back(), c.order) << c.what;
+        EXPECT_EQ(house_->OrderValues().back(), c.values) << c.what;
+        ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == c.secondAfter; })) << c.what;
+        EXPECT_EQ(action.GetStatusLine().GetText().GetText(), client::UiText(502)) << c.what;
+    }
+    for (const std::uint32_t code : log.TakeCodes()) {
+        EXPECT_NE(code, client::kLogBadRunRecord);
+        EXPECT_NE(code, client::kLogBadRunField);
+        EXPECT_NE(code, client::kLogEighthHouseUnserved);
+    }
+}
+
+TEST_F(EighthHousePeerTest, TheGateSentWithTheViewOpensTheGateServices) {
+    peers::ObjectFields gate;
+    gate.rev = kGate.rev;
+    gate.slot = kGate.id;
+    gate.owner = 7;
+    gate.operation = 1;
+    gate.classId = peers::kGateClass;
+    gate.squareX = 3;
+    gate.squareY = 4;
+    EnterHouse(HouseFault::None, 40.0f, 5.0f, gate);
+    ASSERT_TRUE(StepUntil([&] {
+        Window().Update();
+        return Window().GetGateNameButton().GetCaptionText() != client::UiText(1309);
+    }));
+    EXPECT_NE(Session().Theatre()->FindAgent(kGate), nullptr);
+    EXPECT_EQ(Window().GetGateNameButton().GetCaptionText(), client::UiText(519) + "-60");
+}
+
+TEST_F(EighthHousePeerTest, ARefusedOrderSaysWhyAndChangesNoAmount) {
+    EnterHouse(HouseFault::None, 4.0f, 0.5f);
+    ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 0.5f; }));
+    auto& action = PageOf<client::PerformActionPage>(client::kPagePerformAction);
+    ChooseAction(0);
+    action.GetSecondAmountBar().SetAmount(0.5f);
+    action.OnButtonClicked(&action.GetPerformPanel().GetIconButton());
+    ASSERT_TRUE(StepUntil([&] { return house_->Orders().size() == 1 && !Window().OrderPending(); }));
+    EXPECT_EQ(action.GetStatusLine().GetText().GetText(),
+              "Failed: " + std::string(client::GameSession::ErrorText(5)) + ".");
+    EXPECT_FLOAT_EQ(Window().SecondAmount(), 0.5f);
+    EXPECT_FLOAT_EQ(Window().FirstAmount(), 4.0f);
 }
 
 TEST_F(EighthHousePeerTest, BadAmountsAndNewsAreDroppedAndLogged) {

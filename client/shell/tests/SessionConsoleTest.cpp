@@ -8,11 +8,13 @@
 #include "client/shell/ConsoleRecords.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/PlayerFinderWindow.h"
+#include "client/windows/status/SessionWindow.h"
 #include "client/windows/views/AgentClassListWindow.h"
 #include "client/windows/views/InGameClassList.h"
 #include "client/world/Island.h"
@@ -292,6 +294,19 @@ TEST_F(SessionConsoleTest, AmbassadorChatFallsBackToTheEighthHouseViewOnlyWhenAs
     Clear();
     EXPECT_FALSE(Session().RequestReport());
     EXPECT_EQ(watch.console.size(), 1u);
+}
+
+TEST_F(SessionConsoleTest, TheStatusPagesChatRowTakesTheAmbassadorWay) {
+    client::RunSessionAction(Session(), client::SessionWindow::kFirstChat);
+    EXPECT_EQ(watch.console,
+              std::vector<std::string>{
+                  "2:Failed because I couldn't find any quantum gates or communicators owned by you."});
+    EXPECT_TRUE(sent.empty());
+    Clear();
+    client::RunSessionAction(Session(), client::SessionWindow::kSecondChat);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(runtest::RunFixture::Int(sent[0], 8), 6);
+    EXPECT_TRUE(watch.console.empty());
 }
 
 class ShownScoreDelta final : public client::ScoreDeltaSeam {

@@ -102,6 +102,8 @@ TEST_F(SessionHelpPeerTest, AFailedConnectionOpensTheHelpPageOfItsReasonAndItsLi
     ClickOn(client::WidenAnsi(client::UiText(837)));  // start page
     EXPECT_EQ(window->GetHistory(), (std::vector<std::int32_t>{page, -15}));
     EXPECT_EQ(window->GetPageText(), help_->GetHelpManager()->GetHelpText(-15));
+    // The in-game windows read the same index through the session.
+    EXPECT_EQ(Session().HelpText(-62), help_->GetHelpManager()->GetHelpText(-62));
 }
 
 }  // namespace

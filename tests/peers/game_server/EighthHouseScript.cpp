@@ -1,5 +1,6 @@
 #include "tests/peers/game_server/EighthHouseScript.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -88,6 +89,11 @@ std::vector<std::uint32_t> EighthHouseScript::Orders() const {
     return orders_;
 }
 
+std::vector<std::vector<std::uint32_t>> EighthHouseScript::OrderValues() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
 float EighthHouseScript::First() const {
     std::lock_guard lock(mutex_);
     return settings_.first;
@@ -107,12 +113,25 @@ Bytes EighthHouseScript::Amounts() const {
                                                        : amounts;
 }
 
+ScriptAnswer EighthHouseScript::Grant() const {
+    ScriptAnswer answer;
+    if (settings_.gateObject) {
+        answer.messages.push_back(ObjectMessage(*settings_.gateObject));
+    }
+    answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
+    answer.messages.push_back(Amounts());
+    return answer;
+}
+
 std::vector<NewsItemFields> EighthHouseScript::Edition() const {
     // Every kind, some about the player's own empire.
     std::vector<NewsItemFields> items;
     const std::int32_t own = settings_.ownPlayer;
     for (std::int32_t kind = 0; kind <= 12; ++kind) {
         const bool ownDeed = kind % 3 == 0;
+        if (std::find(bribed_.begin(), bribed_.end(), 100 + kind) != bribed_.end()) {
+            continue;
+        }
         items.push_back({static_cast<std::uint32_t>(1700000000 + 3600 * kind), ownDeed ? own : 12,
                          kind == 5 || kind == 6 ? -1 : (ownDeed ? 12 : own), kind, 2.0f, 100 + kind});
     }
@@ -136,10 +155,7 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
     WireCursor view(message.bytes);
     view.take(8);
     if (message.type == msg::kViewChange && view.i32() == kHouseView && !view.failed()) {
-        ScriptAnswer answer;
-        answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
-        answer.messages.push_back(Amounts());
-        return answer;
+        return Grant();
     }
     const std::optional<CommandSeen> command = CommandSent(message);
     if (!command || command->agent.rev != settings_.gateRev || command->agent.slot != settings_.gateSlot) {
@@ -149,6 +165,7 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
         return ScriptAnswer{};
     }
     orders_.push_back(command->command);
+    values_.push_back(command->values);
     if (settings_.fault == HouseFault::EarlyClose) {
         closed_ = true;
         ScriptAnswer answer;
@@ -159,15 +176,13 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
         return ScriptAnswer{};
     }
     if (command->command == kEnterCommand) {
-        ScriptAnswer answer;
-        answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
-        answer.messages.push_back(Amounts());
-        return answer;
+        return Grant();
     }
-    return OnOrder(command->command, command->values.empty() ? 0u : command->values[0]);
+    const std::vector<std::uint32_t>& values = command->values;
+    return OnOrder(command->command, values.size() > 0 ? values[0] : 0u, values.size() > 1 ? values[1] : 0u);
 }
 
-ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value1) {
+ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2) {
     ScriptAnswer answer;
     const std::int32_t rev =
         settings_.fault == HouseFault::OtherAgent ? settings_.gateRev + 1 : settings_.gateRev;
@@ -196,8 +211,13 @@ ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value
     answer.messages.push_back(OrderReply(accepted, rev, settings_.gateSlot, order, accepted ? 0 : code));
     if (accepted) {
         answer.messages.push_back(Amounts());
-        if (order == 49) {
-            answer.messages.push_back(NewsItems(static_cast<std::uint32_t>(value), Edition(),
+        if (order == 51) {
+            // The bribed item leaves the paper, which comes again without it.
+            bribed_.push_back(static_cast<std::int32_t>(value));
+        }
+        if (order == 49 || order == 51) {
+            const float section = order == 49 ? value : std::bit_cast<float>(value2);
+            answer.messages.push_back(NewsItems(static_cast<std::uint32_t>(section), Edition(),
                                                 settings_.fault == HouseFault::OverCount));
         }
     }

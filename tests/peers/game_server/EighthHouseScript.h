@@ -8,6 +8,7 @@
 
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/GameServerWire.h"
+#include "tests/peers/game_server/WorldWire.h"
 
 namespace peers {
 
@@ -17,6 +18,9 @@ inline constexpr std::uint16_t kOrderRefused = 0x3042;
 inline constexpr std::uint16_t kHouseAmounts = 0x3043;
 inline constexpr std::uint16_t kNewsItems = 0x3045;
 }  // namespace msg
+
+// The class of the player's gate.
+inline constexpr std::uint8_t kGateClass = 80;
 
 // Ways the Eighth House's answers go wrong on purpose.
 enum class HouseFault {
@@ -64,6 +68,9 @@ public:
         float second = 5.0f;  // crystal moss
         std::uint32_t news = 2;
         HouseFault fault = HouseFault::None;
+        // The gate as an object of the world, sent with each grant of the
+        // view so that the player finds it without having looked at its square.
+        std::optional<ObjectFields> gateObject;
     };
 
     explicit EighthHouseScript(Settings settings);
@@ -72,6 +79,8 @@ public:
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
     // The orders seen, in order.
     std::vector<std::uint32_t> Orders() const;
+    // The three values of each order seen, as sent.
+    std::vector<std::vector<std::uint32_t>> OrderValues() const;
     float First() const;
     float Second() const;
 
@@ -79,14 +88,17 @@ public:
     static constexpr std::int32_t kHouseView = 6;
 
 private:
-    ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1);
+    ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2);
     Bytes Amounts() const;
+    ScriptAnswer Grant() const;
     std::vector<NewsItemFields> Edition() const;
     bool Pay(float price);
 
     mutable std::mutex mutex_;
     Settings settings_;
     std::vector<std::uint32_t> orders_;
+    std::vector<std::vector<std::uint32_t>> values_;
+    std::vector<std::int32_t> bribed_;  // headlines a bribe took out of the paper
     bool closed_ = false;
 };
 

@@ -174,16 +174,33 @@ int main(int argc, char** argv) {
     orderSettings.refusedOrders = {7};
     orderSettings.fault = orderFault;
     peers::OrderScript orders(std::move(orderSettings));
+    // The player's gate: asked before the session (its view) and the world (its orders).
+    peers::EighthHouseScript::Settings houseSettings;
+    houseSettings.ownPlayer = static_cast<std::int32_t>(player);
+    // The player's gate stands on the home island; "/chat" or its view lets the player in.
+    {
+        peers::WorldObject gate;
+        gate.fields.rev = houseSettings.gateRev;
+        gate.fields.slot = houseSettings.gateSlot;
+        gate.fields.owner = static_cast<std::int16_t>(player);
+        gate.fields.operation = 1;
+        gate.fields.classId = peers::kGateClass;
+        gate.fields.flags = 0x2;  // listed
+        gate.fields.squareX = 3;
+        gate.fields.squareY = 4;
+        gate.fields.offsets[0] = 100.0f;
+        gate.fields.offsets[1] = -60.0f;
+        gate.name = "Tide Gate";
+        worldSettings.objects.push_back(gate);
+        houseSettings.gateObject = gate.fields;
+    }
+    peers::EighthHouseScript house(houseSettings);
     peers::WorldScript world(std::move(worldSettings));
     // Conferences, with a second player who joins when invited.
     peers::ConferenceScript::Settings conferenceSettings;
     conferenceSettings.ownPlayer = static_cast<std::int32_t>(player);
     peers::ConferenceScript conferences(conferenceSettings);
 
-    // The player's gate: asked before the session (its view) and the world (its orders).
-    peers::EighthHouseScript::Settings houseSettings;
-    houseSettings.ownPlayer = static_cast<std::int32_t>(player);
-    peers::EighthHouseScript house(houseSettings);
     // The hunting mode ("/ar"): its view and its records, asked before the session grants views.
     peers::HuntingScript::Settings huntingSettings;
     huntingSettings.ownPlayer = static_cast<std::int32_t>(player);
