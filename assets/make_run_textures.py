@@ -22,7 +22,8 @@ SCANNER_BACKGROUND = (50, 17, 231, 222)  # the radar face with its caption strip
 SCANNER_CAPTION = (50, 196, 231, 222)  # the strip under the face
 SCANNER_ARROW = (13, 242, 23, 253)  # a distant island's arrow, its tip at (22, 247)
 SCANNER_CAMERA = (27, 242, 39, 254)  # the camera's mark
-SCANNER_FOLLOW = ((50, 226, 190, 238), (50, 240, 190, 252))  # the follow caption's two blink frames
+# The follow caption's two blink frames: the lamp beside it and the box round it.
+SCANNER_FOLLOW = ((200, 226, 208, 235), (50, 226, 195, 243))
 
 
 def inside(box, x, y):

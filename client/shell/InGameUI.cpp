@@ -40,7 +40,7 @@ bool GameSession::FocusMapOn(const AgentId* object, std::int32_t island) {
         return false;
     }
     const Vector3 focus = theatre->MapFocus();
-    views_->Find<EmpireView>()->SetMapFocus(focus);
+    views_->Find<EmpireView>()->TakeFocus(*theatre, object);
     if (DisplaySystem* display = TheDisplay()) {
         display->LookAt(Vector3(focus.x, focus.y, focus.z - kMapFocusLift), Vector3(0.0f, 0.0f, 1.0f));
     }

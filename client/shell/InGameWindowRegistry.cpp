@@ -15,6 +15,7 @@
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/views/InGameClassList.h"
+#include "client/windows/views/InGameScanner.h"
 
 namespace client {
 
@@ -33,6 +34,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // asks the chat first. Saved early: the notepad keeps its notes.
         {"chat",           [&chat, &session] { return std::make_unique<SessionChat>(chat, session); },
                                                         20,      5,      0,    60},
+        // Asked right after the chat: the detail view's scanner has the pointer before any window.
+        {"scanner",        &MakeInGameScanner,          25,      7,      0,   145},
         // Made before the windows that lie over it in view 6; asked after them. Saved late:
         // it keeps nothing.
         {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135},

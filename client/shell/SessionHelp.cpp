@@ -88,6 +88,12 @@ void SessionHelp::ShowContextHelp(std::optional<std::int32_t> page) {
     helpWindow_->ShowHelp(*page);
 }
 
+void SessionHelp::ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t classId) {
+    if (bubble_ && help_) {
+        bubble_->ShowAnsi(x, y, help_->GetItemTip(classId) + " (Press F1 for more)");
+    }
+}
+
 void SessionHelp::ShowHelpPage(std::int32_t id) {
     if (!helpWindow_) {
         return;

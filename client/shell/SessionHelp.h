@@ -34,6 +34,7 @@ public:
     void Destroy() override;
     void ShowContextHelp(std::optional<std::int32_t> page) override;
     void ShowHelpPage(std::int32_t id) override;
+    void ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t classId) override;
     void EnterRun() override;
     void RunTick() override;
     void LeaveRun() override;

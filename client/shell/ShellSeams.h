@@ -96,6 +96,8 @@ public:
     virtual void ShowContextHelp(std::optional<std::int32_t> page) = 0;
     // Opens the help window on a page (negative: a fixed page).
     virtual void ShowHelpPage(std::int32_t) {}
+    // The bubble at (x, y) with a class's short tip and the F1 hint; nothing without a bubble.
+    virtual void ShowItemTip(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*classId*/) {}
     // The run state's interface: the tutorial is made, and the tip of the day
     // shown when the player wants it.
     virtual void EnterRun() {}

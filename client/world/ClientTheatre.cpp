@@ -1,4 +1,5 @@
 #include "client/world/ClientTheatre.h"
+#include "client/display/RenderStateBlock.h"
 
 #include <cmath>
 #include <cstdio>

@@ -31,6 +31,7 @@ namespace client {
 class EventCanvas;
 class ScannerData;
 class EmpireCompass;
+class RenderStateBlock;
 
 // A label of the detail view is one target of the display's label overlay.
 using ObjectLabel = OverlayTarget;
@@ -791,6 +792,7 @@ private:
     std::unique_ptr<EmpireCompass> compass_;
     ResourceHandle highlightTexture_;
     std::array<ResourceHandle, 2> gravityTextures_{};
+    std::unique_ptr<RenderStateBlock> wellBlock_;
     core::Stopwatch restWatch_;
     std::int32_t restX_ = -1;
     std::int32_t restY_ = -1;

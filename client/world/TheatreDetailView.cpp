@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/display/DisplaySystem.h"
+#include "client/display/RenderStateBlock.h"
 #include "client/display/TextureManager.h"
 #include "client/scene/LandscapeCollision.h"
 #include "client/world/ClientTheatre.h"
@@ -15,6 +16,7 @@
 #include "core/SettingsStore.h"
 #include "core/TextEdit.h"
 #include "platform/base/Clock.h"
+#include "platform/gfx/Math.h"
 
 namespace client {
 namespace {
@@ -486,12 +488,20 @@ void ClientTheatre::DrawSquareAgents(GridSquare& cell, std::int32_t pointerX, st
 
 void ClientTheatre::DrawGravityWells(GridSquare& cell) {
     DisplaySystem* display = services_.display;
-    if (display == nullptr || !gravityWells_ || cell.islands.Front() == nullptr) {
+    if (display == nullptr || !gravityWells_ || !wellBlock_ || cell.islands.Front() == nullptr) {
         return;
     }
-    for (Island* island = cell.islands.Front(); island != nullptr; island = cell.islands.Next(island)) {
-        display->DrawSelectionMarker(island->IslandType(), island->GetPosition(), 0.3f);
-        display->DrawSelectionMarker(island->IslandType(), island->GetPosition(), -0.3f);
+    platform::D3DXMATRIX identity;
+    platform::D3DXMatrixIdentity(&identity);
+    display->SetWorldTransform(identity);
+    // Each picture turns its own way: one pass a picture, so each batch keeps one texture.
+    constexpr float kRates[2] = {0.3f, -0.3f};
+    for (std::size_t pass = 0; pass < gravityTextures_.size(); ++pass) {
+        display->BeginWorldTriangles(wellBlock_.get(), gravityTextures_[pass]);
+        for (Island* island = cell.islands.Front(); island != nullptr; island = cell.islands.Next(island)) {
+            display->DrawSelectionMarker(island->IslandType(), island->GetPosition(), kRates[pass]);
+        }
+        display->FlushWorldTriangles();
     }
 }
 
@@ -514,6 +524,14 @@ void ClientTheatre::LoadViewTextures() {
     if (!gravityWells_) {
         return;
     }
+    // The rings glow: added to what lies below, never hiding it or the depth.
+    wellBlock_ = std::make_unique<RenderStateBlock>();
+    wellBlock_->SetAlphaBlendEnable(1);
+    wellBlock_->SetSrcBlend(platform::D3DBLEND_SRCALPHA);
+    wellBlock_->SetDestBlend(platform::D3DBLEND_ONE);
+    wellBlock_->SetZWriteEnable(0);
+    wellBlock_->SetLighting(0);
+    wellBlock_->SetCullMode(platform::D3DCULL_NONE);
     const char* files[2] = {"assets\\textures\\gravity_well_effect1.jpg",
                             "assets\\textures\\gravity_well_effect2.jpg"};
     for (std::size_t i = 0; i < gravityTextures_.size(); ++i) {
@@ -529,6 +547,7 @@ void ClientTheatre::ReleaseViewTextures() {
     if (textures == nullptr) {
         return;
     }
+    wellBlock_.reset();
     for (ResourceHandle* handle : {&highlightTexture_, &gravityTextures_[0], &gravityTextures_[1]}) {
         if (!handle->IsNone()) {
             textures->ReleaseIfLoaded(*handle);

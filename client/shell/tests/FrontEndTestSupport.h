@@ -34,6 +34,8 @@ struct HelpCalls {
     std::vector<std::string> calls;
     std::vector<const client::Widget*> rootAtEnter;
     std::vector<const client::Widget*> rootAtLeave;
+    // "x,y class" of every bubble tip asked for.
+    std::vector<std::string> tips;
 };
 
 // Notes the help pages the states open and the run state's calls.
@@ -47,6 +49,9 @@ public:
     void Destroy() override {}
     void ShowContextHelp(std::optional<std::int32_t>) override {}
     void ShowHelpPage(std::int32_t page) override { pages_.push_back(page); }
+    void ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t classId) override {
+        calls_.tips.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(classId));
+    }
     void EnterRun() override {
         calls_.calls.push_back("enter");
         calls_.rootAtEnter = Root();

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/display/DisplaySystem.h"
+#include "client/display/QuadBlitter.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/InGameWindows.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/EmpireView.h"
@@ -24,8 +27,10 @@
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/ToolbarWindow.h"
+#include "client/windows/views/InGameScanner.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientDatabase.h"
+#include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
 
 namespace {
@@ -258,6 +263,129 @@ TEST_F(ViewsTest, TheDetailStepDrawsItsSquareAndASquareOutsideTheGridGivesTheSta
         EXPECT_EQ(Views().Current(), kViewStatus);
     }
     EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{kViewStatus, 0}}));
+}
+
+TEST(EmpireMapOptions, NamesCloseUpEventsWithThePickFilterMarkersWithTheStatusFilter) {
+    const struct {
+        float eyeZ;
+        bool pickFilter, statusFilter;
+        std::uint32_t options;
+    } cases[] = {
+        {-20.0f, false, false, 0x100}, {-34.0f, false, false, 0},   {-50.0f, true, false, 0x200},
+        {-50.0f, false, true, 0x400},  {-10.0f, true, true, 0x700},
+    };
+    for (const auto& c : cases) {
+        client::StatusMapSwitches switches;
+        switches.pickFilter = c.pickFilter;
+        switches.statusFilter = c.statusFilter;
+        EXPECT_EQ(client::EmpireMapOptions(c.eyeZ, switches), c.options)
+            << c.eyeZ << " " << c.pickFilter << c.statusFilter;
+    }
+}
+
+TEST(FollowFrames, BlinkWithTwiceTheSineOfTheSeconds) {
+    const struct {
+        double seconds;
+        std::uint8_t alpha;
+    } cases[] = {{0.0, 127}, {0.7853981634, 255}, {2.3561944902, 0}, {1.5707963268, 127}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(client::FollowFrameAlpha(c.seconds), c.alpha) << c.seconds;
+    }
+}
+
+TEST_F(ViewsTest, TheMapHighlightsTheObjectItWasCentredOnAndNotAnIsland) {
+    AddIsland(5, 3, 2);
+    ASSERT_TRUE(World().CreateLocalAgent(1, client::Agent::kFlagListed, {1, 10}, 7,
+                                         TheatrePosition{5, 6, 0, 3, 2}, {0, 0, 0, 1}, 0));
+    ASSERT_TRUE(Grant(kViewEmpire, 0));
+    const AgentId agent{1, 10};
+    const AgentId missing{1, 99};
+    ASSERT_TRUE(Session().FocusMapOn(&agent, -1));
+    EXPECT_EQ(Empire().FocusedObject(), agent);
+    // A missing object centres on the island, which carries no highlight of an object.
+    ASSERT_TRUE(Session().FocusMapOn(&missing, 5));
+    EXPECT_TRUE(Empire().FocusedObject().IsNone());
+    ASSERT_TRUE(Views().FocusMap(World(), &agent, -1));
+    EXPECT_EQ(Empire().FocusedObject(), agent);
+    Views().ResetRun();
+    EXPECT_TRUE(Empire().FocusedObject().IsNone());
+}
+
+TEST_F(ViewsTest, TheDetailStepLabelsByTheSessionsFilterAndHighlightsTheObjectGoneTo) {
+    AddIsland(5, 3, 2);
+    ASSERT_TRUE(World().CreateLocalAgent(1, client::Agent::kFlagListed | client::Agent::kFlagMobile, {1, 10},
+                                         7, TheatrePosition{5, 6, 0, 3, 2}, {0, 0, 0, 1}, 0));
+    ASSERT_TRUE(Grant(kViewDetail, 23));
+    const struct {
+        std::uint32_t filter;
+        std::size_t labels;
+    } cases[] = {{0, 2}, {0x1, 1}, {0x2, 1}, {0x1 | 0x2, 0}};
+    for (const auto& c : cases) {
+        Detail().Labels().filter = c.filter;
+        Detail().Step(10, 300);
+        EXPECT_EQ(World().Labels().size(), c.labels) << c.filter;
+    }
+    ASSERT_TRUE(Views().GoToObject(AgentId{1, 10}, false));
+    EXPECT_EQ(Detail().Labels().highlighted, (AgentId{1, 10}));
+    Views().ResetRun();
+    EXPECT_TRUE(Detail().Labels().highlighted.IsNone());
+    EXPECT_EQ(Detail().Labels().filter, 0u);
+}
+
+TEST_F(ViewsTest, AnObjectUnderThePointerGivesItsClassTipWhileBubblesAreOnAndTheScannerAnswersFOne) {
+    // Class 60 at the square's centre: the scanner's blip at (width - 114, 105).
+    ASSERT_TRUE(World().CreateLocalAgent(60, client::Agent::kFlagListed, {1, 10}, 7,
+                                         TheatrePosition{0, 0, 0, 3, 2}, {0, 0, 0, 1}, 0));
+    ASSERT_TRUE(Grant(kViewDetail, 23));
+    client::ToolbarWindow* toolbar = Session().Windows().Find<client::InGameToolbar>()->Window();
+    ASSERT_NE(toolbar, nullptr);
+    const std::int32_t width = display->Width();
+    const struct {
+        std::int32_t x, y;
+        std::int32_t bubbleBox;  // checked: bubbles off
+        std::int32_t hoveredClass;
+        std::vector<std::string> tips;
+        std::optional<std::int32_t> page;
+    } cases[] = {
+        {width - 114,
+         105,
+         0,
+         60,
+         {std::to_string(width - 110) + ",105 60"},
+         client::InGameScanner::kHelpPage},
+        {width - 114, 105, 1, 60, {}, client::InGameScanner::kHelpPage},
+        {width - 60, 40, 0, -1, {}, client::InGameScanner::kHelpPage},
+        // The scanner's lower strip and the world beside it are not the scanner.
+        {width - 150, 210, 0, -1, {}, Detail().HelpPage()},
+        {10, 300, 0, -1, {}, Detail().HelpPage()},
+    };
+    for (const auto& c : cases) {
+        toolbar->GetBubbleBox()->SetChecked(c.bubbleBox);
+        helpCalls.tips.clear();
+        Detail().Step(c.x, c.y);
+        EXPECT_EQ(Detail().HoveredClass(), c.hoveredClass) << c.x << "," << c.y;
+        EXPECT_EQ(helpCalls.tips, c.tips) << c.x << "," << c.y;
+        EXPECT_EQ(Session().ContextHelpPage(), c.page) << c.x << "," << c.y;
+    }
+    // The scanner is the detail view's: the map's F1 is the map's page.
+    Detail().Step(width - 114, 105);
+    ASSERT_TRUE(Grant(kViewEmpire, 0));
+    EXPECT_EQ(Session().ContextHelpPage(), Empire().HelpPage());
+}
+
+TEST_F(ViewsTest, TheFollowCaptionBlinksItsTwoFramesWhileTheCameraFollows) {
+    AddIsland(5, 3, 2);
+    ASSERT_TRUE(Grant(kViewDetail, 23));
+    client::QuadBlitter* blitter = client::TheQuadBlitter();
+    ASSERT_NE(blitter, nullptr);
+    Session().Services().camera->ClearFollow();
+    blitter->TakeBlitCount();
+    Detail().Step(10, 300);
+    const std::int32_t still = blitter->TakeBlitCount();
+    ASSERT_TRUE(Views().CameraToIsland(5));
+    ASSERT_TRUE(Session().Services().camera->Following());
+    Detail().Step(10, 300);
+    EXPECT_EQ(blitter->TakeBlitCount(), still + 2);
 }
 
 TEST_F(ViewsTest, TheEmpireStepKeepsItsViewWhileTheMapPicksNothing) {

@@ -1,12 +1,19 @@
 #include "client/shell/views/DetailView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/display/DisplaySystem.h"
+#include "client/display/QuadBlitter.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/windows/status/InGameToolbar.h"
+#include "client/windows/status/ToolbarWindow.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
@@ -34,8 +41,31 @@ constexpr std::int32_t kCaptionLeftFromRight = 180;
 constexpr std::int32_t kCaptionRightFromRight = 40;
 constexpr std::int32_t kCaptionTop = 198;
 constexpr std::int32_t kCaptionBottom = 210;
+// The follow caption's two blinking frames from the scanner's picture: the
+// lamp beside it and the box round it (left and right from the screen's
+// right edge, top, bottom; the picture's corner).
+struct FollowFrame {
+    std::int32_t leftFromRight, rightFromRight, top, bottom, sourceX, sourceY;
+};
+constexpr FollowFrame kFollowFrames[] = {{199, 191, 200, 209, 200, 226}, {183, 38, 196, 213, 50, 226}};
+
+// The bubble's tip of the hovered object's class, while the player wants bubbles.
+void ShowClassTip(GameSession& session, std::int32_t classId, std::int32_t x, std::int32_t y) {
+    const InGameToolbar* toolbar = session.Windows().Find<InGameToolbar>();
+    const ToolbarWindow* window = toolbar != nullptr ? toolbar->Window() : nullptr;
+    HelpSeam* help = session.Services().help.get();
+    if (classId < 0 || window == nullptr || !window->IsBubbleHelpOn() || help == nullptr) {
+        return;
+    }
+    help->ShowItemTip(x + 4, y, classId);
+}
 
 }  // namespace
+
+std::uint8_t FollowFrameAlpha(double seconds) {
+    const double alpha = (std::sin(2.0 * seconds) + 1.0) * 127.5;
+    return static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 255.0));
+}
 
 DetailView::DetailView(SessionViews& views) : SessionView(views, kTraits) {}
 
@@ -166,6 +196,8 @@ void DetailView::Reset() {
     camera_ = SavedCamera{};
     helpPending_ = false;
     followCaptionHovered_ = false;
+    labels_ = LabelOptions{};
+    hoveredClass_ = -1;
 }
 
 void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
@@ -195,8 +227,9 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     AgentId object{0, AgentId::kNone};
     std::int32_t scannerIsland = -1;
     AgentId scannerObject{0, AgentId::kNone};
+    const AgentId* highlighted = labels_.highlighted.IsNone() ? nullptr : &labels_.highlighted;
     if (!theatre->DrawDetailView(views.DetailSquare(), pointerX, pointerY, island, object, &scannerIsland,
-                                 &scannerObject, 0, nullptr, true, 0)) {
+                                 &scannerObject, labels_.filter, highlighted, labels_.showDistance, 0)) {
         views.FallBackToStatus();
         return;
     }
@@ -211,11 +244,17 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     if (island != -1) {
         pointer.hoveredIsland = island;
     }
+    hoveredClass_ = -1;
+    if (const Agent* agent = object.IsNone() ? nullptr : theatre->FindAgent(object)) {
+        hoveredClass_ = agent->ClassId();
+        ShowClassTip(session, hoveredClass_, pointerX, pointerY);
+    }
     followCaptionHovered_ = false;
     if (CameraController* camera = Camera()) {
         const std::int32_t width = CurrentScreen().width;
         std::uint32_t colour = 0xFF00FF00u;
         if (camera->Following()) {
+            DrawFollowFrames(*display, width);
             const bool inside = pointerX >= width - kCaptionLeftFromRight &&
                                 pointerX < width - kCaptionRightFromRight && pointerY >= kCaptionTop &&
                                 pointerY < kCaptionBottom;
@@ -230,6 +269,22 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     pie.Draw();
     display->Flush2D();
     RefreshInGameWindows(session);
+}
+
+void DetailView::DrawFollowFrames(DisplaySystem& display, std::int32_t width) {
+    QuadBlitter* blitter = TheQuadBlitter();
+    if (blitter == nullptr) {
+        return;
+    }
+    if (!blink_.IsRunning()) {
+        blink_.Start();
+    }
+    const std::uint32_t colour =
+        (static_cast<std::uint32_t>(FollowFrameAlpha(blink_.Seconds())) << 24) | 0x00ffffffu;
+    for (const FollowFrame& frame : kFollowFrames) {
+        blitter->Blit(width - frame.leftFromRight, frame.top, width - frame.rightFromRight, frame.bottom,
+                      colour, display.ScannerTexture(), frame.sourceX, frame.sourceY, false, false);
+    }
 }
 
 std::unique_ptr<SessionView> MakeDetailView(SessionViews& views) {

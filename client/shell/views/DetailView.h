@@ -4,8 +4,14 @@
 #include <memory>
 
 #include "client/shell/views/SessionView.h"
+#include "core/Stopwatch.h"
 
 namespace client {
+
+class DisplaySystem;
+
+// The follow caption's frames blink with this alpha, t seconds after they first showed.
+std::uint8_t FollowFrameAlpha(double seconds);
 
 // View 3: one grid square up close. The other windows ask for it with what
 // the camera is to find on arrival; leaving it keeps its camera and square for
@@ -18,6 +24,15 @@ public:
         AgentId objectToFind;
         // Put the camera where the stored camera says.
         bool cameraRestore = false;
+    };
+
+    // The session's choices for the square's labels.
+    struct LabelOptions {
+        // The world's label filter bits (0: every label with its texts).
+        std::uint32_t filter = 0;
+        // Drawn highlighted with its bars (none: nothing).
+        AgentId highlighted{0, AgentId::kNone};
+        bool showDistance = true;
     };
 
     explicit DetailView(SessionViews& views);
@@ -47,12 +62,21 @@ public:
     bool HelpPending() const { return helpPending_; }
     void SetHelpPending(bool pending) { helpPending_ = pending; }
     bool FollowCaptionHovered() const { return followCaptionHovered_; }
+    LabelOptions& Labels() { return labels_; }
+    const LabelOptions& Labels() const { return labels_; }
+    // The class of the object under the pointer in the last step (-1 none).
+    std::int32_t HoveredClass() const { return hoveredClass_; }
 
 private:
+    void DrawFollowFrames(DisplaySystem& display, std::int32_t width);
+
     ArrivalPlan arrival_;
     SavedCamera camera_;
     bool helpPending_ = false;
     bool followCaptionHovered_ = false;
+    LabelOptions labels_;
+    std::int32_t hoveredClass_ = -1;
+    core::Stopwatch blink_;
 };
 
 std::unique_ptr<SessionView> MakeDetailView(SessionViews& views);

@@ -7,6 +7,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/InGameWindows.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
@@ -28,6 +29,17 @@ constexpr float kEdgeFactor = 1.2f;
 constexpr float kObjectsBelowZ = -34.0f;
 
 }  // namespace
+
+std::uint32_t EmpireMapOptions(float eyeZ, const StatusMapSwitches& switches) {
+    std::uint32_t options = eyeZ > kObjectsBelowZ ? ClientTheatre::kMapIslandNames : 0u;
+    if (switches.pickFilter) {
+        options |= ClientTheatre::kMapEvents;
+    }
+    if (switches.statusFilter) {
+        options |= ClientTheatre::kMapMarkers;
+    }
+    return options;
+}
 
 EmpireView::EmpireView(SessionViews& views) : SessionView(views, kTraits) {}
 
@@ -80,6 +92,13 @@ void EmpireView::Reset() {
     zoomTogglePending_ = false;
     mapSelection_ = -1;
     selectedOnMap_ = -1;
+    focusedObject_ = AgentId{0, AgentId::kNone};
+}
+
+void EmpireView::TakeFocus(const ClientTheatre& theatre, const AgentId* object) {
+    mapFocus_ = theatre.MapFocus();
+    const bool found = object != nullptr && theatre.FindAgent(*object) != nullptr;
+    focusedObject_ = found ? *object : AgentId{0, AgentId::kNone};
 }
 
 bool EmpireView::Input(std::int32_t button) {
@@ -157,8 +176,7 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     display->GetCameraPosition(eye);
     display->RenderZiredSphere(eye);
     display->GetCameraPosition(eye);
-    std::uint32_t options = eye.z > kObjectsBelowZ ? ClientTheatre::kMapIslandNames : 0u;
-    options |= ClientTheatre::kMapEvents | ClientTheatre::kMapMarkers;
+    const std::uint32_t options = EmpireMapOptions(eye.z, session.StatusSwitches().Switches());
     const InGameClassList* classList = session.Windows().Find<InGameClassList>();
     const ClassListDisplayMode mode =
         classList != nullptr ? classList->GetDisplayMode() : ClassListDisplayMode{};
@@ -174,8 +192,9 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     AgentId listPicked{0, AgentId::kNone};
     std::int32_t marker = -1;
     std::int32_t event = -1;
+    // No island window is pinned yet: the island pop-ups are not in.
     theatre->DrawTheatreMap(pointerX, pointerY, island, object, options, &listPicked, marker, listBottom,
-                            object, -1, event, mode);
+                            focusedObject_, -1, event, mode);
     if (!listPicked.IsNone()) {
         object = listPicked;
     }

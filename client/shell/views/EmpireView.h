@@ -7,6 +7,13 @@
 
 namespace client {
 
+struct StatusMapSwitches;
+
+// The status map's option bits: island names close to the map (eye z above
+// -34), the recent events with the overlay's pick filter, the markers with its
+// status filter.
+std::uint32_t EmpireMapOptions(float eyeZ, const StatusMapSwitches& switches);
+
 // View 2: the whole world as a map. Its camera is kept on leaving and put
 // back on the next visit; the first visit looks down on the map focus.
 class EmpireView final : public SessionView {
@@ -30,12 +37,17 @@ public:
     // The map's focus point: the world view moves it as the player points.
     const Vector3& MapFocus() const { return mapFocus_; }
     void SetMapFocus(const Vector3& focus) { mapFocus_ = focus; }
+    // The world centred its map: the view takes the focus, and the object it
+    // centred on (none for an island) is drawn with the highlight.
+    void TakeFocus(const ClientTheatre& theatre, const AgentId* object);
+    const AgentId& FocusedObject() const { return focusedObject_; }
     bool MapZoom() const { return mapZoom_; }
     std::int32_t SelectedOnMap() const { return selectedOnMap_; }
 
 private:
     SavedCamera camera_;
     Vector3 mapFocus_{0.0f, 0.0f, 0.0f};
+    AgentId focusedObject_{0, AgentId::kNone};
     bool mapZoom_ = false;
     bool zoomTogglePending_ = false;
     std::int32_t mapSelection_ = -1;

@@ -193,7 +193,7 @@ bool SessionViews::FocusMap(ClientTheatre& theatre, const AgentId* object, std::
     if (!theatre.UpdateMapFocus(object, island)) {
         return false;
     }
-    Find<EmpireView>()->SetMapFocus(theatre.MapFocus());
+    Find<EmpireView>()->TakeFocus(theatre, object);
     return true;
 }
 

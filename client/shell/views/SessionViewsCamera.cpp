@@ -181,6 +181,8 @@ bool SessionViews::GoToObject(AgentId id, bool select) {
     if (!CameraToAgent(id)) {
         return false;
     }
+    // The object gone to stays highlighted in its square.
+    Find<DetailView>()->Labels().highlighted = id;
     if (select) {
         session_.Services().pieMenu->SelectObject(id, PieManager::kReplace);
     }

@@ -15,6 +15,9 @@ namespace client {
 
 class Button;
 class ClientTheatre;
+class NinePieceFrame;
+class ScrollBar;
+class ScrollView;
 
 // The side window of the status view: the class groups and the display
 // options, each row a check box whose unchecked state marks the one
@@ -38,6 +41,12 @@ public:
     void LayoutEntries();
     CheckBox* Row(std::int32_t group, std::int32_t row) const;
     Button* Header(std::int32_t group) const;
+    ScrollBar& GetScrollBar() const { return *scrollBar_; }
+    ScrollView& GetScrollView() const { return *view_; }
+    // A group's body frame shows while the group is open far enough.
+    bool BodyFrameShown(std::int32_t group) const;
+
+    void SetSize(std::int32_t width, std::int32_t height) override;
 
     void Draw(ClipRect clip) override;
     bool OnMouseEnter(MouseEvent event) override;
@@ -49,6 +58,8 @@ public:
 private:
     class Entry;
     struct Group {
+        std::unique_ptr<NinePieceFrame> headerFrame;
+        std::unique_ptr<NinePieceFrame> bodyFrame;
         std::unique_ptr<Button> header;
         std::vector<std::unique_ptr<Entry>> rows;
     };
@@ -60,6 +71,9 @@ private:
     std::int32_t maximumHeight_;
     std::int32_t widestOption_ = 0;
     bool pointerOver_ = false;
+    std::unique_ptr<NinePieceFrame> frame_;
+    std::unique_ptr<ScrollView> view_;
+    std::unique_ptr<ScrollBar> scrollBar_;
     std::vector<std::string> captions_;
     std::vector<Group> groups_;
     core::Stopwatch animation_;

@@ -462,6 +462,9 @@ TEST(ObjectPeerTest, TheServedSmallWorldFitsItsSessionSetUp) {
     EXPECT_EQ(theatre.FindAgent({1, 11})->Motion()->goalMode, 1);
     EXPECT_EQ(theatre.FindAgent({1, 14})->Host(), (AgentId{1, 10}));
     EXPECT_NE(theatre.FindAgent({1, 12})->Body(), nullptr);
+    ASSERT_NE(theatre.FindAgent({1, 20}), nullptr);
+    EXPECT_EQ(theatre.FindAgent({1, 20})->ClassId(), 56);
+    EXPECT_EQ(theatre.FindAgent({1, 20})->Kind(), 2) << "a building";
     EXPECT_NE(theatre.LandscapeForSquare(3 + 4 * 16), nullptr);
     EXPECT_EQ(log.CountOf(client::kLogWorldAgentOp), 0u);
     EXPECT_EQ(log.CountOf(client::kLogWorldIslandList), 0u);

@@ -318,6 +318,7 @@ inline std::vector<ClassSpec> StandardClasses() {
         {4, 3, "Shot", {}, {}, {}},
         {5, 5, "Rock", {}, {}, {}},
         {15, 1, "Ark", {}, {}, {}},
+        {56, 2, "Watchtower", {}, {}, {}},
         {57, 2, "Mast", {}, {}, {}},
         {80, 2, "Gate", {}, {}, {}},
         {91, 4, "Lantern", {}, {}, {}},
