@@ -73,13 +73,6 @@ public:
     virtual void SetSessionValue(std::int32_t value) = 0;
 };
 
-// The helper character: says a console line in its speech bubble.
-class MascotSeam {
-public:
-    virtual ~MascotSeam() = default;
-    virtual void Say(std::u16string_view text) = 0;
-};
-
 // Particle systems made by id and placed in the world.
 class ParticleSeam {
 public:
@@ -107,7 +100,6 @@ struct InGameWindows {
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
     std::unique_ptr<FirstSessionSeam> firstSession;
-    std::unique_ptr<MascotSeam> mascot;
 };
 
 }  // namespace client
