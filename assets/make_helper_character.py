@@ -39,18 +39,20 @@ EYE_CENTRES = (18, 46)
 
 def body():
     c = Canvas(256, 256)
-    # Coat: a rounded trapezoid from the shoulders down, arms at its sides.
+    # Coat: a trapezoid from the shoulders down, arms at its sides; all of it
+    # inside the picture's 200 texels.
     for y in range(136, 256):
-        half = 56 + (y - 136) // 3
+        half = 46 + (y - 136) // 4
         c.fill(FACE_X - half, y, FACE_X + half, y + 1, COAT)
     c.fill(FACE_X - 4, 140, FACE_X + 4, 256, COAT_DARK)
     for y in (170, 200, 230):
         c.disc(FACE_X + 12, y, 4, GOLD)
     for side in (-1, 1):
-        for y in range(150, 230):
-            x = FACE_X + side * (62 + (y - 150) // 4)
-            c.fill(min(x, x + side * 18), y, max(x, x + side * 18), y + 1, COAT_DARK)
-        c.disc(FACE_X + side * (88 if side > 0 else 86), 236, 11, SKIN)
+        for y in range(146, 232):
+            inner = 44 + (y - 146) // 5
+            x0, x1 = FACE_X + side * inner, FACE_X + side * (inner + 14)
+            c.fill(min(x0, x1), y, max(x0, x1), y + 1, COAT_DARK)
+        c.disc(FACE_X + side * 68, 236, 9, SKIN)
     # Collar and neck.
     c.fill(FACE_X - 14, 124, FACE_X + 14, 142, SKIN)
     c.fill(FACE_X - 30, 136, FACE_X + 30, 144, WHITE)
