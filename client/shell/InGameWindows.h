@@ -67,12 +67,6 @@ public:
     virtual bool IsShown() const { return false; }
 };
 
-class FirstSessionSeam {
-public:
-    virtual ~FirstSessionSeam() = default;
-    virtual void SetSessionValue(std::int32_t value) = 0;
-};
-
 // Particle systems made by id and placed in the world.
 class ParticleSeam {
 public:
@@ -99,7 +93,6 @@ struct InGameWindows {
     std::unique_ptr<AdvancedStatusBarSeam> statusBar;
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
-    std::unique_ptr<FirstSessionSeam> firstSession;
 };
 
 }  // namespace client
