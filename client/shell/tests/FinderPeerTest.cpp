@@ -13,6 +13,7 @@
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GamePeerSupport.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/TextField.h"
@@ -44,12 +45,8 @@ protected:
         peers::SessionFields fields;
         fields.playerNames = {{31, "Zephyr Reach"}, {32, "Quill Harbour"}};
         session_ = std::make_unique<peers::SessionScript>(std::move(fields), std::move(faults));
-        peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 29);
+        peer_ = peertest::StartScriptedPeer(static_cast<int>(::getpid()) + 29, *negotiation_, *session_);
         ASSERT_NE(peer_, nullptr);
-        peer_->SetResponder([this](const peers::MessageSeen& message) {
-            return peers::SessionScript::Answers(message.type) ? session_->Answer(message)
-                                                               : negotiation_->Answer(message);
-        });
         AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(client::kStateRun));

@@ -10,6 +10,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GamePeerSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/windows/status/FirstSessionWindow.h"
 #include "tests/peers/game_server/FirstSessionOption.h"
@@ -47,12 +48,8 @@ TEST_P(FirstSessionPeerTest, TheWelcomeComesUpWithTheHomeIslandTheSetUpNames) {
     peers::ApplyFirstSession(GetParam().session, settings.setup);
     negotiation_ = std::make_unique<peers::NegotiationScript>(std::move(settings));
     session_ = std::make_unique<peers::SessionScript>(peers::SessionFields{});
-    peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 23);
+    peer_ = peertest::StartScriptedPeer(static_cast<int>(::getpid()) + 23, *negotiation_, *session_);
     ASSERT_NE(peer_, nullptr);
-    peer_->SetResponder([this](const peers::MessageSeen& message) {
-        return peers::SessionScript::Answers(message.type) ? session_->Answer(message)
-                                                           : negotiation_->Answer(message);
-    });
     AutoLogonTo(peer_->port());
     MakeFrontEndApplication();
     ASSERT_TRUE(StepUntilState(client::kStateRun));
