@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <span>
 
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
@@ -48,7 +50,8 @@ constexpr std::int32_t kWedges = 64;
 constexpr double kWedgeAngle = 2.0 * 3.14159265358979323846 / kWedges;
 constexpr std::int32_t kMarkerSize = 64;
 constexpr std::uint32_t kMarkerBlinkBit = 512;
-constexpr std::int32_t kHelpTextMesh = 11;
+// The class property that names a class's model mesh.
+constexpr std::int32_t kMeshProperty = 11;
 constexpr float kHomeDistance = 150.0f;
 
 constexpr std::int32_t kTextHome = 262;
@@ -293,7 +296,7 @@ void FirstSessionWindow::ShowNextUnit() {
     std::int32_t mesh = 1;
     std::int32_t pose = 0;
     if (world_ != nullptr) {
-        if (!world_->ClassTable().GetIntProperty(unit_, kHelpTextMesh, mesh)) {
+        if (!world_->ClassTable().GetIntProperty(unit_, kMeshProperty, mesh)) {
             mesh = 1;
         }
         pose = world_->ClassTable().GetClassCategory(unit_);
