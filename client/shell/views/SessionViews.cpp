@@ -299,10 +299,8 @@ void SessionViews::Idle(ClientTheatre& theatre) {
 }
 
 bool SessionViews::OpenFirstSessionWindow() {
+    // Without a world it shows no home island and no unit models.
     ClientTheatre* theatre = session_.Theatre();
-    if (theatre == nullptr) {
-        return false;
-    }
     CloseFirstSessionWindow();
     if (!welcomeHost_) {
         welcomeHost_ = std::make_unique<SessionWelcomeHost>(session_);

@@ -81,7 +81,7 @@ public:
     // The first session's welcome window is up.
     bool FirstSessionWindow() const { return welcome_ != nullptr; }
     ::client::FirstSessionWindow* Welcome() const { return welcome_.get(); }
-    // Makes the welcome window over the current world; false without a world.
+    // Makes the welcome window over the current world (if any); true once it is up.
     bool OpenFirstSessionWindow();
     void CloseFirstSessionWindow();
     // The set-up asked for the welcome (the detail view's first help page follows it).
