@@ -171,6 +171,10 @@ inline constexpr std::string_view kPlayerFinderWindowVisible = "PlayerFinderWind
 // The settings window keeps its place under these names.
 inline constexpr std::string_view kClientSettingsWindowXPos = "ClientSettingsScoreDeltaWindowXPos";
 inline constexpr std::string_view kClientSettingsWindowYPos = "ClientSettingsScoreDeltaWindowYPos";
+// The helper character: its place, and switched off when 1.
+inline constexpr std::string_view kQuorvaneGirlXPos = "QuorvaneGirlXPos";
+inline constexpr std::string_view kQuorvaneGirlYPos = "QuorvaneGirlYPos";
+inline constexpr std::string_view kQuorvaneGirlDisable = "QuorvaneGirlDisable";
 
 }  // namespace setting
 }  // namespace core

@@ -11,6 +11,7 @@
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameMascot.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
@@ -53,6 +54,9 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         {"class list",     &MakeInGameClassList,        60,     40,      0,    40},
         // Saved late: it keeps nothing.
         {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143},
+        // Made after the other windows and shown at once. Asked early: it stands over the
+        // windows it is dragged across. Saved early: it keeps its place.
+        {"helper",         &MakeInGameMascot,          150,     12,      0,    52},
         // Made last: the tutorial comes after every window. Raised last: the help and tip
         // windows stay above all the others. Saved after the windows that keep something.
         {"help windows",   [&help] { return std::make_unique<InGameHelp>(help); },

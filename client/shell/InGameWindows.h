@@ -67,19 +67,6 @@ public:
     virtual bool IsShown() const { return false; }
 };
 
-class FirstSessionSeam {
-public:
-    virtual ~FirstSessionSeam() = default;
-    virtual void SetSessionValue(std::int32_t value) = 0;
-};
-
-// The helper character: says a console line in its speech bubble.
-class MascotSeam {
-public:
-    virtual ~MascotSeam() = default;
-    virtual void Say(std::u16string_view text) = 0;
-};
-
 // Particle systems made by id and placed in the world.
 class ParticleSeam {
 public:
@@ -106,8 +93,6 @@ struct InGameWindows {
     std::unique_ptr<AdvancedStatusBarSeam> statusBar;
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
-    std::unique_ptr<FirstSessionSeam> firstSession;
-    std::unique_ptr<MascotSeam> mascot;
 };
 
 }  // namespace client

@@ -377,7 +377,7 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
     views.SetDetailSquare(-1);
 
     session.SetWorld(nullptr);
-    views.SetFirstSessionWindow(false);
+    views.CloseFirstSessionWindow();
     std::unique_ptr<TheatreWorld> world =
         TheatreWorld::Create(setup, TheatreWorld::SessionInputs(session, front->Settings().workingFolder));
     if (!world) {
@@ -407,7 +407,7 @@ bool NegotiateState::OnSetup(const SessionSetupMsg& setup) {
         chat->ResetConferences(connection.ownPlayer);
     }
     negotiated.firstSession = setup.sessionNumber == 1;
-    views.SetFirstSessionWindow(setup.sessionNumber == 1 &&
+    views.SetFirstSessionWanted(setup.sessionNumber == 1 &&
                                 (setup.flags & SessionSetupMsg::kFlagFirstSessionWindow) != 0);
     session.SetWorld(std::move(world));
     session.AttachPieMenu(connection.ownPlayer);

@@ -108,7 +108,7 @@ public:
         }
         session.SetWorld(nullptr);
         session.AttachPieMenu(-1);
-        session.Views().SetFirstSessionWindow(false);
+        session.Views().CloseFirstSessionWindow();
         if (session.ChatHistory() != nullptr) {
             session.ChatHistory()->Flush();
         }

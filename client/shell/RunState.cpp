@@ -102,6 +102,10 @@ bool RunState::Enter(GameSession& session) {
     session.CreateInGameUI();
     session.ShowInGameUI(!sessionSwitch);
     session.LoadPlayerSettings();
+    // The welcome at an empire's first session, unless the server holds it back.
+    if (negotiated != nullptr && negotiated->firstSession && negotiated->suppression == 0) {
+        views.OpenFirstSessionWindow();
+    }
     // The detail view's first help page waits only in the empire's first
     // session (whose welcome window is not built yet).
     if (negotiated == nullptr || !negotiated->firstSession) {

@@ -15,6 +15,7 @@
 #include "client/shell/SessionServices.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/Widget.h"
+#include "client/windows/status/InGameMascot.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/world/ClientTheatre.h"
@@ -131,12 +132,9 @@ bool GameSession::WriteChatLine(std::u16string_view text, std::int32_t player, s
     if (route.spoken) {
         SpeakLine(narrow);
     }
-    MascotSeam* mascot = windowSeams_->mascot.get();
-    if (route.mascotSays && mascot != nullptr) {
-        mascot->Say(wide);
-        if (channel == kChannelMascotOnly) {
-            return true;
-        }
+    InGameMascot* mascot = Windows().Find<InGameMascot>();
+    if (route.mascotSays && mascot != nullptr && mascot->Say(wide) && channel == kChannelMascotOnly) {
+        return true;
     }
     if (channel == kChannelIslandResources) {
         Theatre()->SetIslandResourcesFromText(value, narrow.c_str());

@@ -273,9 +273,6 @@ void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
     status.shutdownReason = record.shutdownReason;
     status.shutdownMinutes = record.shutdownMinutes;
     status.sessionValue1 = record.sessionValue1;
-    if (seams.firstSession) {
-        seams.firstSession->SetSessionValue(record.sessionValue1);
-    }
     status.sessionValue2 = record.sessionValue2;
     status.serverValues[0] = -1;
     if (record.shutdownMinutes > 0 && record.shutdownReason != 0) {

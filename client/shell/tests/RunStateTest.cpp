@@ -252,7 +252,11 @@ TEST_F(RunStateTest, SquareSoundsAreHeardOnlyInTheSquareOnScreen) {
         sounds.SetListenerSquare(9, 9);
         Views().SetCurrent(c.view);
         Views().SetChangePending(true);  // the passing views ask for nothing here
-        Views().SetFirstSessionWindow(c.firstSessionWindow);
+        if (c.firstSessionWindow) {
+            ASSERT_TRUE(Views().OpenFirstSessionWindow());
+        } else {
+            Views().CloseFirstSessionWindow();
+        }
         audio->threeDEnabled = c.enabled;
         Session().FrameStep();
         display->EndScene();

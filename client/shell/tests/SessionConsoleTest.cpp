@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "client/shell/ConsoleRecords.h"
@@ -11,7 +12,11 @@
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/RecordingUiRenderer.h"
 #include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameMascot.h"
+#include "client/windows/status/MascotBubble.h"
+#include "client/windows/status/MascotWindow.h"
 #include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/PlayerFinderWindow.h"
 #include "client/windows/status/SessionWindow.h"
@@ -38,15 +43,6 @@ private:
     std::vector<std::string>& spoken_;
 };
 
-class RecordingMascot final : public client::MascotSeam {
-public:
-    explicit RecordingMascot(std::vector<std::string>& said) : said_(said) {}
-    void Say(std::u16string_view text) override { said_.push_back(client::NarrowWide(text, '?')); }
-
-private:
-    std::vector<std::string>& said_;
-};
-
 class SessionConsoleTest : public runtest::EnteredRunFixture {
 protected:
     void SetUp() override {
@@ -60,7 +56,32 @@ protected:
         Session().Services().speech = std::make_unique<RecordingSpeech>(spoken);
         Run().Values().voiceOutput = true;
     }
-    void WithMascot() { Session().WindowSeams().mascot = std::make_unique<RecordingMascot>(said); }
+    void TearDown() override {
+        Session().Windows().Find<client::InGameMascot>()->Destroy();
+        EnteredRunFixture::TearDown();
+    }
+    // The helper character made again with pictures to load.
+    void WithMascot() {
+        client::InGameMascot& mascot = *Session().Windows().Find<client::InGameMascot>();
+        mascot.Destroy();
+        rendererGuard_.emplace(renderer_);
+        mascot.Create(Session());
+        ASSERT_NE(mascot.Window(), nullptr);
+    }
+    // What the helper character says and has waiting, then silence.
+    std::vector<std::string> Said() {
+        std::vector<std::string> said;
+        const client::MascotWindow* window = Session().Windows().Find<client::InGameMascot>()->Window();
+        if (window == nullptr || !window->Bubble()->IsSaying()) {
+            return said;
+        }
+        said.push_back(client::NarrowWide(window->Bubble()->CurrentText(), '?'));
+        for (const std::u16string& waiting : window->Bubble()->Queue()) {
+            said.push_back(client::NarrowWide(waiting, '?'));
+        }
+        window->Bubble()->SetShown(false);
+        return said;
+    }
     // Half a second later: the chat throttle lets the next line through.
     void Wait() {
         for (int i = 0; i < 25; ++i) {
@@ -76,7 +97,8 @@ protected:
         sent.clear();
     }
     std::vector<std::string> spoken;
-    std::vector<std::string> said;
+    client::RecordingUiRenderer renderer_;
+    std::optional<client::ScopedUiRenderer> rendererGuard_;
 };
 
 std::string Text(const std::vector<std::uint8_t>& record, std::size_t at) {
@@ -109,18 +131,17 @@ TEST_F(SessionConsoleTest, ALineGoesWhereItsKindAndPlayerSay) {
     for (const auto& c : cases) {
         Clear();
         spoken.clear();
-        said.clear();
         EXPECT_TRUE(Session().PrintLine("line", c.player, c.kind, nullptr, -1));
         EXPECT_EQ(watch.chatLines,
                   c.chat.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.chat})
             << c.kind;
         EXPECT_EQ(spoken, c.spoken ? std::vector<std::string>{"4:line"} : std::vector<std::string>{})
             << c.kind;
-        EXPECT_EQ(said, c.said ? std::vector<std::string>{"line"} : std::vector<std::string>{}) << c.kind;
+        EXPECT_EQ(Said(), c.said ? std::vector<std::string>{"line"} : std::vector<std::string>{}) << c.kind;
         EXPECT_EQ(watch.console, std::vector<std::string>{std::to_string(c.kind) + ":line"}) << c.kind;
     }
     // Without the helper character its channel goes to the fourth tab.
-    Session().WindowSeams().mascot.reset();
+    Session().Windows().Find<client::InGameMascot>()->Destroy();
     Clear();
     Session().PrintLine("line", -1, 11u << 20, nullptr, -1);
     EXPECT_EQ(watch.chatLines, std::vector<std::string>{"tab -4 k11534336:line"});

@@ -21,6 +21,7 @@
 #include "client/shell/RunState.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GamePeerSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
@@ -71,12 +72,8 @@ protected:
         settings.folder = served_.path();
         negotiation_ = std::make_unique<peers::NegotiationScript>(std::move(settings));
         session_ = std::make_unique<peers::SessionScript>(std::move(fields), std::move(faults));
-        peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 17);
+        peer_ = peertest::StartScriptedPeer(static_cast<int>(::getpid()) + 17, *negotiation_, *session_);
         ASSERT_NE(peer_, nullptr);
-        peer_->SetResponder([this](const peers::MessageSeen& message) {
-            return peers::SessionScript::Answers(message.type) ? session_->Answer(message)
-                                                               : negotiation_->Answer(message);
-        });
         AutoLogonTo(peer_->port());
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(kStateRun));

@@ -111,7 +111,7 @@ TEST_F(StatusDisplaySessionTest, ClickFlagsBecomeViewRequests) {
 TEST_F(StatusDisplaySessionTest, ViewButtonInTheStatusPageClosesTheWelcomeWindow) {
     ASSERT_TRUE(Grant(kViewStatus, 0));
     TakeViewRequests();
-    Views().SetFirstSessionWindow(true);
+    ASSERT_TRUE(Views().OpenFirstSessionWindow());
     Display().OnButtonClicked(Display().GetViewButton());
     Refresh();
     EXPECT_FALSE(Views().FirstSessionWindow());

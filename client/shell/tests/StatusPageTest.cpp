@@ -303,7 +303,7 @@ TEST_F(StatusBarTest, TheLoadingBarFillsWithThePercentAboveTheChatStrip) {
     Session().Views().SetCurrent(client::kViewStatus);
     EXPECT_EQ(Bar().fills[0].left, 1024 - 230);
     EXPECT_EQ(Bar().fills[0].top, 768 - 17 - 163 - 8);
-    Session().Views().SetFirstSessionWindow(true);
+    ASSERT_TRUE(Session().Views().OpenFirstSessionWindow());
     EXPECT_EQ(Bar().fills[0].top, 768 - 17);
 
     percent = 100.0f;

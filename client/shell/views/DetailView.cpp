@@ -96,7 +96,7 @@ void DetailView::Enter(std::int32_t value, ViewType) {
     }
     if (helpPending_) {
         helpPending_ = false;
-        session.ShowHelpPage(views.FirstSessionWindow() ? kFirstSessionHelpPage : kDetailHelpPage);
+        session.ShowHelpPage(views.FirstSessionWanted() ? kFirstSessionHelpPage : kDetailHelpPage);
     }
 }
 

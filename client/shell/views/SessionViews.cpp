@@ -9,6 +9,8 @@
 #include "client/shell/RunRecords.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionWelcomeHost.h"
+#include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/EighthHouseView.h"
 #include "client/shell/views/EmpireView.h"
@@ -18,7 +20,9 @@
 #include "client/shell/views/PlayerChoiceView.h"
 #include "client/shell/views/PrimingView.h"
 #include "client/shell/views/StatusView.h"
+#include "client/windows/status/FirstSessionWindow.h"
 #include "client/world/ClientTheatre.h"
+#include "core/ClientConfig.h"
 #include "core/ClientMessageLog.h"
 
 namespace client {
@@ -69,6 +73,7 @@ void SessionViews::ResetConnection() {
 }
 
 void SessionViews::ResetRun() {
+    CloseFirstSessionWindow();
     for (const std::unique_ptr<SessionView>& view : table_) {
         if (view) {
             view->Reset();
@@ -85,8 +90,8 @@ void SessionViews::ResetRun() {
 }
 
 bool SessionViews::RequestViewChange(std::int32_t view, std::int32_t value) {
-    if (view == kViewStatus && current_ == kViewStatus && firstSessionWindow_) {
-        firstSessionWindow_ = false;
+    if (view == kViewStatus && current_ == kViewStatus && welcome_) {
+        CloseFirstSessionWindow();
         return false;
     }
     if (changePending_) {
@@ -154,7 +159,7 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
         display->SetCameraAutoAdvance(false, 0.0f);
     }
     if (current_ != kViewStatus) {
-        firstSessionWindow_ = false;
+        CloseFirstSessionWindow();
     }
     if (current_ != from) {
         if (SessionView* left = View(from)) {
@@ -221,8 +226,8 @@ void SessionViews::PlayTransitionSound() {
 }
 
 void SessionViews::FallBackToStatus() {
-    if (current_ == kViewStatus && firstSessionWindow_) {
-        firstSessionWindow_ = false;
+    if (current_ == kViewStatus && welcome_) {
+        CloseFirstSessionWindow();
     } else if (!changePending_) {
         RequestViewChange(kViewStatus, 0);
     }
@@ -238,7 +243,7 @@ bool SessionViews::AnswerBadView() {
 }
 
 bool SessionViews::Input(std::int32_t button) {
-    if (firstSessionWindow_) {
+    if (welcome_) {
         return true;
     }
     SessionView* view = CurrentView();
@@ -269,6 +274,12 @@ bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
 }
 
 void SessionViews::Tick(const ViewTick& tick) {
+    // The welcome runs its own frame in place of the view's.
+    if (welcome_) {
+        RefreshInGameWindows(session_);
+        welcome_->RenderFrame();
+        return;
+    }
     if (SessionView* view = CurrentView()) {
         view->Tick(tick);
     }
@@ -277,7 +288,7 @@ void SessionViews::Tick(const ViewTick& tick) {
 void SessionViews::Idle(ClientTheatre& theatre) {
     // The first-session window owns the camera while it is up.
     CameraController* camera = session_.Services().camera.get();
-    if (camera == nullptr || firstSessionWindow_) {
+    if (camera == nullptr || welcome_) {
         return;
     }
     if (SessionView* view = CurrentView()) {
@@ -285,6 +296,29 @@ void SessionViews::Idle(ClientTheatre& theatre) {
     } else {
         camera->ClearFollow();
     }
+}
+
+bool SessionViews::OpenFirstSessionWindow() {
+    // Without a world it shows no home island and no unit models.
+    ClientTheatre* theatre = session_.Theatre();
+    CloseFirstSessionWindow();
+    if (!welcomeHost_) {
+        welcomeHost_ = std::make_unique<SessionWelcomeHost>(session_);
+    }
+    FirstSessionSettings settings;
+    settings.playerName = session_.Connection().empireName;
+    settings.ownPlayer = session_.Connection().ownPlayer;
+    settings.homeIsland = home_.island;
+    if (const core::ClientConfig* config = core::TheClientConfig()) {
+        settings.bannerTexture = config->GetString(core::ClientConfig::kFirstSessionWelcomeTextureFile);
+        settings.productName = config->GetString(core::ClientConfig::kProductName);
+    }
+    welcome_ = std::make_unique<::client::FirstSessionWindow>(theatre, *welcomeHost_, std::move(settings));
+    return true;
+}
+
+void SessionViews::CloseFirstSessionWindow() {
+    welcome_.reset();
 }
 
 }  // namespace client

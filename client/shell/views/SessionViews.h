@@ -12,6 +12,8 @@
 namespace client {
 
 class ClientTheatre;
+class FirstSessionHost;
+class FirstSessionWindow;
 class GameSession;
 
 // What the pointer is over; reset every tick and filled by the view's pointer step.
@@ -76,9 +78,15 @@ public:
     void SetLastDetailSquare(std::int32_t square) { lastDetailSquare_ = square; }
     HomeValues& Home() { return home_; }
     const HomeValues& Home() const { return home_; }
-    // The first session's welcome window is up (it is not built yet; the flag stands for it).
-    bool FirstSessionWindow() const { return firstSessionWindow_; }
-    void SetFirstSessionWindow(bool up) { firstSessionWindow_ = up; }
+    // The first session's welcome window is up.
+    bool FirstSessionWindow() const { return welcome_ != nullptr; }
+    ::client::FirstSessionWindow* Welcome() const { return welcome_.get(); }
+    // Makes the welcome window over the current world (if any); true once it is up.
+    bool OpenFirstSessionWindow();
+    void CloseFirstSessionWindow();
+    // The set-up asked for the welcome (the detail view's first help page follows it).
+    bool FirstSessionWanted() const { return firstSessionWanted_; }
+    void SetFirstSessionWanted(bool wanted) { firstSessionWanted_ = wanted; }
     // The theatre's map focus and the empire view's, set together; false when
     // neither the object nor the island exists.
     bool FocusMap(ClientTheatre& theatre, const AgentId* object, std::int32_t island);
@@ -142,7 +150,10 @@ private:
     std::int32_t detailSquare_ = -1;
     std::int32_t lastDetailSquare_ = -1;
     HomeValues home_;
-    bool firstSessionWindow_ = false;
+    bool firstSessionWanted_ = false;
+    std::unique_ptr<FirstSessionHost> welcomeHost_;
+    // After its host: it is deleted first.
+    std::unique_ptr<::client::FirstSessionWindow> welcome_;
     PointerResults pointer_;
     std::unique_ptr<BoxSelectionSeam> boxSelection_;
     std::int32_t lastTransitionSound_ = -1;

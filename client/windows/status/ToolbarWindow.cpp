@@ -12,28 +12,19 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/windows/status/FramedPanel.h"
 #include "client/windows/status/OnlineStatusSelector.h"
 
 namespace client {
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr const char* kToolbarTexture = "assets\\textures\\ChatWindow3.png";
+constexpr const char* kToolbarTexture = kChatPanelTexture;
 constexpr const char* kBubbleTip =
     "If bubble help is on, then moving your pointer over vehicles and buildings shows help";
 constexpr std::int32_t kHelpPage = helppage::kStartPage;
 
-constexpr PieceRects kToolbarPieces = {{
-    {194, 0, 207, 15},
-    {242, 0, 255, 15},
-    {194, 50, 207, 65},
-    {242, 50, 255, 65},
-    {209, 0, 240, 15},
-    {194, 17, 207, 48},
-    {209, 50, 240, 65},
-    {242, 17, 255, 48},
-    {209, 17, 240, 48},
-}};
+constexpr const PieceRects& kToolbarPieces = kChatPanelPieces;
 
 void Anchor(Widget& widget, std::int32_t horizontal, std::int32_t vertical, std::int32_t x, std::int32_t y) {
     widget.SetHorizontalAnchor(horizontal);

@@ -20,6 +20,8 @@
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/LogonScreen.h"
+#include "client/windows/status/MascotBubble.h"
+#include "client/windows/status/MascotWindow.h"
 #include "client/windows/status/OnlineStatusSelector.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
@@ -209,6 +211,30 @@ TEST_F(StatusWindowsDisplayTest, StatusOverlayWithItsFigureWindows) {
     const Rgb side = Channels(picture.At(kScreenWidth - 2, 29 + 60));
     EXPECT_GT(side.b, side.r);
     EXPECT_GT(side.b, 20);
+}
+
+TEST_F(StatusWindowsDisplayTest, HelperCharacterSpeaking) {
+    for (const char* name : {"quorvanegirl_main_body.png", "quorvanegirl_anim_parts.png"}) {
+        const std::string part = std::string("Extras/Vortimar/QuorvaneGirl/") + name;
+        testsupport::WriteFile(folder() / "assets" / part,
+                               testsupport::ReadFile(testsupport::SourceDir() / "assets" / part));
+    }
+    client::MascotWindow helper;
+    ASSERT_TRUE(helper.IsBuilt());
+    manager->AddChild(&helper);
+    helper.SetOffset(300, 420);
+    helper.Say(u"Welcome aboard! Your home island waits to the north-east.");
+    const Picture picture = DrawOverGround(0xFF203040u);
+    DisplayTestHarness::SaveTestPng(picture);
+    // The bubble is light inside its frame, beside the mouth; the coat is blue.
+    const client::MascotBubble& bubble = *helper.Bubble();
+    const Rgb inside = Channels(picture.At(bubble.GetAbsoluteX() + bubble.GetWidth() - 12,
+                                           bubble.GetAbsoluteY() + bubble.GetHeight() / 2));
+    EXPECT_GT(inside.r, 200);
+    EXPECT_GT(inside.g, 200);
+    const Rgb coat = Channels(picture.At(300 + 100, 420 + 200));
+    EXPECT_GT(coat.b, coat.r + 60);
+    manager->RemoveChild(&helper);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "tests/peers/game_server/ConferenceScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
+#include "tests/peers/game_server/FirstSessionOption.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/HuntingScript.h"
 #include "tests/peers/game_server/LocalRealm.h"
@@ -70,7 +71,9 @@ int Usage() {
                  "  --player N   the player number the client logs on with (owns the\n"
                  "               served world's own islands and objects; 1 by default)\n"
                  "  --chat       push a chat line and a wide chat line after the file list\n"
-                 "  --refuse-views  refuse every view change\n");
+                 "  --refuse-views  refuse every view change\n"
+                 "  --first-session home|no-home  the empire's first session, with or\n"
+                 "               without its home island (the welcome window)\n");
     return 2;
 }
 
@@ -120,6 +123,8 @@ int main(int argc, char** argv) {
             huntingFault = *peers::HuntingFaultNamed(argv[++i]);
         } else if (arg == "--player" && hasValue && ParseNumber(argv[i + 1], 1, 1000000, player)) {
             ++i;
+        } else if (arg == "--first-session" && hasValue && peers::FirstSessionNamed(argv[i + 1])) {
+            peers::ApplyFirstSession(*peers::FirstSessionNamed(argv[++i]), script.setup);
         } else if (arg == "--refuse-views") {
             refuseViews = true;
         } else if (arg == "--chat") {

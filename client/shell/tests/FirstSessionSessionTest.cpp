@@ -1,0 +1,90 @@
+// The welcome window in the run state: made on entering an empire's first
+// session unless the server holds it back, gone when the view moves on, and
+// closed by asking for the status page again.
+
+#include <gtest/gtest.h>
+
+#include "client/shell/FrontEnd.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/ui/Button.h"
+#include "client/windows/status/FirstSessionWindow.h"
+
+namespace {
+
+using runtest::RecordWriter;
+
+class FirstSessionSessionTest : public runtest::RunFixture {
+protected:
+    client::SessionViews& Views() { return Session().Views(); }
+    void EnterFirstSession(bool first, std::uint8_t suppression) {
+        MakeWorld();
+        Front().Negotiated().firstSession = first;
+        Front().Negotiated().suppression = suppression;
+        EnterRun();
+    }
+    bool Granted(std::int32_t view) {
+        return Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, 0).Record());
+    }
+};
+
+struct EnteringCase {
+    bool first;
+    std::uint8_t suppression;
+    bool made;
+};
+
+class FirstSessionEnteringTest : public FirstSessionSessionTest,
+                                 public testing::WithParamInterface<EnteringCase> {};
+
+TEST_P(FirstSessionEnteringTest, MakesTheWelcomeOnlyAtAFirstSessionTheServerDoesNotHoldBack) {
+    EnterFirstSession(GetParam().first, GetParam().suppression);
+    EXPECT_EQ(Views().FirstSessionWindow(), GetParam().made);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstSessionEnteringTest,
+                         testing::Values(EnteringCase{true, 0, true}, EnteringCase{true, 1, false},
+                                         EnteringCase{false, 0, false}));
+
+TEST_F(FirstSessionSessionTest, AnotherViewDeletesItAndTheStatusPageKeepsIt) {
+    EnterFirstSession(true, 0);
+    ASSERT_TRUE(Views().FirstSessionWindow());
+    Granted(client::kViewStatus);
+    EXPECT_TRUE(Views().FirstSessionWindow());
+    Granted(client::kViewDetail);
+    EXPECT_FALSE(Views().FirstSessionWindow());
+}
+
+TEST_F(FirstSessionSessionTest, AskingForTheStatusPageAgainClosesItWithoutARequest) {
+    EnterFirstSession(true, 0);
+    Views().SetCurrent(client::kViewStatus);
+    sent.clear();
+    EXPECT_FALSE(Views().RequestViewChange(client::kViewStatus, 0));
+    EXPECT_FALSE(Views().FirstSessionWindow());
+    EXPECT_TRUE(TakeViewRequests().empty());
+}
+
+TEST_F(FirstSessionSessionTest, HomeWithoutAKnownHomeSquareAsksForTheEmpireView) {
+    EnterFirstSession(true, 0);
+    client::FirstSessionWindow* welcome = Views().Welcome();
+    ASSERT_NE(welcome, nullptr);
+    Views().SetChangePending(false);
+    sent.clear();
+    welcome->OnButtonClicked(&welcome->HomeButton());
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 0}}));
+}
+
+TEST_F(FirstSessionSessionTest, TheRunStatesFramesDriveTheWelcomesStages) {
+    EnterFirstSession(true, 0);
+    client::FirstSessionWindow* welcome = Views().Welcome();
+    ASSERT_NE(welcome, nullptr);
+    // The first frame after entering starts the sequence.
+    Step();
+    EXPECT_EQ(welcome->Stage(), 0);
+    // Leaving the run state deletes it.
+    Session().RequestState(client::kStateQuit);
+    Step();
+    EXPECT_FALSE(Views().FirstSessionWindow());
+}
+
+}  // namespace
