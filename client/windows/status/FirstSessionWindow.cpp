@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 
+#include "client/ingame/ViewType.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
@@ -535,7 +536,7 @@ void FirstSessionWindow::OnButtonClicked(Button* button) {
     if (HomeSquareKnown()) {
         host_.CameraToIsland(homeIsland_);
     } else {
-        host_.RequestViewChange(2, 0);
+        host_.RequestViewChange(kViewEmpire, 0);
     }
 }
 
