@@ -24,6 +24,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/world/tests/WorldToolkitDisplayFixture.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -34,26 +35,23 @@ using uidisplaytest::Rgb;
 
 constexpr client::AgentId kGate{4, 10};
 
-class EighthHouseDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
+class EighthHouseDisplayTest : public worldtest::WorldToolkitDisplayFixture {
 protected:
     void SetUp() override {
         StartDisplay({"eighthhousewindow.png", "eighthhousewindow2.png", "8th_title.png", "ChatWindow.png"});
         if (HasFatalFailure()) {
             return;
         }
-        theatre = world.Make();
-        ASSERT_TRUE(theatre->IsReady());
+        StartWorld();
+        if (HasFatalFailure()) {
+            return;
+        }
         theatre->SetPlayerName(7, "Tidewright", false, false);
         theatre->SetPlayerName(12, "Cinder League", false, false);
         ASSERT_NE(theatre->CreateLocalAgent(80, 0, kGate, 7, client::TheatrePosition{0, 0, 0, 1, 1},
                                             client::kIdentityQuaternion, 0),
                   nullptr);
     }
-    void TearDown() override {
-        theatre.reset();
-        ToolkitDisplayFixture::TearDown();
-    }
-
     // Opens the window at the gate with two amounts and shows one service's page.
     void OpenOn(client::EighthHouseWindow& window, std::int32_t pageType, float first, float second,
                 std::uint32_t newItems = 0) {
@@ -70,9 +68,6 @@ protected:
         }
         window.Update();
     }
-
-    worldtest::WorldFolder world;
-    std::unique_ptr<client::ClientTheatre> theatre;
 };
 
 TEST_F(EighthHouseDisplayTest, NewspaperHeadlines) {

@@ -22,6 +22,7 @@
 #include "client/world/EventCanvas.h"
 #include "client/world/tests/SquareTestSupport.h"
 #include "client/world/tests/WorldFixtures.h"
+#include "client/world/tests/WorldToolkitDisplayFixture.h"
 #include "core/LanguageDatabase.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
@@ -70,27 +71,18 @@ std::int32_t AddHarbourMarker(client::ClientTheatre& theatre, std::int32_t squar
     return theatre.Database()->Markers().front().id;
 }
 
-class MarkerWindowsDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
+class MarkerWindowsDisplayTest : public worldtest::WorldToolkitDisplayFixture {
 protected:
     void SetUp() override {
         StartDisplay({"ChatWindow.png", "UI.png", "OnlineStatus.png", "ui_factory.png"});
         if (HasFatalFailure()) {
             return;
         }
-        theatre = world.Make();
-        ASSERT_TRUE(theatre->IsReady());
-    }
-
-    void TearDown() override {
-        theatre.reset();
-        ToolkitDisplayFixture::TearDown();
+        StartWorld();
     }
 
     // Two frames of what `under` draws with the windows over it; the last one's pixels.
     Picture DrawUnderWindows(const std::function<void()>& under) { return DrawFrames(under); }
-
-    worldtest::WorldFolder world;
-    std::unique_ptr<client::ClientTheatre> theatre;
 };
 
 TEST_F(MarkerWindowsDisplayTest, MarkerWindowsAndTheEventList) {

@@ -13,7 +13,7 @@
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/views/AgentClassListWindow.h"
-#include "client/world/tests/WorldFixtures.h"
+#include "client/world/tests/WorldToolkitDisplayFixture.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -25,23 +25,15 @@ using uidisplaytest::Rgb;
 
 constexpr std::uint32_t kGround = 0xFF101822u;
 
-class ClassListDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
+class ClassListDisplayTest : public worldtest::WorldToolkitDisplayFixture {
 protected:
     void SetUp() override {
         StartDisplay({"ChatWindow.png", "UI.png", "OnlineStatus.png", "ui_factory.png"});
         if (HasFatalFailure()) {
             return;
         }
-        theatre = world.Make();
-        ASSERT_TRUE(theatre->IsReady());
+        StartWorld();
     }
-    void TearDown() override {
-        theatre.reset();
-        ToolkitDisplayFixture::TearDown();
-    }
-
-    worldtest::WorldFolder world;
-    std::unique_ptr<client::ClientTheatre> theatre;
 };
 
 TEST_F(ClassListDisplayTest, OpenGroupsWithASelectedOptionAndTheScrollBar) {
