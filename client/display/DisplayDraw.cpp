@@ -187,7 +187,8 @@ bool DisplaySystem::SetHoverText(std::int32_t x, std::int32_t y, const char* tex
 void DisplaySystem::DrawHoverText() {
     BorderedRectangle(hoverX_, hoverY_, hoverX_ + hoverWidth_, hoverY_ + hoverHeight_, kHoverFill,
                       kHoverBorder);
-    Text(hoverText_, hoverFont_, hoverX_ + 3, hoverY_, -1, kWhite, 0, false);
+    // White letters with their black shadow: the box beneath is light.
+    Text(hoverText_, hoverFont_, hoverX_ + 3, hoverY_, -1, kWhite, FontSet::kShadowFlag, false);
     hoverPending_ = false;
 }
 

@@ -157,11 +157,14 @@ TEST_F(DisplayDrawTest, HoverTextStaysOnTheScreenAndOnlyTheLastOneShows) {
     const float left = static_cast<float>(1024 - width - 7);
     EXPECT_EQ(fill[0], At(left, 300, 0x60FFFFFFu));
     EXPECT_EQ(fill[4], At(1024, 313, 0x60FFFFFFu));
-    // Its text three pixels in, as glyph quads after the box.
+    // Its text three pixels in, as glyph quads after the box: each white
+    // glyph after its black shadow one pixel right and down.
     const auto glyphs = drawtest::BlitterQuads({draws.begin() + 1, draws.end()});
-    ASSERT_EQ(glyphs.size(), 10u);
-    EXPECT_FLOAT_EQ(glyphs[0].left, left + 3);
-    EXPECT_EQ(glyphs[0].colour, 0xFFFFFFFFu);
+    ASSERT_EQ(glyphs.size(), 20u);
+    EXPECT_FLOAT_EQ(glyphs[0].left, left + 4);
+    EXPECT_EQ(glyphs[0].colour, 0xFF000000u);
+    EXPECT_FLOAT_EQ(glyphs[1].left, left + 3);
+    EXPECT_EQ(glyphs[1].colour, 0xFFFFFFFFu);
 
     // Drawn once: the next frame has no hover text.
     ASSERT_TRUE(display->BeginScene(0.5));

@@ -275,4 +275,22 @@ TEST_F(DrawingDisplayTest, OverlayShowsLabelAndBar) {
     EXPECT_GT(green, 30);
 }
 
+TEST_F(DrawingDisplayTest, HoverTextReadsOverItsBox) {
+    const Picture picture = Frame([](DisplaySystem& display) {
+        ASSERT_TRUE(display.Rectangle(0, 0, kWidth, kHeight, 0xFF000040u));
+        ASSERT_TRUE(display.SetHoverText(40, 100, "Busy Tug", 0));
+    });
+    const std::int32_t width = display_->TextWidth("Busy Tug", 0, 0);
+    // The box is light (its fill adds to the ground) and its letters carry
+    // a dark shadow, so the white text reads on it.
+    EXPECT_GT(Brightness(picture.At(static_cast<std::uint32_t>(40 + width + 5), 106)), 0xE0u);
+    std::int32_t dark = 0;
+    for (std::uint32_t y = 101; y < 113; ++y) {
+        for (std::uint32_t x = 41; x < static_cast<std::uint32_t>(40 + width + 6); ++x) {
+            dark += Brightness(picture.At(x, y)) < 0x40;
+        }
+    }
+    EXPECT_GT(dark, 5);
+}
+
 }  // namespace
