@@ -111,10 +111,14 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     WorldObject raider = object(17, 12, 11, kMobile | kListed, 4, 4, 200.0f, 100.0f, 0.0f, "Cinder Cutter");
     raider.goal = MoveGoalFields{1, 17, {-200.0f, 150.0f, 0.0f}, 4, 4, 25.0f, 1, 2};
     WorldObject foundry = object(18, own, 63, kListed, 3, 4, 150.0f, -50.0f, 0.0f, "Harbour Foundry");
-    WorldObject tug = object(19, own, 27, kMobile | kListed, 3, 4, -40.0f, -160.0f, 0.0f, "Busy Tug");
+    // Two own ships lie off the home island, in view together, for picking
+    // one and adding the other.
+    WorldObject tug = object(19, own, 27, kMobile | kListed, 3, 4, 95.0f, -115.0f, 0.0f, "Busy Tug");
+    WorldObject launch = object(21, own, 74, kMobile | kListed, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Launch");
     // The map draws class 56 as its own tower shape.
     WorldObject watchtower = object(20, own, 56, kListed, 3, 4, 134.0f, -92.0f, 0.0f, "Reach Watchtower");
-    world.objects = {hall, runner, crate, keeper, mast, friendly, drifter, raider, foundry, tug, watchtower};
+    world.objects = {hall,    runner, crate,   keeper, mast,       friendly,
+                     drifter, raider, foundry, tug,    watchtower, launch};
     world.players = {{ownPlayer, "Local Empire"}, {12, "Cinder League"}, {21, "Harbour Friends"}};
     world.landscapes = {{3 + 4 * world.gridWidth, "green_isle.land"},
                         {4 + 4 * world.gridWidth, "snow_ridge.land"}};
