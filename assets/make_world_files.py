@@ -10,6 +10,8 @@ import math
 import os
 import struct
 
+from make_meshes import STATIC
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 VEHICLE, BUILDING, WEAPON, RELIC, NATURE, COMPONENT = 1, 2, 3, 4, 5, 6
@@ -31,9 +33,16 @@ MATERIALS = [
 # landscape materials of client_dm.mlf, so those four keep ids 0 to 3.
 MID = {tag: mid for mid, _, tag, *_ in MATERIALS}
 
+# Meshes the asset scripts draw (client_dm.mlf); the boat is one of them.
+AUTHORED_MESHES = {number for number, *_ in STATIC}
+BOAT_MESH = 3
+
 # Mobile vehicles move 0.1 to 0.4 units a step; speeds are float key 5.
 # (id, name, description, category, float keys, int keys, capacities)
 def vehicle(speed, mesh, fuel=0, consumption=0.05, capacity=400.0, armour=100.0, sub_kind=None, material="metal"):
+    # A vessel whose own mesh is not drawn yet sails as the boat.
+    if mesh not in AUTHORED_MESHES:
+        mesh = BOAT_MESH
     floats = {5: speed, 6: 0.6, 7: 0.85, 8: speed / 4.0, 10: armour, 12: 1.0, 27: consumption, 35: 0.4,
               30: 12.0, 50: 1500.0, 41: 600.0}
     ints = {11: mesh, 26: fuel, 28: 60, 29: 61, 31: MID[material], 40: 62}
