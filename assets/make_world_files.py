@@ -33,19 +33,27 @@ MATERIALS = [
 # landscape materials of client_dm.mlf, so those four keep ids 0 to 3.
 MID = {tag: mid for mid, _, tag, *_ in MATERIALS}
 
-# Meshes the asset scripts draw (client_dm.mlf); the boat is one of them.
-AUTHORED_MESHES = {number for number, *_ in STATIC}
-BOAT_MESH = 3
+# A class names its mesh by number; the asset scripts draw only some of them
+# (client_dm.mlf). Each kind keeps a mesh only when it is one drawn for that
+# kind, else it takes its kind's stand-in: vessels sail as the boat, buildings
+# stand as the hut, loose objects lie as the crate.
+VESSEL_MESHES = {2, 3, 67}
+BUILDING_MESHES = {0, 1, 5, 55, 57, 58, 84, 151, 152}
+OBJECT_MESHES = {4, 26, 55, 56, 57, 58, 59, 67, 68}
+BOAT_MESH, HUT_MESH, CRATE_MESH = 3, 0, 26
+assert VESSEL_MESHES | BUILDING_MESHES | OBJECT_MESHES <= {number for number, *_ in STATIC}
+
+
+def drawn(mesh, meshes, stand_in):
+    return mesh if mesh in meshes else stand_in
+
 
 # Mobile vehicles move 0.1 to 0.4 units a step; speeds are float key 5.
 # (id, name, description, category, float keys, int keys, capacities)
 def vehicle(speed, mesh, fuel=0, consumption=0.05, capacity=400.0, armour=100.0, sub_kind=None, material="metal"):
-    # A vessel whose own mesh is not drawn yet sails as the boat.
-    if mesh not in AUTHORED_MESHES:
-        mesh = BOAT_MESH
     floats = {5: speed, 6: 0.6, 7: 0.85, 8: speed / 4.0, 10: armour, 12: 1.0, 27: consumption, 35: 0.4,
               30: 12.0, 50: 1500.0, 41: 600.0}
-    ints = {11: mesh, 26: fuel, 28: 60, 29: 61, 31: MID[material], 40: 62}
+    ints = {11: drawn(mesh, VESSEL_MESHES, BOAT_MESH), 26: fuel, 28: 60, 29: 61, 31: MID[material], 40: 62}
     if sub_kind is not None:
         ints[14] = sub_kind
     caps = {0: capacity / 4, fuel: capacity, 5: 50.0}
@@ -53,17 +61,18 @@ def vehicle(speed, mesh, fuel=0, consumption=0.05, capacity=400.0, armour=100.0,
 
 
 def building(mesh, armour=500.0, material="rock", idle=64):
-    return {10: armour, 12: 1.0, 30: 20.0, 50: 2000.0}, {11: mesh, 29: idle, 31: MID[material], 37: 2}, {}
+    ints = {11: drawn(mesh, BUILDING_MESHES, HUT_MESH), 29: idle, 31: MID[material], 37: 2}
+    return {10: armour, 12: 1.0, 30: 20.0, 50: 2000.0}, ints, {}
 
 
 def body(mesh, mass=4.0, material="wood"):
     # Drag, mass, impact speed, keep orientation, push/brake/side/vertical limits, turn angle, spare.
     floats = {32: 0.0035, 33: mass, 34: 2.0, 42: 6.0, 43: 8.0, 51: 4.0, 52: 3.0, 35: 0.5, 56: 0.0, 10: 40.0}
-    return floats, {11: mesh, 31: MID[material], 36: 0, 40: 63}, {}
+    return floats, {11: drawn(mesh, OBJECT_MESHES, CRATE_MESH), 31: MID[material], 36: 0, 40: 63}, {}
 
 
 def plain(mesh, material="rock", armour=10.0):
-    return {10: armour, 12: 1.0}, {11: mesh, 31: MID[material]}, {}
+    return {10: armour, 12: 1.0}, {11: drawn(mesh, OBJECT_MESHES, CRATE_MESH), 31: MID[material]}, {}
 
 
 CLASSES = [
@@ -80,11 +89,11 @@ CLASSES = [
     (22, "Albatross Hauler", "A steered heavy hauler.", VEHICLE, vehicle(0.18, 22, sub_kind=2)),
     (27, "Lantern Tug", "A harbour tug with signal lanterns fore and aft.", VEHICLE, vehicle(0.16, 27)),
     (30, "Iron Shot", "A shot fired from an island battery.", WEAPON, plain(30, material="metal")),
-    (31, "Drift Mine", "A moored mine that waits for a hull.", WEAPON, plain(31, material="metal")),
+    (31, "Drift Mine", "A moored mine that waits for a hull.", WEAPON, plain(57, material="metal")),
     (38, "Dredger", "A dredger that lifts sand from the shallows.", VEHICLE, vehicle(0.09, 38)),
     (40, "Cargo Crate", "A loose crate that tumbles where it is dropped.", NATURE, body(40, mass=2.0)),
-    (41, "Buoy", "A floating marker buoy.", NATURE, body(41, mass=1.0, material="rubber")),
-    (42, "Boulder", "A boulder that rolls down a slope.", NATURE, body(42, mass=9.0, material="rock")),
+    (41, "Buoy", "A floating marker buoy.", NATURE, body(55, mass=1.0, material="rubber")),
+    (42, "Boulder", "A boulder that rolls down a slope.", NATURE, body(56, mass=9.0, material="rock")),
     # The hunting mode's three: the hunter the player walks as, the rifle he
     # carries (its server value 0 counts the shots fired) and the mount that
     # carries him. The player sees through the hunter's eyes, so any upright
@@ -95,31 +104,68 @@ CLASSES = [
      vehicle(0.20, 2, armour=150.0, material="wood")),
     (50, "Windmill", "Grinds grain while the wind blows.", BUILDING, building(50)),
     (51, "Smelter", "Turns ore into metal.", BUILDING, building(51)),
-    (52, "Lighthouse", "Lights the way for ships at night.", BUILDING, building(52)),
-    (57, "Signal Mast", "Lets an island speak with far places.", BUILDING, building(57)),
-    (58, "Cistern", "Stores rain water.", BUILDING, building(58)),
-    (62, "Beacon Fire", "A watch fire that is lit on a signal.", BUILDING, building(62)),
+    (52, "Lighthouse", "Lights the way for ships at night.", BUILDING, building(1)),
+    (57, "Signal Mast", "Lets an island speak with far places.", BUILDING, building(58)),
+    (58, "Cistern", "Stores rain water.", BUILDING, building(152)),
+    (62, "Beacon Fire", "A watch fire that is lit on a signal.", BUILDING, building(84)),
     (63, "Foundry", "Casts hulls and fittings.", BUILDING, building(63)),
     (64, "Kiln", "Fires clay and lime.", BUILDING, building(64)),
-    (65, "Saltworks", "Boils sea water down to salt.", BUILDING, building(65)),
+    (65, "Salt Pan", "Boils sea water down to salt.", BUILDING, building(65)),
     (66, "Sawmill", "Cuts logs into planks.", BUILDING, building(66)),
     (74, "Steam Launch", "A small launch with a tall funnel.", VEHICLE, vehicle(0.28, 74)),
     (80, "Tide Gate", "A stone gate that opens a path through the tides.", BUILDING, building(80, idle=65)),
-    (91, "Wandering Lantern", "A drifting light that nobody owns for long.", RELIC, plain(91)),
+    (91, "Wandering Lantern", "A drifting light that nobody owns for long.", RELIC, plain(68)),
     (95, "Chimney Stack", "A tall brick chimney.", COMPONENT, plain(95)),
     (96, "Bell Tower", "A tower with a harbour bell.", COMPONENT, plain(96)),
-    (97, "Pump House", "Pumps water to the upper town.", BUILDING, building(97)),
+    (97, "Pump House", "Pumps water to the upper town.", BUILDING, building(152)),
     (98, "Storm Cutter", "A heavy cutter for rough water.", VEHICLE, vehicle(0.30, 98)),
     (100, "Twin Paddler", "A paddle steamer with two tall stacks.", VEHICLE, vehicle(0.20, 100)),
-    (110, "Old Pine", "A wind-bent pine tree.", NATURE, plain(110, material="wood")),
+    (110, "Old Pine", "A wind-bent pine tree.", NATURE, plain(4, material="wood")),
     (111, "Glass Dome", "A glasshouse for tender plants.", COMPONENT, plain(111)),
     (118, "Forge", "A smith's forge.", COMPONENT, plain(118)),
     (119, "Dovecote", "Keeps message pigeons.", COMPONENT, plain(119)),
     (122, "Fountain", "A fountain in the market square.", BUILDING, building(122)),
     (126, "Water Wheel", "A wheel turned by a mill race.", COMPONENT, plain(126)),
     (127, "Sunken Bell", "An ancient bronze bell raised from the deep.", RELIC, plain(127, material="metal")),
+    # The rest of what the class list's groups name, so that none of its rows
+    # reads as an unknown object.
+    (54, "Granary", "Keeps the harvest dry through the winter.", BUILDING, building(54)),
+    (55, "Boathouse", "Shelters small craft out of the weather.", BUILDING, building(55)),
+    (56, "Watchtower", "Looks far out over the water.", BUILDING, building(1)),
+    (59, "Rope Walk", "A long shed where ropes are twisted.", BUILDING, building(59)),
+    (60, "Dry Dock", "Lifts hulls out of the water for repair.", BUILDING, building(60)),
+    (61, "Harbour Crane", "Swings cargo between quay and hold.", BUILDING, building(61)),
+    (68, "Tar Boiler", "Boils pitch for caulking hulls.", BUILDING, building(68)),
+    (69, "Net Loft", "Dries and mends the fishing nets.", BUILDING, building(69)),
+    (92, "Counting House", "Where the island's trade is reckoned.", BUILDING, building(92)),
+    (93, "Signal Tower", "Passes flag signals from island to island.", BUILDING, building(1)),
+    (128, "Sea Wall", "Breaks the waves before they reach the quay.", BUILDING, building(5)),
+    (26, "Pilot Gig", "A rowed gig that guides ships into harbour.", VEHICLE, vehicle(0.24, 26)),
+    (28, "Supply Hoy", "A small coaster that keeps the outposts stocked.", VEHICLE, vehicle(0.14, 28)),
+    (29, "Mail Packet", "A quick packet boat for letters and passengers.", VEHICLE, vehicle(0.32, 29)),
+    (34, "Ice Breaker", "A heavy bow for the frozen northern waters.", VEHICLE, vehicle(0.10, 34)),
+    (39, "Lighter", "A flat boat that unloads ships at anchor.", VEHICLE, vehicle(0.12, 39)),
+    (46, "Survey Sloop", "Sounds the depths and charts the shoals.", VEHICLE, vehicle(0.22, 46)),
+    (47, "Fishing Smack", "Brings in the catch from the banks.", VEHICLE, vehicle(0.18, 47)),
+    (84, "Ferry", "Carries crews between neighbouring islands.", VEHICLE, vehicle(0.16, 84)),
+    (85, "Salvage Tender", "Raises what the sea has taken.", VEHICLE, vehicle(0.13, 85)),
+    (23, "Guard Boat", "Patrols the harbour mouth.", VEHICLE, vehicle(0.26, 23)),
+    (24, "Gun Raft", "A moored raft with a heavy gun.", VEHICLE, vehicle(0.05, 24)),
+    (25, "Fire Ship", "Drifts burning into an enemy fleet.", VEHICLE, vehicle(0.20, 25)),
+    (32, "Boom Chain", "Closes a channel to passing hulls.", WEAPON, plain(32, material="metal")),
+    (35, "Shore Battery", "Guns dug into the headland.", BUILDING, building(35)),
+    (37, "Rocket Frame", "Throws signal rockets and worse.", WEAPON, plain(37, material="metal")),
+    (67, "Harpoon Gun", "A swivel gun that fires a barbed line.", WEAPON, plain(67, material="metal")),
+    (101, "Torpedo Launch", "A fast launch with a spar torpedo.", VEHICLE, vehicle(0.34, 101)),
+    (125, "Watch Hulk", "An old hull moored as a guard post.", VEHICLE, vehicle(0.02, 125)),
+    (129, "Flag Ship", "Leads the fleet and carries its admiral.", VEHICLE, vehicle(0.20, 129)),
+    (33, "Lock Gate", "Holds the water in the inner basin.", BUILDING, building(5, idle=65)),
+    (81, "Sluice", "Lets the tide in and out of the salt pans.", BUILDING, building(81, idle=65)),
+    (82, "Tide Mill", "Grinds grain as the tide runs out.", BUILDING, building(82)),
+    (83, "Sea Arch", "A gateway of rock worn through by the sea.", NATURE, plain(56)),
+    (124, "Old Wreck", "A wreck that still holds a captain's chest.", RELIC, plain(124, material="wood")),
 ]
-CLASS_COUNT = 128
+CLASS_COUNT = 130
 
 MAL_HEADER = 88
 MAL_RECORD = 948
