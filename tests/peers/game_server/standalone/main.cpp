@@ -172,6 +172,10 @@ int main(int argc, char** argv) {
     worldSettings.gridHeight = script.setup.gridHeight;
     worldSettings.fault = worldFault;
     worldSettings.players.insert(names.begin(), names.end());
+    // The player's own empire goes by the name the log-on gave it.
+    if (!plan.reply.empireName.empty()) {
+        worldSettings.players[static_cast<std::int32_t>(player)] = plan.reply.empireName;
+    }
     // Orders from the in-world menu: order 7 is refused, an object sent to an
     // island (order 0) sets out for it, the island orders are answered.
     peers::OrderScript::Settings orderSettings;
