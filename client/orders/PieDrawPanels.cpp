@@ -342,6 +342,7 @@ void PieManager::DrawSingleObjectPanel(PieCanvas& canvas, std::int32_t x, std::i
     } else {
         row += 1;
     }
+    (void)DrawObjectInfo(canvas, id, x, row - 1, pointerX, pointerY);
 }
 
 void PieManager::DrawCargoButton(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,

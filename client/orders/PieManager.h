@@ -298,6 +298,11 @@ public:
     std::int32_t MultiSelectionPanelHeight();
     // The height of a class's information lines; false for a class without them.
     static bool ObjectInfoHeight(std::int32_t classId, std::int32_t& height);
+    // The information lines of the agent's class from (x, y); false for a class without lines or no agent.
+    bool DrawObjectInfo(PieCanvas& canvas, AgentId id, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                        std::int32_t pointerY);
+    // Text 321 when the two low bits are 1, 322 when 2, else 218.
+    std::string OnOffText(std::int32_t value) const;
 
 private:
     // What one frame's entries share.
@@ -342,6 +347,22 @@ private:
     void DrawTravelLines(PieCanvas& canvas, std::int32_t x, std::int32_t& y, Agent& agent);
     void DrawCargoButton(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
                          std::int32_t pointerY);
+    void DrawInfoLine(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
+                      std::uint32_t background, std::uint32_t colour);
+    void DrawBehaviourLine(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t state,
+                           std::int32_t island);
+    void DrawUnknownLine(PieCanvas& canvas, std::int32_t x, std::int32_t y);
+    void DrawNoNewsLine(PieCanvas& canvas, std::int32_t x, std::int32_t y);
+    void DrawResourceBars(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y,
+                          std::int32_t pointerX, std::int32_t pointerY, std::uint32_t bits, bool cargo);
+    void DrawWorkBitsLine(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y,
+                          std::int32_t pointerX, std::int32_t pointerY);
+    void DrawCargoBitsLine(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y,
+                           std::int32_t pointerX, std::int32_t pointerY);
+    void DrawBuildQueueLines(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                             std::int32_t pointerY, Agent& agent, bool shortQueue, std::int32_t button);
+    void DrawTargetLine(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y, std::int32_t mask,
+                        std::int32_t aiming);
     void DrawResourceBoxes(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
                            std::int32_t pointerY);
 

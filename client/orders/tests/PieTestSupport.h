@@ -129,7 +129,8 @@ public:
 };
 
 // Classes with resource capacities: 26 and 27 hold resources 0 and 1, 99
-// resource 2, 85 resources 0 to 5; 50 builds.
+// resource 2, 85 resources 0 to 5; 50 and 100 build; 40 and 91 show
+// information lines.
 inline std::vector<worldtest::ClassSpec> PieClasses() {
     std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
     classes.push_back({26, 1, "Barge", {}, {}, {{0, 10.0f}, {1, 5.0f}}});
@@ -138,6 +139,9 @@ inline std::vector<worldtest::ClassSpec> PieClasses() {
     classes.push_back(
         {85, 1, "Hauler", {}, {}, {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}, {3, 1.0f}, {4, 1.0f}, {5, 1.0f}}});
     classes.push_back({50, 2, "Yard", {}, {}, {}});
+    classes.push_back({100, 2, "Dock", {}, {}, {}});
+    classes.push_back({40, 1, "Tender", {}, {}, {}});
+    classes.push_back({91, 2, "Beacon", {}, {}, {}});
     classes.push_back({95, 2, "Receiver", {}, {}, {}});
     return classes;
 }
