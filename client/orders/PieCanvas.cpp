@@ -5,8 +5,14 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
+#include "core/Helpers.h"
 
 namespace client {
+
+bool PointerInside(std::int32_t pointerX, std::int32_t pointerY, std::int32_t left, std::int32_t top,
+                   std::int32_t right, std::int32_t bottom) {
+    return core::RectsOverlap(pointerX, pointerY, pointerX, pointerY, left, top, right, bottom);
+}
 
 void DisplayPieCanvas::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                                  std::uint32_t colour, std::uint32_t rightColour) {

@@ -10,6 +10,10 @@ namespace client {
 class DisplaySystem;
 class QuadBlitter;
 
+// The pointer, a zero-size rectangle, inside the rectangle; its edges do not count.
+bool PointerInside(std::int32_t pointerX, std::int32_t pointerY, std::int32_t left, std::int32_t top,
+                   std::int32_t right, std::int32_t bottom);
+
 // The 2D calls the menu draws with, so that a frame can be drawn by the
 // display or recorded by a test. Colours are 32-bit ARGB.
 class PieCanvas {

@@ -65,12 +65,6 @@ bool IsProgress(const PieEntry& entry) {
     return (entry.display & pie_display::kProgress) != 0;
 }
 
-// The pointer, a zero-size rectangle, inside the rectangle (its edges excluded).
-bool Inside(std::int32_t px, std::int32_t py, std::int32_t left, std::int32_t top, std::int32_t right,
-            std::int32_t bottom) {
-    return core::RectsOverlap(px, py, px, py, left, top, right, bottom);
-}
-
 bool TimeBit(std::uint32_t now, std::uint32_t bit) {
     return (now & bit) != 0;
 }
@@ -91,6 +85,30 @@ std::int32_t StateField(std::int32_t value, std::int32_t field) {
     return (value >> kShift[field]) & 3;
 }
 
+// Draws nothing; text is measured at 6 pixels a character.
+class NullCanvas final : public PieCanvas {
+public:
+    void Rectangle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t,
+                   std::uint32_t) override {}
+    void BorderedRectangle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t,
+                           std::uint32_t) override {}
+    void Box(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override {}
+    void Line(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override {}
+    void Triangle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                  std::uint32_t) override {}
+    void BevelPanel(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t,
+                    float) override {}
+    void Text(std::string_view, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+              std::uint32_t) override {}
+    std::int32_t TextWidth(std::string_view text, std::int32_t) override {
+        return 6 * static_cast<std::int32_t>(text.size());
+    }
+    void SheetBlit(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t,
+                   std::int32_t) override {}
+    void HoverText(std::int32_t, std::int32_t, std::string_view) override {}
+    void Flush() override {}
+};
+
 }  // namespace
 
 std::uint32_t AddColours(std::uint32_t a, std::uint32_t b) {
@@ -101,7 +119,9 @@ void PieManager::Draw(std::int32_t pointerX, std::int32_t pointerY, std::int32_t
                       std::int32_t& helpId) {
     DisplaySystem* display = TheDisplay();
     if (display == nullptr) {
-        ResetFrame();
+        // Without a display the menu still keeps its state and finds what lies under the pointer.
+        NullCanvas canvas;
+        Draw(canvas, pointerX, pointerY, island, agent, helpId);
         return;
     }
     DisplayPieCanvas canvas(*display, TheQuadBlitter(), bitsLoaded_ ? bitsTexture_ : kNoResource);
@@ -196,7 +216,7 @@ void PieManager::Draw(PieCanvas& canvas, std::int32_t pointerX, std::int32_t poi
         headers = headers || HasHeader(entries_[static_cast<std::size_t>(i)]);
     }
     canvas.BevelPanel(3, 3, 210, height, kPanelColour, kPanelSecondColour, kPanelOpacity);
-    drawn_.pointerOverMenu = Inside(pointerX, pointerY, 3, 3, 213, height + 3);
+    drawn_.pointerOverMenu = PointerInside(pointerX, pointerY, 3, 3, 213, height + 3);
     if (headers) {
         canvas.Flush();  // the header pictures lie above the background
     }
@@ -253,7 +273,7 @@ std::int32_t PieManager::DrawEntry(PieCanvas& canvas, PieRowFrame& frame, std::i
     const std::int32_t top = y + (progress ? 1 : 0);
     const std::int32_t bottom = top + kRowHeight;
     const bool active = i == activeEntry_;
-    const bool hovered = Inside(frame.pointerX, frame.pointerY, kLeft, top, kRight, bottom);
+    const bool hovered = PointerInside(frame.pointerX, frame.pointerY, kLeft, top, kRight, bottom);
     std::uint32_t added = 0;
     std::uint32_t rightColour = 0;
     std::string prompt;
@@ -442,7 +462,7 @@ bool PieManager::DrawButton(PieCanvas& canvas, std::string_view text, std::int32
         width = 202;
     }
     const std::int32_t right = x + width + 1;
-    const bool hovered = Inside(pointerX, pointerY, x, y, right, y + 15);
+    const bool hovered = PointerInside(pointerX, pointerY, x, y, right, y + 15);
     canvas.Rectangle(x + 1, y, right - 2, y + 15, 0xff0000a0u, 0);
     if (hovered) {
         canvas.Rectangle(x + 2, y, right - 3, y + 15, 0xff0060f0u, 0);
@@ -461,7 +481,7 @@ bool PieManager::DrawButton(PieCanvas& canvas, std::string_view text, std::int32
 bool PieManager::DrawPanelButton(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
                                  std::int32_t pointerY, std::string_view text, bool enabled,
                                  std::int32_t width) {
-    const bool hovered = enabled && Inside(pointerX, pointerY, x, y, x + width, y + 13);
+    const bool hovered = enabled && PointerInside(pointerX, pointerY, x, y, x + width, y + 13);
     const std::uint32_t fill = hovered ? 0xff000080u : enabled ? 0xff000060u : 0xff000030u;
     canvas.BorderedRectangle(x, y, x + width, y + 13, fill, enabled ? 0xff0050d0u : 0xff002060u);
     const std::int32_t textWidth = canvas.TextWidth(text, 0);
@@ -471,7 +491,7 @@ bool PieManager::DrawPanelButton(PieCanvas& canvas, std::int32_t x, std::int32_t
 
 bool PieManager::DrawChoiceButton(PieCanvas& canvas, std::string_view text, std::int32_t x, std::int32_t y,
                                   std::int32_t pointerX, std::int32_t pointerY, bool second) {
-    const bool hovered = Inside(pointerX, pointerY, x, y, x + 60, y + 12);
+    const bool hovered = PointerInside(pointerX, pointerY, x, y, x + 60, y + 12);
     const std::uint32_t fill =
         hovered ? (second ? 0xff900000u : 0xff009000u) : (second ? 0xff400000u : 0xff004000u);
     canvas.BorderedRectangle(x, y, x + 60, y + 12, fill, 0xffffff00u);
@@ -485,7 +505,7 @@ void PieManager::DrawPickMode(PieCanvas& canvas, std::int32_t pointerX, std::int
     canvas.BevelPanel(3, 3, 210, 51, kPanelColour, kPanelSecondColour, kPanelOpacity);
     canvas.Rectangle(7, 6, 209, 20, 0xff0040f0u, 0xff4000ffu);
     canvas.Text(Text(kTextPickTitle), 0, 9, 6, -1, 0xff00ffffu);
-    Agent* target = (world_ == nullptr || agent.IsNone() || Inside(pointerX, pointerY, 3, 3, 213, 54))
+    Agent* target = (world_ == nullptr || agent.IsNone() || PointerInside(pointerX, pointerY, 3, 3, 213, 54))
                         ? nullptr
                         : world_->FindAgent(agent);
     if (target != nullptr) {

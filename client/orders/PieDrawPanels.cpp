@@ -69,11 +69,6 @@ const InfoHeightRow kInfoHeights[] = {
 constexpr std::uint32_t kBlockColours[] = {0xffff0000u, 0xffff8000u, 0xffffff00u, 0xff00ff00u,
                                            0xff00ff00u, 0xff00ff00u, 0xff00ff00u, 0xff00ff40u};
 
-bool Inside(std::int32_t px, std::int32_t py, std::int32_t left, std::int32_t top, std::int32_t right,
-            std::int32_t bottom) {
-    return core::RectsOverlap(px, py, px, py, left, top, right, bottom);
-}
-
 // Flags word: 0x80 holds resources, 0x800000 accepts none.
 bool CarriesCargo(const Agent& agent) {
     return (agent.Flags() & 0x80u) != 0 && (agent.Flags() & 0x800000u) == 0;
@@ -330,7 +325,7 @@ void PieManager::DrawSingleObjectPanel(PieCanvas& canvas, std::int32_t x, std::i
         return;
     }
     // The name line is where the player renames the object.
-    const bool overName = Inside(pointerX, pointerY, x + 58, row - 13, x + 203, row);
+    const bool overName = PointerInside(pointerX, pointerY, x + 58, row - 13, x + 203, row);
     if (overName) {
         drawn_.hitCode = kHitRename;
         renameDialogY_ = row - 13;
@@ -366,7 +361,7 @@ void PieManager::DrawMultiSelectionPanel(PieCanvas& canvas, std::int32_t x, std:
         if (agent == nullptr) {
             continue;
         }
-        const bool hovered = Inside(pointerX, pointerY, x, row, x + 124, row + 13);
+        const bool hovered = PointerInside(pointerX, pointerY, x, row, x + 124, row + 13);
         const bool focus = ref == focusObject_;
         if (hovered) {
             drawn_.hitCode = focus ? kHitFocusRow : kHitLinkObject;
@@ -410,7 +405,7 @@ void PieManager::DrawMultiSelectionPanel(PieCanvas& canvas, std::int32_t x, std:
 void PieManager::DrawResourceBoxes(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
                                    std::int32_t pointerY) {
     canvas.Rectangle(x, y, x + 202, y + 22, 0xff000040u, 0);
-    if (Inside(pointerX, pointerY, x, y, x + 210, y + 22)) {
+    if (PointerInside(pointerX, pointerY, x, y, x + 210, y + 22)) {
         drawn_.helpIdUnderPointer = -39;
     }
     const bool transferOpen = (activeMode_ & pie_mode::kTransfer) != 0 && transferPanel_->IsShown();
@@ -423,7 +418,7 @@ void PieManager::DrawResourceBoxes(PieCanvas& canvas, std::int32_t x, std::int32
         if (offered && transferOpen && (transferPanel_->ChosenResources() & (1u << i)) != 0) {
             canvas.Box(column + 1, y + 1, column + 30, y + 20, 0xff00ffffu);
         }
-        if (offered && Inside(pointerX, pointerY, column, y, column + 34, y + 22)) {
+        if (offered && PointerInside(pointerX, pointerY, column, y, column + 34, y + 22)) {
             canvas.HoverText(pointerX + 4, pointerY + 4, ResourceName(i));
         }
     }

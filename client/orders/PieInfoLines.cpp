@@ -121,8 +121,7 @@ void PieManager::DrawResourceBars(PieCanvas& canvas, Agent& agent, std::int32_t 
             const bool full = !cargo && IsFuelFull(agent, i);
             canvas.Rectangle(left, y + 2, left + 5, y + 12, full ? colour : 0xff000000u, 0);
         }
-        if (!hovered &&
-            core::RectsOverlap(pointerX, pointerY, pointerX, pointerY, left, y + 2, left + 5, y + 12)) {
+        if (!hovered && PointerInside(pointerX, pointerY, left, y + 2, left + 5, y + 12)) {
             hovered = true;
             canvas.HoverText(pointerX + 4, y, ResourceName(i));
         }

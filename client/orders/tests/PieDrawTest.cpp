@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "client/display/DisplaySystem.h"
 #include "client/ingame/ViewType.h"
 #include "client/orders/PieServerValues.h"
 #include "client/orders/tests/PieTestSupport.h"
@@ -134,6 +135,18 @@ TEST_F(PieDrawTest, HoverLeavesOutRowEdgesAndTheFrameColumns) {
     DrawFrame(300, 50);
     EXPECT_FALSE(pie->Drawn().pointerOverMenu);
     EXPECT_EQ(helpId, 0);
+}
+
+TEST_F(PieDrawTest, WithoutADisplayTheMenuStillFindsWhatLiesUnderThePointer) {
+    ASSERT_EQ(client::TheDisplay(), nullptr);
+    IslandMenu({kPlain, kPlain});
+    std::int32_t island = -1;
+    AgentId object{0, -1};
+    std::int32_t help = 0;
+    pie->Draw(100, 64, island, object, help);
+    EXPECT_EQ(pie->Drawn().hitCode, 1);
+    EXPECT_TRUE(pie->Drawn().pointerOverMenu);
+    EXPECT_EQ(help, -38);
 }
 
 TEST_F(PieDrawTest, DefaultActionPromptsWriteTheirHitCodes) {
