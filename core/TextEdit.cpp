@@ -269,6 +269,21 @@ bool ReplaceStarW(std::u16string& text, const std::u16string& replacement) {
     return ReplaceFirstStar(text, replacement);
 }
 
+std::string FillStars(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string filled;
+    filled.reserve(text.size());
+    const std::string_view* next = values.begin();
+    for (const char c : text) {
+        if (c == '*' && next != values.end()) {
+            filled.append(*next);
+            ++next;
+        } else {
+            filled.push_back(c);
+        }
+    }
+    return filled;
+}
+
 bool ReplaceStarLong(std::string& text, std::int32_t value, std::int32_t width, bool zeroPad) {
     if (text.find('*') == std::string::npos) {
         return false;

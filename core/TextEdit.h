@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -57,6 +59,12 @@ bool ReplaceStarHex(std::string& text, std::uint32_t value, std::int32_t width =
 // wrong value.
 bool ReplaceStarFloat(std::string& text, float value, std::int32_t decimals = -1);
 bool ReplaceStarFloatW(std::u16string& text, float value, std::int32_t decimals = -1);
+
+// Fills a template's "*" places in one pass: the n-th "*" takes values[n],
+// and "*" inside a value is never filled by a later one (chained ReplaceStar
+// calls would put the next value into a name holding "*"). Places beyond the
+// values stay "*".
+std::string FillStars(std::string_view text, std::initializer_list<std::string_view> values);
 
 // The text with the character appended unless it already ends with it (an
 // empty text gets it).

@@ -91,7 +91,15 @@ std::span<const PieEntry> IslandEntryList(IslandMenu menu);
 // What an object of another player offers.
 std::span<const PieEntry> ForeignObjectEntryList();
 std::span<const ResourceRow, kResourceCount> ResourceTable();
+// A category header: its bit, its text and the row of its picture on the menu's sheet.
+struct CategoryHeaderRow {
+    std::int32_t bit;
+    const char* text;
+    std::int32_t sourceY;
+};
+
 // The category header drawn above an entry with these display flags; null for none.
+const CategoryHeaderRow* CategoryHeaderOf(std::int32_t display);
 const char* CategoryHeader(std::int32_t display);
 
 }  // namespace client

@@ -298,17 +298,13 @@ constexpr std::array<ResourceRow, kResourceCount> kResources{{
     {317, 0.3f, 1.0f, 0.3f},
 }};
 
-struct Header {
-    std::int32_t bit;
-    const char* text;
-};
-
-// In the order they are tested: the first bit set names the header.
-constexpr Header kHeaders[] = {
-    {0x100, "Resource transfer:"}, {0x200, "Tactical and defence:"},
-    {0x800, "Navigation:"},        {0x400, "Special:"},
-    {0x4000, "Quantum net:"},      {kHeaderBanking, "Banking resources:"},
-    {0x2000, "Trading routes:"},   {kHeaderSurvey, "Survey operations:"},
+// In the order they are tested: the first bit set names the header and the
+// row of its picture on the menu's sheet.
+constexpr CategoryHeaderRow kHeaders[] = {
+    {0x100, "Resource transfer:", 34}, {0x200, "Tactical and defence:", 51},
+    {0x800, "Navigation:", 0},         {0x400, "Special:", 85},
+    {0x4000, "Quantum net:", 68},      {kHeaderBanking, "Banking resources:", 102},
+    {0x2000, "Trading routes:", 119},  {kHeaderSurvey, "Survey operations:", 17},
 };
 
 }  // namespace
@@ -344,13 +340,18 @@ std::span<const ResourceRow, kResourceCount> ResourceTable() {
     return kResources;
 }
 
-const char* CategoryHeader(std::int32_t display) {
-    for (const Header& header : kHeaders) {
+const CategoryHeaderRow* CategoryHeaderOf(std::int32_t display) {
+    for (const CategoryHeaderRow& header : kHeaders) {
         if ((display & header.bit) != 0) {
-            return header.text;
+            return &header;
         }
     }
     return nullptr;
+}
+
+const char* CategoryHeader(std::int32_t display) {
+    const CategoryHeaderRow* header = CategoryHeaderOf(display);
+    return header != nullptr ? header->text : nullptr;
 }
 
 }  // namespace client

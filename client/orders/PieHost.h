@@ -47,6 +47,8 @@ public:
     virtual void EnableMarkerFilter() = 0;
     // An interface sound at the default pan and volume.
     virtual void PlaySound(std::int32_t id) = 0;
+    // How many times as fast as normal the game runs: 1, 2, 4 or 8.
+    virtual std::int32_t GetSpeedFactor() const = 0;
 };
 
 }  // namespace client

@@ -160,34 +160,8 @@ void PieManager::Close() {
     HideDialog(renameDialog_.get());
 }
 
-void PieManager::Draw() {
-    const std::int32_t subPanelY = drawn_.subPanelY;
-    const std::int32_t constructionPanelY = drawn_.constructionPanelY;
-    const std::int32_t cameraOption = drawn_.cameraOption;
-    drawn_ = PieFrameValues{};
-    drawn_.subPanelY = subPanelY;
-    drawn_.constructionPanelY = constructionPanelY;
-    drawn_.cameraOption = cameraOption;
-    awaitingCode_ = false;
-    if (pickMode_ || !menuOpen_) {
-        return;
-    }
-    if (menuKind_ == -1) {
-        Close();
-        return;
-    }
-    // An entry whose input widget went away waits no more.
-    if (activeEntry_ != -1) {
-        if (((activeMode_ & pie_mode::kTransfer) != 0 && !transferPanel_->IsShown()) ||
-            ((activeMode_ & pie_mode::kGateNumber) != 0 && !Shown(gateNumberDialog_.get())) ||
-            ((activeMode_ & pie_mode::kGateCode) != 0 && !Shown(gateCodeDialog_.get()))) {
-            DropActiveEntry();
-        }
-    }
-    // The letter dial waits for a code from chat until a letter is entered.
-    if (activeEntry_ != -1 && (activeMode_ & pie_mode::kLetterDial) != 0 && codeLength_ == 0) {
-        awaitingCode_ = true;
-    }
+bool PieManager::GateDialogShown(const SimpleTextEditDialogs* dialog) {
+    return Shown(dialog);
 }
 
 void PieManager::SetColourScheme(std::int32_t scheme) {

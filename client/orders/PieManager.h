@@ -21,6 +21,8 @@ namespace client {
 
 class Agent;
 class ClientTheatre;
+class Island;
+class PieCanvas;
 class SimpleTextEditDialogs;
 class TextField;
 
@@ -76,6 +78,21 @@ struct PieSettings {
     bool defaultActions = true;
     bool doubleClickGoesToObject = true;
 };
+
+// A survey's age in whole days and the hours past them; a survey stamped
+// ahead of the clock is 0 days 0 hours old.
+struct SurveyAge {
+    std::int32_t days = 0;
+    std::int32_t hours = 0;
+};
+SurveyAge SurveyAgeOf(std::int64_t now, std::int32_t surveyTime);
+// Survey blocks of a resource value: one per 100, at most 8.
+std::int32_t SurveyBlocks(float value);
+// The condition fraction 0..1 and its bar colour (blinking below a quarter).
+float ConditionBarColour(const Agent* agent, std::uint32_t& colour);
+
+// Two colours summed as unsigned 32-bit values, the carry dropped.
+std::uint32_t AddColours(std::uint32_t a, std::uint32_t b);
 
 // One trading-route leg packed into a float; modeCode 0, 1, or 2 for any other mode.
 float PackRouteLeg(std::int32_t island, std::uint32_t resources, std::int32_t amount, bool flag,
@@ -150,9 +167,13 @@ public:
     bool IsMouseOverMenu() const;
     bool IsPointerOverPanels() const;
 
-    // The frame's start: the per-frame values reset, pick mode and a closed
-    // menu end the frame. The menu's picture is drawn by its own part.
-    void Draw();
+    // Draws the menu for the frame and finds what lies under the pointer.
+    // island and agent: the world's picking of the frame (a range map may set
+    // the island); helpId: what F1 opens, 0 none.
+    void Draw(std::int32_t pointerX, std::int32_t pointerY, std::int32_t& island, AgentId& agent,
+              std::int32_t& helpId);
+    void Draw(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t& island,
+              AgentId& agent, std::int32_t& helpId);
     // What the drawing writes; tests set it before a click.
     PieFrameValues& Drawn() { return drawn_; }
 
@@ -260,7 +281,91 @@ public:
     PieConstructionPanel& ConstructionPanel() const { return *constructionPanel_; }
     PieTransferPanel& TransferPanel() const { return *transferPanel_; }
 
+    // --- Widgets and panels of the drawing; each returns whether the pointer is over it.
+    bool DrawButton(PieCanvas& canvas, std::string_view text, std::int32_t x, std::int32_t y,
+                    std::int32_t pointerX, std::int32_t pointerY, bool arrow, bool open,
+                    std::int32_t width = -1);
+    bool DrawPanelButton(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                         std::int32_t pointerY, std::string_view text, bool enabled, std::int32_t width);
+    bool DrawChoiceButton(PieCanvas& canvas, std::string_view text, std::int32_t x, std::int32_t y,
+                          std::int32_t pointerX, std::int32_t pointerY, bool second);
+    // The new right edge; an unknown agent draws nothing and keeps the edge.
+    std::int32_t DrawStateTag(PieCanvas& canvas, Agent* agent, std::int32_t edge, std::int32_t y,
+                              std::int32_t variable, std::int32_t field);
+    // -1 after closing or rebuilding the menu.
+    std::int32_t IslandPanelHeight(std::int32_t island);
+    std::int32_t SingleObjectPanelHeight(AgentId id);
+    std::int32_t MultiSelectionPanelHeight();
+    // The height of a class's information lines; false for a class without them.
+    static bool ObjectInfoHeight(std::int32_t classId, std::int32_t& height);
+    // The information lines of the agent's class from (x, y); false for a class without lines or no agent.
+    bool DrawObjectInfo(PieCanvas& canvas, AgentId id, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                        std::int32_t pointerY);
+    // Text 321 when the two low bits are 1, 322 when 2, else 218.
+    std::string OnOffText(std::int32_t value) const;
+
 private:
+    // What one frame's entries share.
+    struct PieRowFrame {
+        std::int32_t pointerX;
+        std::int32_t pointerY;
+        std::int32_t& island;
+        AgentId& agent;
+        std::uint32_t now;
+        std::int32_t entriesTop = 0;
+        std::int32_t helpId = 0;
+        std::int32_t classCard = -1;
+        bool linksCard = false;
+        std::int32_t cardX = 0;
+        std::int32_t cardY = 0;
+    };
+
+    void ResetFrame();
+    std::int32_t MenuHeight();
+    bool NextHasHeader(std::int32_t index) const;
+    std::int32_t DrawEntry(PieCanvas& canvas, PieRowFrame& frame, std::int32_t index, std::int32_t y);
+    std::string DefaultActionPrompt(const PieEntry& entry, std::int32_t index, const PieRowFrame& frame);
+    void DrawActivePrompt(PieCanvas& canvas, PieRowFrame& frame, const PieEntry& entry, std::int32_t top,
+                          std::int32_t bottom);
+    bool ReadProgressState(std::int32_t& value);
+    void DrawProgressBox(PieCanvas& canvas, std::int32_t top, std::int32_t bottom, std::uint32_t now);
+    void DrawProgress(PieCanvas& canvas, std::int32_t& edge, std::int32_t top, std::string& text);
+    void DrawPickMode(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, AgentId& agent,
+                      std::int32_t& helpId);
+    void DrawLinksCard(PieCanvas& canvas, std::int32_t x, std::int32_t y, Agent& agent);
+    void DrawIslandPanel(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                         std::int32_t pointerY, std::int32_t island);
+    void DrawSingleObjectPanel(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                               std::int32_t pointerY, AgentId id);
+    void DrawMultiSelectionPanel(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                                 std::int32_t pointerY);
+    static bool GateDialogShown(const SimpleTextEditDialogs* dialog);
+    void DrawLabelLine(PieCanvas& canvas, std::int32_t x, std::int32_t& y, std::string_view label,
+                       std::string_view value, std::uint32_t colour);
+    void DrawOwnerLine(PieCanvas& canvas, std::int32_t x, std::int32_t& y, std::int32_t owner);
+    void DrawSurveyLines(PieCanvas& canvas, std::int32_t x, std::int32_t y, const Island& island);
+    void DrawTravelLines(PieCanvas& canvas, std::int32_t x, std::int32_t& y, Agent& agent);
+    void DrawCargoButton(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                         std::int32_t pointerY);
+    void DrawInfoLine(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
+                      std::uint32_t background, std::uint32_t colour);
+    void DrawBehaviourLine(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t state,
+                           std::int32_t island);
+    void DrawUnknownLine(PieCanvas& canvas, std::int32_t x, std::int32_t y);
+    void DrawNoNewsLine(PieCanvas& canvas, std::int32_t x, std::int32_t y);
+    void DrawResourceBars(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y,
+                          std::int32_t pointerX, std::int32_t pointerY, std::uint32_t bits, bool cargo);
+    void DrawWorkBitsLine(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y,
+                          std::int32_t pointerX, std::int32_t pointerY);
+    void DrawCargoBitsLine(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y,
+                           std::int32_t pointerX, std::int32_t pointerY);
+    void DrawBuildQueueLines(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                             std::int32_t pointerY, Agent& agent, bool shortQueue, std::int32_t button);
+    void DrawTargetLine(PieCanvas& canvas, Agent& agent, std::int32_t x, std::int32_t y, std::int32_t mask,
+                        std::int32_t aiming);
+    void DrawResourceBoxes(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                           std::int32_t pointerY);
+
     // What a chosen entry's inputs start from.
     void ResetEntryInputs(std::uint32_t mode);
     void ChooseEntry(std::int32_t index, std::int32_t island, AgentId object);

@@ -15,6 +15,8 @@
 #include "client/world/ClientTheatre.h"
 #include "core/ClientMessageLog.h"
 
+#include "platform/base/Clock.h"
+
 namespace client {
 namespace {
 
@@ -38,10 +40,9 @@ std::uint32_t MaskWord(std::uint32_t mask) {
     return Word(static_cast<float>(mask));
 }
 
+// The millisecond timer the drawing's flash reads too.
 std::uint32_t Milliseconds() {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return platform::clock().MilliTime();
 }
 
 // A plain decimal from the start of the text (blanks skipped, an optional

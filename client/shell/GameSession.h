@@ -194,6 +194,9 @@ public:
     static const char* RangeText(float value);
     static const char* SizeText(float value);
     static const char* LevelText(std::int32_t level);
+    // 2, 4 or 8 for the set-up's speed level 1, 2 or 3; 1 for any other.
+    static std::int32_t SpeedFactor(std::int32_t gameSpeed);
+    std::int32_t GetSpeedFactor() const;
     // The text numbers behind the look-ups; -1 for a code not in the table.
     static std::int32_t ClientErrorTextId(std::int32_t code);
     static std::int32_t ErrorTextId(std::int32_t code);

@@ -117,4 +117,8 @@ void SessionPie::PlaySound(std::int32_t id) {
     }
 }
 
+std::int32_t SessionPie::GetSpeedFactor() const {
+    return session_.GetSpeedFactor();
+}
+
 }  // namespace client

@@ -31,6 +31,7 @@ public:
     bool ShowIslandDetails(std::int32_t island) override;
     void EnableMarkerFilter() override;
     void PlaySound(std::int32_t id) override;
+    std::int32_t GetSpeedFactor() const override;
 
 private:
     bool KeyHeld(std::int32_t virtualKey) const;

@@ -2,7 +2,9 @@
 #include <utility>
 
 #include "client/shell/ClientProcess.h"
+#include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
 #include "core/LanguageDatabase.h"
 
 namespace client {
@@ -93,6 +95,15 @@ const char* GameSession::RangeText(float value) {
 
 const char* GameSession::SizeText(float value) {
     return Text(SizeTextId(value));
+}
+
+std::int32_t GameSession::SpeedFactor(std::int32_t gameSpeed) {
+    return gameSpeed >= 1 && gameSpeed <= 3 ? 1 << gameSpeed : 1;
+}
+
+std::int32_t GameSession::GetSpeedFactor() const {
+    const FrontEnd* front = services_ ? services_->frontEnd.get() : nullptr;
+    return SpeedFactor(front != nullptr ? front->Negotiated().gameSpeed : 0);
 }
 
 const char* GameSession::LevelText(std::int32_t level) {

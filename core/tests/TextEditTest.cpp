@@ -229,6 +229,26 @@ TEST(TextEditTest, ReplaceStarFloatKeepsTheWholeNumber) {
     EXPECT_FALSE(core::ReplaceStarFloat(none, 1.0f, 2));
 }
 
+TEST(TextEditTest, FillStarsPutsEachValueInItsOwnPlace) {
+    struct Case {
+        std::string_view text;
+        std::initializer_list<std::string_view> values;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A name holding "*" keeps it; the later values go to the template's places.
+        {"* has * of * links", {"Star*Fall", "2", "4"}, "Star*Fall has 2 of 4 links"},
+        {"* has * of * links", {"**", "2", "4"}, "** has 2 of 4 links"},
+        {"*-*", {"a"}, "a-*"},
+        {"none", {"x"}, "none"},
+        {"**", {"", "b"}, "b"},
+        {"", {"x"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(core::FillStars(c.text, c.values), c.expected) << c.text;
+    }
+}
+
 TEST(TextEditTest, EnsureTrailingChar) {
     EXPECT_EQ(core::EnsureTrailingChar("Assets", '\\'), "Assets\\");
     EXPECT_EQ(core::EnsureTrailingChar("Assets\\", '\\'), "Assets\\");

@@ -458,17 +458,19 @@ TEST(PositionCodeTest, CodesInTextAreFoundWithTheirBoundaries) {
 }
 
 TEST_F(PieOrdersTest, TheDialTakesACodeTypedOrCapturedAndDecodesIt) {
+    // A named object: drawing its panel asks the server for nothing.
+    Find(skiff).SetName("Skiff one");
     const PieEntry dial{712, 1, 20, 0, 0x20, 0x400};
     pie->LoadEntries(std::span<const PieEntry>(&dial, 1));
     pie->CaptureCode("x: abcdefghijkl.");  // not awaiting yet
     EXPECT_TRUE(pie->Code().empty());
     Click(0);
-    pie->Draw();
+    DrawFrame();
     ASSERT_TRUE(pie->IsAwaitingCode());
     pie->CaptureCode("x: abcdefghijkl. and mnopabcdefgh.");
     EXPECT_EQ(pie->Code(), "abcdefghijkl");
     EXPECT_FALSE(pie->IsAwaitingCode());
-    pie->Draw();
+    DrawFrame();
     EXPECT_FALSE(pie->IsAwaitingCode());  // letters entered: no more capture
     pie->DecodePositionCode();
     EXPECT_EQ(pie->CodeValues(), (std::array<float, 3>{74565.0f, 6785451.0f, 0.0f}));
@@ -498,7 +500,7 @@ TEST_F(PieOrdersTest, TwelveLettersPGiveTheLargestValues) {
     const PieEntry dial{712, 1, 20, 0, 0x20, 0x400};
     pie->LoadEntries(std::span<const PieEntry>(&dial, 1));
     Click(0);
-    pie->Draw();
+    DrawFrame();
     pie->CaptureCode("pppppppppppp ");
     pie->DecodePositionCode();
     EXPECT_EQ(pie->CodeValues(), (std::array<float, 3>{16777215.0f, 16777215.0f, 0.0f}));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/orders/PieManager.h"
+#include "client/orders/tests/PieRecordingCanvas.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "core/LanguageDatabase.h"
 #include "tests/support/TempDir.h"
@@ -49,6 +50,7 @@ public:
     bool ShowIslandDetails(std::int32_t island) override { return Call("details " + std::to_string(island)); }
     void EnableMarkerFilter() override { Call("marker filter"); }
     void PlaySound(std::int32_t id) override { Call("sound " + std::to_string(id)); }
+    std::int32_t GetSpeedFactor() const override { return speedFactor; }
 
     std::vector<std::string> lines;
     std::vector<std::vector<std::uint8_t>> sent;
@@ -57,6 +59,7 @@ public:
     bool control = false;
     bool alt = false;
     std::int32_t home = -1;
+    std::int32_t speedFactor = 1;
     client::Vector3 camera{0.0f, 0.0f, 0.0f};
 
 private:
@@ -126,7 +129,8 @@ public:
 };
 
 // Classes with resource capacities: 26 and 27 hold resources 0 and 1, 99
-// resource 2, 85 resources 0 to 5; 50 builds.
+// resource 2, 85 resources 0 to 5; 50 and 100 build; 40 and 91 show
+// information lines.
 inline std::vector<worldtest::ClassSpec> PieClasses() {
     std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
     classes.push_back({26, 1, "Barge", {}, {}, {{0, 10.0f}, {1, 5.0f}}});
@@ -135,6 +139,9 @@ inline std::vector<worldtest::ClassSpec> PieClasses() {
     classes.push_back(
         {85, 1, "Hauler", {}, {}, {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}, {3, 1.0f}, {4, 1.0f}, {5, 1.0f}}});
     classes.push_back({50, 2, "Yard", {}, {}, {}});
+    classes.push_back({100, 2, "Dock", {}, {}, {}});
+    classes.push_back({40, 1, "Tender", {}, {}, {}});
+    classes.push_back({91, 2, "Beacon", {}, {}, {}});
     classes.push_back({95, 2, "Receiver", {}, {}, {}});
     return classes;
 }
@@ -178,6 +185,14 @@ protected:
         ASSERT_TRUE(world->CreateIslandFS(record));
     }
     client::Agent& Find(AgentId id) { return *world->FindAgent(id); }
+    // One frame drawn on a fresh recording canvas with the world's picking given.
+    PieRecordingCanvas DrawFrame(std::int32_t x = -1, std::int32_t y = -1, std::int32_t island = -1,
+                                 AgentId object = {0, -1}) {
+        PieRecordingCanvas canvas;
+        helpId = 0;
+        pie->Draw(canvas, x, y, island, object, helpId);
+        return canvas;
+    }
     // A left click with the drawing's hit code.
     bool Click(std::int32_t hit, std::int32_t island = -1, AgentId object = {0, -1}) {
         pie->Drawn().hitCode = hit;
@@ -210,6 +225,7 @@ protected:
     SteeredTransfer* transfer = nullptr;
     RecordingConstruction* construction = nullptr;
     std::unique_ptr<client::PieManager> pie;
+    std::int32_t helpId = 0;
 };
 
 inline std::int32_t I32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {

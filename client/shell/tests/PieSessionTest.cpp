@@ -1,9 +1,11 @@
 // The session's side of the pie menu: replies routed to it, Escape offered
 // to it first, view changes closing it, clicks and camera requests selecting.
 #include "client/orders/PieManager.h"
+#include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/InGameWindows.h"
 #include "client/shell/RunValues.h"
+#include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
@@ -131,6 +133,19 @@ TEST_F(PieSessionTest, ADetailViewClickAndAGoToWithSelectionSelect) {
     EXPECT_FALSE(Session().Theatre()->FindAgent(ship)->IsSelected());
     EXPECT_TRUE(views.GoToObject(ship, true));
     EXPECT_TRUE(Session().Theatre()->FindAgent(ship)->IsSelected());
+}
+
+TEST_F(PieSessionTest, TheMenuReadsTheSpeedFactorOfTheSetUp) {
+    struct Case {
+        std::int32_t gameSpeed;
+        std::int32_t factor;
+    };
+    const Case cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 8}, {4, 1}, {-1, 1}};
+    for (const Case& c : cases) {
+        Session().Services().frontEnd->Negotiated().gameSpeed = c.gameSpeed;
+        EXPECT_EQ(client::GameSession::SpeedFactor(c.gameSpeed), c.factor) << c.gameSpeed;
+        EXPECT_EQ(Session().PieLink().GetSpeedFactor(), c.factor) << c.gameSpeed;
+    }
 }
 
 }  // namespace

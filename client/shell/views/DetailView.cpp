@@ -167,7 +167,8 @@ void DetailView::Idle(ClientTheatre& theatre) {
 }
 
 std::int32_t DetailView::HelpPage() const {
-    return -3;
+    // What the menu found under the pointer this frame comes first.
+    return menuHelp_ != 0 ? menuHelp_ : -3;
 }
 
 std::optional<bool> DetailView::CommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {
@@ -198,6 +199,7 @@ void DetailView::Reset() {
     followCaptionHovered_ = false;
     labels_ = LabelOptions{};
     hoveredClass_ = -1;
+    menuHelp_ = 0;
 }
 
 void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
@@ -218,6 +220,8 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     display->GetCameraPosition(eye);
     display->RenderZiredSphere(eye);
     PieManager& pie = *session.Services().pieMenu;
+    const std::int32_t menuPointerX = pointerX;
+    const std::int32_t menuPointerY = pointerY;
     // The world sees no pointer while it is over the menu.
     if (pie.IsMouseOverMenu()) {
         pointerX = -1;
@@ -266,7 +270,10 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
         display->Text(camera->GetModeCaption(*theatre), 0, width - kCaptionLeftFromRight, kCaptionTop,
                       kCaptionLeftFromRight - kCaptionRightFromRight, colour, 0, false);
     }
-    pie.Draw();
+    // The menu lies above the view and decides, as it draws, what the pointer is over.
+    display->Flush2D();
+    menuHelp_ = 0;
+    pie.Draw(menuPointerX, menuPointerY, island, object, menuHelp_);
     display->Flush2D();
     RefreshInGameWindows(session);
 }

@@ -73,6 +73,8 @@ private:
     ArrivalPlan arrival_;
     SavedCamera camera_;
     bool helpPending_ = false;
+    // The pie menu's help identifier of the last frame; 0 none.
+    std::int32_t menuHelp_ = 0;
     bool followCaptionHovered_ = false;
     LabelOptions labels_;
     std::int32_t hoveredClass_ = -1;

@@ -1,0 +1,105 @@
+#pragma once
+
+// A canvas that writes each of the menu's drawing calls as one line of text,
+// with fixed glyph metrics: every character is 6 pixels wide.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/orders/PieCanvas.h"
+
+namespace pietest {
+
+class PieRecordingCanvas final : public client::PieCanvas {
+public:
+    static constexpr std::int32_t kGlyphWidth = 6;
+
+    void Rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c0,
+                   std::uint32_t c1) override {
+        Note("rect " + Box4(l, t, r, b) + " " + Hex(c0) + (c1 != 0 ? " " + Hex(c1) : ""));
+    }
+    void BorderedRectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t fill,
+                           std::uint32_t border) override {
+        Note("bordered " + Box4(l, t, r, b) + " " + Hex(fill) + " " + Hex(border));
+    }
+    void Box(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c) override {
+        Note("box " + Box4(l, t, r, b) + " " + Hex(c));
+    }
+    void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c) override {
+        Note("line " + Box4(x0, y0, x1, y1) + " " + Hex(c));
+    }
+    void Triangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                  std::int32_t y2, std::uint32_t c) override {
+        Note("tri " + Box4(x0, y0, x1, y1) + "," + std::to_string(x2) + "," + std::to_string(y2) + " " +
+             Hex(c));
+    }
+    void BevelPanel(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t c0,
+                    std::uint32_t c1, float opacity) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(opacity));
+        Note("bevel " + Box4(x, y, w, h) + " " + Hex(c0) + " " + Hex(c1) + " " + text);
+    }
+    void Text(std::string_view text, std::int32_t font, std::int32_t x, std::int32_t y, std::int32_t,
+              std::uint32_t c) override {
+        Note("text" + (font != 0 ? std::to_string(font) : std::string()) + " " + std::to_string(x) + "," +
+             std::to_string(y) + " " + Hex(c) + " " + std::string(text));
+    }
+    std::int32_t TextWidth(std::string_view text, std::int32_t) override {
+        return kGlyphWidth * static_cast<std::int32_t>(text.size());
+    }
+    void SheetBlit(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c,
+                   std::int32_t sx, std::int32_t sy) override {
+        Note("blit " + Box4(x0, y0, x1, y1) + " " + Hex(c) + " from " + std::to_string(sx) + "," +
+             std::to_string(sy));
+    }
+    void HoverText(std::int32_t x, std::int32_t y, std::string_view text) override {
+        Note("hover " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
+    }
+    void Flush() override { Note("flush"); }
+
+    bool Has(const std::string& call) const {
+        for (const std::string& c : calls) {
+            if (c == call) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string> Starting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& c : calls) {
+            if (c.rfind(prefix, 0) == 0) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+    // The index of the first call, or -1.
+    std::int32_t IndexOf(const std::string& call) const {
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i] == call) {
+                return static_cast<std::int32_t>(i);
+            }
+        }
+        return -1;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    static std::string Box4(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+        return std::to_string(a) + "," + std::to_string(b) + "-" + std::to_string(c) + "," +
+               std::to_string(d);
+    }
+    static std::string Hex(std::uint32_t c) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", c);
+        return text;
+    }
+    void Note(std::string call) { calls.push_back(std::move(call)); }
+};
+
+}  // namespace pietest
