@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +34,7 @@
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/Button.h"
+#include "client/ui/ComponentManager.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
@@ -239,6 +243,59 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
         EXPECT_NE(code, client::kLogBadRunField);
         EXPECT_NE(code, client::kLogEighthHouseUnserved);
     }
+}
+
+TEST_F(EighthHousePeerTest, APointLockedOnTheWorldMapIsOrderedWithItsDistanceAndBearing) {
+    EnterHouse(HouseFault::None, 400.0f, 400.0f);
+    ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 400.0f; }));
+    auto& page = PageOf<client::DistanceBearingPage>(client::kPageDistanceBearing);
+    page.SetVisible(true);
+    page.OnShown();
+    // The page's map square, and where the world's own map puts the gate on it.
+    const std::int32_t free = page.GetHeight() - page.CaptionBarHeight() - 6;
+    const std::int32_t side = std::min(Window().PageAreaWidth() - 204, free);
+    const std::int32_t centreX = page.GetAbsoluteX() + page.GetWidth() - 12 - side / 2;
+    const std::int32_t centreY = page.GetAbsoluteY() + page.CaptionBarHeight() + 1 + free / 2;
+    client::ClientTheatre& theatre = *Session().Theatre();
+    const client::AgentId gate = Window().Gate();
+    std::int32_t gateX = 0;
+    std::int32_t gateY = 0;
+    float bearing = 0.0f;
+    float distance = -1.0f;
+    theatre.DrawBearingMap(centreX, centreY, centreX, centreY, side / 2, &gate, gateX, gateY, bearing,
+                           distance);
+    ASSERT_GE(gateX, 0);
+    // A point due east of the gate, or due west when the gate sits right of the centre.
+    const std::int32_t step = gateX <= centreX ? 30 : -30;
+    const std::int32_t pointX = gateX + step;
+    theatre.DrawBearingMap(pointX, gateY, centreX, centreY, side / 2, &gate, gateX, gateY, bearing, distance);
+    ASSERT_GT(distance, 0.0f);
+    const float expectedBearing = step > 0 ? 1.5707964f : 4.712389f;
+    EXPECT_NEAR(bearing, expectedBearing, 1e-4f);
+
+    client::GetComponentManager()->UpdateInput(pointX, gateY, false, false, false, 0);
+    page.Draw(client::ClipRect{0, 0, 1024, 768});
+    ASSERT_TRUE(page.HasCandidate());
+    page.OnLeftButtonDown(client::MouseEvent{pointX, gateY, 0});
+    ASSERT_TRUE(page.Locked());
+    char label[64];
+    std::snprintf(label, sizeof label, "%.2fkm%s %.0f deg.", static_cast<double>(distance * 0.001f),
+                  client::UiText(454).c_str(), step > 0 ? 90.0 : 270.0);
+    EXPECT_EQ(page.GetLockLine().GetLabel().GetText(), label);
+
+    page.OnButtonClicked(&page.GetLockLine().GetBuyButton());
+    EXPECT_FALSE(page.Locked());
+    ASSERT_TRUE(StepUntil([&] { return house_->Orders().size() == 1 && !Window().OrderPending(); }));
+    EXPECT_EQ(house_->Orders().back(), 29u);
+    const std::vector<std::uint32_t> values = house_->OrderValues().back();
+    ASSERT_EQ(values.size(), 3u);
+    float sentDistance = 0.0f;
+    float sentBearing = 0.0f;
+    std::memcpy(&sentDistance, &values[0], sizeof sentDistance);
+    std::memcpy(&sentBearing, &values[1], sizeof sentBearing);
+    EXPECT_NEAR(sentDistance, distance, distance * 1e-5f);
+    EXPECT_NEAR(sentBearing, expectedBearing, 1e-4f);
+    EXPECT_EQ(values[2], 0u);
 }
 
 TEST_F(EighthHousePeerTest, TheGateSentWithTheViewOpensTheGateServices) {
