@@ -61,7 +61,8 @@ bool RunState::OnRoomState(const RoomStateMsg& state) {
 
 bool RunState::OnRoomError(const RoomErrorMsg& error) {
     if (EighthHouseWindow* window = HouseWindow(Session())) {
-        window->OnChatRoomError(GameSession::ErrorText(static_cast<std::int32_t>(error.code)));
+        const char* text = GameSession::ErrorText(static_cast<std::int32_t>(error.code));
+        window->OnChatRoomError(text != nullptr ? text : "");
     }
     return true;
 }
