@@ -1,6 +1,7 @@
 #include "tests/peers/game_server/ChatRoomScript.h"
 
 #include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/WorldWire.h"
 
 namespace peers {
 namespace {
@@ -125,8 +126,14 @@ std::optional<ScriptAnswer> ChatRoomScript::Answer(const MessageSeen& message) {
         case msg::kRoomWideChat:
             return OnText(message);
         default:
-            return std::nullopt;
+            break;
     }
+    // The gate's command lets the player in as its view does.
+    if (const std::optional<CommandSeen> command = CommandSent(message);
+        command && command->command == kEnterCommand) {
+        inside_ = true;
+    }
+    return std::nullopt;
 }
 
 std::array<std::uint8_t, 16> ChatRoomScript::Members() const {

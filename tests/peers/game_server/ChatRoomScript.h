@@ -61,6 +61,7 @@ public:
     static constexpr std::int32_t kFirstUserRoom = 10;
     static constexpr std::int32_t kClosedRoom = 15;  // closed at first
     static constexpr std::uint32_t kRoomClosedError = 7;
+    static constexpr std::uint32_t kEnterCommand = 37;  // the gate's command that lets the player in
 
     explicit ChatRoomScript(Settings settings);
 
