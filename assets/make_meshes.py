@@ -401,6 +401,28 @@ def boat(level):
     return parts
 
 
+def eighth_house_hall():
+    """The gate's hall: a round floor, a ring of columns under a flat ring roof and a dome."""
+    parts = [cylinder(m(WHITE, "stone.jpg"), 34, 1, 0, 24).two_sided(), cylinder(SLATE, 6, 0, -4, 12, 5)]
+    for i in range(10):
+        a = 2 * math.pi * i / 10
+        column = cylinder(PLASTER, 1.4, 0, -16, 8)
+        column.vertices = [((p[0] + 26 * math.cos(a), p[1] + 26 * math.sin(a), p[2]), n, uv)
+                           for p, n, uv in column.vertices]
+        parts.append(column)
+    parts.append(cylinder(SLATE, 29, -16, -18, 24, 29))
+    parts.append(sphere(m((0.55, 0.7, 0.85)), 18, 16, 8, (0, 0, -18)))
+    parts.append(sphere(m((1, 0.85, 0.4)), 2.5, 8, 6, (0, 0, -6.5)))
+    return parts
+
+
+def market_goods():
+    """Crates and a barrel stacked for sale."""
+    barrel = cylinder(TIMBER, 0.7, 0, -1.6, 10)
+    barrel.vertices = [((p[0] + 1.8, p[1], p[2]), n, uv) for p, n, uv in barrel.vertices]
+    return [box(TIMBER, -2, -1, 0, 0, 1, -2), box(PAINT, -1.6, -0.7, -2, 0.2, 0.7, -3.4), barrel]
+
+
 STATIC = [
     # number, friendly name, [(file, min_dist, parts)], extra lod keys
     (0, "Hut", [("hut_0", 0, hut(0)), ("hut_1", 150, hut(1)), ("hut_2", 400, hut(2))], ""),
@@ -414,6 +436,8 @@ STATIC = [
                                     box(m(WHITE, "brick.jpg"), -6.2, -0.8, -3, 6.2, 0.8, -3.6)])], ""),
     (6, "Planet", [("planet", 0, [sphere(m(WHITE, "planet.png"), 1, 16, 10)])], ""),
     (7, "Moon", [("moon", 0, [sphere(m(WHITE, "moon.png"), 1, 12, 8)])], ""),
+    (18, "Eighth House hall", [("eighth_house_hall", 0, eighth_house_hall())], ""),
+    (19, "Market goods", [("market_goods", 0, market_goods())], ""),
     (26, "Object", [("crate", 0, [box(TIMBER, -1, -1, 0, 1, 1, -2)])], ""),
     # The island of type -2: a low green mound with a sandy rim.
     (54, "Green island", [("isle_green", 0, [cylinder(m((0.8, 0.72, 0.5)), 26, 2, -0.5, 24, 23).two_sided(),

@@ -1,5 +1,6 @@
 #include "client/eighthhouse/EighthHousePages.h"
 
+#include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
 #include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
@@ -19,10 +20,11 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
             return std::make_unique<DistanceBearingPage>(window, pageHeight, title, caption);
         case kPagePerformAction:
             return std::make_unique<PerformActionPage>(window, pageHeight, title, caption);
+        case kPageChatRooms:
+            return std::make_unique<ChatRoomPage>(window, pageHeight, title, caption);
         case kPageBuyResources:
         case kPageCatalogue:
         case kPageNoticeboard:
-        case kPageChatRooms:
             // Pages still to come show their frame, caption and status only.
             return std::make_unique<EighthHousePage>(window, pageHeight, title, caption, type);
         default:

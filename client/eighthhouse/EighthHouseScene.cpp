@@ -8,7 +8,8 @@ namespace {
 
 constexpr float kBound = 1000000.0f;
 constexpr float kRotationSpeed = 200.0f;
-constexpr std::int32_t kSceneMesh = 0;
+// The hall has its own library entry; mesh 0 is the hut the islands use.
+constexpr std::int32_t kSceneMesh = 18;
 
 class DisplayScene final : public EighthHouseScene {
 public:

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "client/eighthhouse/ChatRoomPage.h"
+#include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
@@ -195,6 +197,9 @@ void EighthHouseWindow::Open() {
     ShowStatus(UiText(kReadyText), false);
     visitStopwatch_.Restart();
     scene_.PlaceCamera();
+    if (ChatRoomPage* rooms = Find<ChatRoomPage>(kPageChatRooms)) {
+        rooms->SetRoom(-1);
+    }
     for (const auto& page : pages_) {
         page->Reset();
     }
@@ -202,10 +207,37 @@ void EighthHouseWindow::Open() {
 }
 
 void EighthHouseWindow::SetChatRoom(std::int32_t room) {
-    // The chat-room page takes the room when it lands; until then a second
-    // grant of view 6 changes nothing else.
-    core::ClientMessageLog::Log(core::TheLog(), kLogEighthHouseUnserved, static_cast<std::uint32_t>(room),
-                                "chat room %d not shown yet", room);
+    if (room != -1 && !IsChatRoom(room)) {
+        core::ClientMessageLog::Log(core::TheLog(), kLogEighthHouseNoRoom, static_cast<std::uint32_t>(room),
+                                    "chat room %d is no room", room);
+    }
+    if (ChatRoomPage* rooms = Find<ChatRoomPage>(kPageChatRooms)) {
+        rooms->SetRoom(IsChatRoom(room) ? room : -1);
+    }
+}
+
+void EighthHouseWindow::OnChatLine(const RoomChatMsg& line) {
+    if (ChatRoomPage* rooms = Find<ChatRoomPage>(kPageChatRooms)) {
+        rooms->ShowChatLine(line);
+    }
+}
+
+void EighthHouseWindow::OnChatRoomList(const RoomTableMsg& table) {
+    if (ChatRoomPage* rooms = Find<ChatRoomPage>(kPageChatRooms)) {
+        rooms->OnRoomTable(table);
+    }
+}
+
+void EighthHouseWindow::OnChatRoomState(const RoomStateMsg& state) {
+    if (ChatRoomPage* rooms = Find<ChatRoomPage>(kPageChatRooms)) {
+        rooms->OnRoomState(state);
+    }
+}
+
+void EighthHouseWindow::OnChatRoomError(std::string_view errorText) {
+    if (ChatRoomPage* rooms = Find<ChatRoomPage>(kPageChatRooms)) {
+        rooms->ShowError(errorText);
+    }
 }
 
 void EighthHouseWindow::Close() {

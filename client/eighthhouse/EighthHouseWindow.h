@@ -22,6 +22,9 @@ class Image;
 class InGameHost;
 struct EighthHouseAmountsMsg;
 struct NewsItemsMsg;
+struct RoomChatMsg;
+struct RoomStateMsg;
+struct RoomTableMsg;
 
 // The Eighth House over the whole screen in view 6: title, gate, the player's
 // two amounts at the gate, the services and their pages. Every purchase is an
@@ -47,6 +50,11 @@ public:
     void SetChatIndicator(std::int32_t count);
     void OnAmountsUpdate(const EighthHouseAmountsMsg& amounts);
     void OnNewsItems(const NewsItemsMsg& news);
+    // The chat rooms' records, for the chat-room page.
+    void OnChatLine(const RoomChatMsg& line);
+    void OnChatRoomList(const RoomTableMsg& table);
+    void OnChatRoomState(const RoomStateMsg& state);
+    void OnChatRoomError(std::string_view errorText);
     // False when the reply is not for the gate: it is the pie menu's then.
     bool OnOrderReply(bool accepted, std::string_view reason, AgentId agent);
 

@@ -57,6 +57,13 @@ public:
     virtual bool FriendOperation(std::int32_t /*operation*/, std::int32_t /*player*/) { return false; }
     // A player's name (at most 47 characters) when known; otherwise asks the server for it.
     virtual std::optional<std::string> LookUpPlayerName(std::int32_t /*player*/) { return std::nullopt; }
+    // A sound effect at the default pan and volume.
+    virtual void PlaySfx(std::int32_t /*id*/) {}
+    // The selected language needs the Unicode fonts.
+    virtual bool WideLanguage() const { return false; }
+    // Asks the server to count the waiting messages again (and refresh what
+    // it keeps for the player); false when it could not be sent.
+    virtual bool RequestWaitingCount() { return false; }
     // A text of the context-help index; nothing without a help manager.
     virtual std::optional<std::string> HelpText(std::int32_t /*id*/) const { return std::nullopt; }
 };

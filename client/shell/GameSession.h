@@ -154,6 +154,9 @@ public:
     // The overlay's switches the world's status map reads.
     const SessionStatusActions& StatusSwitches() const { return *statusActions_; }
     bool RequestViewChange(std::int32_t view, std::int32_t value) override;
+    void PlaySfx(std::int32_t id) override;
+    bool WideLanguage() const override;
+    bool RequestWaitingCount() override;
     bool GoToObject(AgentId agent, bool select) override;
     // The finders' requests (SessionFinders.cpp).
     bool GoToIsland(std::int32_t island) override;

@@ -97,6 +97,13 @@ constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
      &Decoded<RunState, EighthHouseAmountsMsg, &RunState::OnEighthHouseAmounts>},
     {NewsItemsMsg::kType, SizeRule::AtLeast(NewsItemsMsg::kMinLength),
      &Decoded<RunState, NewsItemsMsg, &RunState::OnNewsItems>},
+    {RoomChatMsg::kType, SizeRule::AtLeast(RoomChatMsg::kLength),
+     &Decoded<RunState, RoomChatMsg, &RunState::OnRoomChat>},
+    {RoomChatMsg::kWideType, SizeRule::AtLeast(RoomChatMsg::kWideLength),
+     &Decoded<RunState, RoomChatMsg, &RunState::OnRoomChat>},
+    Row<RoomTableMsg, &RunState::OnRoomTable>(),
+    Row<RoomStateMsg, &RunState::OnRoomState>(),
+    Row<RoomErrorMsg, &RunState::OnRoomError>(),
 };
 
 // The hunting mode's records (client/hunting/HuntingRecords.h). While the

@@ -1,12 +1,23 @@
 // The run state's part of the Eighth House's records: what reaches the window.
+#include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
+#include "client/shell/ClientProcess.h"
 #include "client/shell/RunState.h"
 #include "client/shell/RunValues.h"
+#include "client/shell/ShellSeams.h"
 #include "client/shell/views/SessionViews.h"
 #include "core/ClientMessageLog.h"
 
 namespace client {
+namespace {
+
+EighthHouseWindow* HouseWindow(GameSession& session) {
+    InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>();
+    return house != nullptr ? house->Window() : nullptr;
+}
+
+}  // namespace
 
 bool RunState::OnEighthHouseAmounts(const EighthHouseAmountsMsg& amounts) {
     if (InGameEighthHouse* house = Session().Windows().Find<InGameEighthHouse>()) {
@@ -20,6 +31,55 @@ bool RunState::OnNewsItems(const NewsItemsMsg& news) {
         house->OnNewsItems(news);
     }
     return true;
+}
+
+bool RunState::OnRoomChat(const RoomChatMsg& line) {
+    if (line.unterminated) {
+        // Shown as far as its field reaches.
+        core::ClientMessageLog::Log(core::TheLog(), kLogBadRunField, line.sender,
+                                    "room chat without terminator");
+    }
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnChatLine(line);
+    }
+    return true;
+}
+
+bool RunState::OnRoomTable(const RoomTableMsg& table) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnChatRoomList(table);
+    }
+    return true;
+}
+
+bool RunState::OnRoomState(const RoomStateMsg& state) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnChatRoomState(state);
+    }
+    return true;
+}
+
+bool RunState::OnRoomError(const RoomErrorMsg& error) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        const char* text = GameSession::ErrorText(static_cast<std::int32_t>(error.code));
+        window->OnChatRoomError(text != nullptr ? text : "");
+    }
+    return true;
+}
+
+// What the Eighth House asks of the session beside the records.
+void GameSession::PlaySfx(std::int32_t id) {
+    if (AudioSeam* audio = Audio()) {
+        audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
+    }
+}
+
+bool GameSession::WideLanguage() const {
+    return ProcessValues().wideLanguage;
+}
+
+bool GameSession::RequestWaitingCount() {
+    return SendToServer(HeaderOnlyRecord(kWaitingCountRequestType));
 }
 
 }  // namespace client

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
@@ -100,6 +101,10 @@ public:
     // The Eighth House's records (RunEighthHouse.cpp).
     bool OnEighthHouseAmounts(const EighthHouseAmountsMsg& amounts);
     bool OnNewsItems(const NewsItemsMsg& news);
+    bool OnRoomChat(const RoomChatMsg& line);
+    bool OnRoomTable(const RoomTableMsg& table);
+    bool OnRoomState(const RoomStateMsg& state);
+    bool OnRoomError(const RoomErrorMsg& error);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 

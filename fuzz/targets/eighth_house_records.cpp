@@ -4,18 +4,32 @@
 #include <cmath>
 #include <cstdint>
 
+#include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "fuzz/support/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static constexpr std::uint16_t kTypes[] = {client::EighthHouseAmountsMsg::kType,
-                                               client::NewsItemsMsg::kType};
+    static constexpr std::uint16_t kTypes[] = {
+        client::EighthHouseAmountsMsg::kType, client::NewsItemsMsg::kType, client::RoomChatMsg::kType,
+        client::RoomChatMsg::kWideType,       client::RoomTableMsg::kType, client::RoomStateMsg::kType,
+        client::RoomErrorMsg::kType};
     const client::GameMessage record = fuzz::TypedRecord(data, size, kTypes);
     if (!record) {
         return 0;
     }
     fuzz::ProbeRecord<client::EighthHouseAmountsMsg>(record);
     fuzz::ProbeRecord<client::NewsItemsMsg>(record);
+    fuzz::ProbeRecord<client::RoomTableMsg>(record);
+    fuzz::ProbeRecord<client::RoomStateMsg>(record);
+    fuzz::ProbeRecord<client::RoomErrorMsg>(record);
+    if (const auto line = client::RoomChatMsg::Read(record.bytes())) {
+        const bool wide = record.bytes()[0] == (client::RoomChatMsg::kWideType & 0xFF);
+        fuzz::Check(record.size() >= (wide ? client::RoomChatMsg::kWideLength : client::RoomChatMsg::kLength),
+                    "a chat line read past its end");
+        fuzz::Check(line->name.size() <= client::RoomChatMsg::kNameChars &&
+                        line->text.size() <= client::RoomChatMsg::kTextChars,
+                    "a chat field past its size");
+    }
     if (const auto amounts = client::EighthHouseAmountsMsg::Read(record.bytes())) {
         fuzz::Check(std::isfinite(amounts->first) && std::isfinite(amounts->second), "an amount not finite");
     }

@@ -8,6 +8,9 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/eighthhouse/ChatRoomPage.h"
+#include "client/eighthhouse/ChatRoomRecords.h"
+#include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHousePlayerSelector.h"
@@ -21,6 +24,7 @@
 #include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
+#include "client/ui/ScrollView.h"
 #include "client/ui/TextField.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
@@ -158,6 +162,54 @@ TEST_F(EighthHouseDisplayTest, PerformActionWithSelectorAndBars) {
     // The selector's plate is framed left of its list.
     const Rgb plate = Channels(picture.At(selector.GetAbsoluteX() + 1, selector.GetAbsoluteY() + 40));
     EXPECT_GT(plate.r + plate.g + plate.b, 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EighthHouseDisplayTest, ChatRoomWithItsConversation) {
+    ehtest::RecordingHost host(theatre.get());
+    ehtest::RecordingScene scene;
+    client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
+    OpenOn(window, client::kPageChatRooms, 40.0f, 5.0f);
+    client::ChatRoomPage& page = *window.Find<client::ChatRoomPage>(client::kPageChatRooms);
+    client::RoomTableMsg table;
+    table.open.fill(true);
+    table.open[15] = false;
+    table.members[2] = 2;
+    table.members[5] = 7;
+    page.OnRoomTable(table);
+    window.SetChatRoom(2);
+    client::RoomStateMsg state;
+    state.open = true;
+    state.places.fill(-1);
+    state.places[0] = 7;
+    state.places[1] = 12;
+    page.OnRoomState(state);
+    const auto line = [](std::u16string name, std::u16string text, std::uint16_t flags) {
+        client::RoomChatMsg message;
+        message.sender = 12;
+        message.name = std::move(name);
+        message.text = std::move(text);
+        message.flags = flags;
+        return message;
+    };
+    page.ShowChatLine(line(u"Cinder League", u"Welcome to the harbour room!", 0));
+    page.ShowChatLine(line(u"Tidewright", u"/me raises a glass", 0));
+    page.ShowChatLine(line(u"Cinder League", u"Trading salt for timber, anyone?", 0));
+    window.Update();
+    const testsupport::Picture picture =
+        uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&window);
+    // The room's row is tinted dark blue, an occupied one green.
+    const client::ChatRoomRow& current = *page.Rows()[2];
+    const Rgb selected = Channels(picture.At(current.GetAbsoluteX() + 60, current.GetAbsoluteY() + 30));
+    EXPECT_GT(selected.b, selected.r);
+    // The chat column is drawn right of the list.
+    EXPECT_TRUE(page.GetDisplayView().IsVisible());
+    EXPECT_GT(page.GetDisplayView().GetAbsoluteX(), current.GetAbsoluteX() + current.GetWidth());
 }
 
 }  // namespace

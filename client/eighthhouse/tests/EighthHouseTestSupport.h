@@ -31,7 +31,16 @@ class RecordingHost final : public client::InGameHost {
 public:
     explicit RecordingHost(client::ClientTheatre* theatre) : theatre_(theatre) {}
     void PrintLine(std::string_view, std::int32_t) override {}
-    bool SendToServer(std::span<const std::uint8_t>, bool) override { return false; }
+    bool SendToServer(std::span<const std::uint8_t> record, bool) override {
+        sent.emplace_back(record.begin(), record.end());
+        return sendResult;
+    }
+    void PlaySfx(std::int32_t id) override { sounds.push_back(id); }
+    bool WideLanguage() const override { return wide; }
+    bool RequestWaitingCount() override {
+        sent.push_back(kRefresh);
+        return sendResult;
+    }
     client::ClientTheatre* Theatre() const override { return theatre_; }
     client::ViewType CurrentView() const override { return view; }
     void ShowHelpPage(std::int32_t) override {}
@@ -59,8 +68,15 @@ public:
         return found != helpTexts.end() ? found->second : "no entry " + std::to_string(id);
     }
 
+    // What RequestWaitingCount sends.
+    static inline const std::vector<std::uint8_t> kRefresh{0x0B, 0x30, 8, 0, 0, 0, 0, 0};
+
     client::ViewType view = client::kViewEighthHouse;
     std::vector<std::string> calls;
+    std::vector<std::vector<std::uint8_t>> sent;
+    bool sendResult = false;
+    std::vector<std::int32_t> sounds;
+    bool wide = false;
     bool hasHelp = false;
     std::map<std::int32_t, std::string> helpTexts;
 

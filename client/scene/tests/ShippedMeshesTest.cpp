@@ -43,7 +43,7 @@ TEST_F(ShippedMeshesTest, TheWholeLibraryLoadsWithoutAMeshCode) {
     }
     auto* meshes = dynamic_cast<client::MeshManager*>(display->Meshes());
     ASSERT_NE(meshes, nullptr);
-    for (const std::int32_t id : {0, 1, 2, 3, 4, 5, 6, 7, 26, 54, 55, 56, 57, 58, 59, 67, 68, 79}) {
+    for (const std::int32_t id : {0, 1, 2, 3, 4, 5, 6, 7, 18, 19, 26, 54, 55, 56, 57, 58, 59, 67, 68, 79}) {
         EXPECT_TRUE(meshes->IsLoaded(id)) << id;
     }
     EXPECT_EQ(meshes->GetLodCount(0), 3);

@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "client/eighthhouse/ChatRoomPage.h"
+#include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
@@ -30,10 +35,15 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/Image.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/WideText.h"
 #include "client/world/ClientTheatre.h"
+#include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
@@ -62,9 +72,15 @@ protected:
         settings.second = second;
         settings.gateObject = gateObject;
         house_ = std::make_unique<peers::EighthHouseScript>(settings);
+        peers::ChatRoomScript::Settings roomSettings;
+        roomSettings.fault = roomFault_;
+        rooms_ = std::make_unique<peers::ChatRoomScript>(roomSettings);
         peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 23);
         ASSERT_NE(peer_, nullptr);
         peer_->SetResponder([this](const peers::MessageSeen& message) {
+            if (std::optional<peers::ScriptAnswer> answer = rooms_->Answer(message)) {
+                return *answer;
+            }
             if (std::optional<peers::ScriptAnswer> answer = house_->Answer(message)) {
                 return *answer;
             }
@@ -84,6 +100,23 @@ protected:
     }
     client::EighthHouseWindow& Window() {
         return *Session().Windows().Find<client::InGameEighthHouse>()->Window();
+    }
+    client::ChatRoomPage& Rooms() { return PageOf<client::ChatRoomPage>(client::kPageChatRooms); }
+    bool HasLine(std::u16string_view text) {
+        for (const auto& line : Rooms().Lines()) {
+            if (line->GetText() == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Shows the rooms, waits for the table and joins `room` by its button.
+    void JoinRoom(std::int32_t room) {
+        Rooms().OnShown();
+        ASSERT_TRUE(StepUntil(
+            [&] { return Rooms().Rows()[static_cast<std::size_t>(room)]->GetJoinButton().IsVisible(); }));
+        Rooms().OnButtonClicked(&Rooms().Rows()[static_cast<std::size_t>(room)]->GetJoinButton());
+        ASSERT_TRUE(StepUntil([&] { return Rooms().CurrentRoom() == room; }));
     }
     template <typename Page>
     Page& PageOf(std::int32_t type) {
@@ -115,6 +148,8 @@ protected:
     testsupport::LogCapture log;
     std::unique_ptr<peers::NegotiationScript> script_;
     std::unique_ptr<peers::EighthHouseScript> house_;
+    std::unique_ptr<peers::ChatRoomScript> rooms_;
+    peers::RoomFault roomFault_ = peers::RoomFault::None;
     std::unique_ptr<peers::GameServerPeer> peer_;
 };
 
@@ -239,6 +274,149 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
         EXPECT_NE(code, client::kLogBadRunField);
         EXPECT_NE(code, client::kLogEighthHouseUnserved);
     }
+}
+
+TEST_F(EighthHousePeerTest, APointLockedOnTheWorldMapIsOrderedWithItsDistanceAndBearing) {
+    EnterHouse(HouseFault::None, 400.0f, 400.0f);
+    ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 400.0f; }));
+    auto& page = PageOf<client::DistanceBearingPage>(client::kPageDistanceBearing);
+    page.SetVisible(true);
+    page.OnShown();
+    // The page's map square, and where the world's own map puts the gate on it.
+    const std::int32_t free = page.GetHeight() - page.CaptionBarHeight() - 6;
+    const std::int32_t side = std::min(Window().PageAreaWidth() - 204, free);
+    const std::int32_t centreX = page.GetAbsoluteX() + page.GetWidth() - 12 - side / 2;
+    const std::int32_t centreY = page.GetAbsoluteY() + page.CaptionBarHeight() + 1 + free / 2;
+    client::ClientTheatre& theatre = *Session().Theatre();
+    const client::AgentId gate = Window().Gate();
+    std::int32_t gateX = 0;
+    std::int32_t gateY = 0;
+    float bearing = 0.0f;
+    float distance = -1.0f;
+    theatre.DrawBearingMap(centreX, centreY, centreX, centreY, side / 2, &gate, gateX, gateY, bearing,
+                           distance);
+    ASSERT_GE(gateX, 0);
+    // A point due east of the gate, or due west when the gate sits right of the centre.
+    const std::int32_t step = gateX <= centreX ? 30 : -30;
+    const std::int32_t pointX = gateX + step;
+    theatre.DrawBearingMap(pointX, gateY, centreX, centreY, side / 2, &gate, gateX, gateY, bearing, distance);
+    ASSERT_GT(distance, 0.0f);
+    const float expectedBearing = step > 0 ? 1.5707964f : 4.712389f;
+    EXPECT_NEAR(bearing, expectedBearing, 1e-4f);
+
+    client::GetComponentManager()->UpdateInput(pointX, gateY, false, false, false, 0);
+    page.Draw(client::ClipRect{0, 0, 1024, 768});
+    ASSERT_TRUE(page.HasCandidate());
+    page.OnLeftButtonDown(client::MouseEvent{pointX, gateY, 0});
+    ASSERT_TRUE(page.Locked());
+    char label[64];
+    std::snprintf(label, sizeof label, "%.2fkm%s %.0f deg.", static_cast<double>(distance * 0.001f),
+                  client::UiText(454).c_str(), step > 0 ? 90.0 : 270.0);
+    EXPECT_EQ(page.GetLockLine().GetLabel().GetText(), label);
+
+    page.OnButtonClicked(&page.GetLockLine().GetBuyButton());
+    EXPECT_FALSE(page.Locked());
+    ASSERT_TRUE(StepUntil([&] { return house_->Orders().size() == 1 && !Window().OrderPending(); }));
+    EXPECT_EQ(house_->Orders().back(), 29u);
+    const std::vector<std::uint32_t> values = house_->OrderValues().back();
+    ASSERT_EQ(values.size(), 3u);
+    float sentDistance = 0.0f;
+    float sentBearing = 0.0f;
+    std::memcpy(&sentDistance, &values[0], sizeof sentDistance);
+    std::memcpy(&sentBearing, &values[1], sizeof sentBearing);
+    EXPECT_NEAR(sentDistance, distance, distance * 1e-5f);
+    EXPECT_NEAR(sentBearing, expectedBearing, 1e-4f);
+    EXPECT_EQ(values[2], 0u);
+}
+
+TEST_F(EighthHousePeerTest, ThePlayerJoinsARoomAndTalksWithItsOtherMember) {
+    EnterHouse(HouseFault::None);
+    log.Take();
+    JoinRoom(2);
+    EXPECT_EQ(rooms_->Room(), 2);
+    ASSERT_TRUE(StepUntil([&] { return HasLine(u"Ada: Welcome, Player!"); }));
+    // The room's state lists both members.
+    ASSERT_TRUE(StepUntil([&] { return Rooms().Participants().size() == 2; }));
+    Rooms().GetEntry().SetTextW(u"hello \u4f60");
+    Rooms().OnEnter(&Rooms().GetEntry());
+    EXPECT_TRUE(Rooms().GetEntry().GetText().empty());
+    ASSERT_TRUE(StepUntil([&] { return HasLine(u"Ada: I hear you: hello \u4f60"); }));
+    EXPECT_TRUE(HasLine(u"Player: hello \u4f60"));
+    Rooms().GetEntry().SetTextW(u"/me waves");
+    Rooms().OnEnter(&Rooms().GetEntry());
+    ASSERT_TRUE(StepUntil([&] { return HasLine(u"Player waves"); }));
+    EXPECT_EQ(rooms_->Texts(), (std::vector<std::u16string>{u"hello \u4f60", u"/me waves"}));
+
+    // A user room opens and closes; a closed room refuses newcomers.
+    JoinRoom(11);
+    Rooms().GetEntry().SetTextW(u"/toggleopen");
+    Rooms().OnEnter(&Rooms().GetEntry());
+    ASSERT_TRUE(StepUntil([&] { return Rooms().Rows()[11]->GetClosedIcon().IsVisible(); }));
+    EXPECT_EQ(Session().RequestViewChange(client::kViewEighthHouse, 15), true);
+    ASSERT_TRUE(StepUntil([&] {
+        return HasLine(u"Chat room returned error '" +
+                       std::u16string(client::GameSession::ErrorText(7),
+                                      client::GameSession::ErrorText(7) +
+                                          std::char_traits<char>::length(client::GameSession::ErrorText(7))) +
+                       u"'");
+    }));
+    EXPECT_EQ(Rooms().CurrentRoom(), 11);
+    // Leaving.
+    Rooms().OnButtonClicked(&Rooms().GetLeaveButton().GetIconButton());
+    ASSERT_TRUE(StepUntil([&] { return Rooms().CurrentRoom() == -1; }));
+    EXPECT_GT(rooms_->Refreshes(), 0);
+    for (const std::uint32_t code : log.TakeCodes()) {
+        EXPECT_NE(code, client::kLogBadRunRecord);
+        EXPECT_NE(code, client::kLogBadRunField);
+    }
+}
+
+TEST_F(EighthHousePeerTest, BadRoomRecordsAreDroppedAndLogged) {
+    const struct {
+        peers::RoomFault fault;
+        std::uint32_t code;
+    } cases[] = {{peers::RoomFault::ShortTable, client::kLogBadRunRecord},
+                 {peers::RoomFault::ShortState, client::kLogBadRunRecord},
+                 {peers::RoomFault::NoTerminator, client::kLogBadRunField}};
+    for (const auto& c : cases) {
+        roomFault_ = c.fault;
+        EnterHouse(HouseFault::None);
+        Rooms().OnShown();
+        if (c.fault != peers::RoomFault::ShortTable) {
+            JoinRoom(2);
+        }
+        ASSERT_TRUE(StepUntil([&] {
+            const auto codes = log.TakeCodes();
+            return std::find(codes.begin(), codes.end(), c.code) != codes.end();
+        })) << static_cast<int>(c.fault);
+        if (c.fault == peers::RoomFault::ShortTable) {
+            EXPECT_EQ(Rooms().Rows()[2]->GetCountText().GetText(), "Please wait");
+        }
+        if (c.fault == peers::RoomFault::ShortState) {
+            EXPECT_TRUE(Rooms().Participants().empty());
+        }
+        TearDown();
+    }
+}
+
+TEST_F(EighthHousePeerTest, AnUnansweredTextStaysSentAndAnEarlyCloseEndsTheSession) {
+    roomFault_ = peers::RoomFault::Silence;
+    EnterHouse(HouseFault::None);
+    Rooms().OnShown();
+    Session().RequestViewChange(client::kViewEighthHouse, 3);
+    ASSERT_TRUE(StepUntil([&] { return Rooms().CurrentRoom() == 3; }));
+    Rooms().GetEntry().SetTextW(u"anyone?");
+    Rooms().OnEnter(&Rooms().GetEntry());
+    ASSERT_TRUE(StepUntil([&] { return rooms_->Texts().size() == 1; }));
+    EXPECT_FALSE(HasLine(u"Player: anyone?"));
+    TearDown();
+
+    roomFault_ = peers::RoomFault::EarlyClose;
+    EnterHouse(HouseFault::None);
+    JoinRoom(2);
+    Rooms().GetEntry().SetTextW(u"bye");
+    Rooms().OnEnter(&Rooms().GetEntry());
+    ASSERT_TRUE(StepUntilState(kStateQuit));
 }
 
 TEST_F(EighthHousePeerTest, TheGateSentWithTheViewOpensTheGateServices) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "client/eighthhouse/ChatRoomPage.h"
+#include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
@@ -29,6 +31,7 @@
 #include "client/ui/AnsiText.h"
 #include "client/ui/Image.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/WideText.h"
 
 namespace {
 
@@ -180,6 +183,79 @@ TEST_F(EighthHouseSessionTest, ServerValuesDriveTheChatRoomsCount) {
     EXPECT_FALSE(list.ChatBlinking());  // the same value does not blink again
     Dispatch(RecordWriter(0x302E, 16).I32(8, 4).I32(12, 0).Record());
     EXPECT_FALSE(list.ChatBadge()->IsVisible());
+}
+
+TEST_F(EighthHouseSessionTest, TheRoomGrantedInsideViewSixIsTheRoomShown) {
+    Grant(client::kViewEighthHouse);
+    auto& rooms = *Window().Find<client::ChatRoomPage>(client::kPageChatRooms);
+    // The join asks the server; only its grant enters the room.
+    rooms.OnRoomTable([] {
+        client::RoomTableMsg table;
+        table.open.fill(true);
+        return table;
+    }());
+    TakeViewRequests();
+    rooms.OnButtonClicked(&rooms.Rows()[11]->GetJoinButton());
+    EXPECT_EQ(TakeViewRequests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{6, 11}}));
+    EXPECT_EQ(rooms.CurrentRoom(), -1);
+    Grant(client::kViewEighthHouse, 11);
+    EXPECT_EQ(rooms.CurrentRoom(), 11);
+    // A room the list does not have is none, and logged.
+    log.Take();
+    Grant(client::kViewEighthHouse, 99);
+    EXPECT_EQ(rooms.CurrentRoom(), -1);
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogEighthHouseNoRoom});
+    // The page asks for the room table with the waiting count.
+    sent.clear();
+    rooms.OnShown();
+    EXPECT_EQ(TakeSentTypes(), (std::vector<std::uint16_t>{0x300B, 0x3006}));
+}
+
+TEST_F(EighthHouseSessionTest, EachChatRoomRecordReachesThePage) {
+    Grant(client::kViewEighthHouse);
+    Grant(client::kViewEighthHouse, 2);
+    auto& rooms = *Window().Find<client::ChatRoomPage>(client::kPageChatRooms);
+    Session().Theatre()->SetPlayerName(12, "Ferris", false, false);
+    log.Take();
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3003, 76).U8(12 + 2, 1).U8(44 + 2, 3).Record()));
+    EXPECT_EQ(rooms.Rows()[2]->ParticipantCount(), 3);
+    RecordWriter state(0x3004, 113);
+    state.U8(8, 1);
+    for (std::size_t i = 0; i < 24; ++i) {
+        state.I32(17 + 4 * i, i == 0 ? 12 : -1);
+    }
+    ASSERT_TRUE(Dispatch(state.Record()));
+    EXPECT_EQ(rooms.Participants(), std::vector<std::int32_t>{12});
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3002, 316, 12).Text(12, "Ferris").Text(60, "hello").Record()));
+    EXPECT_EQ(rooms.Lines().back()->GetText(), u"Ferris: hello");
+    ASSERT_TRUE(Dispatch(RecordWriter(0x300E, 620, 12).Wide(12, u"Ferris").Wide(108, u"\u4f60").Record()));
+    EXPECT_EQ(rooms.Lines().back()->GetText(), u"Ferris: \u4f60");
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3005, 12).I32(8, 5).Record()));
+    EXPECT_EQ(rooms.Lines().back()->GetText(),
+              u"Chat room returned error '" +
+                  std::u16string(
+                      client::GameSession::ErrorText(5),
+                      client::GameSession::ErrorText(5) + std::strlen(client::GameSession::ErrorText(5))) +
+                  u"'");
+    EXPECT_TRUE(log.TakeCodes().empty());
+
+    // Short records are dropped and logged; what is shown stays.
+    const std::size_t lines = rooms.Lines().size();
+    const struct {
+        std::uint16_t type;
+        std::size_t size;
+    } shortOnes[] = {{0x3002, 315}, {0x300E, 619}, {0x3003, 75}, {0x3004, 112}, {0x3005, 11}};
+    for (const auto& record : shortOnes) {
+        Dispatch(RecordWriter(record.type, record.size).Record());
+        EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord}) << record.type;
+    }
+    EXPECT_EQ(rooms.Lines().size(), lines);
+    EXPECT_EQ(rooms.Rows()[2]->ParticipantCount(), 3);
+    // A name without its terminator is shown as far as its field and logged.
+    ASSERT_TRUE(
+        Dispatch(RecordWriter(0x3002, 316, 12).Text(12, std::string(48, 'n')).Text(60, "hi").Record()));
+    EXPECT_EQ(rooms.Lines().back()->GetText(), std::u16string(48, u'n') + u": hi");
+    EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/ConferenceScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/FirstSessionOption.h"
@@ -204,6 +205,11 @@ int main(int argc, char** argv) {
         houseSettings.gateObject = gate.fields;
     }
     peers::EighthHouseScript house(houseSettings);
+    // The Eighth House chat rooms, with a second member who answers in room 2.
+    peers::ChatRoomScript::Settings roomSettings;
+    roomSettings.ownPlayer = static_cast<std::int32_t>(player);
+    roomSettings.ownName = std::u16string(plan.reply.empireName.begin(), plan.reply.empireName.end());
+    peers::ChatRoomScript rooms(roomSettings);
     peers::WorldScript world(std::move(worldSettings));
     // Conferences, with a second player who joins when invited.
     peers::ConferenceScript::Settings conferenceSettings;
@@ -232,6 +238,9 @@ int main(int argc, char** argv) {
         }
         if (std::optional<peers::ScriptAnswer> huntingAnswer = hunting.Answer(message)) {
             return *huntingAnswer;
+        }
+        if (std::optional<peers::ScriptAnswer> roomAnswer = rooms.Answer(message)) {
+            return *roomAnswer;
         }
         if (std::optional<peers::ScriptAnswer> houseAnswer = house.Answer(message)) {
             return *houseAnswer;
