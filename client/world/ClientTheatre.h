@@ -506,6 +506,8 @@ public:
     void SetScannerShown(bool shown) { scannerShown_ = shown; }
     bool ScannerShown() const { return scannerShown_; }
     bool IsScannerVisible() const;
+    // Whether the detail view draws its islands' gravity wells (both pictures loaded).
+    bool GravityWellsShown() const { return gravityWells_; }
     // The drag box reaches the pointer's button and the pie menu through this; null: no drag box.
     void SetBoxSelection(BoxSelectionSeam* seam) { boxSelection_ = seam; }
     bool Dragging() const { return drag_.dragging; }

@@ -275,6 +275,18 @@ TEST_F(WorldViewsFrame, TheObjectListStopsAboveItsBottomAndCountsTheRest) {
     EXPECT_TRUE(beside.listed.IsNone()) << "ten pixels from the edge is outside the row";
 }
 
+// --- The detail view's gravity wells
+
+TEST_F(WorldViewsFrame, GravityWellsNeedBothPictures) {
+    CopyShippedTextures({"gravity_well_effect1.jpg"});
+    Start(TwoByTwo());
+    EXPECT_FALSE(theatre_->GravityWellsShown()) << "one ring of two is not drawn";
+    theatre_.reset();
+    CopyShippedTextures({"gravity_well_effect2.jpg"});
+    Start(TwoByTwo());
+    EXPECT_TRUE(theatre_->GravityWellsShown());
+}
+
 // --- The detail view's drag box
 
 class FakeBoxSelection final : public client::BoxSelectionSeam {

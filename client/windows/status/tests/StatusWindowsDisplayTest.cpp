@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
@@ -18,17 +22,25 @@
 #include "client/ui/UiToolkit.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/status/ClientSettingsWindow.h"
 #include "client/windows/status/EmpireWindow.h"
+#include "client/windows/status/FirstSessionWindow.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/MascotBubble.h"
 #include "client/windows/status/MascotWindow.h"
+#include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/OnlineStatusSelector.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/windows/status/ToolbarWindow.h"
+#include "client/windows/status/tests/StatusTestSupport.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/tests/WorldFixtures.h"
 #include "core/LanguageDatabase.h"
+#include "platform/base/Clock.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -235,6 +247,180 @@ TEST_F(StatusWindowsDisplayTest, HelperCharacterSpeaking) {
     const Rgb coat = Channels(picture.At(300 + 100, 420 + 200));
     EXPECT_GT(coat.b, coat.r + 60);
     manager->RemoveChild(&helper);
+}
+
+// --- Finders, settings and the first-session welcome over a small world
+
+class StatusWorldDisplayTest : public StatusWindowsDisplayTest {
+protected:
+    void StartWorld() {
+        theatre = world.Make();
+        ASSERT_TRUE(theatre->IsReady());
+        host.SetTheatre(theatre.get());
+    }
+    void TearDown() override {
+        theatre.reset();
+        StatusWindowsDisplayTest::TearDown();
+    }
+
+    worldtest::WorldFolder world{[] {
+        std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
+        // The welcome's first unit with the shipped boat as its model.
+        classes.push_back({50, 2, "Harbour", {}, {{11, 3}}, {}});
+        return classes;
+    }()};
+    std::unique_ptr<client::ClientTheatre> theatre;
+    statustest::RecordingHost host{nullptr};
+};
+
+TEST_F(StatusWorldDisplayTest, BothFindersWithResultsOneIslandDimmed) {
+    StartWorld();
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 2, 8, "north rock", 1));
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 3, 7, "Home Isle", 2));
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 4, 9, "Saltmarsh", 2));
+    ASSERT_TRUE(theatre->RequestGridSquare(2, 0));
+    client::ObjectFinderWindow objects(host);
+    client::PlayerFinderWindow players(host);
+    for (const auto& [number, name] : std::vector<std::pair<std::int32_t, const char*>>{
+             {3, "Bram Holt"}, {7, "Tamsin Reed"}, {12, "Cato Marsh"}, {21, "Oskar Vale"}}) {
+        ASSERT_TRUE(theatre->SetPlayerName(number, name, false, false));
+        players.SetPlayerName(number, name);
+    }
+    manager->AddChild(&objects);
+    manager->AddChild(&players);
+    objects.SetOffset(60, 60);
+    players.SetOffset(560, 60);
+    objects.SetVisible(true);
+    players.SetVisible(true);
+    objects.Search();
+    ASSERT_EQ(objects.Results().size(), 3u);
+    const Picture picture = DrawOverGround(0xFF203040u);
+    DisplayTestHarness::SaveTestPng(picture);
+    // The unknown island's line is dimmed: its caption is darker than a known one's.
+    auto brightest = [&](const client::Widget& line) {
+        std::int32_t best = 0;
+        for (std::int32_t x = line.GetAbsoluteX(); x < line.GetAbsoluteX() + line.GetWidth(); ++x) {
+            for (std::int32_t y = line.GetAbsoluteY(); y < line.GetAbsoluteY() + line.GetHeight(); ++y) {
+                const Rgb c = Channels(picture.At(x, y));
+                best = std::max(best, static_cast<std::int32_t>(c.r) + c.g + c.b);
+            }
+        }
+        return best;
+    };
+    std::int32_t dimmed = -1;
+    std::int32_t known = -1;
+    for (const auto& line : objects.Results()) {
+        const std::int32_t b = brightest(line->Caption());
+        if (!line->Caption().IsButtonEnabled()) {
+            dimmed = b;
+        } else {
+            known = std::max(known, b);
+        }
+    }
+    ASSERT_GE(dimmed, 0);
+    EXPECT_LT(dimmed + 60, known);
+    EXPECT_EQ(players.Entries().size(), 4u);
+    manager->RemoveChild(&players);
+    manager->RemoveChild(&objects);
+}
+
+TEST_F(StatusWorldDisplayTest, TheSettingsWindow) {
+    client::ClientSettingsWindow settings(nullptr);
+    manager->AddChild(&settings);
+    settings.SetOffset(300, 150);
+    settings.Refresh();
+    settings.SetVisible(true);
+    const Picture picture = DrawOverGround(0xFF203040u);
+    DisplayTestHarness::SaveTestPng(picture);
+    EXPECT_GT(testsupport::DrawnPixels(picture, 300, 150, 300 + client::ClientSettingsWindow::kWidth,
+                                       150 + client::ClientSettingsWindow::kHeight),
+              client::ClientSettingsWindow::kWidth * client::ClientSettingsWindow::kHeight / 2);
+    manager->RemoveChild(&settings);
+}
+
+// The welcome drawn through the display: rectangles, triangles and the unit's mesh.
+class DisplayWelcomeHost final : public client::FirstSessionHost {
+public:
+    explicit DisplayWelcomeHost(client::DisplaySystem& display) : display_(display) {}
+    bool GetCameraPosition(platform::D3DXVECTOR3& position) override {
+        position = camera_;
+        return true;
+    }
+    void StartCameraSweep(const platform::D3DXVECTOR3& position, const platform::D3DXVECTOR3&, float,
+                          float) override {
+        camera_ = position;
+    }
+    void StopCameraRotation() override {}
+    void RenderBackdrop(const platform::D3DXVECTOR3&) override {}
+    void Rectangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                   std::uint32_t colour) override {
+        display_.Rectangle(x0, y0, x1, y1, colour, colour);
+    }
+    void Triangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                  std::int32_t y2, std::uint32_t colour) override {
+        display_.Triangle(x0, y0, x1, y1, x2, y2, colour);
+    }
+    void Flush2D() override { display_.Flush2D(); }
+    void ShowInGameUI(bool) override {}
+    bool CameraToIsland(std::int32_t) override { return true; }
+    bool RequestViewChange(std::int32_t, std::int32_t) override { return true; }
+    std::string ClassHelpText(std::int32_t) override {
+        return "<b>Harbour</b> Shelters your boats and trades with the islands around it.";
+    }
+    client::MeshViewHost* MeshHost() override { return &meshes_; }
+
+private:
+    client::DisplaySystem& display_;
+    client::DisplayMeshViewHost meshes_;
+    platform::D3DXVECTOR3 camera_{40.0f, 0.0f, 0.0f};
+};
+
+TEST_F(StatusWorldDisplayTest, TheFirstSessionWindowInStageFourWithItsTurningUnit) {
+    // The shipped meshes, so that the unit has a model to turn.
+    std::filesystem::copy(
+        testsupport::SourceDir() / "assets", folder().path() / "Assets",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::int32_t errors = 0;
+    ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
+    CopyShippedTextures({"8th_title.png", "Logos/FirstSessionWelcome.png"});
+    StartWorld();
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 3, 7, "Home Isle", 2));
+    DisplayWelcomeHost welcomeHost(*display);
+    client::FirstSessionSettings settings;
+    settings.playerName = "Tamsin";
+    settings.ownPlayer = 7;
+    settings.homeIsland = 3;
+    settings.bannerTexture = "Assets\\Textures\\Logos\\FirstSessionWelcome.png";
+    settings.productName = "Orvandel";
+    client::FirstSessionWindow welcome(theatre.get(), welcomeHost, settings);
+    manager->AddChild(&welcome);
+    welcome.SetStage(4);
+    ASSERT_EQ(welcome.Unit(), 50);
+    ASSERT_TRUE(welcome.UnitModel().IsVisible());
+    const Picture first = DrawFrames([&] {
+        display->Rectangle(0, 0, kScreenWidth, kScreenHeight, 0xFF000000u);
+        welcome.RenderFrame();
+    });
+    DisplayTestHarness::SaveTestPng(first);
+    EXPECT_GT(testsupport::DrawnPixels(first, welcome.GetAbsoluteX(), welcome.GetAbsoluteY(),
+                                       welcome.GetAbsoluteX() + client::FirstSessionWindow::kWidth,
+                                       welcome.GetAbsoluteY() + client::FirstSessionWindow::kHeight),
+              20000);
+    // A second later the model has turned: its area looks different.
+    clock_.AdvanceMs(1000);
+    const Picture later = DrawFrames([&] {
+        display->Rectangle(0, 0, kScreenWidth, kScreenHeight, 0xFF000000u);
+        welcome.RenderFrame();
+    });
+    const client::Widget& model = welcome.UnitModel();
+    std::int32_t changed = 0;
+    for (std::int32_t x = model.GetAbsoluteX(); x < model.GetAbsoluteX() + model.GetWidth(); ++x) {
+        for (std::int32_t y = model.GetAbsoluteY(); y < model.GetAbsoluteY() + model.GetHeight(); ++y) {
+            changed += first.At(x, y) != later.At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 50) << "the unit turns";
+    manager->RemoveChild(&welcome);
 }
 
 }  // namespace
