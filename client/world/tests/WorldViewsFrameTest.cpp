@@ -280,10 +280,14 @@ TEST_F(WorldViewsFrame, TheObjectListStopsAboveItsBottomAndCountsTheRest) {
 TEST_F(WorldViewsFrame, GravityWellsNeedBothPictures) {
     CopyShippedTextures({"gravity_well_effect1.jpg"});
     Start(TwoByTwo());
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(theatre_->GravityWellsShown()) << "one ring of two is not drawn";
     theatre_.reset();
+    presentation_.reset();
+    display_.reset();
     CopyShippedTextures({"gravity_well_effect2.jpg"});
     Start(TwoByTwo());
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(theatre_->GravityWellsShown());
 }
 
