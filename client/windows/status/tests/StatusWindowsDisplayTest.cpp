@@ -326,11 +326,12 @@ TEST_F(StatusWorldDisplayTest, BothFindersWithResultsOneIslandDimmed) {
 
 TEST_F(StatusWorldDisplayTest, TheSettingsWindow) {
     client::ClientSettingsWindow settings(nullptr);
+    settings.SetSize(client::ClientSettingsWindow::kWidth, client::ClientSettingsWindow::kHeight);
     manager->AddChild(&settings);
     settings.SetOffset(300, 150);
     settings.Refresh();
     settings.SetVisible(true);
-    const Picture picture = DrawOverGround(0xFF203040u);
+    const Picture picture = DrawFrame();
     DisplayTestHarness::SaveTestPng(picture);
     EXPECT_GT(testsupport::DrawnPixels(picture, 300, 150, 300 + client::ClientSettingsWindow::kWidth,
                                        150 + client::ClientSettingsWindow::kHeight),
@@ -394,6 +395,11 @@ TEST_F(StatusWorldDisplayTest, TheFirstSessionWindowInStageFourWithItsTurningUni
     settings.productName = "Orvandel";
     client::FirstSessionWindow welcome(theatre.get(), welcomeHost, settings);
     manager->AddChild(&welcome);
+    welcome.SetOffset((kScreenWidth - client::FirstSessionWindow::kWidth) / 2,
+                      (kScreenHeight - client::FirstSessionWindow::kHeight) / 2);
+    welcome.SetVisible(true);
+    // Stage 4 as the fade of stage 1 leaves it.
+    welcome.SetOpacity(1.0f);
     welcome.SetStage(4);
     ASSERT_EQ(welcome.Unit(), 50);
     ASSERT_TRUE(welcome.UnitModel().IsVisible());
