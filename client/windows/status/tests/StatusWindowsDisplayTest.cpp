@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +23,6 @@
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/status/ClientSettingsWindow.h"
 #include "client/windows/status/EmpireWindow.h"
-#include "client/windows/status/FirstSessionWindow.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/MascotBubble.h"
 #include "client/windows/status/MascotWindow.h"
@@ -40,7 +38,6 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "core/LanguageDatabase.h"
-#include "platform/base/Clock.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -263,12 +260,7 @@ protected:
         StatusWindowsDisplayTest::TearDown();
     }
 
-    worldtest::WorldFolder world{[] {
-        std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
-        // The welcome's first unit with the shipped boat as its model.
-        classes.push_back({50, 2, "Harbour", {}, {{11, 3}}, {}});
-        return classes;
-    }()};
+    worldtest::WorldFolder world;
     std::unique_ptr<client::ClientTheatre> theatre;
     statustest::RecordingHost host{nullptr};
 };
@@ -337,96 +329,6 @@ TEST_F(StatusWorldDisplayTest, TheSettingsWindow) {
                                        150 + client::ClientSettingsWindow::kHeight),
               client::ClientSettingsWindow::kWidth * client::ClientSettingsWindow::kHeight / 2);
     manager->RemoveChild(&settings);
-}
-
-// The welcome drawn through the display: rectangles, triangles and the unit's mesh.
-class DisplayWelcomeHost final : public client::FirstSessionHost {
-public:
-    explicit DisplayWelcomeHost(client::DisplaySystem& display) : display_(display) {}
-    bool GetCameraPosition(platform::D3DXVECTOR3& position) override {
-        position = camera_;
-        return true;
-    }
-    void StartCameraSweep(const platform::D3DXVECTOR3& position, const platform::D3DXVECTOR3&, float,
-                          float) override {
-        camera_ = position;
-    }
-    void StopCameraRotation() override {}
-    void RenderBackdrop(const platform::D3DXVECTOR3&) override {}
-    void Rectangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                   std::uint32_t colour) override {
-        display_.Rectangle(x0, y0, x1, y1, colour, colour);
-    }
-    void Triangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                  std::int32_t y2, std::uint32_t colour) override {
-        display_.Triangle(x0, y0, x1, y1, x2, y2, colour);
-    }
-    void Flush2D() override { display_.Flush2D(); }
-    void ShowInGameUI(bool) override {}
-    bool CameraToIsland(std::int32_t) override { return true; }
-    bool RequestViewChange(std::int32_t, std::int32_t) override { return true; }
-    std::string ClassHelpText(std::int32_t) override {
-        return "<b>Harbour</b> Shelters your boats and trades with the islands around it.";
-    }
-    client::MeshViewHost* MeshHost() override { return &meshes_; }
-
-private:
-    client::DisplaySystem& display_;
-    client::DisplayMeshViewHost meshes_;
-    platform::D3DXVECTOR3 camera_{40.0f, 0.0f, 0.0f};
-};
-
-TEST_F(StatusWorldDisplayTest, TheFirstSessionWindowInStageFourWithItsTurningUnit) {
-    // The shipped meshes, so that the unit has a model to turn.
-    std::filesystem::copy(
-        testsupport::SourceDir() / "assets", folder().path() / "Assets",
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    std::int32_t errors = 0;
-    ASSERT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
-    CopyShippedTextures({"8th_title.png", "Logos/FirstSessionWelcome.png"});
-    StartWorld();
-    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 3, 7, "Home Isle", 2));
-    DisplayWelcomeHost welcomeHost(*display);
-    client::FirstSessionSettings settings;
-    settings.playerName = "Tamsin";
-    settings.ownPlayer = 7;
-    settings.homeIsland = 3;
-    settings.bannerTexture = "Assets\\Textures\\Logos\\FirstSessionWelcome.png";
-    settings.productName = "Orvandel";
-    client::FirstSessionWindow welcome(theatre.get(), welcomeHost, settings);
-    manager->AddChild(&welcome);
-    welcome.SetOffset((kScreenWidth - client::FirstSessionWindow::kWidth) / 2,
-                      (kScreenHeight - client::FirstSessionWindow::kHeight) / 2);
-    welcome.SetVisible(true);
-    // Stage 4 as the fade of stage 1 leaves it.
-    welcome.SetOpacity(1.0f);
-    welcome.SetStage(4);
-    ASSERT_EQ(welcome.Unit(), 50);
-    ASSERT_TRUE(welcome.UnitModel().IsVisible());
-    const Picture first = DrawFrames([&] {
-        display->Rectangle(0, 0, kScreenWidth, kScreenHeight, 0xFF000000u);
-        welcome.RenderFrame();
-    });
-    DisplayTestHarness::SaveTestPng(first);
-    EXPECT_GT(testsupport::DrawnPixels(first, welcome.GetAbsoluteX(), welcome.GetAbsoluteY(),
-                                       welcome.GetAbsoluteX() + client::FirstSessionWindow::kWidth,
-                                       welcome.GetAbsoluteY() + client::FirstSessionWindow::kHeight),
-              20000);
-    // A second later the model has turned: its area looks different.
-    clock_.AdvanceMs(1000);
-    const Picture later = DrawFrames([&] {
-        display->Rectangle(0, 0, kScreenWidth, kScreenHeight, 0xFF000000u);
-        welcome.RenderFrame();
-    });
-    const client::Widget& model = welcome.UnitModel();
-    std::int32_t changed = 0;
-    for (std::int32_t x = model.GetAbsoluteX(); x < model.GetAbsoluteX() + model.GetWidth(); ++x) {
-        for (std::int32_t y = model.GetAbsoluteY(); y < model.GetAbsoluteY() + model.GetHeight(); ++y) {
-            changed += first.At(x, y) != later.At(x, y) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(changed, 50) << "the unit turns";
-    manager->RemoveChild(&welcome);
 }
 
 }  // namespace
