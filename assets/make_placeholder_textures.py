@@ -16,7 +16,6 @@ from pathlib import Path
 PLACEHOLDERS = [
     ("Textures/Logos/loading.png", 256, 256, (16, 40, 72, 255)),
     ("Textures/Logos/water_mark.png", 256, 256, (16, 40, 72, 128)),
-    ("Textures/Logos/FirstSessionWelcome.png", 256, 96, (16, 56, 40, 255)),
 ]
 
 

@@ -456,14 +456,78 @@ def eighth_house_pages():
     return c
 
 
+# Block letters, five wide and seven high, for the title plates' lettering.
+BLOCK_LETTERS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    " ": ["00000"] * 7,
+}
+
+
+def lettering(c, text, cx, top, scale, colour, shadow):
+    """`text` in block letters centred on `cx`, with a one-step shadow."""
+    advance = 6 * scale
+    left = cx - (len(text) * advance - scale) // 2
+    for dx, dy, tone in ((scale // 2 + 1, scale // 2 + 1, shadow), (0, 0, colour)):
+        for i, letter in enumerate(text):
+            for row, bits in enumerate(BLOCK_LETTERS[letter]):
+                for col, bit in enumerate(bits):
+                    if bit == "1":
+                        x = left + i * advance + col * scale + dx
+                        y = top + row * scale + dy
+                        c.fill(x, y, x + scale, y + scale, tone)
+
+
+def title_band(c, x0, y0, x1, y1):
+    """A night-blue band with a gold rim and a light rule along its foot."""
+    c.vertical_gradient(x0, y0, x1, y1, (34, 68, 112, 255), (8, 22, 42, 255))
+    c.rounded(x0 + 2, y0 + 2, x1 - 2, y1 - 4, (22, 46, 80, 255), (214, 176, 72, 255), 6,
+              top=(44, 86, 136, 255))
+    c.fill(x0 + 6, y1 - 3, x1 - 6, y1 - 1, (120, 190, 235, 255))
+
+
 def eighth_house_title():
     """The title plate, cut in two: left (0, 0) 178 x 68, right (0, 70) 212 x 68."""
     c = Canvas(256, 256)
-    c.vertical_gradient(0, 0, 178, 68, (30, 60, 100, 255), (10, 25, 45, 255))
-    c.vertical_gradient(0, 70, 212, 138, (30, 60, 100, 255), (10, 25, 45, 255))
-    c.rounded(8, 10, 170, 58, (200, 160, 60, 255), (250, 220, 120, 255), 8)
-    c.disc(89, 34, 16, (40, 30, 10, 255))
-    c.fill(0, 136, 212, 138, (120, 190, 235, 255))
+    title_band(c, 0, 0, 178, 68)
+    title_band(c, 0, 70, 212, 138)
+    gold = (250, 222, 130, 255)
+    shade = (40, 28, 8, 255)
+    lettering(c, "EIGHTH", 89, 20, 4, gold, shade)
+    lettering(c, "HOUSE", 106, 90, 4, gold, shade)
+    return c
+
+
+def first_session_welcome():
+    """The welcome banner's two 256 x 48 halves, one above the other: they
+    stand side by side in the window as one 512-pixel band."""
+    c = Canvas(256, 96)
+    for top in (0, 48):
+        c.vertical_gradient(0, top, 256, top + 48, (18, 70, 58, 255), (6, 26, 30, 255))
+        c.fill(0, top + 2, 256, top + 4, (214, 176, 72, 255))
+        c.fill(0, top + 44, 256, top + 46, (214, 176, 72, 255))
+    # The rims close at the band's outer ends only.
+    c.fill(0, 2, 3, 46, (214, 176, 72, 255))
+    c.fill(253, 50, 256, 94, (214, 176, 72, 255))
+    light = (236, 246, 222, 255)
+    shade = (4, 18, 16, 255)
+    lettering(c, "WELCOME", 136, 10, 4, light, shade)
+    lettering(c, "COMMANDER", 120, 58, 4, light, shade)
     return c
 
 
@@ -560,6 +624,7 @@ SKINS = {
     "eighthhousewindow2.png": eighth_house,
     "eighthhousewindow.png": eighth_house_pages,
     "8th_title.png": eighth_house_title,
+    "Logos/FirstSessionWelcome.png": first_session_welcome,
     "ui_factory.png": ui_factory,
     "ChatWindow3.png": chat_window3,
     "chatwindow2.png": chat_window2,

@@ -242,6 +242,8 @@ public:
     static std::uint32_t ScaleColour(std::uint32_t colour, float factor, float alpha);
     // Only the last hover text of a frame is shown, at the frame's end.
     bool SetHoverText(std::int32_t x, std::int32_t y, const char* text, std::int32_t font);
+    // The hover text waiting for the frame's end; empty when none.
+    std::string_view PendingHoverText() const { return hoverPending_ ? std::string_view(hoverText_) : ""; }
     // Draws the queued 2D primitives and texts now.
     bool Flush2D();
 

@@ -506,6 +506,8 @@ public:
     void SetScannerShown(bool shown) { scannerShown_ = shown; }
     bool ScannerShown() const { return scannerShown_; }
     bool IsScannerVisible() const;
+    // Whether the detail view draws its islands' gravity wells (both pictures loaded).
+    bool GravityWellsShown() const { return gravityWells_; }
     // The drag box reaches the pointer's button and the pie menu through this; null: no drag box.
     void SetBoxSelection(BoxSelectionSeam* seam) { boxSelection_ = seam; }
     bool Dragging() const { return drag_.dragging; }
@@ -522,6 +524,9 @@ public:
                         std::int32_t& outMarker, std::int32_t listBottom, AgentId highlightedObject,
                         std::int32_t highlightedIsland, std::int32_t& outEvent,
                         const ClassListDisplayMode& mode);
+    // The last status map's object list: rows drawn and matching objects left out.
+    std::int32_t MapListed() const { return mapListed_; }
+    std::int32_t MapUnlisted() const { return mapUnlisted_; }
     // The status page's radar: islands, markers and, with a panel, the recent
     // events; the event under the pointer or -1.
     // Whether the status map draws its overlay; the hunting mode clears it while it runs.
@@ -782,6 +787,8 @@ private:
     };
     Vector3 mapFocus_{0.0f, 0.0f, 0.0f};
     bool mapFocusClamped_ = false;
+    std::int32_t mapListed_ = 0;
+    std::int32_t mapUnlisted_ = 0;
     std::array<ObjectLabel, kMaxLabels> labels_{};
     std::int32_t labelCount_ = 0;
     std::array<std::int32_t, kCensusSize> census_{};

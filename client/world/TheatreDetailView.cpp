@@ -538,6 +538,8 @@ void ClientTheatre::LoadViewTextures() {
         if (!textures->LoadTexture(gravityTextures_[i], files[i], true, false, false,
                                    TextureManager::kTypeTexture, 1)) {
             gravityTextures_[i] = kNoResource;
+            // Half the rings would look like a fault: none are drawn.
+            gravityWells_ = false;
         }
     }
 }

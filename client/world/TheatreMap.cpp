@@ -24,7 +24,6 @@ using platform::D3DXVECTOR3;
 
 constexpr std::int32_t kRingSteps = 64;
 constexpr float kRingStep = 0.09817469f;
-constexpr float kLabelDegrees = 57.295f;
 constexpr std::int32_t kListTop = 280;
 constexpr std::int32_t kListRow = 12;
 constexpr std::int32_t kTextListHeader = 1850;
@@ -91,7 +90,7 @@ void ClientTheatre::DrawBearingRing(DisplaySystem& display) {
         std::int32_t y = 0;
         if (MapScreenPoint(D3DXVECTOR3((r + 5.0f) * std::sin(a1), (rh + 5.0f) * std::cos(a1), 0.0f), x, y)) {
             char label[16];
-            std::snprintf(label, sizeof label, "%03ld", static_cast<long>(a1 * kLabelDegrees));
+            BearingRingLabel(step, label, sizeof label);
             display.Text(label, kMapFont, x - 10, y - 5, -1, 0xff0090e0u, 0, false);
         }
     }
@@ -340,6 +339,8 @@ bool ClientTheatre::DrawTheatreMap(std::int32_t pointerX, std::int32_t pointerY,
     const MapListResult list =
         DrawMapObjects(pointerX, pointerY, f, islandHovered, outObject, outListPicked, listBottom,
                        highlightedObject, highlightDrawn, mode, screenWidth);
+    mapListed_ = list.listed;
+    mapUnlisted_ = list.unlisted;
     if (!islandHovered && list.hovered != nullptr) {
         hoveredSquare = SquareIndex(list.hovered->SquareX(), list.hovered->SquareY());
         hoveredName = Capitalised(list.hovered->GetName(), 64);

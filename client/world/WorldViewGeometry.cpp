@@ -147,6 +147,13 @@ std::int32_t ClipSegmentEnd(std::int32_t* outX, std::int32_t* outY, std::int32_t
     return y;
 }
 
+void BearingRingLabel(std::int32_t step, char* buffer, std::size_t size) {
+    constexpr float kRingStep = 0.09817469f;
+    constexpr float kLabelDegrees = 57.295f;
+    const float angle = static_cast<float>(std::clamp(step, 0, 63) + 1) * kRingStep;
+    std::snprintf(buffer, size, "%03ld", static_cast<long>(angle * kLabelDegrees));
+}
+
 void FormatTravelTime(std::int32_t seconds, char* buffer, std::int32_t size) {
     if (buffer == nullptr || size < 1) {
         return;

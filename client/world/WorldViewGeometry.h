@@ -5,6 +5,7 @@
 // flat map, bearings, the status map's focus from the camera ray, the range
 // map's rings and the scanner's mapping.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "client/world/WorldTypes.h"
@@ -95,6 +96,8 @@ std::int32_t ClipSegmentEnd(std::int32_t* outX, std::int32_t* outY, std::int32_t
 
 // " (%ldh:%02ldm.%02lds)" for `seconds`.
 void FormatTravelTime(std::int32_t seconds, char* buffer, std::int32_t size);
+// The status map's bearing label at the end of ring step `step` (of 64): whole degrees, three digits.
+void BearingRingLabel(std::int32_t step, char* buffer, std::size_t size);
 
 // Makes a class name plural: "es" after s or x, a final y becomes "ies",
 // otherwise "s"; a name of one character stays as it is.

@@ -55,6 +55,21 @@ TEST_F(FirstSessionSessionTest, AnotherViewDeletesItAndTheStatusPageKeepsIt) {
     EXPECT_FALSE(Views().FirstSessionWindow());
 }
 
+TEST_F(FirstSessionSessionTest, ClosingItBringsBackTheInterfaceAsItWasBefore) {
+    EnterFirstSession(false, 0);
+    for (const bool shownBefore : {true, false}) {
+        Session().ShowInGameUI(shownBefore);
+        ASSERT_TRUE(Views().OpenFirstSessionWindow());
+        EXPECT_FALSE(Session().InGameUIShown()) << "the welcome hides it";
+        Views().CloseFirstSessionWindow();
+        EXPECT_FALSE(Views().FirstSessionWindow());
+        EXPECT_EQ(Session().InGameUIShown(), shownBefore);
+        Session().ShowInGameUI(!shownBefore);
+        Views().CloseFirstSessionWindow();
+        EXPECT_EQ(Session().InGameUIShown(), !shownBefore) << "closing nothing changes nothing";
+    }
+}
+
 TEST_F(FirstSessionSessionTest, AskingForTheStatusPageAgainClosesItWithoutARequest) {
     EnterFirstSession(true, 0);
     Views().SetCurrent(client::kViewStatus);

@@ -313,12 +313,18 @@ bool SessionViews::OpenFirstSessionWindow() {
         settings.bannerTexture = config->GetString(core::ClientConfig::kFirstSessionWelcomeTextureFile);
         settings.productName = config->GetString(core::ClientConfig::kProductName);
     }
+    // The window hides the in-game interface; closing it brings back what the player had.
+    uiShownBeforeWelcome_ = session_.InGameUIShown();
     welcome_ = std::make_unique<::client::FirstSessionWindow>(theatre, *welcomeHost_, std::move(settings));
     return true;
 }
 
 void SessionViews::CloseFirstSessionWindow() {
+    if (!welcome_) {
+        return;
+    }
     welcome_.reset();
+    session_.ShowInGameUI(uiShownBeforeWelcome_);
 }
 
 }  // namespace client

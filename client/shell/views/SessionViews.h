@@ -154,6 +154,7 @@ private:
     std::unique_ptr<FirstSessionHost> welcomeHost_;
     // After its host: it is deleted first.
     std::unique_ptr<::client::FirstSessionWindow> welcome_;
+    bool uiShownBeforeWelcome_ = true;
     PointerResults pointer_;
     std::unique_ptr<BoxSelectionSeam> boxSelection_;
     std::int32_t lastTransitionSound_ = -1;

@@ -24,7 +24,8 @@ using testsupport::Picture;
 
 constexpr std::int32_t kWidth = 640;
 constexpr std::int32_t kHeight = 480;
-constexpr const char* kViewTextures[] = {"scanner.png", "empire_compass.png", "empire_highlight_object.png"};
+constexpr const char* kViewTextures[] = {"scanner.png", "empire_compass.png", "empire_highlight_object.png",
+                                         "gravity_well_effect1.jpg", "gravity_well_effect2.jpg"};
 
 class WorldViewsDisplayTest : public testing::Test, public displaytest::DisplayFixture {
 protected:
@@ -143,7 +144,8 @@ TEST_F(WorldViewsDisplayTest, TheStatusMapShowsItsRingIslandsAndTheHoveredSquare
     EXPECT_GT(DrawnPixels(picture, kWidth - 226, 30, kWidth - 27, 119), 10000);
 }
 
-TEST_F(WorldViewsDisplayTest, TheDetailViewShowsLabelsAndTheScanner) {
+TEST_F(WorldViewsDisplayTest, TheDetailViewShowsLabelsGravityWellsAndTheScanner) {
+    ASSERT_TRUE(theatre_->GravityWellsShown()) << "both pictures of the wells load";
     theatre_->CreateScanner();
     display_->SetCameraPosition(platform::D3DXVECTOR3(0.0f, -200.0f, -80.0f));
     display_->FaceCameraTowards(platform::D3DXVECTOR3(0.0f, 0.0f, 0.0f), false);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
@@ -18,16 +21,22 @@
 #include "client/ui/UiToolkit.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/status/ClientSettingsWindow.h"
 #include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/MascotBubble.h"
 #include "client/windows/status/MascotWindow.h"
+#include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/OnlineStatusSelector.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/windows/status/TitleWindow.h"
 #include "client/windows/status/ToolbarWindow.h"
+#include "client/windows/status/tests/StatusTestSupport.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/tests/WorldFixtures.h"
 #include "core/LanguageDatabase.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
@@ -235,6 +244,91 @@ TEST_F(StatusWindowsDisplayTest, HelperCharacterSpeaking) {
     const Rgb coat = Channels(picture.At(300 + 100, 420 + 200));
     EXPECT_GT(coat.b, coat.r + 60);
     manager->RemoveChild(&helper);
+}
+
+// --- Finders, settings and the first-session welcome over a small world
+
+class StatusWorldDisplayTest : public StatusWindowsDisplayTest {
+protected:
+    void StartWorld() {
+        theatre = world.Make();
+        ASSERT_TRUE(theatre->IsReady());
+        host.SetTheatre(theatre.get());
+    }
+    void TearDown() override {
+        theatre.reset();
+        StatusWindowsDisplayTest::TearDown();
+    }
+
+    worldtest::WorldFolder world;
+    std::unique_ptr<client::ClientTheatre> theatre;
+    statustest::RecordingHost host{nullptr};
+};
+
+TEST_F(StatusWorldDisplayTest, BothFindersWithResultsOneIslandDimmed) {
+    StartWorld();
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 2, 8, "north rock", 1));
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 3, 7, "Home Isle", 2));
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 4, 9, "Saltmarsh", 2));
+    ASSERT_TRUE(theatre->RequestGridSquare(2, 0));
+    client::ObjectFinderWindow objects(host);
+    client::PlayerFinderWindow players(host);
+    for (const auto& [number, name] : std::vector<std::pair<std::int32_t, const char*>>{
+             {3, "Bram Holt"}, {7, "Tamsin Reed"}, {12, "Cato Marsh"}, {21, "Oskar Vale"}}) {
+        ASSERT_TRUE(theatre->SetPlayerName(number, name, false, false));
+        players.SetPlayerName(number, name);
+    }
+    manager->AddChild(&objects);
+    manager->AddChild(&players);
+    objects.SetOffset(60, 60);
+    players.SetOffset(560, 60);
+    objects.SetVisible(true);
+    players.SetVisible(true);
+    objects.Search();
+    ASSERT_EQ(objects.Results().size(), 3u);
+    const Picture picture = DrawOverGround(0xFF203040u);
+    DisplayTestHarness::SaveTestPng(picture);
+    // The unknown island's line is dimmed: its caption is darker than a known one's.
+    auto brightest = [&](const client::Widget& line) {
+        std::int32_t best = 0;
+        for (std::int32_t x = line.GetAbsoluteX(); x < line.GetAbsoluteX() + line.GetWidth(); ++x) {
+            for (std::int32_t y = line.GetAbsoluteY(); y < line.GetAbsoluteY() + line.GetHeight(); ++y) {
+                const Rgb c = Channels(picture.At(x, y));
+                best = std::max(best, static_cast<std::int32_t>(c.r) + c.g + c.b);
+            }
+        }
+        return best;
+    };
+    std::int32_t dimmed = -1;
+    std::int32_t known = -1;
+    for (const auto& line : objects.Results()) {
+        const std::int32_t b = brightest(line->Caption());
+        if (!line->Caption().IsButtonEnabled()) {
+            dimmed = b;
+        } else {
+            known = std::max(known, b);
+        }
+    }
+    ASSERT_GE(dimmed, 0);
+    EXPECT_LT(dimmed + 60, known);
+    EXPECT_EQ(players.Entries().size(), 4u);
+    manager->RemoveChild(&players);
+    manager->RemoveChild(&objects);
+}
+
+TEST_F(StatusWorldDisplayTest, TheSettingsWindow) {
+    client::ClientSettingsWindow settings(nullptr);
+    settings.SetSize(client::ClientSettingsWindow::kWidth, client::ClientSettingsWindow::kHeight);
+    manager->AddChild(&settings);
+    settings.SetOffset(300, 150);
+    settings.Refresh();
+    settings.SetVisible(true);
+    const Picture picture = DrawFrame();
+    DisplayTestHarness::SaveTestPng(picture);
+    EXPECT_GT(testsupport::DrawnPixels(picture, 300, 150, 300 + client::ClientSettingsWindow::kWidth,
+                                       150 + client::ClientSettingsWindow::kHeight),
+              client::ClientSettingsWindow::kWidth * client::ClientSettingsWindow::kHeight / 2);
+    manager->RemoveChild(&settings);
 }
 
 }  // namespace
