@@ -13,26 +13,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
-#include "client/shell/ClientApp.h"
-#include "client/shell/ClientProcess.h"
-#include "core/SettingsStore.h"
-#include "platform/dialog/HeadlessDialogSystem.h"
-#include "platform/gfx/GlBackend.h"
-#include "platform/process/RecordingProcessLauncher.h"
+#include "bench/BenchClientStart.h"
 #include "platform/window/MainWindow.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -109,54 +99,12 @@ std::optional<Footprint> InChild(Body body) {
     return f;
 }
 
-// An installation with the shipped assets, its own settings and secrets,
-// entered as the current folder while it lives.
-class Installation {
-public:
-    Installation() : root_(fs::temp_directory_path() / ("logon-memory-bench-" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "install");
-        fs::create_directories(root_ / "registry");
-        fs::create_directories(root_ / "secrets");
-        fs::copy(fs::path(HM_SOURCE_DIR) / "assets", root_ / "install" / "Assets",
-                 fs::copy_options::recursive);
-        previous_ = fs::current_path();
-        fs::current_path(root_ / "install");
-        core::SettingsStore settings(Registry());
-        settings.SetProductName("Orvandel (CLIENT)");
-        settings.WriteString("Version Major", "4");
-        settings.WriteString("Version Minor", "818");
-    }
-    ~Installation() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(root_, ignored);
-    }
-    Installation(const Installation&) = delete;
-    Installation& operator=(const Installation&) = delete;
-
-    platform::Registry Registry() const { return platform::Registry::InFolder(root_ / "registry"); }
-    std::string Secrets() const { return (root_ / "secrets").string(); }
-
-private:
-    fs::path root_;
-    fs::path previous_;
-};
-
 template <typename Report>
-void RunClientToLogon(const Installation& installation, Report& report) {
+void RunClientToLogon(const benchsupport::ClientInstallation& installation, Report& report) {
     platform::RecordingProcessLauncher launcher;
     platform::HeadlessDialogSystem dialogs{platform::HeadlessDialogSystem::Options{.strict = false}};
-    client::ClientEnvironment environment;
-    environment.arguments = {"-cid", "1000001", "-pid", "89", "-sid", "2", "-ip", "127.0.0.9", "-hpw", ""};
-    environment.dialogs = &dialogs;
-    environment.registry = installation.Registry();
-    environment.secretsFolder = installation.Secrets();
-    environment.takeEnvironment = [](const char*) -> std::optional<std::string> {
-        return std::string("0123456789abcdef0123456789abcdef");
-    };
-    environment.createDirect3D = platform::GlDirect3DCreator();
-    environment.launcher = &launcher;
+    client::ClientEnvironment environment =
+        benchsupport::ClientStartEnvironment(installation, dialogs, launcher);
     platform::ScriptedMainWindow* window = nullptr;
     environment.onScriptedWindow = [&window](platform::ScriptedMainWindow& made) { window = &made; };
     std::int32_t passes = 0;
@@ -172,33 +120,25 @@ void RunClientToLogon(const Installation& installation, Report& report) {
 
 template <typename Report>
 void RunBareProgram(Report& report) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const benchsupport::BareGlWindow bare;
+    if (!bare.ok()) {
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-    if (context != nullptr) {
-        for (int frame = 0; frame < 10; ++frame) {
-            glClearColor(0.0f, 0.0f, 0.2f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            SDL_GL_SwapWindow(window);
-        }
-        glFinish();
-        report();
-        SDL_GL_DeleteContext(context);
+    for (int frame = 0; frame < 10; ++frame) {
+        glClearColor(0.0f, 0.0f, 0.2f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(bare.window());
     }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    glFinish();
+    report();
 }
 
 void BM_LogonResidentMemory(benchmark::State& state) {
-    Installation installation;
+    benchsupport::ClientInstallation installation("logon-memory-bench");
+    if (!installation.Error().empty()) {
+        state.SkipWithError(installation.Error().c_str());
+        return;
+    }
     std::optional<Footprint> client;
     std::optional<Footprint> bare;
     for (auto _ : state) {
