@@ -27,28 +27,32 @@ Quaternion AAOMsg::Orientation() const {
 }
 
 std::optional<AAOMsg> AAOMsg::Read(std::span<const std::uint8_t> message) {
-    platform::ByteReader in(message);
-    const std::uint16_t type = in.u16();
-    in.skip(2);
+    // Every object update goes through here: the length is checked once and
+    // the fields read at their fixed offsets.
+    const std::optional<platform::FixedRecord<kLength>> record = platform::FixedRecord<kLength>::Of(message);
+    if (!record || record->get<std::uint16_t, 0>() != kType) {
+        return std::nullopt;
+    }
+    const platform::FixedRecord<kLength>& in = *record;
     AAOMsg out;
-    out.flags = in.u32();
-    out.id.rev = in.i32();
-    out.id.id = in.i32();
-    out.owner = in.i16();
-    out.operation = in.u8();
-    out.classId = in.u8();
-    out.position.squareX = in.u8();
-    out.position.squareY = in.u8();
-    out.position.x = in.f32();
-    out.position.y = in.f32();
-    out.position.z = in.f32();
-    out.axis.x = static_cast<float>(in.i16()) * kAxisScale;
-    out.axis.y = static_cast<float>(in.i16()) * kAxisScale;
-    out.axis.z = static_cast<float>(in.i16()) * kAxisScale;
-    out.angle = static_cast<float>(in.i16()) * kAngleScale;
-    out.motionBits = in.u16();
-    out.meshId = in.i16();
-    if (!in.ok() || type != kType || !Finite(out.position.x, out.position.y, out.position.z)) {
+    out.flags = in.get<std::uint32_t, 4>();
+    out.id.rev = in.get<std::int32_t, 8>();
+    out.id.id = in.get<std::int32_t, 12>();
+    out.owner = in.get<std::int16_t, 16>();
+    out.operation = in.get<std::uint8_t, 18>();
+    out.classId = in.get<std::uint8_t, 19>();
+    out.position.squareX = in.get<std::uint8_t, 20>();
+    out.position.squareY = in.get<std::uint8_t, 21>();
+    out.position.x = in.get<float, 22>();
+    out.position.y = in.get<float, 26>();
+    out.position.z = in.get<float, 30>();
+    out.axis.x = static_cast<float>(in.get<std::int16_t, 34>()) * kAxisScale;
+    out.axis.y = static_cast<float>(in.get<std::int16_t, 36>()) * kAxisScale;
+    out.axis.z = static_cast<float>(in.get<std::int16_t, 38>()) * kAxisScale;
+    out.angle = static_cast<float>(in.get<std::int16_t, 40>()) * kAngleScale;
+    out.motionBits = in.get<std::uint16_t, 42>();
+    out.meshId = in.get<std::int16_t, 44>();
+    if (!Finite(out.position.x, out.position.y, out.position.z)) {
         return std::nullopt;
     }
     return out;

@@ -214,15 +214,10 @@ bool Agent::SetAppearanceProfile(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool Agent::SetSVAR(std::int32_t index, float value) {
-    if (index < 0 || index > 3) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogAgentVariable, 0,
-                                           "(SVAR-WR): svar %ld not in 0-%ld rng (dat=%f)",
-                                           static_cast<long>(index), 3L, static_cast<double>(value));
-    }
-    svar_[index] = value;
-    knownValues_ |= kKnownSvar;
-    return true;
+bool Agent::RefuseSvar(std::int32_t index, float value) {
+    return core::ClientMessageLog::Log(core::TheLog(), kLogAgentVariable, 0,
+                                       "(SVAR-WR): svar %ld not in 0-%ld rng (dat=%f)",
+                                       static_cast<long>(index), 3L, static_cast<double>(value));
 }
 
 bool Agent::GetSVAR(std::int32_t index, float& value) const {
@@ -270,11 +265,6 @@ std::int32_t Agent::CountStatusBits() const {
     return std::popcount(static_cast<std::uint32_t>(GetStatusBits()));
 }
 
-void Agent::SetCondition(float value) {
-    condition_ = value;
-    knownValues_ |= kKnownCondition;
-}
-
 bool Agent::GetCondition(float& current, float& maximum) const {
     if ((knownValues_ & kKnownCondition) == 0) {
         return false;
@@ -282,13 +272,6 @@ bool Agent::GetCondition(float& current, float& maximum) const {
     current = condition_;
     maximum = maxCondition_;
     return true;
-}
-
-void Agent::SetResource(std::int32_t index, float amount) {
-    if (index >= 0 && index < kResources) {
-        resources_[index] = amount;
-        knownValues_ |= kKnownResources;
-    }
 }
 
 void Agent::SetResourceCapacity(std::int32_t index, float capacity) {
@@ -311,15 +294,6 @@ bool Agent::GetResource(std::int32_t index, float& amount, float& capacity) cons
 bool Agent::IsResourceFull(std::int32_t index) const {
     return index >= 0 && index < kResources && (knownValues_ & kKnownResources) != 0 &&
            capacities_[index] != 0.0f && resources_[index] == capacities_[index];
-}
-
-bool Agent::SetLink(std::int32_t index, AgentId link) {
-    if (index < 0 || index > 3 || (flags_ & kFlagLinks) == 0) {
-        return false;
-    }
-    links_[index] = link;
-    knownValues_ |= kKnownLinks;
-    return true;
 }
 
 std::int32_t Agent::LinkCount() const {

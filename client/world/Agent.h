@@ -126,20 +126,43 @@ public:
     bool SetAppearanceProfile(std::span<const std::uint8_t> bytes);
     const AppearanceProfile* Appearance() const { return appearance_.get(); }
 
-    // --- Values from the server
-    bool SetSVAR(std::int32_t index, float value);
+    // --- Values from the server (the setters are inline: every value
+    // update calls them for each word)
+    bool SetSVAR(std::int32_t index, float value) {
+        if (index < 0 || index > 3) {
+            return RefuseSvar(index, value);
+        }
+        svar_[index] = value;
+        knownValues_ |= kKnownSvar;
+        return true;
+    }
     bool GetSVAR(std::int32_t index, float& value) const;
     bool SetGSVAR(std::int32_t index, float value);
     bool GetGSVAR(std::int32_t index, float& value) const;
     std::int32_t GetStatusBits() const;
     std::int32_t CountStatusBits() const;
-    void SetCondition(float value);
+    void SetCondition(float value) {
+        condition_ = value;
+        knownValues_ |= kKnownCondition;
+    }
     bool GetCondition(float& current, float& maximum) const;
-    void SetResource(std::int32_t index, float amount);
+    void SetResource(std::int32_t index, float amount) {
+        if (index >= 0 && index < kResources) {
+            resources_[index] = amount;
+            knownValues_ |= kKnownResources;
+        }
+    }
     void SetResourceCapacity(std::int32_t index, float capacity);
     bool GetResource(std::int32_t index, float& amount, float& capacity) const;
     bool IsResourceFull(std::int32_t index) const;
-    bool SetLink(std::int32_t index, AgentId link);
+    bool SetLink(std::int32_t index, AgentId link) {
+        if (index < 0 || index > 3 || (flags_ & kFlagLinks) == 0) {
+            return false;
+        }
+        links_[index] = link;
+        knownValues_ |= kKnownLinks;
+        return true;
+    }
     std::int32_t LinkCount() const;
     // Link 0 to 3; none outside.
     AgentId Link(std::int32_t index) const { return index >= 0 && index < 4 ? links_[index] : AgentId{}; }
@@ -207,6 +230,9 @@ public:
     ListLinks<Agent> squareLinks;   // kept by its square's agent list
 
 private:
+    // Logs an SVAR index outside 0 to 3; false.
+    static bool RefuseSvar(std::int32_t index, float value);
+
     static void OnBodyEvent(AgentId other, float speed, void* context);
     void ApplyClassProperties(const MalClassRecord& record, std::int32_t& bodyFlag, float& turnAngle,
                               float bodyValues[13], std::int32_t& thirdTemplate, std::int32_t& thirdMode);

@@ -1,8 +1,5 @@
 #include "client/world/AgentValueMsgs.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/base/ByteReader.h"
 
 namespace client {
@@ -24,40 +21,22 @@ bool ReadAgent(platform::ByteReader& in, std::uint16_t expected, std::uint32_t* 
 }  // namespace
 
 std::optional<RTOOMsg> RTOOMsg::Read(std::span<const std::uint8_t> message) {
-    platform::ByteReader in(message);
+    // Every value update goes through here: the header is checked once and
+    // read at its fixed offsets.
+    const std::optional<platform::FixedRecord<kWordsOffset>> head =
+        platform::FixedRecord<kWordsOffset>::Of(message);
+    if (!head || head->get<std::uint16_t, 0>() != kType) {
+        return std::nullopt;
+    }
+    const std::uint32_t count = head->get<std::uint32_t, 4>();
+    if (count > (message.size() - kWordsOffset) / 4) {
+        return std::nullopt;
+    }
     RTOOMsg out;
-    std::uint32_t count = 0;
-    if (!ReadAgent(in, kType, &count, out.id) || count > in.remaining() / 4) {
-        return std::nullopt;
-    }
-    out.wordBytes = in.view(4 * static_cast<std::size_t>(count));
-    if (!in.ok()) {
-        return std::nullopt;
-    }
+    out.id.rev = head->get<std::int32_t, 8>();
+    out.id.id = head->get<std::int32_t, 12>();
+    out.wordBytes = message.subspan(kWordsOffset, 4 * static_cast<std::size_t>(count));
     return out;
-}
-
-float RTOOMsg::Word(std::size_t index) const {
-    platform::ByteReader in(wordBytes.subspan(std::min(4 * index, wordBytes.size())));
-    return in.f32();
-}
-
-std::optional<std::int32_t> RTOOMsg::WholeNumber(float word) {
-    // 2^31 is the first float an int32 cannot hold.
-    if (!std::isfinite(word) || word >= 2147483648.0f || word < -2147483648.0f) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(word);
-}
-
-std::optional<RTOOHeader> RTOOMsg::HeaderOf(float word) {
-    const std::optional<std::int32_t> whole = WholeNumber(word);
-    if (!whole || *whole < 0) {
-        return std::nullopt;
-    }
-    const auto bits = static_cast<std::uint32_t>(*whole);
-    return RTOOHeader{static_cast<std::int32_t>(bits & 0xFFu), (bits >> 8) & 0xFFu,
-                      static_cast<std::int32_t>((bits >> 16) & 0xFFu)};
 }
 
 std::optional<AgentNameMsg> AgentNameMsg::Read(std::span<const std::uint8_t> message) {

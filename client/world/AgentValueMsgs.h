@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "client/world/Agent.h"
 #include "client/world/WorldTypes.h"
+#include "platform/base/ByteReader.h"
 
 namespace client {
 
@@ -32,15 +34,33 @@ struct RTOOMsg {
     std::span<const std::uint8_t> wordBytes;
 
     std::size_t WordCount() const { return wordBytes.size() / 4; }
-    float Word(std::size_t index) const;
+    // The word at index; 0 past the last. Inline: a value update reads every
+    // word through here.
+    float Word(std::size_t index) const {
+        return index < WordCount() ? platform::LoadLittleEndian<float>(wordBytes.data() + 4 * index) : 0.0f;
+    }
 
     // Nothing for another type, a record shorter than its header, or a word
     // count the record does not hold.
     static std::optional<RTOOMsg> Read(std::span<const std::uint8_t> message);
     // Nothing for a word that is not finite or not 0 to 2^31 - 1.
-    static std::optional<RTOOHeader> HeaderOf(float word);
+    static std::optional<RTOOHeader> HeaderOf(float word) {
+        const std::optional<std::int32_t> whole = WholeNumber(word);
+        if (!whole || *whole < 0) {
+            return std::nullopt;
+        }
+        const auto bits = static_cast<std::uint32_t>(*whole);
+        return RTOOHeader{static_cast<std::int32_t>(bits & 0xFFu), (bits >> 8) & 0xFFu,
+                          static_cast<std::int32_t>((bits >> 16) & 0xFFu)};
+    }
     // A float truncated to an int32; nothing when not finite or out of range.
-    static std::optional<std::int32_t> WholeNumber(float word);
+    static std::optional<std::int32_t> WholeNumber(float word) {
+        // 2^31 is the first float an int32 cannot hold.
+        if (!std::isfinite(word) || word >= 2147483648.0f || word < -2147483648.0f) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(word);
+    }
 };
 
 // An object's name (0x3075, 64 bytes): the agent at 8, 48 bytes of name at 16.

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 namespace platform {
 
@@ -131,6 +136,45 @@ private:
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     bool ok_ = true;
+};
+
+// A little-endian value of T's size at `at`; the caller has checked that the
+// bytes are there.
+template <typename T>
+T LoadLittleEndian(const std::uint8_t* at) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::array<std::uint8_t, sizeof(T)> bytes;
+    std::memcpy(bytes.data(), at, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) {
+        std::reverse(bytes.begin(), bytes.end());
+    }
+    return std::bit_cast<T>(bytes);
+}
+
+// A record of a fixed length, checked once when it is made: its fields are
+// then read at offsets fixed when compiled, each checked against the length
+// by the compiler, so a hot record costs one check instead of one a field.
+template <std::size_t Length>
+class FixedRecord {
+public:
+    // Nothing when fewer than Length bytes are there; bytes past it are ignored.
+    static std::optional<FixedRecord> Of(std::span<const std::uint8_t> data) {
+        if (data.size() < Length) {
+            return std::nullopt;
+        }
+        return FixedRecord(data.data());
+    }
+
+    template <typename T, std::size_t Offset>
+    T get() const {
+        static_assert(Offset + sizeof(T) <= Length, "a field past the record's end");
+        return LoadLittleEndian<T>(at_ + Offset);
+    }
+
+private:
+    explicit FixedRecord(const std::uint8_t* at) : at_(at) {}
+
+    const std::uint8_t* at_;
 };
 
 }  // namespace platform

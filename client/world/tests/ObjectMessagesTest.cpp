@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/world/AAOMsg.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldLogCodes.h"
 #include "client/world/WorldRequests.h"
@@ -211,6 +212,58 @@ TEST_F(ObjectMessages, ExtendedObjectsArePlacedAtFullPrecisionAndScaled) {
     f.operation = 2;
     EXPECT_TRUE(theatre_->ProcessExtendedAAO(peers::ExtendedObjectMessage(f)));
     EXPECT_EQ(At(50), nullptr);
+}
+
+// Each field of an object record at its own offset, with values that tell
+// the fields apart and show their signs.
+TEST(ObjectRecordFields, EveryFieldIsReadAtItsOffset) {
+    peers::ObjectFields f;
+    f.flags = 0x89ABCDEFu;
+    f.rev = -3;
+    f.slot = 0x01020304;
+    f.owner = -2;
+    f.operation = 4;
+    f.classId = 200;
+    f.squareX = 7;
+    f.squareY = 9;
+    f.offsets[0] = 1.5f;
+    f.offsets[1] = -2.25f;
+    f.offsets[2] = 1e6f;
+    f.axis[0] = -32767;
+    f.axis[1] = 16384;
+    f.axis[2] = 1;
+    f.angle = -100;
+    f.motionBits = 0xBEEF;
+    f.meshId = -300;
+    const Bytes exact = peers::ObjectMessage(f);
+    ASSERT_EQ(exact.size(), client::AAOMsg::kLength);
+    Bytes longer = exact;
+    longer.push_back(0x55);  // bytes past the record are not read
+    for (const Bytes& message : {exact, longer}) {
+        const std::optional<client::AAOMsg> aao = client::AAOMsg::Read(message);
+        ASSERT_TRUE(aao.has_value()) << message.size();
+        EXPECT_EQ(aao->flags, 0x89ABCDEFu);
+        EXPECT_EQ(aao->id, (AgentId{-3, 0x01020304}));
+        EXPECT_EQ(aao->owner, -2);
+        EXPECT_EQ(aao->operation, 4);
+        EXPECT_EQ(aao->classId, 200);
+        EXPECT_EQ(aao->position.squareX, 7);
+        EXPECT_EQ(aao->position.squareY, 9);
+        EXPECT_EQ(aao->position.x, 1.5f);
+        EXPECT_EQ(aao->position.y, -2.25f);
+        EXPECT_EQ(aao->position.z, 1e6f);
+        EXPECT_EQ(aao->axis.x, -32767.0f * client::AAOMsg::kAxisScale);
+        EXPECT_EQ(aao->axis.y, 16384.0f * client::AAOMsg::kAxisScale);
+        EXPECT_EQ(aao->axis.z, client::AAOMsg::kAxisScale);
+        EXPECT_EQ(aao->angle, -100.0f * client::AAOMsg::kAngleScale);
+        EXPECT_EQ(aao->motionBits, 0xBEEFu);
+        EXPECT_EQ(aao->meshId, -300);
+    }
+    Bytes otherType = exact;
+    otherType[0] = 0x51;  // 0x3051
+    EXPECT_FALSE(client::AAOMsg::Read(otherType).has_value());
+    EXPECT_FALSE(client::AAOMsg::Read(std::span(exact).first(client::AAOMsg::kLength - 1)).has_value());
+    EXPECT_FALSE(client::AAOMsg::Read({}).has_value());
 }
 
 TEST_F(ObjectMessages, BadObjectRecordsAreDroppedAndChangeNothing) {

@@ -86,7 +86,7 @@ public:
         services.base = base;
         services.fixedSteps = std::move(steps);
         client::TheatreSetup setup = worldtest::SmallWorld();
-        setup.agentTableSize = 400;  // room for the frame benchmark's crowd
+        setup.agentTableSize = 6000;  // room for the frame benchmarks' crowds
         theatre = std::make_unique<client::ClientTheatre>(setup, services);
     }
 
@@ -121,11 +121,14 @@ public:
         return true;
     }
 
-    // `count` boats and carts in rows over the square's middle.
-    void AddCrowd(std::int32_t count, std::int32_t firstSlot) {
+    // `count` boats and carts in rows over the square's middle: `columns` a
+    // row, `spacing` apart, centred across the view.
+    void AddCrowd(std::int32_t count, std::int32_t firstSlot, std::int32_t columns = 20,
+                  float spacing = 12.0f) {
+        const float left = static_cast<float>(columns - 1) * spacing * 0.5f;
         for (std::int32_t i = 0; i < count; ++i) {
-            const float x = static_cast<float>(i % 20) * 12.0f - 114.0f;
-            const float y = static_cast<float>(i / 20) * 12.0f - 90.0f;
+            const float x = static_cast<float>(i % columns) * spacing - left;
+            const float y = static_cast<float>(i / columns) * spacing - 90.0f;
             Add(2 + (i & 1), client::Agent::kFlagListed, firstSlot + i, {x, y, 0.0f},
                 0.1f * static_cast<float>(i));
         }

@@ -95,6 +95,28 @@ TEST(ByteReaderTest, FixedTextWReadsUtf16Units) {
     EXPECT_TRUE(reader.ok());
 }
 
+TEST(ByteReaderTest, FixedRecordReadsFieldsAtTheirOffsetsAndRefusesShortRecords) {
+    const std::vector<std::uint8_t> bytes = {
+        0x34, 0x12,                                      // u16 at 0
+        0xFE, 0xFF,                                      // i16 -2 at 2
+        0x00, 0x00, 0xC0, 0x3F,                          // f32 1.5 at 4
+        0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01,  // u64 at 8
+        0x99,                                            // past the record: ignored
+    };
+    const auto record = FixedRecord<16>::Of(bytes);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((record->get<std::uint16_t, 0>()), 0x1234);
+    EXPECT_EQ((record->get<std::int16_t, 2>()), -2);
+    EXPECT_EQ((record->get<float, 4>()), 1.5F);
+    EXPECT_EQ((record->get<std::uint64_t, 8>()), 0x0123456789ABCDEFULL);
+    EXPECT_EQ((record->get<std::uint8_t, 15>()), 0x01);
+
+    EXPECT_FALSE(FixedRecord<16>::Of(std::span(bytes).first(15)).has_value());
+    EXPECT_FALSE(FixedRecord<16>::Of({}).has_value());
+    EXPECT_TRUE(FixedRecord<17>::Of(bytes).has_value());
+    EXPECT_FALSE(FixedRecord<18>::Of(bytes).has_value());
+}
+
 TEST(ByteReaderTest, SeekOutsideFailsAndNullDataIsEmpty) {
     const std::vector<std::uint8_t> bytes = {1, 2, 3, 4};
     ByteReader reader(bytes);
