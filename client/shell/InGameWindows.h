@@ -44,6 +44,9 @@ public:
     virtual void SetVisible(bool visible) = 0;
     virtual bool Visible() const = 0;
     virtual PanelRect GetButtonRect(std::int32_t index) const = 0;
+    // The screen the page is drawn on and the height above the chat strip, for a bar that is
+    // not made yet.
+    virtual void SetScreen(std::int32_t /*width*/, std::int32_t /*height*/) {}
 };
 
 // Panels laid out over the screen above the chat strip: two rows of two.
@@ -94,5 +97,8 @@ struct InGameWindows {
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
 };
+
+// Fills the empty seams with links to the real windows of the list, which outlives the seams.
+void LinkInGameWindows(InGameWindows& seams, const InGameWindowList& list);
 
 }  // namespace client
