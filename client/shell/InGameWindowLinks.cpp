@@ -2,6 +2,7 @@
 // what the status handler, the status page and the console call reaches them.
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/InGameWindows.h"
+#include "client/windows/views/InGameCombatManager.h"
 #include "client/windows/views/InGameScoreWindows.h"
 
 namespace client {
@@ -37,6 +38,19 @@ private:
     InGameScoreDelta& window_;
 };
 
+class CombatManagerLink final : public CombatManagerSeam {
+public:
+    explicit CombatManagerLink(InGameCombatManager& window) : window_(window) {}
+    void SetScoreBlock(ScoreBlockBytes block) override { window_.SetScoreBlock(block); }
+    void Update() override { window_.Update(); }
+    void Show() override { window_.Show(); }
+    bool IsShown() const override { return window_.IsShown(); }
+    void SaveSettings() override { window_.SaveSettings(); }
+
+private:
+    InGameCombatManager& window_;
+};
+
 }  // namespace
 
 void LinkInGameWindows(InGameWindows& seams, const InGameWindowList& list) {
@@ -45,6 +59,9 @@ void LinkInGameWindows(InGameWindows& seams, const InGameWindowList& list) {
     }
     if (InGameScoreDelta* deltas = list.Find<InGameScoreDelta>(); deltas != nullptr && !seams.scoreDelta) {
         seams.scoreDelta = std::make_unique<ScoreDeltaLink>(*deltas);
+    }
+    if (InGameCombatManager* combat = list.Find<InGameCombatManager>(); combat != nullptr && !seams.combat) {
+        seams.combat = std::make_unique<CombatManagerLink>(*combat);
     }
 }
 

@@ -60,6 +60,8 @@ public:
     // Shows it, or brings it to the front when shown.
     virtual void Show() {}
     virtual bool IsShown() const { return false; }
+    // Stores its values (the periodic autosave).
+    virtual void SaveSettings() {}
 };
 
 class ScoreDeltaSeam {

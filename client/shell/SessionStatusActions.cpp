@@ -217,6 +217,10 @@ void SessionStatusActions::ShowScoreDeltaWindow() {
 }
 
 void SessionStatusActions::ToggleCombatManager() {
+    if (CombatManagerSeam* combat = session_.WindowSeams().combat.get()) {
+        combat->Show();
+        return;
+    }
     Missing("combat manager");
 }
 

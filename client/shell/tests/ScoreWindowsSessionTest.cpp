@@ -11,6 +11,8 @@
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
+#include "client/windows/views/CombatManager.h"
+#include "client/windows/views/InGameCombatManager.h"
 #include "client/windows/views/InGameScoreWindows.h"
 #include "client/windows/views/ScoreDeltaWindow.h"
 
@@ -21,10 +23,14 @@ using runtest::RecordWriter;
 class ScoreWindowsSessionTest : public runtest::EnteredRunFixture {
 protected:
     client::InGameScoreDelta& Deltas() { return *Session().Windows().Find<client::InGameScoreDelta>(); }
+    client::InGameCombatManager& Combat() { return *Session().Windows().Find<client::InGameCombatManager>(); }
     client::InGameStatusBar& Bar() { return *Session().Windows().Find<client::InGameStatusBar>(); }
     // A status record whose score block holds a score and objects to be scored.
     bool Status(std::int32_t score) {
         return Dispatch(RecordWriter(0x3028, 97).I32(44 + 28, 3).I32(44 + 32, score).Record());
+    }
+    bool Figures(std::int32_t kg) {
+        return Dispatch(RecordWriter(0x3028, 97).I32(44, kg).I32(44 + 28, 3).Record());
     }
     bool Grant(std::int32_t view) { return Dispatch(RecordWriter(0x3021, 16).I32(8, view).Record()); }
 };
@@ -74,6 +80,31 @@ TEST_F(ScoreWindowsSessionTest, TheStatusPageIsFramedByTheBarAndOnlyThere) {
     EXPECT_EQ(score.bottom, panel.bottom);
     ASSERT_TRUE(Grant(client::kViewEmpire));
     EXPECT_FALSE(Bar().Bar()->IsVisible());
+}
+
+TEST_F(ScoreWindowsSessionTest, TheCombatManagerShowsTheFiguresByAcmAndIsSavedWithTheGame) {
+    ASSERT_NE(Combat().Window(), nullptr);
+    client::CombatManager& window = *Combat().Window();
+    EXPECT_FALSE(window.IsVisible());
+    ASSERT_TRUE(Figures(12));
+    window.OnButtonClicked(&window.DeltaClear(1));
+    ASSERT_TRUE(Figures(15));
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/acm", 0));
+    EXPECT_TRUE(window.IsVisible());
+    Session().FrameStep();
+    EXPECT_EQ(window.DeltaValue(1).GetText(), "3");
+    EXPECT_EQ(Session().ContextHelpPage(), -37);
+    window.OnMouseEnter(client::MouseEvent{});
+    EXPECT_TRUE(Session().PointerOverWindow());
+    window.OnMouseLeave(client::MouseEvent{});
+    window.SetVisible(false);
+    Session().StatusDisplayActions()->ToggleCombatManager();
+    EXPECT_TRUE(window.IsVisible());
+    Session().SaveInGameUI();
+    Session().CreateInGameUI();
+    ASSERT_NE(Combat().Window(), nullptr);
+    EXPECT_EQ(Combat().Window()->SavedValue(1), 12);
+    EXPECT_TRUE(Combat().Window()->IsVisible());
 }
 
 }  // namespace
