@@ -19,8 +19,6 @@ namespace client {
 namespace {
 
 constexpr std::uint32_t kCyan = 0xFF00C6FFu;
-constexpr std::uint32_t kPressedCaption = 0xFF094A87u;
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::int32_t kSplit = 146;
 constexpr std::int32_t kRow = 15;
 constexpr std::int32_t kStatusTop = 51;
@@ -107,7 +105,6 @@ CombatManager::CombatManager(const core::SettingsStore* settings, std::int32_t c
     for (auto& cell : cells_) {
         cell->SetLabelColumn(widest + 4);
     }
-    const SkinTexture ui(kUiTexture);
     for (std::int32_t r = 0; r < kDeltaRows; ++r) {
         DeltaRow& row = deltas_[static_cast<std::size_t>(r)];
         row.label = Label(UiText(571 + r), 8, 0);
@@ -115,20 +112,7 @@ CombatManager::CombatManager(const core::SettingsStore* settings, std::int32_t c
         row.value = Label("0", 8, 0);
         row.value->SetHorizontalAnchor(kAnchorFar);
         AddChild(row.value.get());
-        row.clear = std::make_unique<Button>();
-        if (ui.Loaded()) {
-            row.clear->SetNormalImage(MakePicture(ui.Handle(), 74, 105, 34, 11, kWhite));
-            row.clear->SetPressedImage(MakePicture(ui.Handle(), 74, 105, 34, 11, kWhite));
-            row.clear->SetHoverImage(MakePicture(ui.Handle(), 74, 105, 34, 11, kWhite));
-        }
-        row.clear->SetSize(34, 11);
-        row.clear->SetCaption("CLR ");
-        row.clear->SetCaptionPlacement(4, 0, kAnchorFar, kAnchorNear);
-        row.clear->SetCaptionColour(kPressedCaption);
-        row.clear->SetPressedCaptionColour(kPressedCaption);
-        row.clear->SetHoverCaptionColour(kWhite);
-        row.clear->SetHorizontalAnchor(kAnchorFar);
-        row.clear->SetToolTipTextW(UiTextW(881));
+        row.clear = MakeClearButton("CLR ", 881);
         row.clear->AddListener(this);
         AddChild(row.clear.get());
     }

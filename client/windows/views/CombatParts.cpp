@@ -35,7 +35,28 @@ std::unique_ptr<AnsiText> Text(std::string_view text, std::uint32_t colour, std:
     return label;
 }
 
+constexpr std::uint32_t kPressedCaption = 0xFF094A87u;
+
 }  // namespace
+
+std::unique_ptr<Button> MakeClearButton(std::string_view caption, std::int32_t tipText) {
+    auto button = std::make_unique<Button>();
+    const SkinTexture ui(kUiTexture);
+    if (ui.Loaded()) {
+        button->SetNormalImage(MakePicture(ui.Handle(), 74, 105, 34, 11, kWhite));
+        button->SetPressedImage(MakePicture(ui.Handle(), 74, 105, 34, 11, kWhite));
+        button->SetHoverImage(MakePicture(ui.Handle(), 74, 105, 34, 11, kWhite));
+    }
+    button->SetSize(34, 11);
+    button->SetCaption(caption);
+    button->SetCaptionPlacement(4, 0, kAnchorFar, kAnchorNear);
+    button->SetCaptionColour(kPressedCaption);
+    button->SetPressedCaptionColour(kPressedCaption);
+    button->SetHoverCaptionColour(kWhite);
+    button->SetHorizontalAnchor(kAnchorFar);
+    button->SetToolTipTextW(UiTextW(tipText));
+    return button;
+}
 
 CombatPanelHeader::CombatPanelHeader(std::string_view title)
     : background_(std::make_unique<Image>()),

@@ -15,6 +15,10 @@ class AnsiText;
 class Button;
 class Image;
 
+// The small 34 x 11 button that takes a new baseline of the score windows ("Clr ", "CLR "),
+// its caption 4 pixels from its right edge, anchored from the window's right.
+std::unique_ptr<Button> MakeClearButton(std::string_view caption, std::int32_t tipText);
+
 // A combat manager panel's title strip with the toggle that opens and closes the panel.
 class CombatPanelHeader final : public WidgetContainer, public ButtonListener {
 public:

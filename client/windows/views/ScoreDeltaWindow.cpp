@@ -12,6 +12,7 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/TextLines.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/views/CombatParts.h"
 #include "core/SettingsStore.h"
 #include "platform/base/Clock.h"
 
@@ -174,7 +175,7 @@ void ScoreDeltaSelector::OnButtonClicked(Button* button) {
 ScoreDeltaWindow::ScoreDeltaWindow(const core::SettingsStore* settings)
     : InfoWindow(UiTextW(kTitleText)),
       settings_(settings),
-      clear_(std::make_unique<Button>()),
+      clear_(MakeClearButton("Clr ", kClearTip)),
       selector_(std::make_unique<ScoreDeltaSelector>()),
       random_(static_cast<std::uint32_t>(Now())) {
     labelColumn_ = GetMinimumWidth();
@@ -201,20 +202,8 @@ ScoreDeltaWindow::ScoreDeltaWindow(const core::SettingsStore* settings)
     selector_->SetSize(120, 17);
     AddChild(selector_.get());
 
-    const SkinTexture ui(kUiTexture);
-    clear_->SetNormalImage(Picture(ui, 74, 105, 34, 11, kWhite));
-    clear_->SetPressedImage(Picture(ui, 74, 105, 34, 11, kWhite));
-    clear_->SetHoverImage(Picture(ui, 74, 105, 34, 11, kWhite));
-    clear_->SetSize(34, 11);
-    clear_->SetCaption("Clr ");
-    clear_->SetCaptionPlacement(4, 0, kAnchorFar, kAnchorNear);
-    clear_->SetCaptionColour(kPressedCaption);
-    clear_->SetPressedCaptionColour(kPressedCaption);
-    clear_->SetHoverCaptionColour(kWhite);
-    clear_->SetHorizontalAnchor(kAnchorFar);
     clear_->SetOffset(135, 36);
     clear_->SetVisible(false);
-    clear_->SetToolTipTextW(UiTextW(kClearTip));
     clear_->AddListener(this);
     AddChild(clear_.get());
     AddListener(this);
