@@ -1,11 +1,10 @@
 #pragma once
 
-// The in-game windows the run state talks to but that are not built yet, each
+// The in-game windows the run state talks to through seams, each
 // as a narrow seam with only the operations the state calls. A real window
 // takes a seam's place by joining the session's window list
-// (InGameWindowRegistry.cpp); until then the advanced status bar gives the
-// status page fixed panels and a null member is a window that does not exist
-// (its part is skipped).
+// (InGameWindowRegistry.cpp) and being linked to its seam (InGameWindowLinks.cpp);
+// a null member is a window that does not exist (its part is skipped).
 
 #include <array>
 #include <cstdint>
