@@ -1,6 +1,6 @@
 #pragma once
 
-// The in-game windows the run state talks to through seams, each
+// The in-game windows the run state talks to, each
 // as a narrow seam with only the operations the state calls. A real window
 // takes a seam's place by joining the session's window list
 // (InGameWindowRegistry.cpp) and being linked to its seam (InGameWindowLinks.cpp);
