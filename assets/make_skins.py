@@ -617,7 +617,25 @@ HUNTING_SKINS = {
 }
 
 
+def advanced_status():
+    """The status page's panel frame (0..225 x 5..70: a title strip over a plain body, every piece
+    that tiles kept plain) and the combat manager's 13 x 13 trend lights, white for their tint."""
+    c = Canvas(256, 256)
+    border = (110, 180, 225, 255)
+    c.rounded(0, 5, 225, 70, (8, 24, 40, 215), border, 5, top=(30, 70, 105, 235))
+    # The title strip ends at row 26; the edges' and centre's rows 33-59 are plain.
+    c.fill(1, 26, 224, 27, border)
+    c.fill(1, 27, 224, 59, (8, 24, 40, 215))
+    white = (255, 255, 255, 255)
+    c.triangle(0, 132, 13, True, white)  # rising, at (0, 129)
+    c.triangle(0, 158, 13, False, white)  # falling, at (0, 155)
+    c.fill(1, 199, 12, 202, white)  # steady, at (0, 194)
+    c.disc(6.5, 181 + 6.5, 5.5, (120, 120, 120, 255))  # inactive, at (0, 181)
+    return c
+
+
 SKINS = {
+    "advancedstatus.png": advanced_status,
     "ChatWindow.png": chat_window,
     "UI.png": ui,
     "OnlineStatus.png": online_status,

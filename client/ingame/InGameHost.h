@@ -15,6 +15,13 @@ class ClientSettingsActions;
 class ClientTheatre;
 class StatusActions;
 
+// Who plays on which server: what the windows that keep values per player name them by.
+struct PlayerAccount {
+    std::int32_t customer = 0;
+    std::int32_t player = 0;
+    std::int32_t server = 0;
+};
+
 // What an in-game window may ask of the session: the narrow face the session
 // hands each window when the run state makes it. Everything else a window
 // needs it is given by its own folder or the toolkit.
@@ -66,6 +73,8 @@ public:
     virtual bool RequestWaitingCount() { return false; }
     // A text of the context-help index; nothing without a help manager.
     virtual std::optional<std::string> HelpText(std::int32_t /*id*/) const { return std::nullopt; }
+    // The logged-on account; zeros when the host has none.
+    virtual PlayerAccount Account() const { return {}; }
 };
 
 }  // namespace client

@@ -101,6 +101,7 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       scores_(std::make_unique<ScoreBlock>()),
       noConnection_(std::make_unique<ConnectionValues>()),
       pieLink_(std::make_unique<SessionPie>(*this)) {
+    LinkInGameWindows(*windowSeams_, *windows_);
     for (std::int32_t state = 0; state < kStateCount; ++state) {
         auto& slot = services_->states[static_cast<std::size_t>(state)];
         states_[static_cast<std::size_t>(state)] = slot ? std::move(slot) : MakeDefaultState(state);
@@ -611,6 +612,11 @@ void GameSession::ShowHelpPage(std::int32_t page) {
 
 std::optional<std::string> GameSession::HelpText(std::int32_t id) const {
     return services_->help ? services_->help->HelpText(id) : std::nullopt;
+}
+
+PlayerAccount GameSession::Account() const {
+    const ConnectionValues& connection = Connection();
+    return {connection.customerNumber, connection.ownPlayer, connection.serverNumber};
 }
 
 std::int32_t GameSession::OnlineStatus() const {

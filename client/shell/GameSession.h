@@ -164,6 +164,7 @@ public:
     bool FriendOperation(std::int32_t operation, std::int32_t player) override;
     std::optional<std::string> LookUpPlayerName(std::int32_t player) override;
     std::optional<std::string> HelpText(std::int32_t id) const override;
+    PlayerAccount Account() const override;
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 

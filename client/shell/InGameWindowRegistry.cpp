@@ -16,7 +16,9 @@
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/views/InGameClassList.h"
+#include "client/windows/views/InGameCombatManager.h"
 #include "client/windows/views/InGameScanner.h"
+#include "client/windows/views/InGameScoreWindows.h"
 
 namespace client {
 
@@ -52,6 +54,15 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         {"settings",       &MakeInGameSettingsWindow,   66,     44,      0,    51},
         // Saved early: it keeps its groups' open states.
         {"class list",     &MakeInGameClassList,        60,     40,      0,    40},
+        // Made before the windows so that every window lies over the status page's frame. Saved
+        // late: it keeps nothing.
+        {"status bar",     &MakeInGameStatusBar,         5,     95,      0,   141},
+        // Made hidden; shown by "/deltas" and the overlay's button. Saved early: it keeps its
+        // place and the last session's snapshot.
+        {"score deltas",   &MakeInGameScoreDelta,       67,     43,      0,    53},
+        // Made hidden; shown by "/acm" and the overlay's button. Saved early: it keeps its place,
+        // panels and baselines.
+        {"combat manager", &MakeInGameCombatManager,    68,     42,      0,    54},
         // Saved late: it keeps nothing.
         {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143},
         // Made after the other windows and shown at once. Asked early: it stands over the

@@ -1,11 +1,10 @@
 #pragma once
 
-// The in-game windows the run state talks to but that are not built yet, each
+// The in-game windows the run state talks to, each
 // as a narrow seam with only the operations the state calls. A real window
 // takes a seam's place by joining the session's window list
-// (InGameWindowRegistry.cpp); until then the advanced status bar gives the
-// status page fixed panels and a null member is a window that does not exist
-// (its part is skipped).
+// (InGameWindowRegistry.cpp) and being linked to its seam (InGameWindowLinks.cpp);
+// a null member is a window that does not exist (its part is skipped).
 
 #include <array>
 #include <cstdint>
@@ -44,6 +43,9 @@ public:
     virtual void SetVisible(bool visible) = 0;
     virtual bool Visible() const = 0;
     virtual PanelRect GetButtonRect(std::int32_t index) const = 0;
+    // The screen the page is drawn on and the height above the chat strip, for a bar that is
+    // not made yet.
+    virtual void SetScreen(std::int32_t /*width*/, std::int32_t /*height*/) {}
 };
 
 // Panels laid out over the screen above the chat strip: two rows of two.
@@ -57,6 +59,8 @@ public:
     // Shows it, or brings it to the front when shown.
     virtual void Show() {}
     virtual bool IsShown() const { return false; }
+    // Stores its values (the periodic autosave).
+    virtual void SaveSettings() {}
 };
 
 class ScoreDeltaSeam {
@@ -94,5 +98,8 @@ struct InGameWindows {
     std::unique_ptr<CombatManagerSeam> combat;
     std::unique_ptr<ScoreDeltaSeam> scoreDelta;
 };
+
+// Fills the empty seams with links to the real windows of the list, which outlives the seams.
+void LinkInGameWindows(InGameWindows& seams, const InGameWindowList& list);
 
 }  // namespace client

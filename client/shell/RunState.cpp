@@ -286,6 +286,9 @@ bool RunState::Idle(GameSession& session) {
     }
     if (WholeSecondsPassed(now, run.autosaveStamp, kAutosaveSeconds)) {
         SaveLocalDatabases("Autosave");
+        if (CombatManagerSeam* combat = session.WindowSeams().combat.get()) {
+            combat->SaveSettings();
+        }
         run.autosaveStamp = now;
     }
     session.Views().Idle(*theatre);

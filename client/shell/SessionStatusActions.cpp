@@ -6,6 +6,7 @@
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/InGameWindows.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
@@ -208,10 +209,18 @@ std::int32_t SessionStatusActions::HomeIsland() const {
 }
 
 void SessionStatusActions::ShowScoreDeltaWindow() {
+    if (ScoreDeltaSeam* deltas = session_.WindowSeams().scoreDelta.get()) {
+        deltas->Show();
+        return;
+    }
     Missing("score delta window");
 }
 
 void SessionStatusActions::ToggleCombatManager() {
+    if (CombatManagerSeam* combat = session_.WindowSeams().combat.get()) {
+        combat->Show();
+        return;
+    }
     Missing("combat manager");
 }
 

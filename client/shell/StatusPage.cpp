@@ -127,11 +127,16 @@ public:
     void Draw() {
         pointer_.statusHitCode = kHitNone;
         pointer_.hoveredEvent = -1;
-        std::unique_ptr<AdvancedStatusBarSeam>& seam = session_.WindowSeams().statusBar;
-        if (!seam) {
-            seam = MakeFixedStatusBar(frame_.screenWidth, BarHeight());
+        // The frame is one of the session's windows, linked again when its seam was taken away;
+        // without one the page has nowhere to draw.
+        if (!session_.WindowSeams().statusBar) {
+            LinkInGameWindows(session_.WindowSeams(), session_.Windows());
         }
-        AdvancedStatusBarSeam* bar = seam.get();
+        AdvancedStatusBarSeam* bar = session_.WindowSeams().statusBar.get();
+        if (bar == nullptr) {
+            return;
+        }
+        bar->SetScreen(frame_.screenWidth, BarHeight());
         bar->SetVisible(true);
         spacing_ = frame_.screenHeight > kTallScreen ? 1 : 0;
         const PanelRect score = DrawPanelFrame(canvas_, bar->GetButtonRect(0), true);

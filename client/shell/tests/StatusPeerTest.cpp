@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/RunState.h"
@@ -16,6 +17,11 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/AnsiText.h"
+#include "client/windows/views/CombatManager.h"
+#include "client/windows/views/InGameCombatManager.h"
+#include "client/windows/views/InGameScoreWindows.h"
+#include "client/windows/views/ScoreDeltaWindow.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/StatusWire.h"
@@ -121,6 +127,27 @@ TEST_F(StatusPeerTest, TheAnsweredStatusRecordFillsTheSessionAndItsScore) {
     EXPECT_EQ(block.Place(), 21);
     EXPECT_EQ(block.PlayerAbove(), 5);
     EXPECT_TRUE(ConsoleHas("0:You have messages waiting. Go to the STATUS page to read them."));
+}
+
+TEST_F(StatusPeerTest, ChangingFiguresReachTheScoreWindows) {
+    fields.score.objects = 3;
+    fields.score.score = 100;
+    fields.score.won = 12;
+    EnterRun();
+    ASSERT_TRUE(StepUntil([&] { return Session().Status().scoreBlockReceived; }));
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/deltas", 0));
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/acm", 0));
+    client::ScoreDeltaWindow* deltas = Session().Windows().Find<client::InGameScoreDelta>()->Window();
+    client::CombatManager* combat = Session().Windows().Find<client::InGameCombatManager>()->Window();
+    ASSERT_NE(deltas, nullptr);
+    ASSERT_NE(combat, nullptr);
+    fields.score.score = 130;
+    fields.score.won = 15;
+    ASSERT_TRUE(peer_->SendMessage(peers::StatusRecord(fields)));
+    EXPECT_TRUE(StepUntil([&] { return deltas->RowValue(1).GetText() == "+ 30"; }))
+        << deltas->RowValue(1).GetText();
+    EXPECT_TRUE(StepUntil([&] { return combat->DeltaValue(1).GetText() == "15"; }))
+        << combat->DeltaValue(1).GetText();
 }
 
 TEST_F(StatusPeerTest, AnAttemptIsAnsweredAndCounted) {

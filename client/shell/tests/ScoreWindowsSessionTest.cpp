@@ -1,0 +1,110 @@
+// The score delta window and the status page's frame as windows of the run
+// state: made with the in-game windows, fed by the status record, shown by
+// "/deltas" and the overlay's button, asked for the pointer and saved.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/InGameWindows.h"
+#include "client/shell/SessionStatusActions.h"
+#include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/SessionViews.h"
+#include "client/ui/AnsiText.h"
+#include "client/windows/views/CombatManager.h"
+#include "client/windows/views/InGameCombatManager.h"
+#include "client/windows/views/InGameScoreWindows.h"
+#include "client/windows/views/ScoreDeltaWindow.h"
+
+namespace {
+
+using runtest::RecordWriter;
+
+class ScoreWindowsSessionTest : public runtest::EnteredRunFixture {
+protected:
+    client::InGameScoreDelta& Deltas() { return *Session().Windows().Find<client::InGameScoreDelta>(); }
+    client::InGameCombatManager& Combat() { return *Session().Windows().Find<client::InGameCombatManager>(); }
+    client::InGameStatusBar& Bar() { return *Session().Windows().Find<client::InGameStatusBar>(); }
+    // A status record whose score block holds a score and objects to be scored.
+    bool Status(std::int32_t score) {
+        return Dispatch(RecordWriter(0x3028, 97).I32(44 + 28, 3).I32(44 + 32, score).Record());
+    }
+    bool Figures(std::int32_t kg) {
+        return Dispatch(RecordWriter(0x3028, 97).I32(44, kg).I32(44 + 28, 3).Record());
+    }
+    bool Grant(std::int32_t view) { return Dispatch(RecordWriter(0x3021, 16).I32(8, view).Record()); }
+};
+
+TEST_F(ScoreWindowsSessionTest, TheStatusRecordsFiguresReachTheShownWindow) {
+    ASSERT_NE(Deltas().Window(), nullptr);
+    client::ScoreDeltaWindow& window = *Deltas().Window();
+    EXPECT_FALSE(window.IsVisible());
+    ASSERT_TRUE(Status(100));
+    EXPECT_TRUE(window.FiguresReceived());
+    ASSERT_TRUE(Status(130));
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/deltas", 0));
+    EXPECT_TRUE(window.IsVisible());
+    Session().FrameStep();
+    EXPECT_EQ(window.RowValue(1).GetText(), "+ 30");
+    // F1 over the shown window asks for its page; the world loses the pointer while it is inside.
+    EXPECT_EQ(Session().ContextHelpPage(), -31);
+    window.OnMouseEnter(client::MouseEvent{});
+    EXPECT_TRUE(Session().PointerOverWindow());
+    window.OnMouseLeave(client::MouseEvent{});
+    EXPECT_FALSE(Session().PointerOverWindow());
+    // The overlay's button shows it too.
+    window.SetVisible(false);
+    Session().StatusDisplayActions()->ShowScoreDeltaWindow();
+    EXPECT_TRUE(window.IsVisible());
+}
+
+TEST_F(ScoreWindowsSessionTest, LeavingTheGameKeepsTheLastSessionsSnapshot) {
+    ASSERT_TRUE(Status(70));
+    Session().SaveInGameUI();
+    EXPECT_EQ(Deltas().Window(), nullptr);
+    Session().CreateInGameUI();
+    ASSERT_NE(Deltas().Window(), nullptr);
+    const client::ScoreSnapshot& last = Deltas().Window()->Snapshot(1);
+    EXPECT_TRUE(last.valid);
+    EXPECT_EQ(last.s, 70);
+}
+
+TEST_F(ScoreWindowsSessionTest, TheStatusPageIsFramedByTheBarAndOnlyThere) {
+    ASSERT_NE(Bar().Bar(), nullptr);
+    ASSERT_TRUE(Grant(client::kViewStatus));
+    Session().FrameStep();
+    EXPECT_TRUE(Bar().Bar()->IsVisible());
+    const client::PanelRect score = Session().WindowSeams().statusBar->GetButtonRect(0);
+    const client::AdvancedStatusBar::Rect panel = Bar().Bar()->GetButtonRect(0);
+    EXPECT_EQ(score.left, panel.left);
+    EXPECT_EQ(score.bottom, panel.bottom);
+    ASSERT_TRUE(Grant(client::kViewEmpire));
+    EXPECT_FALSE(Bar().Bar()->IsVisible());
+}
+
+TEST_F(ScoreWindowsSessionTest, TheCombatManagerShowsTheFiguresByAcmAndIsSavedWithTheGame) {
+    ASSERT_NE(Combat().Window(), nullptr);
+    client::CombatManager& window = *Combat().Window();
+    EXPECT_FALSE(window.IsVisible());
+    ASSERT_TRUE(Figures(12));
+    window.OnButtonClicked(&window.DeltaClear(1));
+    ASSERT_TRUE(Figures(15));
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/acm", 0));
+    EXPECT_TRUE(window.IsVisible());
+    Session().FrameStep();
+    EXPECT_EQ(window.DeltaValue(1).GetText(), "3");
+    EXPECT_EQ(Session().ContextHelpPage(), -37);
+    window.OnMouseEnter(client::MouseEvent{});
+    EXPECT_TRUE(Session().PointerOverWindow());
+    window.OnMouseLeave(client::MouseEvent{});
+    window.SetVisible(false);
+    Session().StatusDisplayActions()->ToggleCombatManager();
+    EXPECT_TRUE(window.IsVisible());
+    Session().SaveInGameUI();
+    Session().CreateInGameUI();
+    ASSERT_NE(Combat().Window(), nullptr);
+    EXPECT_EQ(Combat().Window()->SavedValue(1), 12);
+    EXPECT_TRUE(Combat().Window()->IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "client/windows/views/CombatRecords.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace client {
+namespace {
+
+// Stored texts are read from the registry into 255 characters at most.
+constexpr std::size_t kStoredTextLimit = 255;
+
+// The integer at the start of a text, as the C library's atol reads it: blanks, a sign, digits;
+// 0 without digits. None when the digits leave the 32-bit range.
+std::optional<std::int32_t> LeadingInteger(std::string_view text) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos) {
+        return 0;
+    }
+    if (text[at] == '+') {
+        ++at;
+    }
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        return std::nullopt;
+    }
+    return error == std::errc() ? value : 0;
+}
+
+// A decimal number at the start of a text; 0 without one; none when it is not finite.
+std::optional<float> LeadingNumber(std::string_view text) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos) {
+        return 0.0f;
+    }
+    if (text[at] == '+') {
+        ++at;
+    }
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        return std::nullopt;
+    }
+    if (error != std::errc()) {
+        return 0.0f;
+    }
+    return std::isfinite(value) ? std::optional<float>(value) : std::nullopt;
+}
+
+}  // namespace
+
+std::string CombatPlayerPrefix(std::int32_t customer, std::int32_t player, std::int32_t server) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%04ld_%07ld_%07ld", static_cast<long>(server),
+                  static_cast<long>(customer), static_cast<long>(player));
+    return prefix;
+}
+
+std::string CombatValueName(std::string_view prefix, std::string_view kind, std::int32_t index) {
+    return std::string(prefix) + "_" + std::string(kind) + std::to_string(index);
+}
+
+std::string FormatBookmarkPosition(const CameraBookmark& bookmark) {
+    char text[512];
+    const TheatrePosition& p = bookmark.position;
+    const auto fixed = [](float v) {
+        // to_chars, not %f: the C library's decimal mark follows the locale.
+        char part[64];
+        const auto [end, error] = std::to_chars(part, part + sizeof part, v, std::chars_format::fixed, 3);
+        return error == std::errc() ? std::string(part, end) : std::string("0.000");
+    };
+    std::snprintf(text, sizeof text, "%ld|%ld|%s|%s|%s|%s|%s|%s", static_cast<long>(p.squareX),
+                  static_cast<long>(p.squareY), fixed(p.x).c_str(), fixed(p.y).c_str(), fixed(p.z).c_str(),
+                  fixed(bookmark.lookX).c_str(), fixed(bookmark.lookY).c_str(),
+                  fixed(bookmark.lookZ).c_str());
+    return text;
+}
+
+void ParseBookmarkPosition(std::string_view text, CameraBookmark& bookmark) {
+    TheatrePosition& p = bookmark.position;
+    p = TheatrePosition{0.0f, 0.0f, 0.0f, -1, -1};
+    bookmark.lookX = bookmark.lookY = bookmark.lookZ = 0.0f;
+    if (text.size() > kStoredTextLimit) {
+        bookmark.enabled = false;
+        return;
+    }
+    const std::optional<std::int32_t> squareX = LeadingInteger(text);
+    if (!squareX) {
+        bookmark.enabled = false;
+        return;
+    }
+    p.squareX = *squareX;
+    float* const numbers[] = {&p.x, &p.y, &p.z, &bookmark.lookX, &bookmark.lookY, &bookmark.lookZ};
+    for (std::size_t field = 0; field < 7; ++field) {
+        const std::size_t bar = text.find('|');
+        if (bar == std::string_view::npos) {
+            bookmark.enabled = false;
+            return;
+        }
+        text.remove_prefix(bar + 1);
+        if (field == 0) {
+            const std::optional<std::int32_t> squareY = LeadingInteger(text);
+            if (!squareY) {
+                bookmark.enabled = false;
+                return;
+            }
+            p.squareY = *squareY;
+            continue;
+        }
+        const std::optional<float> number = LeadingNumber(text);
+        if (!number) {
+            bookmark.enabled = false;
+            return;
+        }
+        *numbers[field - 1] = *number;
+    }
+}
+
+std::string FormatSelectionGroup(const PieSelectionList& list) {
+    std::string text;
+    char item[32];
+    for (const AgentId& ref : list.refs) {
+        std::snprintf(item, sizeof item, "%ld:%ld|", static_cast<long>(ref.id), static_cast<long>(ref.rev));
+        text += item;
+    }
+    return text.substr(0, kStoredTextLimit);
+}
+
+bool ParseSelectionGroup(std::string_view text, PieSelectionList& list) {
+    if (text.size() > kStoredTextLimit) {
+        return false;
+    }
+    PieSelectionList read;
+    std::optional<std::int32_t> slot = LeadingInteger(text);
+    std::size_t colon = text.find(':');
+    while (colon != std::string_view::npos) {
+        const std::optional<std::int32_t> check = LeadingInteger(text.substr(colon + 1));
+        const std::size_t bar = text.find('|', colon + 1);
+        if (bar == std::string_view::npos) {
+            break;
+        }
+        // A reference beyond the 32-bit range is no reference: skipped as a free place is.
+        if (slot && check && *slot >= 0) {
+            read.refs[static_cast<std::size_t>(read.count)] = AgentId{*check, *slot};
+            ++read.count;
+            read.isSet = true;
+            if (read.count == PieSelectionList::kPlaces) {
+                break;
+            }
+        }
+        if (bar + 1 == text.size()) {
+            break;
+        }
+        slot = LeadingInteger(text.substr(bar + 1));
+        colon = text.find(':', bar + 1);
+    }
+    if (read.count == 0) {
+        return false;
+    }
+    list = read;
+    return true;
+}
+
+}  // namespace client

@@ -1,0 +1,89 @@
+#include "client/windows/views/InGameCombatManager.h"
+
+#include <chrono>
+
+#include "client/ingame/InGameHost.h"
+#include "client/ingame/RootWindows.h"
+#include "client/windows/views/CombatManager.h"
+#include "client/world/ClientTheatre.h"
+#include "core/SettingsStore.h"
+#include "platform/base/Clock.h"
+
+namespace client {
+
+InGameCombatManager::InGameCombatManager() = default;
+
+InGameCombatManager::~InGameCombatManager() = default;
+
+void InGameCombatManager::Create(InGameHost& host) {
+    host_ = &host;
+    const PlayerAccount account = host.Account();
+    window_ = std::make_unique<CombatManager>(core::TheSettings(), account.customer, account.player,
+                                              account.server);
+    window_->SetVisible(false);
+    AddToRoot(*window_);
+    // NOTE: the world keeps no new-game flag yet, so the stored baselines are always read.
+    window_->LoadSettings(false);
+}
+
+void InGameCombatManager::Save() {
+    SaveSettings();
+}
+
+void InGameCombatManager::Destroy() {
+    DestroyInRoot(window_);
+    host_ = nullptr;
+}
+
+void InGameCombatManager::Drop() {
+    window_.reset();
+    host_ = nullptr;
+}
+
+bool InGameCombatManager::HoldsPointer() const {
+    return window_ && window_->IsVisible() && window_->PointerInside();
+}
+
+void InGameCombatManager::Update() {
+    if (!window_ || host_ == nullptr) {
+        return;
+    }
+    CombatWorldView world;
+    world.detailView = host_->CurrentView() == kViewDetail;
+    if (const ClientTheatre* theatre = host_->Theatre()) {
+        world.census = &theatre->Census();
+    }
+    world.now =
+        std::chrono::duration_cast<std::chrono::seconds>(platform::clock().WallClock().time_since_epoch())
+            .count();
+    window_->Update(world);
+}
+
+void InGameCombatManager::SetScoreBlock(std::span<const std::uint8_t> block) {
+    if (window_) {
+        window_->SetFigures(block);
+    }
+}
+
+void InGameCombatManager::SaveSettings() {
+    if (window_) {
+        window_->SaveSettings();
+    }
+}
+
+void InGameCombatManager::Show() {
+    if (window_) {
+        window_->SetVisible(true);
+        window_->BringToFront();
+    }
+}
+
+bool InGameCombatManager::IsShown() const {
+    return window_ && window_->IsVisible();
+}
+
+std::unique_ptr<InGameWindow> MakeInGameCombatManager() {
+    return std::make_unique<InGameCombatManager>();
+}
+
+}  // namespace client

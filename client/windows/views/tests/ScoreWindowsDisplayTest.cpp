@@ -1,0 +1,99 @@
+// The score delta window, the status page's frame and the combat manager
+// drawn for real on the GL backend, checked at telling pixels and saved as PNGs.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "client/ui/ComponentManager.h"
+#include "client/ui/tests/ToolkitDisplayFixture.h"
+#include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/views/AdvancedStatusBar.h"
+#include "client/windows/views/CombatManager.h"
+#include "client/windows/views/CombatParts.h"
+#include "client/windows/views/ScoreDeltaWindow.h"
+#include "tests/support/display/DisplayTestHarness.h"
+
+namespace {
+
+using testsupport::DisplayTestHarness;
+using testsupport::Picture;
+using uidisplaytest::Channels;
+using uidisplaytest::Rgb;
+
+constexpr std::uint32_t kGround = 0xFF101822u;
+
+class ScoreWindowsDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
+protected:
+    void SetUp() override {
+        StartDisplay({"UI.png", "OnlineStatus.png", "advancedstatus.png", "ui_factory.png"});
+    }
+};
+
+TEST_F(ScoreWindowsDisplayTest, TheStatusPagesFrameHasFourPanels) {
+    client::AdvancedStatusBar bar(kScreenWidth, 600);
+    bar.SetVisible(true);
+    manager->AddChild(&bar);
+    const Picture picture = DrawOverGround(kGround);
+    manager->RemoveChild(&bar);
+    DisplayTestHarness::SaveTestPng(picture);
+    // Inside a panel the frame covers the ground; the gap between the columns keeps it.
+    const client::AdvancedStatusBar::Rect left = bar.GetButtonRect(1);
+    const Rgb inside = Channels(picture.At(left.left + 40, left.top + 60));
+    const Rgb gap = Channels(picture.At(left.right + 2, left.top + 60));
+    EXPECT_NE(inside.r + inside.g + inside.b, gap.r + gap.g + gap.b);
+}
+
+TEST_F(ScoreWindowsDisplayTest, TheScoreDeltaWindowWithItsRows) {
+    client::ScoreDeltaWindow window(nullptr);
+    window.Place(130, 130, 184);
+    window.SetOffset(100, 100);
+    manager->AddChild(&window);
+    window.LoadForPlayer(1, 2, 3);
+    window.SetOffset(100, 100);
+    window.SetVisible(true);
+    std::array<std::uint8_t, 53> block{};
+    block[32] = 50;
+    window.Update(true, block);
+    block[32] = 20;
+    window.Update(true, block);
+    const Picture picture = DrawOverGround(kGround);
+    manager->RemoveChild(&window);
+    DisplayTestHarness::SaveTestPng(picture);
+    const Rgb body = Channels(picture.At(110, 200));
+    const Rgb ground = Channels(picture.At(20, 20));
+    EXPECT_NE(body.r + body.g + body.b, ground.r + ground.g + ground.b);
+}
+
+TEST_F(ScoreWindowsDisplayTest, TheCombatManagerWithItsPanelsOpen) {
+    client::CombatManager window(nullptr, 1, 2, 3);
+    manager->AddChild(&window);
+    window.LoadSettings(false);
+    window.SetOffset(200, 100);
+    window.SetVisible(true);
+    for (const auto panel : {client::CombatManager::kDeltaPanel, client::CombatManager::kGroupsPanel,
+                             client::CombatManager::kBookmarksPanel}) {
+        client::CombatPanelHeader& header = window.Header(panel);
+        header.OnButtonClicked(&header.Toggle());
+    }
+    std::array<std::int32_t, 13> census{};
+    census[7] = 5;
+    census[1] = 3;
+    census[4] = 2;
+    census[11] = 4;
+    census[12] = 2;
+    window.Update({.detailView = true, .census = &census, .now = 10});
+    const Picture picture = DrawOverGround(kGround);
+    manager->RemoveChild(&window);
+    DisplayTestHarness::SaveTestPng(picture);
+    // The first cell's bar starts green (own objects).
+    const client::CombatStatusCell& cell = window.Cell(0);
+    const std::int32_t x = 200 + cell.GetOffsetX() + cell.GetLabelColumn() + 16;
+    const std::int32_t y = 100 + cell.GetOffsetY() + cell.GetHeight() / 2;
+    const Rgb bar = Channels(picture.At(x, y));
+    EXPECT_GT(bar.g, 200);
+    EXPECT_LT(bar.r, 60);
+}
+
+}  // namespace
