@@ -48,6 +48,19 @@ struct PieceRect {
 };
 using PieceRects = std::array<PieceRect, 9>;
 
+// The drop-down lists' frame in the online-status skin.
+inline constexpr PieceRects kOnlineStatusListPieces = {{
+    {24, 93, 25, 94},
+    {96, 93, 97, 94},
+    {24, 106, 25, 107},
+    {96, 106, 97, 107},
+    {25, 93, 96, 94},
+    {24, 94, 25, 106},
+    {25, 106, 96, 107},
+    {96, 94, 97, 106},
+    {25, 94, 96, 106},
+}};
+
 // All nine pieces of a frame from one texture in one colour.
 void SetPieces(NinePieceFrame& frame, ResourceHandle texture, const PieceRects& pieces, std::uint32_t colour);
 // A width x height picture of the texture from (sourceX, sourceY).

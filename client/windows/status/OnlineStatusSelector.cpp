@@ -24,18 +24,6 @@ constexpr std::array<Status, OnlineStatusSelector::kStatusCount> kStatuses = {{
     {297, 0xFFFF0000u},
 }};
 
-constexpr PieceRects kListPieces = {{
-    {24, 93, 25, 94},
-    {96, 93, 97, 94},
-    {24, 106, 25, 107},
-    {96, 106, 97, 107},
-    {25, 93, 96, 94},
-    {24, 94, 25, 106},
-    {25, 106, 96, 107},
-    {96, 94, 97, 106},
-    {25, 94, 96, 106},
-}};
-
 bool ValidIndex(std::int32_t index) {
     return index >= 0 && index < OnlineStatusSelector::kStatusCount;
 }
@@ -89,7 +77,7 @@ OnlineStatusSelector::OnlineStatusSelector(StatusRequest request) : request_(std
     list_->SetVisible(false);
     listFrame_ = std::make_unique<NinePieceFrame>();
     if (skin.Loaded()) {
-        SetPieces(*listFrame_, skin.Handle(), kListPieces, kWhite);
+        SetPieces(*listFrame_, skin.Handle(), kOnlineStatusListPieces, kWhite);
     }
     listFrame_->SetSize(88, 56);
     list_->AddChild(listFrame_.get());

@@ -38,18 +38,6 @@ constexpr const char* kYPos = "ScoreDeltaWindowYPos";
 constexpr const char* kVisible = "ScoreDeltaWindowVisible";
 constexpr std::int32_t kDefaultY = 210;
 
-constexpr PieceRects kListPieces = {{
-    {24, 93, 25, 94},
-    {96, 93, 97, 94},
-    {24, 106, 25, 107},
-    {96, 106, 97, 107},
-    {25, 93, 96, 94},
-    {24, 94, 25, 106},
-    {25, 106, 96, 107},
-    {96, 94, 97, 106},
-    {25, 94, 96, 106},
-}};
-
 std::uint32_t PageColour(std::int32_t page) {
     return page == 0 ? kGreen : page == 1 ? kGrey : kOrange;
 }
@@ -94,7 +82,7 @@ ScoreDeltaSelector::ScoreDeltaSelector()
     list_->SetSize(kListWidth, kPageHeight * kPages);
     list_->SetVisible(false);
     if (texture.Loaded()) {
-        SetPieces(*listFrame_, texture.Handle(), kListPieces, kWhite);
+        SetPieces(*listFrame_, texture.Handle(), kOnlineStatusListPieces, kWhite);
     }
     listFrame_->SetSize(kListWidth, kPageHeight * kPages);
     list_->AddChild(listFrame_.get());
