@@ -502,7 +502,9 @@ def title_band(c, x0, y0, x1, y1):
 
 
 def eighth_house_title():
-    """The title plate, cut in two: left (0, 0) 178 x 68, right (0, 70) 212 x 68."""
+    """The title plate, cut in two: left (0, 0) 178 x 68, right (0, 70) 212 x 68;
+    the welcome's Home button, 128 x 32 at (0, 139) normal, (0, 172) hover and
+    (0, 205) pressed, and its home marker, 64 x 64 at (192, 0)."""
     c = Canvas(256, 256)
     title_band(c, 0, 0, 178, 68)
     title_band(c, 0, 70, 212, 138)
@@ -510,7 +512,39 @@ def eighth_house_title():
     shade = (40, 28, 8, 255)
     lettering(c, "EIGHTH", 89, 20, 4, gold, shade)
     lettering(c, "HOUSE", 106, 90, 4, gold, shade)
+    home_buttons(c)
+    home_marker(c, 192, 0)
     return c
+
+
+def home_buttons(c):
+    """Three looks of a plate with room for the caption at its left and a
+    small house at its right."""
+    looks = (
+        (139, (30, 74, 122, 255), (58, 118, 178, 255)),
+        (172, (44, 104, 160, 255), (86, 156, 216, 255)),
+        (205, (14, 40, 72, 255), (24, 62, 104, 255)),
+    )
+    for top, fill, light in looks:
+        c.rounded(0, top, 128, top + 32, fill, (120, 190, 235, 255), 6, top=light)
+        # The house: a roof over a square with a door.
+        roof = (250, 222, 130, 255)
+        c.triangle(98, top + 6, 21, True, roof)
+        c.fill(101, top + 17, 116, top + 27, roof)
+        c.fill(106, top + 20, 111, top + 27, fill)
+
+
+def home_marker(c, x0, y0):
+    """A sighting ring with four ticks; its middle stays clear."""
+    cx = x0 + 32
+    cy = y0 + 32
+    c.disc(cx, cy, 22, (120, 250, 140, 255))
+    c.disc(cx, cy, 19, (0, 0, 0, 0))
+    c.disc(cx, cy, 4, (120, 250, 140, 255))
+    for dx, dy in ((0, -1), (1, 0), (0, 1), (-1, 0)):
+        for step in range(24, 31):
+            for t in (-1, 0, 1):
+                c.put(cx + dx * step + dy * t, cy + dy * step + dx * t, (120, 250, 140, 255))
 
 
 def first_session_welcome():

@@ -335,6 +335,9 @@ void FirstSessionWindow::Draw(ClipRect clip) {
     }
     TheUiRenderer().SetClipRect(clip.x0, clip.y0, clip.x1, clip.y1);
     WidgetContainer::Draw(clip);
+    // NOTE: children (the description's scroll view) leave their own clip
+    // behind; the map's marker and scale text are the window's.
+    TheUiRenderer().SetClipRect(clip.x0, clip.y0, clip.x1, clip.y1);
     StepStage(StageSeconds());
 }
 

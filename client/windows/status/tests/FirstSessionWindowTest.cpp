@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/ui/Button.h"
@@ -255,6 +258,37 @@ TEST_F(FirstSessionWindowTest, AKnownHomeIslandWaitsInStageTwoUntilItsSquareIsKn
     Later(20);
     EXPECT_EQ(w.Stage(), 4);
     EXPECT_EQ(w.Unit(), 50);
+}
+
+TEST_F(FirstSessionWindowTest, TheMarkerAndTheScaleTextAreClippedToTheWindowNotToItsLastChild) {
+    using Kind = client::RecordingUiRenderer::CallKind;
+    AddIsland(3, 1, 2, 100.0f, 100.0f);
+    ASSERT_TRUE(theatre->RequestGridSquare(1, 2));
+    FirstSessionWindow& w = Open(3);
+    ToStageTwo();
+    Later(20);
+    Later(3010);
+    ASSERT_EQ(w.Stage(), 4);
+    ASSERT_TRUE(w.Description().IsVisible());
+    Later(20);
+    const auto& calls = renderer.Calls();
+    const auto firstClip =
+        std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == Kind::Clip; });
+    ASSERT_NE(firstClip, calls.end());
+    const auto marker = std::find_if(calls.begin(), calls.end(), [](const auto& c) {
+        return c.kind == Kind::Blit && c.srcX == 192 && c.srcY == 0;
+    });
+    const auto scale = std::find_if(calls.begin(), calls.end(), [](const auto& c) {
+        return c.kind == Kind::Text && c.text.find(u" km)") != std::u16string::npos;
+    });
+    for (const auto& drawn : {scale, marker}) {
+        ASSERT_NE(drawn, calls.end());
+        const auto clip = std::find_if(std::make_reverse_iterator(drawn), calls.rend(),
+                                       [](const auto& c) { return c.kind == Kind::Clip; });
+        ASSERT_NE(clip, calls.rend());
+        EXPECT_EQ(std::tie(clip->x0, clip->y0, clip->x1, clip->y1),
+                  std::tie(firstClip->x0, firstClip->y0, firstClip->x1, firstClip->y1));
+    }
 }
 
 TEST_F(FirstSessionWindowTest, WithoutAHomeIslandItSearchesEveryTwoSecondsAmongThePlayersShips) {

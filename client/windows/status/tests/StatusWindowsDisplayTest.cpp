@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,8 @@
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/windows/status/ClientSettingsWindow.h"
 #include "client/windows/status/EmpireWindow.h"
+#include "client/windows/status/FirstSessionDisplayHost.h"
+#include "client/windows/status/FirstSessionWindow.h"
 #include "client/windows/status/LogonScreen.h"
 #include "client/windows/status/MascotBubble.h"
 #include "client/windows/status/MascotWindow.h"
@@ -38,6 +41,8 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "core/LanguageDatabase.h"
+#include "core/Stopwatch.h"
+#include "platform/base/Clock.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -260,7 +265,12 @@ protected:
         StatusWindowsDisplayTest::TearDown();
     }
 
-    worldtest::WorldFolder world;
+    worldtest::WorldFolder world{[] {
+        std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
+        // The welcome's first unit with the shipped boat as its model.
+        classes.push_back({50, 2, "Harbour", {}, {{11, 3}}, {}});
+        return classes;
+    }()};
     std::unique_ptr<client::ClientTheatre> theatre;
     statustest::RecordingHost host{nullptr};
 };
@@ -329,6 +339,103 @@ TEST_F(StatusWorldDisplayTest, TheSettingsWindow) {
                                        150 + client::ClientSettingsWindow::kHeight),
               client::ClientSettingsWindow::kWidth * client::ClientSettingsWindow::kHeight / 2);
     manager->RemoveChild(&settings);
+}
+
+// The welcome on the display through the session host's display half; the
+// session's half answers as a session that changes nothing.
+class DisplayWelcomeHost final : public client::FirstSessionDisplayHost {
+public:
+    explicit DisplayWelcomeHost(client::DisplaySystem& display) : display_(display) {}
+    void ShowInGameUI(bool) override {}
+    bool CameraToIsland(std::int32_t) override { return true; }
+    bool RequestViewChange(std::int32_t, std::int32_t) override { return true; }
+    std::string ClassHelpText(std::int32_t) override {
+        return "<b>Harbour</b> Shelters your boats and trades with the islands around it. Boats in its "
+               "basin are mended and loaded while the harbour master keeps count of every crate.";
+    }
+    client::MeshViewHost* MeshHost() override { return &meshes_; }
+
+protected:
+    client::DisplaySystem* Display() const override { return &display_; }
+
+private:
+    client::DisplaySystem& display_;
+    client::DisplayMeshViewHost meshes_;
+};
+
+TEST_F(StatusWorldDisplayTest, TheFirstSessionWindowInStageFourWithItsTurningUnit) {
+    // The shipped meshes, so that the unit has a model to turn; mesh files are
+    // found from the working folder, as the client runs in its installation.
+    // Into the one "assets/textures" folder the fixture made, so that no spelling has two folders.
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() / "assets")) {
+        const std::string name = entry.path().filename().string();
+        std::filesystem::copy(
+            entry.path(), folder().path() / "assets" / (name == "Textures" ? "textures" : name),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder().path());
+    std::int32_t errors = 0;
+    const bool loaded = display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(errors, 0);
+    CopyShippedTextures({"8th_title.png", "Logos/FirstSessionWelcome.png"});
+    StartWorld();
+    ASSERT_TRUE(statustest::AddListedIsland(*theatre, 3, 7, "Home Isle", 2));
+    ASSERT_TRUE(theatre->RequestGridSquare(2, 0));
+    DisplayWelcomeHost welcomeHost(*display);
+    client::FirstSessionSettings settings;
+    settings.playerName = "Tamsin";
+    settings.ownPlayer = 7;
+    settings.homeIsland = 3;
+    settings.bannerTexture = "Assets\\Textures\\Logos\\FirstSessionWelcome.png";
+    settings.productName = "Orvandel";
+    // It joins the interface centred, as the run state makes it.
+    client::FirstSessionWindow welcome(theatre.get(), welcomeHost, settings);
+    ASSERT_EQ(welcome.GetOffsetX(), (kScreenWidth - client::FirstSessionWindow::kWidth) / 2);
+    // The frames as the run state draws them: the backdrop, then the windows.
+    auto frame = [&](std::int64_t ms) {
+        clock_.AdvanceMs(ms);
+        core::SampleCurrentTick();
+        return DrawFrames([&] { welcome.RenderFrame(); });
+    };
+    frame(0);
+    ASSERT_EQ(welcome.Stage(), 0) << "waiting for the camera to sweep in";
+    // The camera has come in from x 120; the sequence runs on the window's stopwatch.
+    display->SetCameraPosition({40.0f, 0.0f, -2.0f});
+    frame(0);
+    ASSERT_EQ(welcome.Stage(), 1);
+    frame(3100);
+    ASSERT_EQ(welcome.Stage(), 3) << "the home island's square is known: no wait in stage 2";
+    frame(3100);
+    ASSERT_EQ(welcome.Stage(), 4);
+    ASSERT_EQ(welcome.Unit(), 50);
+    ASSERT_TRUE(welcome.UnitModel().IsVisible());
+    ASSERT_TRUE(display->IsMeshAvailable(3)) << "the harbour's model";
+    ASSERT_TRUE(welcome.HomeButton().IsVisible());
+    const Picture first = frame(5000);
+    ASSERT_EQ(welcome.Unit(), 50) << "still the first unit";
+    DisplayTestHarness::SaveTestPng(first);
+    EXPECT_GT(testsupport::DrawnPixels(first, welcome.GetAbsoluteX(), welcome.GetAbsoluteY(),
+                                       welcome.GetAbsoluteX() + client::FirstSessionWindow::kWidth,
+                                       welcome.GetAbsoluteY() + client::FirstSessionWindow::kHeight),
+              client::FirstSessionWindow::kWidth * client::FirstSessionWindow::kHeight / 2);
+    // The radar's disc: its centre is the map square's, in the wedges' blue.
+    const std::int32_t side = client::FirstSessionWindow::kHeight - 126;
+    const Rgb disc =
+        Channels(first.At(welcome.GetAbsoluteX() + side / 4, welcome.GetAbsoluteY() + 68 + side / 4));
+    EXPECT_GT(disc.b, disc.r + 40) << "the disc is blue";
+    // A second later the model has turned: its area looks different.
+    const Picture later = frame(1000);
+    const client::Widget& model = welcome.UnitModel();
+    std::int32_t changed = 0;
+    for (std::int32_t x = model.GetAbsoluteX(); x < model.GetAbsoluteX() + model.GetWidth(); ++x) {
+        for (std::int32_t y = model.GetAbsoluteY(); y < model.GetAbsoluteY() + model.GetHeight(); ++y) {
+            changed += first.At(x, y) != later.At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 50) << "the unit turns";
 }
 
 }  // namespace
