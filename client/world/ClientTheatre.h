@@ -457,6 +457,7 @@ public:
     bool PassesClassListFilter(const Agent& agent, const ClassListDisplayMode& mode) const;
     // The grid-square listing box; "Unknown" without a name.
     bool DrawSquareListing(std::int32_t square, const char* ownerName);
+    bool DrawSquareListing(EventCanvas& canvas, std::int32_t square, const char* ownerName) const;
     // The player's markers on the status map: the square pass fills marked
     // squares, the point pass draws and picks the markers. True on a marker.
     bool DrawMapMarkers(float cellWidth, float cellHeight, std::int32_t pointerX, std::int32_t pointerY,

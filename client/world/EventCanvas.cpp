@@ -6,6 +6,12 @@
 #include "platform/gfx/Direct3DDevice9.h"
 
 namespace client {
+namespace {
+
+// The display's Box option that leaves the corner pixels out.
+constexpr std::uint32_t kBoxOpenCorners = 2;
+
+}  // namespace
 
 void DisplayEventCanvas::FillRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                                        std::int32_t bottom, std::uint32_t colour, std::uint32_t rightColour) {
@@ -15,6 +21,11 @@ void DisplayEventCanvas::FillRectangle(std::int32_t left, std::int32_t top, std:
 void DisplayEventCanvas::Frame(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                                std::uint32_t colour) {
     display_.Box(left, top, right, bottom, colour, 0);
+}
+
+void DisplayEventCanvas::OpenCornerFrame(std::int32_t left, std::int32_t top, std::int32_t right,
+                                         std::int32_t bottom, std::uint32_t colour) {
+    display_.Box(left, top, right, bottom, colour, kBoxOpenCorners);
 }
 
 void DisplayEventCanvas::Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,

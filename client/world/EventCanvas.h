@@ -20,6 +20,11 @@ public:
                                std::uint32_t colour, std::uint32_t rightColour) = 0;
     virtual void Frame(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        std::uint32_t colour) = 0;
+    // The same frame without its four corner pixels.
+    virtual void OpenCornerFrame(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                 std::uint32_t colour) {
+        Frame(left, top, right, bottom, colour);
+    }
     virtual void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                       std::uint32_t colour0, std::uint32_t colour1) = 0;
     virtual void Text(std::string_view text, std::int32_t x, std::int32_t y, std::int32_t maxWidth,
@@ -46,6 +51,8 @@ public:
                        std::uint32_t colour, std::uint32_t rightColour) override;
     void Frame(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                std::uint32_t colour) override;
+    void OpenCornerFrame(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                         std::uint32_t colour) override;
     void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t colour0,
               std::uint32_t colour1) override;
     void Text(std::string_view text, std::int32_t x, std::int32_t y, std::int32_t maxWidth,

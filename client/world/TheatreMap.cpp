@@ -216,26 +216,34 @@ bool ClientTheatre::DrawMapMarkers(float cellWidth, float cellHeight, std::int32
 
 bool ClientTheatre::DrawSquareListing(std::int32_t square, const char* ownerName) {
     DisplaySystem* display = services_.display;
-    std::int32_t table[15] = {};
-    if (display == nullptr || !CountSquareObjects(square, table)) {
-        return display == nullptr;
+    if (display == nullptr) {
+        return true;
     }
-    const std::int32_t w = display->Width();
     display->Flush2D();
-    display->Rectangle(w - 226, 30, w - 27, 119, 0xa0100040u, 0xa0201000u);
-    display->Box(w - 226, 30, w - 26, 118, 0xff0090e0u, 2);
-    display->Box(w - 225, 31, w - 27, 117, 0xff100040u, 0);
+    DisplayEventCanvas canvas(*display);
+    return DrawSquareListing(canvas, square, ownerName);
+}
+
+bool ClientTheatre::DrawSquareListing(EventCanvas& canvas, std::int32_t square, const char* ownerName) const {
+    std::int32_t table[15] = {};
+    if (!CountSquareObjects(square, table)) {
+        return false;
+    }
+    const std::int32_t w = canvas.ViewWidth();
+    canvas.FillRectangle(w - 226, 30, w - 27, 119, 0xa0100040u, 0xa0201000u);
+    canvas.OpenCornerFrame(w - 226, 30, w - 26, 118, 0xff0090e0u);
+    canvas.Frame(w - 225, 31, w - 27, 117, 0xff100040u);
     char title[128];
     std::snprintf(title, sizeof title,
                   "Also in %s's grid square:", ownerName != nullptr ? ownerName : "Unknown");
-    display->Text(title, 0, w - 223, 34, 194, 0xff0090e0u, 0, false);
+    canvas.Text(title, w - 223, 34, 194, 0xff0090e0u);
     auto row = [&](std::int32_t y, const char* item, const std::string& yours, const std::string& others) {
-        display->Text(item, 0, w - 223, y, 100, 0xffd0d0d0u, 0, false);
-        display->Text(yours, 0, w - 123, y, 50, 0xff00d000u, 0, false);
-        display->Text(others, 0, w - 73, y, 50, 0xffd00000u, 0, false);
+        canvas.Text(item, w - 223, y, 100, 0xffd0d0d0u);
+        canvas.Text(yours, w - 123, y, 50, 0xff00d000u);
+        canvas.Text(others, w - 73, y, 50, 0xffd00000u);
     };
     row(47, "Item", "Yours", "Others");
-    display->TwoColorLine(w - 223, 59, w - 27, 59, 0xff00d000u, 0xffd00000u);
+    canvas.Line(w - 223, 59, w - 27, 59, 0xff00d000u, 0xffd00000u);
     static constexpr const char* kRows[] = {"Islands", "Buildings", "Vehicles", "Vurizu Relics",
                                             "Missile activity"};
     for (std::int32_t i = 0; i < 5; ++i) {

@@ -23,6 +23,10 @@ public:
     void Frame(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c) override {
         Note("frame " + Box(l, t, r, b) + " " + Hex(c));
     }
+    void OpenCornerFrame(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
+                         std::uint32_t c) override {
+        Note("open frame " + Box(l, t, r, b) + " " + Hex(c));
+    }
     void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c0,
               std::uint32_t c1) override {
         Note("line " + Box(x0, y0, x1, y1) + " " + Hex(c0) + (c1 != c0 ? " " + Hex(c1) : ""));

@@ -411,6 +411,68 @@ TEST_F(FlatMaps, AnEventPanelTooLowForOneRowDrawsNoRows) {
     EXPECT_TRUE(canvas_.Starting("frame 220").empty());
 }
 
+TEST_F(FlatMaps, TheSquareListingCountsYoursAgainstEveryoneElsesInItsBox) {
+    // Square (1, 1): yours, another player's and unclaimed islands; objects of every row, one of
+    // them not listed (every object counts); one object next door that does not.
+    ASSERT_TRUE(theatre_->CreateIslandFS(IslandAt(0, 7, 1, 1)));
+    ASSERT_TRUE(theatre_->CreateIslandFS(IslandAt(1, 12, 1, 1)));
+    ASSERT_TRUE(theatre_->CreateIslandFS(IslandAt(2, -1, 1, 1)));
+    struct Object {
+        std::int32_t classId;
+        std::uint32_t flags;
+        std::int32_t owner;
+        std::int32_t squareX;
+    };
+    const Object objects[] = {
+        {3, Agent::kFlagListed, 7, 1},  {3, Agent::kFlagListed, 7, 1},
+        {3, Agent::kFlagListed, 12, 1}, {1, 0, 7, 1},
+        {91, Agent::kFlagListed, 0, 1}, {4, Agent::kFlagListed, 12, 1},
+        {5, Agent::kFlagListed, 0, 1},  {1, Agent::kFlagListed, 7, 2},
+    };
+    std::int32_t slot = 10;
+    for (const Object& o : objects) {
+        ASSERT_NE(theatre_->CreateLocalAgent(o.classId, o.flags, {1, slot++}, o.owner, At(o.squareX, 1),
+                                             kIdentity, 0),
+                  nullptr);
+    }
+    const std::int32_t square = theatre_->SquareIndex(1, 1);
+    ASSERT_TRUE(theatre_->DrawSquareListing(canvas_, square, "Greenholm"));
+    // The canvas is 800 wide: the box's right edge lies 26 pixels in.
+    const std::vector<std::string> expected = {
+        "rect 574,30-773,119 A0100040 A0201000",
+        "open frame 574,30-774,118 FF0090E0",
+        "frame 575,31-773,117 FF100040",
+        "text 577,34 FF0090E0 Also in Greenholm's grid square:",
+        "text 577,47 FFD0D0D0 Item",
+        "text 677,47 FF00D000 Yours",
+        "text 727,47 FFD00000 Others",
+        "line 577,59-773,59 FF00D000 FFD00000",
+        "text 577,60 FFD0D0D0 Islands",
+        "text 677,60 FF00D000 1",
+        "text 727,60 FFD00000 2",
+        "text 577,71 FFD0D0D0 Buildings",
+        "text 677,71 FF00D000 2",
+        "text 727,71 FFD00000 1",
+        "text 577,82 FFD0D0D0 Vehicles",
+        "text 677,82 FF00D000 1",
+        "text 727,82 FFD00000 0",
+        "text 577,93 FFD0D0D0 Vurizu Relics",
+        "text 677,93 FF00D000 0",
+        "text 727,93 FFD00000 1",
+        "text 577,104 FFD0D0D0 Missile activity",
+        "text 677,104 FF00D000 0",
+        "text 727,104 FFD00000 2",
+    };
+    EXPECT_EQ(canvas_.calls, expected);
+
+    canvas_.calls.clear();
+    ASSERT_TRUE(theatre_->DrawSquareListing(canvas_, square, nullptr));
+    EXPECT_TRUE(canvas_.Has("text 577,34 FF0090E0 Also in Unknown's grid square:"));
+    canvas_.calls.clear();
+    EXPECT_FALSE(theatre_->DrawSquareListing(canvas_, 12, "Greenholm")) << "a square outside the grid";
+    EXPECT_TRUE(canvas_.calls.empty());
+}
+
 TEST_F(FlatMaps, BearingMapMeasuresFromTheObjectWithTheCellWidthOnly) {
     // A 20 x 10 grid, half-size 100: cells of 10 by 20.
     client::TheatreSetup setup = worldtest::SmallWorld();
@@ -702,7 +764,14 @@ class DetailLabels : public testing::Test {
 protected:
     DetailLabels() : theatre_(world_.Make()) { MakeAlly(*theatre_, 9); }
 
-    WorldFolder world_;
+    // A carrier (property 14 is 1) with a condition of at most 200.
+    static std::vector<worldtest::ClassSpec> Classes() {
+        std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
+        classes.push_back({60, 1, "Barge", {{10, 200.0f}}, {{14, 1}}, {}});
+        return classes;
+    }
+
+    WorldFolder world_{Classes()};
     std::unique_ptr<ClientTheatre> theatre_;
 };
 
@@ -763,6 +832,58 @@ TEST_F(DetailLabels, ObjectLabelsByOwnerKindAndFilter) {
     EXPECT_EQ(label.colourKind, 3);
     ASSERT_TRUE(theatre_->MakeAgentLabel(false, 0, label, *relic, false));
     EXPECT_STREQ(label.owner, "Deserted Vurizu");
+}
+
+TEST_F(DetailLabels, BarsShowOnlyOnTheHighlightedOwnObjectsInTheirColours) {
+    platform::ManualClock clock;
+    platform::ScopedClock scoped(clock);
+    Agent* barge = theatre_->CreateLocalAgent(60, Agent::kFlagListed, {1, 10}, 7, At(1, 1), kIdentity, 0);
+    Agent* theirs = theatre_->CreateLocalAgent(60, Agent::kFlagListed, {1, 11}, 12, At(1, 1), kIdentity, 0);
+    Agent* runner = theatre_->CreateLocalAgent(1, Agent::kFlagListed, {1, 12}, 7, At(1, 1), kIdentity, 0);
+    ASSERT_TRUE(barge && theirs && runner);
+    barge->SetResourceCapacity(4, 100.0f);
+    struct Case {
+        float condition;
+        float cargo;
+        std::uint32_t ms;
+        std::uint32_t conditionColour;
+        std::uint32_t cargoColour;
+    };
+    // Bit 10 of the millisecond clock makes the low bars blink.
+    const Case cases[] = {
+        {200.0f, 50.0f, 0, 0xff00ff00u, 0xff0064ffu},     {150.0f, 30.0f, 0x400, 0xff00ff00u, 0xff0064ffu},
+        {149.0f, 29.0f, 0x400, 0xffe0a000u, 0xff003264u}, {100.0f, 29.0f, 0, 0xffe0a000u, 0xff0064ffu},
+        {50.0f, 0.0f, 0, 0xfff05000u, 0xff0064ffu},       {49.0f, 0.0f, 0x400, 0xffff0000u, 0xff003264u},
+        {0.0f, 0.0f, 0, 0xffffff00u, 0xff0064ffu},
+    };
+    client::ObjectLabel label;
+    for (const Case& c : cases) {
+        clock.SetMilliTime(c.ms);
+        barge->SetCondition(c.condition);
+        barge->SetResource(4, c.cargo);
+        ASSERT_TRUE(theatre_->MakeAgentLabel(false, 0, label, *barge, true));
+        EXPECT_TRUE(label.bar1Shown) << c.condition;
+        EXPECT_FLOAT_EQ(label.bar1Fraction, c.condition / 200.0f);
+        EXPECT_EQ(label.bar1Colour, c.conditionColour) << c.condition;
+        EXPECT_TRUE(label.bar2Shown) << c.cargo;
+        EXPECT_FLOAT_EQ(label.bar2Fraction, c.cargo / 100.0f);
+        EXPECT_EQ(label.bar2Colour, c.cargoColour) << c.cargo;
+    }
+    // Not highlighted, another player's, without a condition, no carrier or no capacity: no bar.
+    ASSERT_TRUE(theatre_->MakeAgentLabel(false, 0, label, *barge, false));
+    EXPECT_FALSE(label.bar1Shown || label.bar2Shown);
+    theirs->SetCondition(10.0f);
+    ASSERT_TRUE(theatre_->MakeAgentLabel(false, 0, label, *theirs, true));
+    EXPECT_FALSE(label.bar1Shown || label.bar2Shown);
+    runner->SetResource(4, 10.0f);
+    runner->SetResourceCapacity(4, 100.0f);
+    ASSERT_TRUE(theatre_->MakeAgentLabel(false, 0, label, *runner, true));
+    EXPECT_FALSE(label.bar1Shown) << "a condition never reported";
+    EXPECT_FALSE(label.bar2Shown) << "not a carrier";
+    barge->SetResourceCapacity(4, 0.0f);
+    ASSERT_TRUE(theatre_->MakeAgentLabel(false, 0, label, *barge, true));
+    EXPECT_TRUE(label.bar1Shown);
+    EXPECT_FALSE(label.bar2Shown) << "no capacity";
 }
 
 TEST_F(DetailLabels, TheDetailViewCountsTheSquareAndRefusesSquaresOutsideTheGrid) {
