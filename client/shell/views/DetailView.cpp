@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "client/display/DisplaySystem.h"
-#include "client/display/QuadBlitter.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/CameraController.h"
@@ -16,6 +15,7 @@
 #include "client/windows/status/ToolbarWindow.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/FollowCaption.h"
 #include "client/world/Island.h"
 #include "core/StepRate.h"
 
@@ -36,19 +36,6 @@ constexpr std::int32_t kLastGroupKey = 42;
 // The first visit's help pages: in the first session's welcome, and after it.
 constexpr std::int32_t kFirstSessionHelpPage = -17;
 constexpr std::int32_t kDetailHelpPage = -18;
-// The follow caption at the top right.
-constexpr std::int32_t kCaptionLeftFromRight = 180;
-constexpr std::int32_t kCaptionRightFromRight = 40;
-constexpr std::int32_t kCaptionTop = 198;
-constexpr std::int32_t kCaptionBottom = 210;
-// The follow caption's two blinking frames from the scanner's picture: the
-// lamp beside it and the box round it (left and right from the screen's
-// right edge, top, bottom; the picture's corner).
-struct FollowFrame {
-    std::int32_t leftFromRight, rightFromRight, top, bottom, sourceX, sourceY;
-};
-constexpr FollowFrame kFollowFrames[] = {{199, 191, 200, 209, 200, 226}, {183, 38, 196, 213, 50, 226}};
-
 // The bubble's tip of the hovered object's class, while the player wants bubbles.
 void ShowClassTip(GameSession& session, std::int32_t classId, std::int32_t x, std::int32_t y) {
     const InGameToolbar* toolbar = session.Windows().Find<InGameToolbar>();
@@ -255,20 +242,13 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     }
     followCaptionHovered_ = false;
     if (CameraController* camera = Camera()) {
-        const std::int32_t width = CurrentScreen().width;
-        std::uint32_t colour = 0xFF00FF00u;
-        if (camera->Following()) {
-            DrawFollowFrames(*display, width);
-            const bool inside = pointerX >= width - kCaptionLeftFromRight &&
-                                pointerX < width - kCaptionRightFromRight && pointerY >= kCaptionTop &&
-                                pointerY < kCaptionBottom;
-            if (inside) {
-                colour = 0xFFC0FFC0u;
-                followCaptionHovered_ = true;
-            }
+        const bool following = camera->Following();
+        if (following && !blink_.IsRunning()) {
+            blink_.Start();
         }
-        display->Text(camera->GetModeCaption(*theatre), 0, width - kCaptionLeftFromRight, kCaptionTop,
-                      kCaptionLeftFromRight - kCaptionRightFromRight, colour, 0, false);
+        followCaptionHovered_ =
+            DrawFollowCaption(*display, CurrentScreen().width, camera->GetModeCaption(*theatre), following,
+                              following ? FollowFrameAlpha(blink_.Seconds()) : 0, pointerX, pointerY);
     }
     // The menu lies above the view and decides, as it draws, what the pointer is over.
     display->Flush2D();
@@ -276,22 +256,6 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     pie.Draw(menuPointerX, menuPointerY, island, object, menuHelp_);
     display->Flush2D();
     RefreshInGameWindows(session);
-}
-
-void DetailView::DrawFollowFrames(DisplaySystem& display, std::int32_t width) {
-    QuadBlitter* blitter = TheQuadBlitter();
-    if (blitter == nullptr) {
-        return;
-    }
-    if (!blink_.IsRunning()) {
-        blink_.Start();
-    }
-    const std::uint32_t colour =
-        (static_cast<std::uint32_t>(FollowFrameAlpha(blink_.Seconds())) << 24) | 0x00ffffffu;
-    for (const FollowFrame& frame : kFollowFrames) {
-        blitter->Blit(width - frame.leftFromRight, frame.top, width - frame.rightFromRight, frame.bottom,
-                      colour, display.ScannerTexture(), frame.sourceX, frame.sourceY, false, false);
-    }
 }
 
 std::unique_ptr<SessionView> MakeDetailView(SessionViews& views) {

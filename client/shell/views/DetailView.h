@@ -68,8 +68,6 @@ public:
     std::int32_t HoveredClass() const { return hoveredClass_; }
 
 private:
-    void DrawFollowFrames(DisplaySystem& display, std::int32_t width);
-
     ArrivalPlan arrival_;
     SavedCamera camera_;
     bool helpPending_ = false;

@@ -1,9 +1,10 @@
 // The world views through the GL device: the status map with a hovered
-// island and its square, the detail view with labels and the scanner, the
-// overview map with its events and a range map with a route. Each frame is
+// island and its square, the detail view with labels, the scanner and the
+// follow caption, the overview map with its events and a range map with a route. Each frame is
 // saved as a picture and checked where its parts must show.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/scene/SceneSeams.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/FollowCaption.h"
 #include "client/world/tests/SquareTestSupport.h"
 #include "core/LanguageDatabase.h"
 #include "tests/support/TempDir.h"
@@ -155,14 +157,32 @@ TEST_F(WorldViewsDisplayTest, TheDetailViewShowsLabelsGravityWellsAndTheScanner)
     client::AgentId object{0, client::AgentId::kNone};
     std::int32_t scannerIsland = -1;
     client::AgentId scannerObject{0, client::AgentId::kNone};
+    // The camera follows a boat: its caption under the scanner, with the frames at their brightest.
+    client::Agent* boat = theatre_->FindAgent(client::AgentId{1, 11});
+    ASSERT_NE(boat, nullptr);
+    boat->SetName("harbour skiff");
+    const std::string caption = core::getANSIString(1, 1281) + std::string(" Harbour skiff");
     const Picture picture = Frame([&] {
         ASSERT_TRUE(theatre_->DrawDetailView(squaretest::kSquare, -1, -1, island, object, &scannerIsland,
                                              &scannerObject, 0, nullptr, true, 0));
+        EXPECT_FALSE(client::DrawFollowCaption(*display_, kWidth, caption, true, 0xff, -1, -1));
     });
     DisplayTestHarness::SaveTestPng(picture, "world_detail_view");
     EXPECT_GE(theatre_->Labels().size(), 13u) << "the square's island, its neighbour and the twelve objects";
     // The scanner's face in the top-right corner.
     EXPECT_GT(DrawnPixels(picture, kWidth - 206, 17, kWidth - 25, 196), 5000);
+    // The caption in green inside its box, and the lamp beside it.
+    std::int32_t green = 0;
+    for (std::int32_t y = 198; y < 210; ++y) {
+        for (std::int32_t x = kWidth - 180; x < kWidth - 40; ++x) {
+            const std::uint32_t pixel =
+                picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            green += ((pixel >> 8) & 0xFF) > 150 && ((pixel >> 16) & 0xFF) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 20);
+    EXPECT_GT(DrawnPixels(picture, kWidth - 199, 200, kWidth - 191, 209), 20) << "the lamp";
+    EXPECT_GT(DrawnPixels(picture, kWidth - 183, 196, kWidth - 38, 197), 40) << "the box's top edge";
 }
 
 TEST_F(WorldViewsDisplayTest, TheOverviewMapAndItsEvents) {
