@@ -240,21 +240,8 @@ TEST_F(HelpDisplayTest, HelpWindowShowsItsPageOverTheThumbnail) {
 
 TEST_F(HelpDisplayTest, ClassPageTurnsItsModelOverTheThumbnail) {
     // The whole asset tree, so that the display loads its mesh library as the client does.
-    // Into the one "assets/textures" folder the fixture made, so that no spelling has two folders.
-    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() / "assets")) {
-        const std::string name = entry.path().filename().string();
-        std::filesystem::copy(
-            entry.path(), folder() / "assets" / (name == "Textures" ? "textures" : name),
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
-    // Mesh files are found from the working folder, as the client runs in its installation.
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder().str());
     std::int32_t errors = 0;
-    const bool loaded = display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr);
-    std::filesystem::current_path(previous);
-    ASSERT_TRUE(loaded);
-    ASSERT_EQ(errors, 0);
+    ASSERT_TRUE(uidisplaytest::LoadShippedMeshes(*display, folder().path(), errors)) << errors;
     CartClassTable classes;
     help->SetClassTable(&classes);
 

@@ -2,12 +2,15 @@
 
 // What the display tests of the toolkit and of the windows built on it share:
 // the display's stand-ins with the real toolkit as its interface root, and the
-// colour channels of a read-back pixel, and one drawn frame.
+// colour channels of a read-back pixel, one drawn frame, and the shipped
+// mesh library.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "client/display/DisplaySeams.h"
@@ -15,6 +18,7 @@
 #include "client/scene/SceneSeams.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/UiToolkit.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace uidisplaytest {
@@ -58,6 +62,26 @@ inline testsupport::Picture DrawUiFrame(client::DisplaySystem& display, client::
     testsupport::Picture picture = testsupport::DisplayTestHarness::Capture(*display.Device());
     EXPECT_TRUE(display.EndScene());
     return picture;
+}
+
+// The shipped asset tree under `folder`, into its one "assets/textures"
+// folder so that no spelling has two folders, and the display's mesh library
+// loaded from it; mesh files are found from the working folder, as the client
+// runs in its installation. False, with the errors counted, when it fails.
+inline bool LoadShippedMeshes(client::DisplaySystem& display, const std::filesystem::path& folder,
+                              std::int32_t& errors) {
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() / "assets")) {
+        const std::string name = entry.path().filename().string();
+        std::filesystem::copy(
+            entry.path(), folder / "assets" / (name == "Textures" ? "textures" : name),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    errors = 0;
+    const bool loaded = display.LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr);
+    std::filesystem::current_path(previous);
+    return loaded && errors == 0;
 }
 
 }  // namespace uidisplaytest

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -364,23 +363,9 @@ private:
 };
 
 TEST_F(StatusWorldDisplayTest, TheFirstSessionWindowInStageFourWithItsTurningUnit) {
-    // The shipped meshes, so that the unit has a model to turn; mesh files are
-    // found from the working folder, as the client runs in its installation.
-    // Into the one "assets/textures" folder the fixture made, so that no spelling has two folders.
-    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() / "assets")) {
-        const std::string name = entry.path().filename().string();
-        std::filesystem::copy(
-            entry.path(), folder().path() / "assets" / (name == "Textures" ? "textures" : name),
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder().path());
+    // The shipped tree with its meshes, so that the unit has a model to turn, and the welcome's pictures.
     std::int32_t errors = 0;
-    const bool loaded = display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr);
-    std::filesystem::current_path(previous);
-    ASSERT_TRUE(loaded);
-    ASSERT_EQ(errors, 0);
-    CopyShippedTextures({"8th_title.png", "Logos/FirstSessionWelcome.png"});
+    ASSERT_TRUE(uidisplaytest::LoadShippedMeshes(*display, folder().path(), errors)) << errors;
     StartWorld();
     ASSERT_TRUE(statustest::AddListedIsland(*theatre, 3, 7, "Home Isle", 2));
     ASSERT_TRUE(theatre->RequestGridSquare(2, 0));
