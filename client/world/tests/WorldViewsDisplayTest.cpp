@@ -172,17 +172,15 @@ TEST_F(WorldViewsDisplayTest, TheDetailViewShowsLabelsGravityWellsAndTheScanner)
     // The scanner's face in the top-right corner.
     EXPECT_GT(DrawnPixels(picture, kWidth - 206, 17, kWidth - 25, 196), 5000);
     // The caption in green inside its box, and the lamp beside it.
-    std::int32_t green = 0;
-    for (std::int32_t y = 198; y < 210; ++y) {
-        for (std::int32_t x = kWidth - 180; x < kWidth - 40; ++x) {
-            const std::uint32_t pixel =
-                picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            green += ((pixel >> 8) & 0xFF) > 150 && ((pixel >> 16) & 0xFF) < 100 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(green, 20);
+    EXPECT_GT(testsupport::PixelsNear(picture, kWidth - 180, 198, kWidth - 40, 210, 0xFF00FF00u, 100), 20);
     EXPECT_GT(DrawnPixels(picture, kWidth - 199, 200, kWidth - 191, 209), 20) << "the lamp";
     EXPECT_GT(DrawnPixels(picture, kWidth - 183, 196, kWidth - 38, 197), 40) << "the box's top edge";
+    // The pointer on the caption lights it while the camera follows, and only then.
+    Frame([&] {
+        EXPECT_TRUE(client::DrawFollowCaption(*display_, kWidth, caption, true, 0xff, kWidth - 180, 198));
+        EXPECT_FALSE(client::DrawFollowCaption(*display_, kWidth, caption, true, 0xff, kWidth - 40, 198));
+        EXPECT_FALSE(client::DrawFollowCaption(*display_, kWidth, caption, false, 0, kWidth - 100, 200));
+    });
 }
 
 TEST_F(WorldViewsDisplayTest, TheOverviewMapAndItsEvents) {
