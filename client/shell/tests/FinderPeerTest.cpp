@@ -1,6 +1,7 @@
 // The finders and the settings window against the game-server stand-in: a
 // name not known here is asked for once and the answer reaches the player
-// finder; faulty answers are dropped and logged; Apply sends one record.
+// finder; faulty answers are dropped and logged; Apply sends one record; the
+// session window's buttons ask for the lists and the next message.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/PlayerLists.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/tests/GamePeerSupport.h"
@@ -20,7 +22,10 @@
 #include "client/windows/status/ClientSettingsWindow.h"
 #include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/InGameSettingsWindow.h"
+#include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/PlayerFinderWindow.h"
+#include "client/windows/status/SessionWindow.h"
+#include "client/windows/status/StatusDisplay.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/SessionScript.h"
@@ -63,6 +68,18 @@ protected:
                               [type](const peers::MessageSeen& message) { return message.type == type; }));
         }
         return count;
+    }
+    // The last message of a type the stand-in has seen (an empty one when none).
+    peers::MessageSeen LastSeen(std::uint16_t type) const {
+        peers::MessageSeen last;
+        for (const peers::ConnectionSeen& connection : peer_->Connections()) {
+            for (const peers::MessageSeen& message : connection.messages) {
+                if (message.type == type) {
+                    last = message;
+                }
+            }
+        }
+        return last;
     }
     client::PlayerFinderWindow& PlayerFinder() {
         return *Session().Windows().Find<client::InGameFinders>()->PlayerFinder();
@@ -130,6 +147,39 @@ TEST_F(FinderPeerTest, ApplySendsOneSettingsRecord) {
     ASSERT_TRUE(StepUntil([&] { return Seen(0x3025) > before; }));
     StepFor(std::chrono::milliseconds(200));
     EXPECT_EQ(Seen(0x3025), before + 1);
+}
+
+TEST_F(FinderPeerTest, TheSessionWindowsButtonsReachTheStandIn) {
+    Run();
+    client::SessionWindow& window =
+        *Session().Windows().Find<client::InGameStatusDisplay>()->Display()->GetSessionWindow();
+    window.SetVisible(true);
+    const struct {
+        std::size_t row;
+        std::uint16_t type;
+        std::int32_t kind;  // -1: the record has none
+    } cases[] = {{0, 0x30A0, 0}, {1, 0x30A0, 2}, {2, 0x30A0, 4}, {5, 0x302B, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        // Something to ask for, and no request waiting for its answer.
+        Session().Status().onlinePlayers = 3;
+        Session().Status().waitingMessages = 1;
+        Session().Lists().Pending().listRequestPending = false;
+        Session().Lists().Pending().nextMessagePending = false;
+        StepFor(std::chrono::milliseconds(50));
+        const std::size_t before = Seen(c.type);
+        window.OnButtonClicked(window.GetActionButton(c.row));
+        ASSERT_TRUE(StepUntil([&] { return Seen(c.type) > before; }));
+        StepFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(Seen(c.type), before + 1) << "one request a click";
+        if (c.kind >= 0) {
+            const peers::MessageSeen last = LastSeen(c.type);
+            ASSERT_GE(last.bytes.size(), 12u);
+            EXPECT_EQ(static_cast<std::int32_t>(last.bytes[8] | last.bytes[9] << 8 | last.bytes[10] << 16 |
+                                                last.bytes[11] << 24),
+                      c.kind);
+        }
+    }
 }
 
 }  // namespace
