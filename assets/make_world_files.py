@@ -167,6 +167,27 @@ CLASSES = [
 ]
 CLASS_COUNT = 130
 
+# What the Eighth House catalogue sells (its classes keep their mesh and
+# kind above): prices in crystal moss, float key 53, and 54 for the heavy
+# transport's alternate price; where a class has none the catalogue keeps its
+# own. The game-server stand-in charges the same.
+CATALOGUE_PRICES = {29: {53: 19.5}, 26: {54: 33.0}, 84: {53: 40.0}, 38: {53: 22.0}}
+# The catalogue's vessels state their holds in kilograms, as its
+# specification reads them, with the fuel rate scaled alike so that the
+# range stays what it was.
+CATALOGUE_VESSELS = {26, 28, 29, 38, 39, 46, 84, 85, 101}
+KILOGRAMS = 1000.0
+
+
+def catalogue_entry(entry):
+    class_id, name, description, category, (floats, ints, caps) = entry
+    floats = {**floats, **CATALOGUE_PRICES.get(class_id, {})}
+    if class_id in CATALOGUE_VESSELS:
+        caps = {slot: value * KILOGRAMS for slot, value in caps.items()}
+        floats[27] = floats[27] * KILOGRAMS
+    return class_id, name, description, category, (floats, ints, caps)
+
+
 MAL_HEADER = 88
 MAL_RECORD = 948
 
@@ -202,7 +223,7 @@ def write_classes(path):
     struct.pack_into("<4s", header, 84, b"_END")
     records = [bytes(MAL_RECORD)] * CLASS_COUNT
     for entry in CLASSES:
-        records[entry[0]] = class_record(entry)
+        records[entry[0]] = class_record(catalogue_entry(entry))
     with open(path, "wb") as out:
         out.write(bytes(header))
         for record in records:

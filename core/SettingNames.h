@@ -74,6 +74,8 @@ inline constexpr std::string_view kGravityWellEnabled = "GravityWellEnabled";
 inline constexpr std::string_view kGsChatFont = "gsChatFont";
 // The chat window's player panel width and the notepad.
 inline constexpr std::string_view kOvlABGDragWidth = "ovlABGDragWidth";
+// The Eighth House catalogue lists the transports.
+inline constexpr std::string_view kOvlShowTransports = "ovlShowTransports";
 inline constexpr std::string_view kNotepadWindowWidth = "NotepadWindowWidth";
 inline constexpr std::string_view kNotepadWindowHeight = "NotepadWindowHeight";
 inline constexpr std::string_view kNotepadWindowXPos = "NotepadWindowXPos";

@@ -1,7 +1,9 @@
 #include "client/eighthhouse/EighthHousePages.h"
 
+#include "client/eighthhouse/CataloguePage.h"
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
+#include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
 #include "client/eighthhouse/PerformActionPage.h"
@@ -22,8 +24,12 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
             return std::make_unique<PerformActionPage>(window, pageHeight, title, caption);
         case kPageChatRooms:
             return std::make_unique<ChatRoomPage>(window, pageHeight, title, caption);
+        case kPageCatalogue: {
+            auto page = std::make_unique<CataloguePage>(window, pageHeight, title, caption);
+            AddCatalogueOffers(*page, window.Theatre(), CatalogueShowsTransports());
+            return page;
+        }
         case kPageBuyResources:
-        case kPageCatalogue:
         case kPageNoticeboard:
             // Pages still to come show their frame, caption and status only.
             return std::make_unique<EighthHousePage>(window, pageHeight, title, caption, type);

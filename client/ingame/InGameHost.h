@@ -73,6 +73,9 @@ public:
     virtual bool RequestWaitingCount() { return false; }
     // A text of the context-help index; nothing without a help manager.
     virtual std::optional<std::string> HelpText(std::int32_t /*id*/) const { return std::nullopt; }
+    // The band texts class descriptions show for a range and for a size; empty without a session.
+    virtual std::string RangeBandText(float /*value*/) const { return {}; }
+    virtual std::string SizeBandText(float /*value*/) const { return {}; }
     // The logged-on account; zeros when the host has none.
     virtual PlayerAccount Account() const { return {}; }
 };

@@ -157,6 +157,8 @@ public:
     void PlaySfx(std::int32_t id) override;
     bool WideLanguage() const override;
     bool RequestWaitingCount() override;
+    std::string RangeBandText(float value) const override;
+    std::string SizeBandText(float value) const override;
     bool GoToObject(AgentId agent, bool select) override;
     // The finders' requests (SessionFinders.cpp).
     bool GoToIsland(std::int32_t island) override;

@@ -78,6 +78,16 @@ bool GameSession::WideLanguage() const {
     return ProcessValues().wideLanguage;
 }
 
+std::string GameSession::RangeBandText(float value) const {
+    const char* text = RangeText(value);
+    return text != nullptr ? text : "";
+}
+
+std::string GameSession::SizeBandText(float value) const {
+    const char* text = SizeText(value);
+    return text != nullptr ? text : "";
+}
+
 bool GameSession::RequestWaitingCount() {
     return SendToServer(HeaderOnlyRecord(kWaitingCountRequestType));
 }

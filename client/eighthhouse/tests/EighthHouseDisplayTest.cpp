@@ -8,6 +8,7 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/eighthhouse/CataloguePage.h"
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/ChatRoomRow.h"
@@ -15,6 +16,7 @@
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
 #include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
@@ -29,6 +31,7 @@
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/world/tests/WorldToolkitDisplayFixture.h"
+#include "core/Stopwatch.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -46,6 +49,15 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
+        // The catalogue's packet with what its specification reads.
+        std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
+        classes.push_back({29,
+                           1,
+                           "Packet",
+                           {{5, 0.32f}, {6, 0.015f}, {10, 300.0f}, {27, 50.0f}},
+                           {{4, 4}, {11, 3}, {26, 0}},
+                           {{0, 400000.0f}, {5, 50000.0f}}});
+        worldtest::WriteBytes(world.path() / "Assets" / "client.MAL", worldtest::ClassFile(classes, 128));
         StartWorld();
         if (HasFatalFailure()) {
             return;
@@ -210,6 +222,51 @@ TEST_F(EighthHouseDisplayTest, ChatRoomWithItsConversation) {
     // The chat column is drawn right of the list.
     EXPECT_TRUE(page.GetDisplayView().IsVisible());
     EXPECT_GT(page.GetDisplayView().GetAbsoluteX(), current.GetAbsoluteX() + current.GetWidth());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EighthHouseDisplayTest, CatalogueWithAChosenObject) {
+    ehtest::RecordingHost host(theatre.get());
+    ehtest::RecordingScene scene;
+    client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
+    OpenOn(window, client::kPageCatalogue, 400.0f, 30.0f);
+    client::CataloguePage& page = *window.Find<client::CataloguePage>(client::kPageCatalogue);
+    const client::EighthHouseResourceLine& lantern = *page.Entries()[0].line;
+    const client::EighthHouseResourceLine& packet = *page.Entries()[1].line;
+    page.OnButtonClicked(&packet.GetBuyButton());
+    clock_.AdvanceMs(2000);
+    core::SampleCurrentTick();
+    page.Update();
+    window.Update();
+
+    const testsupport::Picture picture =
+        uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&window);
+
+    ASSERT_EQ(page.Selected(), 1);
+    ASSERT_TRUE(page.GetSpecValue(5).IsVisible());
+    // The chosen entry's plate turns dark blue; the unaffordable lantern's price is in the error colour.
+    const Rgb chosen = Channels(picture.At(packet.GetAbsoluteX() + 100, packet.GetAbsoluteY() + 3));
+    EXPECT_GT(chosen.b, chosen.r);
+    // Pixels of a text that pass a test.
+    const auto count = [&](const client::AnsiText& text, auto test) {
+        std::int32_t n = 0;
+        for (std::int32_t x = text.GetAbsoluteX(); x < text.GetAbsoluteX() + text.GetWidth(); ++x) {
+            for (std::int32_t y = text.GetAbsoluteY(); y < text.GetAbsoluteY() + 12; ++y) {
+                n += test(Channels(picture.At(x, y))) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(
+        count(lantern.GetFirstPriceText(), [](const Rgb& p) { return p.r > 150 && p.g < 120 && p.b < 60; }),
+        0);
+    // The specification is written in green.
+    EXPECT_GT(count(page.GetSpecValue(0), [](const Rgb& p) { return p.g > 150 && p.r < 80 && p.b < 80; }), 0);
 }
 
 }  // namespace

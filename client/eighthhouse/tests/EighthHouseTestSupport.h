@@ -43,7 +43,9 @@ public:
     }
     client::ClientTheatre* Theatre() const override { return theatre_; }
     client::ViewType CurrentView() const override { return view; }
-    void ShowHelpPage(std::int32_t) override {}
+    void ShowHelpPage(std::int32_t page) override { calls.push_back("help " + std::to_string(page)); }
+    std::string RangeBandText(float value) const override { return "range " + std::to_string(value); }
+    std::string SizeBandText(float value) const override { return "size " + std::to_string(value); }
     std::int32_t OnlineStatus() const override { return 0; }
     bool SetOnlineStatus(std::int32_t) override { return false; }
     void RequestDisconnect() override {}
@@ -147,7 +149,8 @@ public:
 // The texts of the English language file, and a theatre with its own player 7.
 class EighthHouseTest : public uitest::UiTest {
 protected:
-    EighthHouseTest() {
+    explicit EighthHouseTest(const std::vector<worldtest::ClassSpec>& classes = worldtest::StandardClasses())
+        : world(classes) {
         core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string() + "/");
         core::TheLanguageDatabase()->LoadAll();
         theatre = world.Make();
@@ -174,7 +177,8 @@ inline constexpr std::int32_t kOwn = 7;
 // 100 each, and the orders the gate was sent.
 class GateWindowTest : public EighthHouseTest {
 protected:
-    GateWindowTest() : host(theatre.get()), window(host, scene, 600, 1024, 768) {
+    explicit GateWindowTest(const std::vector<worldtest::ClassSpec>& classes = worldtest::StandardClasses())
+        : EighthHouseTest(classes), host(theatre.get()), window(host, scene, 600, 1024, 768) {
         theatre->SetPlayerName(kOwn, "Own", false, false);
         theatre->SetPlayerName(12, "Ferris", false, false);
         theatre->SetPlayerName(30, "Oona", false, false);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "client/eighthhouse/CataloguePage.h"
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
@@ -42,6 +43,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
@@ -449,6 +451,75 @@ TEST_F(EighthHousePeerTest, ARefusedOrderSaysWhyAndChangesNoAmount) {
               "Failed: " + std::string(client::GameSession::ErrorText(5)) + ".");
     EXPECT_FLOAT_EQ(Window().SecondAmount(), 0.5f);
     EXPECT_FLOAT_EQ(Window().FirstAmount(), 4.0f);
+}
+
+TEST_F(EighthHousePeerTest, ACatalogueObjectBoughtWithEitherPaymentAppearsByTheGate) {
+    peers::ObjectFields gate;
+    gate.rev = kGate.rev;
+    gate.slot = kGate.id;
+    gate.owner = 7;
+    gate.classId = peers::kGateClass;
+    gate.squareX = 3;
+    gate.squareY = 4;
+    gate.offsets[0] = 100.0f;
+    gate.offsets[1] = -60.0f;
+    EnterHouse(HouseFault::None, 200.0f, 30.0f, gate);
+    ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 30.0f; }));
+    auto& page = PageOf<client::CataloguePage>(client::kPageCatalogue);
+    const client::EighthHouseResourceLine& packet = *page.Entries()[1].line;
+    ASSERT_EQ(packet.ClassId(), 29);
+    EXPECT_FLOAT_EQ(packet.FirstPrice(), 19.5f);  // the class file's price
+    log.Take();
+    const struct {
+        client::EighthHouseFramedPanel& action;
+        float mode;
+        float firstAfter;
+        float secondAfter;
+        bool stillAffordable;
+    } buys[] = {{page.GetBuyAction1(), 1.0f, 200.0f, 10.5f, true},
+                {page.GetBuyAction2(), 2.0f, 44.0f, 10.5f, false}};
+    for (const auto& buy : buys) {
+        page.OnButtonClicked(&packet.GetBuyButton());
+        ASSERT_EQ(page.Selected(), 1) << buy.mode;
+        page.OnButtonClicked(&buy.action.GetIconButton());
+        ASSERT_TRUE(StepUntil([&] { return !Window().OrderPending(); })) << buy.mode;
+        EXPECT_EQ(house_->Orders().back(), client::kOrderCatalogue);
+        EXPECT_EQ(house_->OrderValues().back(),
+                  (std::vector<std::uint32_t>{client::FloatBits(29.0f), 0, client::FloatBits(buy.mode)}));
+        ASSERT_TRUE(StepUntil([&] { return Window().FirstAmount() == buy.firstAfter; })) << buy.mode;
+        EXPECT_FLOAT_EQ(Window().SecondAmount(), buy.secondAfter);
+        // The object stands by the gate.
+        const peers::ObjectFields placed = house_->Bought().back();
+        const client::AgentId id{placed.rev, placed.slot};
+        ASSERT_TRUE(StepUntil([&] { return Session().Theatre()->FindAgent(id) != nullptr; })) << buy.mode;
+        const client::Agent& object = *Session().Theatre()->FindAgent(id);
+        EXPECT_EQ(object.ClassId(), 29);
+        client::TheatrePosition at;
+        ASSERT_TRUE(object.GetTheatrePosition(&at));
+        EXPECT_EQ(at.squareX, 3);
+        EXPECT_EQ(at.squareY, 4);
+        EXPECT_NEAR(at.x, 130.0f, 0.01f);
+        EXPECT_NEAR(at.y, -60.0f, 0.01f);
+        // Still affordable, the view stays open until the entry is clicked again; else it closes itself.
+        ASSERT_EQ(page.Selected(), buy.stillAffordable ? 1 : -1) << buy.mode;
+        if (buy.stillAffordable) {
+            page.OnButtonClicked(&packet.GetBuyButton());
+        }
+    }
+    EXPECT_EQ(house_->Bought().size(), 2u);
+    EXPECT_FALSE(packet.GetBuyButton().IsVisible());
+    EXPECT_EQ(page.GetWidth(), client::EighthHousePage::kPageWidth);
+    // An order the gate cannot be paid for is refused and places nothing.
+    ASSERT_TRUE(Window().OrderThroughGate(client::kOrderCatalogue, client::FloatBits(91.0f), 0,
+                                          client::FloatBits(1.0f)));
+    ASSERT_TRUE(StepUntil([&] { return !Window().OrderPending(); }));
+    EXPECT_EQ(page.GetStatusLine().GetText().GetText(),
+              "Failed: " + std::string(client::GameSession::ErrorText(5)) + ".");
+    EXPECT_EQ(house_->Bought().size(), 2u);
+    for (const std::uint32_t code : log.TakeCodes()) {
+        EXPECT_NE(code, client::kLogBadRunRecord);
+        EXPECT_NE(code, client::kLogBadRunField);
+    }
 }
 
 TEST_F(EighthHousePeerTest, BadAmountsAndNewsAreDroppedAndLogged) {

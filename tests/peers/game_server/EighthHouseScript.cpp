@@ -39,6 +39,32 @@ float PriceOf(std::uint32_t order, float value1) {
     }
 }
 
+// The catalogue's prices in the second amount, by class, as the class file
+// the peer serves has them (the catalogue's own where it has none).
+struct CataloguePrice {
+    std::int32_t classId;
+    float price;
+};
+constexpr CataloguePrice kCataloguePrices[] = {
+    {91, 200.0f}, {29, 19.5f},   {35, 45.0f},   {26, 24.2f},  {28, 25.8f},  {84, 40.0f}, {46, 35.0f},
+    {37, 65.0f},  {101, 140.0f}, {124, 100.0f}, {81, 150.0f}, {39, 21.0f},  {38, 22.0f}, {40, 25.5f},
+    {85, 26.0f},  {42, 32.0f},   {41, 38.0f},   {43, 120.0f}, {83, 100.0f},
+};
+constexpr std::int32_t kHeavyTransport = 2;  // the extra value of the transport at its alternate price
+constexpr float kHeavyTransportPrice = 33.0f;
+
+std::optional<float> CatalogueCost(std::int32_t classId, std::int32_t extra) {
+    if (classId == 26 && extra == kHeavyTransport) {
+        return kHeavyTransportPrice;
+    }
+    for (const CataloguePrice& entry : kCataloguePrices) {
+        if (entry.classId == classId) {
+            return entry.price;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<HouseFault> HouseFaultNamed(const std::string& name) {
@@ -102,6 +128,52 @@ float EighthHouseScript::First() const {
 float EighthHouseScript::Second() const {
     std::lock_guard lock(mutex_);
     return settings_.second;
+}
+
+std::vector<ObjectFields> EighthHouseScript::Bought() const {
+    std::lock_guard lock(mutex_);
+    return bought_;
+}
+
+// Mode 1 pays from the second amount, mode 2 eight times as much from the first.
+bool EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, ScriptAnswer& answer) {
+    if (values.size() < 3) {
+        return false;
+    }
+    const float classValue = std::bit_cast<float>(values[0]);
+    const float extra = std::bit_cast<float>(values[1]);
+    const float mode = std::bit_cast<float>(values[2]);
+    if (!(classValue >= 0.0f && classValue < 256.0f) || !(extra >= 0.0f && extra < 1000.0f)) {
+        return false;
+    }
+    const std::optional<float> price =
+        CatalogueCost(static_cast<std::int32_t>(classValue), static_cast<std::int32_t>(extra));
+    if (!price) {
+        return false;
+    }
+    if (mode == 1.0f && settings_.second >= *price) {
+        settings_.second -= *price;
+    } else if (mode == 2.0f && settings_.first >= *price * 8.0f) {
+        settings_.first -= *price * 8.0f;
+    } else {
+        return false;
+    }
+    // Beside the gate, on its square.
+    ObjectFields object;
+    object.flags = 0x2;
+    object.rev = 1;
+    object.slot = kFirstBoughtSlot + static_cast<std::int32_t>(bought_.size());
+    object.owner = static_cast<std::int16_t>(settings_.ownPlayer);
+    object.classId = static_cast<std::uint8_t>(classValue);
+    object.squareX = settings_.gateObject ? settings_.gateObject->squareX : 3;
+    object.squareY = settings_.gateObject ? settings_.gateObject->squareY : 4;
+    const float gateX = settings_.gateObject ? settings_.gateObject->offsets[0] : 0.0f;
+    const float gateY = settings_.gateObject ? settings_.gateObject->offsets[1] : 0.0f;
+    object.offsets[0] = gateX + 30.0f;
+    object.offsets[1] = gateY;
+    bought_.push_back(object);
+    answer.messages.push_back(ObjectMessage(object));
+    return true;
 }
 
 Bytes EighthHouseScript::Amounts() const {
@@ -179,6 +251,19 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
         return Grant();
     }
     const std::vector<std::uint32_t>& values = command->values;
+    if (command->command == kCatalogueOrder) {
+        ScriptAnswer answer;
+        ScriptAnswer placed;
+        const bool accepted = BuyObject(values, placed);
+        answer.messages.push_back(OrderReply(
+            accepted, settings_.fault == HouseFault::OtherAgent ? settings_.gateRev + 1 : settings_.gateRev,
+            settings_.gateSlot, kCatalogueOrder, accepted ? 0 : kNotEnough));
+        if (accepted) {
+            answer.messages.push_back(Amounts());
+            answer.messages.insert(answer.messages.end(), placed.messages.begin(), placed.messages.end());
+        }
+        return answer;
+    }
     return OnOrder(command->command, values.size() > 0 ? values[0] : 0u, values.size() > 1 ? values[1] : 0u);
 }
 

@@ -56,7 +56,8 @@ Bytes NewsItems(std::uint32_t section, const std::vector<NewsItemFields>& items,
 
 // The player's gate: the gate command (37) or its view request lets the
 // player in with two amounts; orders through the gate are accepted and
-// paid from the amounts; a newspaper order brings its items. Answers before
+// paid from the amounts; a newspaper order brings its items; an object
+// bought from the catalogue appears beside the gate. Answers before
 // the world's script, which accepts every other order. Thread-safe.
 class EighthHouseScript {
 public:
@@ -83,12 +84,18 @@ public:
     std::vector<std::vector<std::uint32_t>> OrderValues() const;
     float First() const;
     float Second() const;
+    // The objects bought from the catalogue, as placed in the world.
+    std::vector<ObjectFields> Bought() const;
 
     static constexpr std::uint32_t kEnterCommand = 37;
     static constexpr std::int32_t kHouseView = 6;
+    static constexpr std::uint32_t kCatalogueOrder = 8;
+    // Bought objects take slots from here on.
+    static constexpr std::int32_t kFirstBoughtSlot = 90;
 
 private:
     ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2);
+    bool BuyObject(const std::vector<std::uint32_t>& values, ScriptAnswer& answer);
     Bytes Amounts() const;
     ScriptAnswer Grant() const;
     std::vector<NewsItemFields> Edition() const;
@@ -99,6 +106,7 @@ private:
     std::vector<std::uint32_t> orders_;
     std::vector<std::vector<std::uint32_t>> values_;
     std::vector<std::int32_t> bribed_;  // headlines a bribe took out of the paper
+    std::vector<ObjectFields> bought_;
     bool closed_ = false;
 };
 
