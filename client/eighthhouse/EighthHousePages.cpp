@@ -4,6 +4,7 @@
 #include "client/eighthhouse/DistanceBearingPage.h"
 #include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/NoticeboardPage.h"
 #include "client/eighthhouse/PerformActionPage.h"
 
 namespace client {
@@ -22,9 +23,10 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
             return std::make_unique<PerformActionPage>(window, pageHeight, title, caption);
         case kPageChatRooms:
             return std::make_unique<ChatRoomPage>(window, pageHeight, title, caption);
+        case kPageNoticeboard:
+            return std::make_unique<NoticeboardPage>(window, pageHeight, title, caption);
         case kPageBuyResources:
         case kPageCatalogue:
-        case kPageNoticeboard:
             // Pages still to come show their frame, caption and status only.
             return std::make_unique<EighthHousePage>(window, pageHeight, title, caption, type);
         default:

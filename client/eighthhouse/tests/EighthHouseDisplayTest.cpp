@@ -19,6 +19,9 @@
 #include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/NoticeboardPage.h"
+#include "client/eighthhouse/NoticeboardPost.h"
+#include "client/eighthhouse/NoticeboardRecords.h"
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
@@ -210,6 +213,41 @@ TEST_F(EighthHouseDisplayTest, ChatRoomWithItsConversation) {
     // The chat column is drawn right of the list.
     EXPECT_TRUE(page.GetDisplayView().IsVisible());
     EXPECT_GT(page.GetDisplayView().GetAbsoluteX(), current.GetAbsoluteX() + current.GetWidth());
+}
+
+TEST_F(EighthHouseDisplayTest, NoticeboardWithPostsInSeveralColours) {
+    ehtest::RecordingHost host(theatre.get());
+    ehtest::RecordingScene scene;
+    client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
+    OpenOn(window, client::kPageNoticeboard, 40.0f, 5.0f);
+    client::NoticeboardPage& page = *window.Find<client::NoticeboardPage>(client::kPageNoticeboard);
+    client::NoticeboardListReplyMsg list;
+    list.newestSerial = 9;
+    list.posts = {
+        {12, 1, 12, u"Timber wanted at the north gate, paying in crystal moss."},
+        {7, 3, 95, u"Harbour room is open tonight: come and trade."},
+        {12, 5, 1440,
+         u"Beware the reefs east of the home islands. Two transports lost there this week; "
+         u"keep to the marked channel and wait for daylight before crossing."},
+        {44, 4, 3000, u"Who remembers the old lighthouse?"},
+        {7, 7, 6000, u"\u4f60\u597d, neighbours!"},
+    };
+    page.OnMessageList(list);
+    page.GetEntry().SetText("Selling salt");
+    window.Update();
+    const testsupport::Picture picture =
+        uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&window);
+    ASSERT_EQ(page.Posts().size(), 5u);
+    // Each post lies on its dark blue ground; the board takes the page area.
+    const client::NoticeboardPost& first = *page.Posts()[0];
+    const Rgb ground =
+        Channels(picture.At(first.GetAbsoluteX() + first.GetWidth() - 8, first.GetAbsoluteY() + 2));
+    EXPECT_GT(ground.b, ground.r);
+    EXPECT_LT(ground.g, 60);
+    EXPECT_EQ(page.GetWidth(), window.PageAreaWidth());
+    EXPECT_TRUE(page.GetPostButton().IsVisible());
 }
 
 }  // namespace
