@@ -13,6 +13,7 @@
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
@@ -29,6 +30,7 @@
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/TextField.h"
+#include "client/ui/WideText.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/world/tests/WorldToolkitDisplayFixture.h"
@@ -230,8 +232,10 @@ TEST_F(EighthHouseDisplayTest, NoticeboardWithPostsInSeveralColours) {
          u"Beware the reefs east of the home islands. Two transports lost there this week; "
          u"keep to the marked channel and wait for daylight before crossing."},
         {44, 4, 3000, u"Who remembers the old lighthouse?"},
-        {7, 7, 6000, u"\u4f60\u597d, neighbours!"},
+        {7, 7, 6000, u"Gr\u00fc\u00dfe, neighbours!"},
     };
+    // The wall clock at 2026-12-23 04:26:40 UTC, so the posts have dates.
+    clock_.AdvanceMs(1798000000LL * 1000);
     page.OnMessageList(list);
     page.GetEntry().SetText("Selling salt");
     window.Update();
@@ -248,6 +252,7 @@ TEST_F(EighthHouseDisplayTest, NoticeboardWithPostsInSeveralColours) {
     EXPECT_LT(ground.g, 60);
     EXPECT_EQ(page.GetWidth(), window.PageAreaWidth());
     EXPECT_TRUE(page.GetPostButton().IsVisible());
+    EXPECT_NE(first.GetDateText().GetText(), u"Unknown posting date");
 }
 
 }  // namespace
