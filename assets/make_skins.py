@@ -453,6 +453,16 @@ def eighth_house_pages():
                 c.rounded(x, y, x + 20, y + 20, fill, (20, 50, 80, 255), 4)
     for y, fill in ((63, (110, 180, 230, 255)), (84, (70, 130, 190, 255)), (105, (40, 90, 140, 255))):
         c.rounded(236, y, 256, y + 20, fill, (20, 50, 80, 255), 4)
+    # A noticeboard post's icons: its author (235, 21) and its date (235, 42).
+    ink = (230, 240, 250, 255)
+    for y in (21, 42):
+        c.rounded(235, y, 255, y + 20, (40, 90, 140, 255), (110, 180, 230, 255), 4)
+    c.disc(245, 28, 3.5, ink)
+    c.rounded(239, 33, 251, 39, ink, ink, 3)
+    c.disc(245, 52, 6.5, ink)
+    c.disc(245, 52, 5, (40, 90, 140, 255))
+    c.fill(244, 47, 246, 53, ink)
+    c.fill(244, 51, 249, 53, ink)
     return c
 
 

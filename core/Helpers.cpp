@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::size_t kMaxDottedQuad = 31;
 
 // The day count the age rule compares (months of 30 days, years of 365).
@@ -47,6 +48,20 @@ float DaysSince(const DateRecord& date) {
     DateRecord now;
     GetLocalDate(now);
     return static_cast<float>(RoughDays(now) - RoughDays(date));
+}
+
+std::string AscTimeText(std::int64_t seconds) {
+    const auto at = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (::localtime_r(&at, &local) == nullptr || local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 ||
+        local.tm_mon > 11) {
+        return {};
+    }
+    char text[64];
+    core::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDayNames[local.tm_wday],
+                   kMonthNames[local.tm_mon], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                   1900 + local.tm_year);
+    return text;
 }
 
 void FormatDateTime(const DateRecord& date, char* text, std::int32_t size) {

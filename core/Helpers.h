@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace core {
 
@@ -22,6 +23,10 @@ void GetLocalDate(DateRecord& date);
 float DaysSince(const DateRecord& date);
 // "5 Mar 2004, 14:07.09" (at most 62 characters), copied with zcpy and size.
 void FormatDateTime(const DateRecord& date, char* text, std::int32_t size);
+// The C library's asctime form of a local time, line feed included
+// ("Thu Jan  1 00:00:00 1970\n"), with our own day and month names; empty
+// when the local time cannot be computed.
+std::string AscTimeText(std::int64_t seconds);
 void SecondsToHMS(std::int32_t seconds, std::int32_t& hours, std::int32_t& minutes,
                   std::int32_t& secondsLeft);
 

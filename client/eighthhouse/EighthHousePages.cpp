@@ -6,6 +6,7 @@
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/NoticeboardPage.h"
 #include "client/eighthhouse/PerformActionPage.h"
 
 namespace client {
@@ -29,8 +30,9 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
             AddCatalogueOffers(*page, window.Theatre(), CatalogueShowsTransports());
             return page;
         }
-        case kPageBuyResources:
         case kPageNoticeboard:
+            return std::make_unique<NoticeboardPage>(window, pageHeight, title, caption);
+        case kPageBuyResources:
             // Pages still to come show their frame, caption and status only.
             return std::make_unique<EighthHousePage>(window, pageHeight, title, caption, type);
         default:

@@ -15,6 +15,7 @@
 #include "client/eighthhouse/EighthHouseServiceList.h"
 #include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/NoticeboardPage.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -237,6 +238,24 @@ void EighthHouseWindow::OnChatRoomState(const RoomStateMsg& state) {
 void EighthHouseWindow::OnChatRoomError(std::string_view errorText) {
     if (ChatRoomPage* rooms = Find<ChatRoomPage>(kPageChatRooms)) {
         rooms->ShowError(errorText);
+    }
+}
+
+void EighthHouseWindow::OnNoticeboardList(const NoticeboardListReplyMsg& list) {
+    if (NoticeboardPage* board = Find<NoticeboardPage>(kPageNoticeboard)) {
+        board->OnMessageList(list);
+    }
+}
+
+void EighthHouseWindow::OnNoticeboardStatus(std::uint32_t code) {
+    if (NoticeboardPage* board = Find<NoticeboardPage>(kPageNoticeboard)) {
+        board->ShowPostResult(code);
+    }
+}
+
+void EighthHouseWindow::OnNoticeboardChanged() {
+    if (NoticeboardPage* board = Find<NoticeboardPage>(kPageNoticeboard)) {
+        board->RequestList();
     }
 }
 

@@ -22,6 +22,7 @@ class Image;
 class InGameHost;
 struct EighthHouseAmountsMsg;
 struct NewsItemsMsg;
+struct NoticeboardListReplyMsg;
 struct RoomChatMsg;
 struct RoomStateMsg;
 struct RoomTableMsg;
@@ -55,6 +56,11 @@ public:
     void OnChatRoomList(const RoomTableMsg& table);
     void OnChatRoomState(const RoomStateMsg& state);
     void OnChatRoomError(std::string_view errorText);
+    // The noticeboard's records, for the noticeboard page.
+    void OnNoticeboardList(const NoticeboardListReplyMsg& list);
+    // The result codes of 0x30AA and 0x30AC alike.
+    void OnNoticeboardStatus(std::uint32_t code);
+    void OnNoticeboardChanged();
     // False when the reply is not for the gate: it is the pie menu's then.
     bool OnOrderReply(bool accepted, std::string_view reason, AgentId agent);
 

@@ -104,6 +104,11 @@ constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
     Row<RoomTableMsg, &RunState::OnRoomTable>(),
     Row<RoomStateMsg, &RunState::OnRoomState>(),
     Row<RoomErrorMsg, &RunState::OnRoomError>(),
+    Row<NoticeboardListReplyMsg, &RunState::OnNoticeboardList>(),
+    Row<NoticeboardResultMsg, &RunState::OnNoticeboardResult>(),
+    {NoticeboardResultMsg::kPostReplyType, SizeRule::AtLeast(NoticeboardResultMsg::kMinLength),
+     &Decoded<RunState, NoticeboardResultMsg, &RunState::OnNoticeboardResult>},
+    Row<NoticeboardChangedMsg, &RunState::OnNoticeboardChanged>(),
 };
 
 // The hunting mode's records (client/hunting/HuntingRecords.h). While the

@@ -67,6 +67,27 @@ bool RunState::OnRoomError(const RoomErrorMsg& error) {
     return true;
 }
 
+bool RunState::OnNoticeboardList(const NoticeboardListReplyMsg& list) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnNoticeboardList(list);
+    }
+    return true;
+}
+
+bool RunState::OnNoticeboardResult(const NoticeboardResultMsg& result) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnNoticeboardStatus(result.code);
+    }
+    return true;
+}
+
+bool RunState::OnNoticeboardChanged(const NoticeboardChangedMsg& /*changed*/) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnNoticeboardChanged();
+    }
+    return true;
+}
+
 // What the Eighth House asks of the session beside the records.
 void GameSession::PlaySfx(std::int32_t id) {
     if (AudioSeam* audio = Audio()) {

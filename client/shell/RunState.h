@@ -7,6 +7,7 @@
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/NoticeboardRecords.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/NegotiationRecords.h"
@@ -105,6 +106,9 @@ public:
     bool OnRoomTable(const RoomTableMsg& table);
     bool OnRoomState(const RoomStateMsg& state);
     bool OnRoomError(const RoomErrorMsg& error);
+    bool OnNoticeboardList(const NoticeboardListReplyMsg& list);
+    bool OnNoticeboardResult(const NoticeboardResultMsg& result);
+    bool OnNoticeboardChanged(const NoticeboardChangedMsg& changed);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 

@@ -6,13 +6,17 @@
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/NoticeboardRecords.h"
 #include "fuzz/support/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr std::uint16_t kTypes[] = {
-        client::EighthHouseAmountsMsg::kType, client::NewsItemsMsg::kType, client::RoomChatMsg::kType,
-        client::RoomChatMsg::kWideType,       client::RoomTableMsg::kType, client::RoomStateMsg::kType,
-        client::RoomErrorMsg::kType};
+        client::EighthHouseAmountsMsg::kType, client::NewsItemsMsg::kType,
+        client::RoomChatMsg::kType,           client::RoomChatMsg::kWideType,
+        client::RoomTableMsg::kType,          client::RoomStateMsg::kType,
+        client::RoomErrorMsg::kType,          client::NoticeboardListReplyMsg::kType,
+        client::NoticeboardResultMsg::kType,  client::NoticeboardResultMsg::kPostReplyType,
+        client::NoticeboardChangedMsg::kType};
     const client::GameMessage record = fuzz::TypedRecord(data, size, kTypes);
     if (!record) {
         return 0;
@@ -22,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProbeRecord<client::RoomTableMsg>(record);
     fuzz::ProbeRecord<client::RoomStateMsg>(record);
     fuzz::ProbeRecord<client::RoomErrorMsg>(record);
+    fuzz::ProbeRecord<client::NoticeboardResultMsg>(record);
+    fuzz::ProbeRecord<client::NoticeboardChangedMsg>(record);
     if (const auto line = client::RoomChatMsg::Read(record.bytes())) {
         const bool wide = record.bytes()[0] == (client::RoomChatMsg::kWideType & 0xFF);
         fuzz::Check(record.size() >= (wide ? client::RoomChatMsg::kWideLength : client::RoomChatMsg::kLength),
@@ -37,6 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(client::NewsItemsMsg::kItemsOffset + news->items.size() * client::NewsItemRecord::kSize <=
                         record.size(),
                     "news items past the record's end");
+    }
+    if (const auto list = client::NoticeboardListReplyMsg::Read(record.bytes())) {
+        std::size_t end = client::NoticeboardListReplyMsg::kPostsOffset;
+        for (const client::NoticeboardPostRecord& post : list->posts) {
+            fuzz::Check(post.text.size() < client::NoticeboardListReplyMsg::kTextLimit,
+                        "a post text too long");
+            end += client::NoticeboardPostRecord::kHeadSize + 2 * post.text.size();
+        }
+        fuzz::Check(end <= record.size(), "noticeboard posts past the record's end");
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
@@ -21,6 +22,9 @@
 #include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/NoticeboardPage.h"
+#include "client/eighthhouse/NoticeboardPost.h"
+#include "client/eighthhouse/NoticeboardRecords.h"
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
@@ -28,6 +32,7 @@
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/TextField.h"
+#include "client/ui/WideText.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "client/world/tests/WorldToolkitDisplayFixture.h"
@@ -222,6 +227,44 @@ TEST_F(EighthHouseDisplayTest, ChatRoomWithItsConversation) {
     // The chat column is drawn right of the list.
     EXPECT_TRUE(page.GetDisplayView().IsVisible());
     EXPECT_GT(page.GetDisplayView().GetAbsoluteX(), current.GetAbsoluteX() + current.GetWidth());
+}
+
+TEST_F(EighthHouseDisplayTest, NoticeboardWithPostsInSeveralColours) {
+    ehtest::RecordingHost host(theatre.get());
+    ehtest::RecordingScene scene;
+    client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
+    OpenOn(window, client::kPageNoticeboard, 40.0f, 5.0f);
+    client::NoticeboardPage& page = *window.Find<client::NoticeboardPage>(client::kPageNoticeboard);
+    client::NoticeboardListReplyMsg list;
+    list.newestSerial = 9;
+    list.posts = {
+        {12, 1, 12, u"Timber wanted at the north gate, paying in crystal moss."},
+        {7, 3, 95, u"Harbour room is open tonight: come and trade."},
+        {12, 5, 1440,
+         u"Beware the reefs east of the home islands. Two transports lost there this week; "
+         u"keep to the marked channel and wait for daylight before crossing."},
+        {44, 4, 3000, u"Who remembers the old lighthouse?"},
+        {7, 7, 6000, u"Gr\u00fc\u00dfe, neighbours!"},
+    };
+    // The wall clock at 2026-12-23 04:26:40 UTC, so the posts have dates.
+    clock_.AdvanceMs(1798000000LL * 1000);
+    page.OnMessageList(list);
+    page.GetEntry().SetText("Selling salt");
+    window.Update();
+    const testsupport::Picture picture =
+        uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&window);
+    ASSERT_EQ(page.Posts().size(), 5u);
+    // Each post lies on its dark blue ground; the board takes the page area.
+    const client::NoticeboardPost& first = *page.Posts()[0];
+    const Rgb ground =
+        Channels(picture.At(first.GetAbsoluteX() + first.GetWidth() - 8, first.GetAbsoluteY() + 2));
+    EXPECT_GT(ground.b, ground.r);
+    EXPECT_LT(ground.g, 60);
+    EXPECT_EQ(page.GetWidth(), window.PageAreaWidth());
+    EXPECT_TRUE(page.GetPostButton().IsVisible());
+    EXPECT_NE(first.GetDateText().GetText(), u"Unknown posting date");
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ public:
                         (select ? " select" : ""));
         return true;
     }
+    bool ActivateChat(std::int32_t player, bool) override {
+        calls.push_back("chat " + std::to_string(player));
+        return true;
+    }
 
     // With `hasHelp`, the help index: the texts listed, "no entry <id>" for any other id.
     std::optional<std::string> HelpText(std::int32_t id) const override {

@@ -19,6 +19,7 @@
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
+#include "client/eighthhouse/EighthHouseButton.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHousePageParts.h"
@@ -29,6 +30,8 @@
 #include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/NoticeboardPage.h"
+#include "client/eighthhouse/NoticeboardPost.h"
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
@@ -38,6 +41,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/ColourDropDown.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
 #include "client/ui/TextField.h"
@@ -49,6 +53,7 @@
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/NoticeboardScript.h"
 
 namespace {
 
@@ -77,10 +82,17 @@ protected:
         peers::ChatRoomScript::Settings roomSettings;
         roomSettings.fault = roomFault_;
         rooms_ = std::make_unique<peers::ChatRoomScript>(roomSettings);
+        peers::NoticeboardScript::Settings boardSettings;
+        boardSettings.posts = {{12, 1, 30, u"Timber wanted"}, {12, 5, 600, u"Beware the reefs"}};
+        boardSettings.fault = boardFault_;
+        board_ = std::make_unique<peers::NoticeboardScript>(boardSettings);
         peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 23);
         ASSERT_NE(peer_, nullptr);
         peer_->SetResponder([this](const peers::MessageSeen& message) {
             if (std::optional<peers::ScriptAnswer> answer = rooms_->Answer(message)) {
+                return *answer;
+            }
+            if (std::optional<peers::ScriptAnswer> answer = board_->Answer(message)) {
                 return *answer;
             }
             if (std::optional<peers::ScriptAnswer> answer = house_->Answer(message)) {
@@ -104,6 +116,11 @@ protected:
         return *Session().Windows().Find<client::InGameEighthHouse>()->Window();
     }
     client::ChatRoomPage& Rooms() { return PageOf<client::ChatRoomPage>(client::kPageChatRooms); }
+    client::NoticeboardPage& Board() { return PageOf<client::NoticeboardPage>(client::kPageNoticeboard); }
+    void PostOnBoard(std::u16string_view text) {
+        Board().GetEntry().SetTextW(text);
+        Board().OnButtonClicked(&Board().GetPostButton().GetCaptionButton());
+    }
     bool HasLine(std::u16string_view text) {
         for (const auto& line : Rooms().Lines()) {
             if (line->GetText() == text) {
@@ -152,6 +169,8 @@ protected:
     std::unique_ptr<peers::EighthHouseScript> house_;
     std::unique_ptr<peers::ChatRoomScript> rooms_;
     peers::RoomFault roomFault_ = peers::RoomFault::None;
+    std::unique_ptr<peers::NoticeboardScript> board_;
+    peers::BoardFault boardFault_ = peers::BoardFault::None;
     std::unique_ptr<peers::GameServerPeer> peer_;
 };
 
@@ -569,6 +588,75 @@ TEST_F(EighthHousePeerTest, AnEarlyCloseLosesTheConnection) {
     EnterHouse(HouseFault::EarlyClose);
     ASSERT_TRUE(StepUntil([&] { return Window().FirstAmount() == 40.0f; }));
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderBearing, 0, 0, 0));
+    ASSERT_TRUE(StepUntilState(kStateQuit));
+}
+
+TEST_F(EighthHousePeerTest, ThePlayerReadsTheNoticeboardAndPostsOnIt) {
+    EnterHouse(HouseFault::None);
+    Session().Theatre()->SetPlayerName(12, "Ada", false, false);
+    log.Take();
+    // Opening the window asked for the list.
+    ASSERT_TRUE(StepUntil([&] { return Board().Posts().size() == 2; }));
+    EXPECT_EQ(Board().Posts()[0]->GetText().GetText(), u"Timber wanted");
+    EXPECT_EQ(Board().Posts()[1]->GetText().GetColour(), client::kNoticeboardColours[5]);
+    EXPECT_EQ(Board().NewestPostSerial(), 40u);
+    EXPECT_TRUE(Board().GetPostButton().IsVisible());
+
+    // An accepted post changes the board, and the page asks for it again.
+    Board().GetColourChooser().SelectColour(client::kNoticeboardColours[4]);
+    PostOnBoard(u"Salt for sale \u4f60");
+    EXPECT_TRUE(Board().GetEntry().GetText().empty());
+    ASSERT_TRUE(StepUntil([&] { return Board().Posts().size() == 3; }));
+    EXPECT_EQ(Board().Posts()[0]->GetText().GetText(), u"Salt for sale \u4f60");
+    EXPECT_EQ(Board().Posts()[0]->GetText().GetColour(), client::kNoticeboardColours[4]);
+    EXPECT_EQ(Board().NewestPostSerial(), 41u);
+    EXPECT_EQ(board_->ListRequests(), 2);
+
+    // A refused text says why and hides the controls.
+    PostOnBoard(u"SPAM SPAM");
+    ASSERT_TRUE(StepUntil([&] { return !Board().GetPostButton().IsVisible(); }));
+    EXPECT_EQ(Board().GetComposeBar().GetCaption().GetText(), "Message text was refused by the server");
+    EXPECT_EQ(board_->Codes(), (std::vector<std::uint32_t>{0, 4}));
+    for (const std::uint32_t code : log.TakeCodes()) {
+        EXPECT_NE(code, client::kLogBadRunRecord);
+        EXPECT_NE(code, client::kLogBadRunField);
+    }
+}
+
+TEST_F(EighthHousePeerTest, BadNoticeboardListsAreDroppedAndLogged) {
+    const struct {
+        peers::BoardFault fault;
+        std::uint32_t code;
+    } cases[] = {{peers::BoardFault::OverCount, client::kLogBadRunField},
+                 {peers::BoardFault::PostPastRecord, client::kLogBadRunField},
+                 {peers::BoardFault::Short, client::kLogBadRunField}};
+    for (const auto& c : cases) {
+        boardFault_ = c.fault;
+        EnterHouse(HouseFault::None);
+        ASSERT_TRUE(StepUntil([&] {
+            const auto codes = log.TakeCodes();
+            return std::find(codes.begin(), codes.end(), c.code) != codes.end();
+        })) << static_cast<int>(c.fault);
+        EXPECT_TRUE(Board().Posts().empty());
+        EXPECT_EQ(Board().GetComposeBar().GetCaption().GetText(), "Please wait...");
+        TearDown();
+    }
+}
+
+TEST_F(EighthHousePeerTest, AnUnansweredPostIsSentAndAnEarlyCloseEndsTheSession) {
+    boardFault_ = peers::BoardFault::Silence;
+    EnterHouse(HouseFault::None);
+    for (int i = 0; i < 20; ++i) {
+        Step();
+    }
+    EXPECT_TRUE(Board().Posts().empty());
+    EXPECT_FALSE(Board().GetPostButton().IsVisible());
+    TearDown();
+
+    boardFault_ = peers::BoardFault::EarlyClose;
+    EnterHouse(HouseFault::None);
+    ASSERT_TRUE(StepUntil([&] { return Board().Posts().size() == 2; }));
+    PostOnBoard(u"bye");
     ASSERT_TRUE(StepUntilState(kStateQuit));
 }
 

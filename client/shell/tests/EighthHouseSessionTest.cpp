@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/eighthhouse/NewspaperPage.h"
+#include "client/eighthhouse/NoticeboardPage.h"
+#include "client/eighthhouse/NoticeboardPost.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/orders/PieManager.h"
 #include "client/shell/RunState.h"
@@ -256,6 +259,60 @@ TEST_F(EighthHouseSessionTest, EachChatRoomRecordReachesThePage) {
         Dispatch(RecordWriter(0x3002, 316, 12).Text(12, std::string(48, 'n')).Text(60, "hi").Record()));
     EXPECT_EQ(rooms.Lines().back()->GetText(), std::u16string(48, u'n') + u": hi");
     EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField});
+}
+
+TEST_F(EighthHouseSessionTest, EachNoticeboardRecordReachesThePage) {
+    Grant(client::kViewEighthHouse);
+    auto& board = *Window().Find<client::NoticeboardPage>(client::kPageNoticeboard);
+    Session().Theatre()->SetPlayerName(12, "Ferris", false, false);
+    // The window asked for the list on opening.
+    EXPECT_NE(
+        std::find(sent.begin(), sent.end(), std::vector<std::uint8_t>{0xA8, 0x30, 20, 0, 0, 0, 0, 0, 0, 0,
+                                                                      0,    0,    0,  0, 0, 0, 0, 0, 0, 0}),
+        sent.end());
+    log.Take();
+    const auto list = [](std::int32_t count, std::uint16_t length, std::size_t size) {
+        RecordWriter writer(0x30A9, size);
+        writer.I32(12, 52).I32(32, count).I32(36, 12).U8(41, 2).U8(46, static_cast<std::uint8_t>(length));
+        writer.Wide(48, u"Hi");
+        return writer.Record();
+    };
+    ASSERT_TRUE(Dispatch(list(1, 2, 52)));
+    ASSERT_EQ(board.Posts().size(), 1u);
+    EXPECT_EQ(board.Posts()[0]->GetText().GetText(), u"Hi");
+    EXPECT_EQ(board.Posts()[0]->GetText().GetColour(), client::kNoticeboardColours[2]);
+    EXPECT_EQ(board.NewestPostSerial(), 52u);
+    ASSERT_TRUE(Dispatch(RecordWriter(0x30AA, 12).I32(8, 2).Record()));
+    EXPECT_FALSE(board.GetPostButton().IsVisible());
+    ASSERT_TRUE(Dispatch(RecordWriter(0x30AC, 12).I32(8, 0).Record()));
+    EXPECT_TRUE(board.GetPostButton().IsVisible());
+    sent.clear();
+    ASSERT_TRUE(Dispatch(RecordWriter(0x30AD, 8).Record()));
+    EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x30A8});
+    EXPECT_TRUE(log.TakeCodes().empty());
+
+    // Short records, and lists whose posts are not whole inside them, are
+    // dropped and logged; the posts shown stay.
+    const struct {
+        client::GameMessage record;
+        std::uint32_t code;
+    } bad[] = {
+        {RecordWriter(0x30A9, 35).Record(), client::kLogBadRunRecord},
+        {RecordWriter(0x30AA, 11).Record(), client::kLogBadRunRecord},
+        {RecordWriter(0x30AC, 11).Record(), client::kLogBadRunRecord},
+        {list(2, 2, 52), client::kLogBadRunField},
+        {list(1, 3, 52), client::kLogBadRunField},
+        {list(1, 200, 4000), client::kLogBadRunField},
+    };
+    for (const auto& b : bad) {
+        Dispatch(b.record);
+        EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{b.code}) << b.record.type();
+    }
+    EXPECT_EQ(board.Posts().size(), 1u);
+    EXPECT_EQ(board.NewestPostSerial(), 52u);
+    // A negative count is an empty board.
+    ASSERT_TRUE(Dispatch(list(-1, 2, 52)));
+    EXPECT_TRUE(board.Posts().empty());
 }
 
 }  // namespace

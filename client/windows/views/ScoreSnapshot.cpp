@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/ClientMessageLog.h"
+#include "core/Helpers.h"
 #include "core/SettingsStore.h"
 #include "core/TextScrambler.h"
 
@@ -148,20 +149,8 @@ bool LoadSnapshot(const core::SettingsStore& store, std::int32_t kind, const Sna
 }
 
 std::string AscTime(std::int64_t seconds) {
-    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::time_t at = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (localtime_r(&at, &local) == nullptr || local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 ||
-        local.tm_mon > 11) {
-        return "???\n";
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays[local.tm_wday],
-                  kMonths[local.tm_mon], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  1900 + local.tm_year);
-    return text;
+    std::string text = core::AscTimeText(seconds);
+    return text.empty() ? "???\n" : text;
 }
 
 }  // namespace client

@@ -25,6 +25,7 @@
 #include "tests/peers/game_server/HuntingScript.h"
 #include "tests/peers/game_server/LocalRealm.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/NoticeboardScript.h"
 #include "tests/peers/game_server/OrderScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
@@ -210,6 +211,16 @@ int main(int argc, char** argv) {
     roomSettings.ownPlayer = static_cast<std::int32_t>(player);
     roomSettings.ownName = std::u16string(plan.reply.empireName.begin(), plan.reply.empireName.end());
     peers::ChatRoomScript rooms(roomSettings);
+    // The public noticeboard, with a few posts of the room's other member.
+    peers::NoticeboardScript::Settings boardSettings;
+    boardSettings.ownPlayer = static_cast<std::int32_t>(player);
+    boardSettings.gateRev = houseSettings.gateRev;
+    boardSettings.gateSlot = houseSettings.gateSlot;
+    boardSettings.posts = {
+        {roomSettings.member, 1, 12, u"Timber wanted at the north gate, paying in crystal moss."},
+        {roomSettings.member, 4, 95, u"Harbour room is open tonight: come and trade."},
+        {roomSettings.member, 5, 1440, u"Beware the reefs east of the home islands."}};
+    peers::NoticeboardScript board(boardSettings);
     peers::WorldScript world(std::move(worldSettings));
     // Conferences, with a second player who joins when invited.
     peers::ConferenceScript::Settings conferenceSettings;
@@ -241,6 +252,9 @@ int main(int argc, char** argv) {
         }
         if (std::optional<peers::ScriptAnswer> roomAnswer = rooms.Answer(message)) {
             return *roomAnswer;
+        }
+        if (std::optional<peers::ScriptAnswer> boardAnswer = board.Answer(message)) {
+            return *boardAnswer;
         }
         if (std::optional<peers::ScriptAnswer> houseAnswer = house.Answer(message)) {
             return *houseAnswer;
