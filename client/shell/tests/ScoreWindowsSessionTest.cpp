@@ -8,7 +8,6 @@
 #include "client/ingame/InGameWindowList.h"
 #include "client/orders/PieManager.h"
 #include "client/shell/InGameWindows.h"
-#include "client/shell/RunState.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/tests/RunTestSupport.h"
@@ -113,9 +112,11 @@ TEST_F(ScoreWindowsSessionTest, TheCombatManagerShowsTheFiguresByAcmAndIsSavedWi
     EXPECT_TRUE(Combat().Window()->IsVisible());
 }
 
-TEST_F(ScoreWindowsSessionTest, TheCombatManagersGroupsAreThePieMenusAndWaitForTheWorld) {
+TEST_F(ScoreWindowsSessionTest, TheCombatManagersGroupsAreThePieMenusAndKeptWithTheGame) {
     ASSERT_NE(Combat().Window(), nullptr);
     client::CombatManager& window = *Combat().Window();
+    // As negotiating would: the pie menu bound to the world and its player.
+    Session().AttachPieMenu(7);
     const client::AgentId own{4, 11};
     ASSERT_NE(Session().Theatre()->CreateLocalAgent(57, 0, own, 7, client::TheatrePosition{5, 6, 7, 3, 2},
                                                     {0, 0, 0, 1}, 0),
@@ -124,22 +125,15 @@ TEST_F(ScoreWindowsSessionTest, TheCombatManagersGroupsAreThePieMenusAndWaitForT
     group.refs[0] = own;
     group.count = 1;
     group.isSet = true;
-    client::RunValues& values = Session().Run()->Values();
-    values.loading.loaded = false;
-    values.loading.percent = 45.0f;
     ASSERT_TRUE(Session().ExecuteSlashCommand("/acm", 0));
     Session().FrameStep();
-    EXPECT_EQ(window.GroupCount(2).GetText(), "(... 45%)");
-    EXPECT_FALSE(window.GroupsLoaded());
-    values.loading.loaded = true;
-    Session().FrameStep();
-    EXPECT_TRUE(window.GroupsLoaded());
+    EXPECT_TRUE(window.GroupsLoaded()) << "the small world arrives at once";
     EXPECT_EQ(window.GroupCount(2).GetText(), "1");
-    // Selecting recalls the group through the pie menu, which reports it.
-    watch.console.clear();
+    // Selecting recalls the group through the pie menu.
     window.OnButtonClicked(&window.GroupButton(2, 0));
-    ASSERT_FALSE(watch.console.empty());
-    EXPECT_NE(watch.console.back().find("group 3"), std::string::npos) << watch.console.back();
+    const client::PieSelectionList& current = Session().Services().pieMenu->Selection().Current();
+    EXPECT_EQ(current.count, 1);
+    EXPECT_EQ(current.refs[0], own);
     // Outside the detail view a bookmark cannot be stored.
     window.OnButtonClicked(&window.BookmarkButton(0, 2));
     EXPECT_FALSE(window.Bookmark(0).enabled);
