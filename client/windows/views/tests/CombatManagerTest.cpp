@@ -338,6 +338,7 @@ TEST_F(CombatManagerTest, StoredGroupsComeBackOnceAndOnlySetGroupsAreWritten) {
     EXPECT_EQ(session_.Group(4).refs[0].id, 24);
     EXPECT_EQ(session_.Group(5).count, 0);
     EXPECT_EQ(session_.Group(6).count, 1);
+    window.GroupName(1).SetText("Raiders");
     // Clearing group 6 leaves its stored text alone; the set groups are written in full.
     SelectionSet::ClearList(session_.Group(6));
     window.SaveSettings();
@@ -345,6 +346,20 @@ TEST_F(CombatManagerTest, StoredGroupsComeBackOnceAndOnlySetGroupsAreWritten) {
     EXPECT_EQ(Stored("SLGRP", 4), "24:3|-1:0|-1:0|-1:0|-1:0|-1:0|-1:0|-1:0|-1:0|-1:0|");
     EXPECT_EQ(Stored("SLGRP", 6), "23:3|");
     EXPECT_EQ(Stored("SLGRP", 0), "(none)");
+    EXPECT_EQ(Stored("FG_NM", 1), "Raiders");
+    EXPECT_EQ(Stored("FG_NM", 0), UiText(579));
+}
+
+TEST_F(CombatManagerTest, EnterOrClosingTakesTheKeyboardFromANameField) {
+    CombatManager& window = Make(false);
+    window.SetVisible(true);
+    manager->SetFocus(&window.BookmarkName(2));
+    window.OnEnter(&window.BookmarkName(2));
+    EXPECT_EQ(manager->GetFocus(), nullptr);
+    manager->SetFocus(&window.GroupName(5));
+    window.OnWindowCloseRequested(&window);
+    EXPECT_FALSE(window.IsVisible());
+    EXPECT_EQ(manager->GetFocus(), nullptr);
 }
 
 TEST_F(CombatManagerTest, ANewGameNeverLoadsTheStoredGroups) {
