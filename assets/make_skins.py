@@ -678,6 +678,30 @@ def advanced_status():
     return c
 
 
+def ship_panels():
+    """The ship system panels' frame (0..158 x 4..70), painted light on dark for its blue tint: a
+    title strip over a plain body; the tiling edges (rows 38-48, columns 120-128 and 144-146) and
+    the centre (110..143 x 34..56) are kept plain."""
+    c = Canvas(256, 128)
+    light = (235, 245, 255, 255)
+    body = (36, 40, 46, 230)
+    c.fill(0, 4, 158, 70, body)
+    c.fill(1, 5, 157, 20, (120, 130, 140, 240))
+    c.fill(1, 20, 157, 21, light)
+    c.fill(0, 4, 158, 5, light)
+    c.fill(0, 69, 158, 70, light)
+    c.fill(0, 4, 1, 70, light)
+    c.fill(157, 4, 158, 70, light)
+    return c
+
+
+# The space-ship pictures, under universe/uitextures as their code names them.
+UNIVERSE = Path(__file__).resolve().parent / "universe" / "uitextures"
+UNIVERSE_SKINS = {
+    "VaravuShipPanels.png": ship_panels,
+}
+
+
 SKINS = {
     "advancedstatus.png": advanced_status,
     "ChatWindow.png": chat_window,
@@ -698,6 +722,10 @@ def main():
     for name, paint in SKINS.items():
         (TEXTURES / name).write_bytes(paint().png())
         print(f"wrote Textures/{name}")
+    UNIVERSE.mkdir(parents=True, exist_ok=True)
+    for name, paint in UNIVERSE_SKINS.items():
+        (UNIVERSE / name).write_bytes(paint().png())
+        print(f"wrote universe/uitextures/{name}")
     HUNTING.mkdir(parents=True, exist_ok=True)
     for name, paint in HUNTING_SKINS.items():
         (HUNTING / name).write_bytes(paint().png())

@@ -13,6 +13,7 @@ namespace client {
 
 class ClientSettingsActions;
 class ClientTheatre;
+class SelectionSet;
 class StatusActions;
 
 // Who plays on which server: what the windows that keep values per player name them by.
@@ -78,6 +79,22 @@ public:
     virtual std::string SizeBandText(float /*value*/) const { return {}; }
     // The logged-on account; zeros when the host has none.
     virtual PlayerAccount Account() const { return {}; }
+    // The pie menu's eight selection groups; null without a pie menu.
+    virtual SelectionSet* SelectionGroups() { return nullptr; }
+    // A selection-group command of the pie menu in the current view; false when it failed.
+    virtual bool SelectionGroupCommand(std::int32_t /*command*/) { return false; }
+    // The detail view's camera and the point it looks at; false outside the detail view.
+    virtual bool DetailViewCameraPoint(TheatrePosition& /*position*/, Vector3& /*lookAt*/) const {
+        return false;
+    }
+    virtual bool CameraToPoint(const TheatrePosition& /*position*/, const Vector3& /*lookAt*/) {
+        return false;
+    }
+    // The world's first data: true once it is complete, else how much arrived (0 to 100).
+    virtual bool WorldLoaded(float& percent) const {
+        percent = 0.0f;
+        return false;
+    }
 };
 
 }  // namespace client

@@ -17,6 +17,7 @@
 #include "client/shell/NetworkLink.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/PlayerOptions.h"
+#include "client/shell/RunState.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"
@@ -586,6 +587,29 @@ bool GameSession::RequestViewChange(std::int32_t view, std::int32_t value) {
 
 bool GameSession::GoToObject(AgentId agent, bool select) {
     return views_->GoToObject(agent, select);
+}
+
+SelectionSet* GameSession::SelectionGroups() {
+    return services_->pieMenu ? &services_->pieMenu->Selection() : nullptr;
+}
+
+bool GameSession::SelectionGroupCommand(std::int32_t command) {
+    return InRun() && services_->pieMenu &&
+           services_->pieMenu->SelectionGroupCommand(command, views_->Current());
+}
+
+bool GameSession::DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) const {
+    return InRun() && views_->DetailViewCameraPoint(position, lookAt);
+}
+
+bool GameSession::CameraToPoint(const TheatrePosition& position, const Vector3& lookAt) {
+    return views_->CameraToPoint(position, lookAt);
+}
+
+bool GameSession::WorldLoaded(float& percent) const {
+    const RunState* run = Run();
+    percent = run != nullptr ? run->Values().loading.percent : 0.0f;
+    return run != nullptr && run->Values().loading.loaded;
 }
 
 ServerLink& GameSession::Link() const {

@@ -167,6 +167,11 @@ public:
     std::optional<std::string> LookUpPlayerName(std::int32_t player) override;
     std::optional<std::string> HelpText(std::int32_t id) const override;
     PlayerAccount Account() const override;
+    SelectionSet* SelectionGroups() override;
+    bool SelectionGroupCommand(std::int32_t command) override;
+    bool DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) const override;
+    bool CameraToPoint(const TheatrePosition& position, const Vector3& lookAt) override;
+    bool WorldLoaded(float& percent) const override;
     // The application's fixed-step counter (0 without one).
     std::uint64_t StepCount() const;
 

@@ -45,15 +45,6 @@ constexpr PieceRects kThumbFrame{{{140, 85, 146, 88},
                                   {142, 86, 150, 89},
                                   {146, 86, 152, 88},
                                   {142, 86, 150, 88}}};
-constexpr PieceRects kEighthHouseFrame{{{0, 0, 6, 5},
-                                        {181, 0, 188, 5},
-                                        {0, 26, 6, 32},
-                                        {181, 26, 188, 32},
-                                        {100, 0, 107, 5},
-                                        {0, 7, 6, 17},
-                                        {100, 26, 107, 32},
-                                        {181, 7, 188, 17},
-                                        {7, 7, 180, 17}}};
 constexpr PieceRects kChatWindowFrame{{{54, 197, 61, 204},
                                        {119, 197, 127, 204},
                                        {54, 222, 61, 230},
@@ -228,7 +219,7 @@ std::unique_ptr<NinePieceFrame> OvlUIFactory::MakeEighthHouseFrame(std::uint32_t
     if (!skin.Loaded()) {
         return std::make_unique<NinePieceFrame>();
     }
-    return FrameOf(skin, kEighthHouseFrame, colour);
+    return FrameOf(skin, kEighthHouseFramePieces, colour);
 }
 
 std::unique_ptr<NinePieceFrame> OvlUIFactory::MakeChatWindowFrame() {

@@ -61,6 +61,19 @@ inline constexpr PieceRects kOnlineStatusListPieces = {{
     {25, 94, 96, 106},
 }};
 
+// The Eighth House's panel frame, which the ship panel's gauges share.
+inline constexpr PieceRects kEighthHouseFramePieces = {{
+    {0, 0, 6, 5},
+    {181, 0, 188, 5},
+    {0, 26, 6, 32},
+    {181, 26, 188, 32},
+    {100, 0, 107, 5},
+    {0, 7, 6, 17},
+    {100, 26, 107, 32},
+    {181, 7, 188, 17},
+    {7, 7, 180, 17},
+}};
+
 // All nine pieces of a frame from one texture in one colour.
 void SetPieces(NinePieceFrame& frame, ResourceHandle texture, const PieceRects& pieces, std::uint32_t colour);
 // A width x height picture of the texture from (sourceX, sourceY).

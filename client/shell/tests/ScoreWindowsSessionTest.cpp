@@ -6,15 +6,20 @@
 #include <string>
 
 #include "client/ingame/InGameWindowList.h"
+#include "client/orders/PieManager.h"
 #include "client/shell/InGameWindows.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
+#include "client/ui/Button.h"
 #include "client/windows/views/CombatManager.h"
 #include "client/windows/views/InGameCombatManager.h"
 #include "client/windows/views/InGameScoreWindows.h"
 #include "client/windows/views/ScoreDeltaWindow.h"
+#include "client/world/ClientTheatre.h"
+#include "core/SettingsStore.h"
 
 namespace {
 
@@ -105,6 +110,40 @@ TEST_F(ScoreWindowsSessionTest, TheCombatManagerShowsTheFiguresByAcmAndIsSavedWi
     ASSERT_NE(Combat().Window(), nullptr);
     EXPECT_EQ(Combat().Window()->SavedValue(1), 12);
     EXPECT_TRUE(Combat().Window()->IsVisible());
+}
+
+TEST_F(ScoreWindowsSessionTest, TheCombatManagersGroupsAreThePieMenusAndKeptWithTheGame) {
+    ASSERT_NE(Combat().Window(), nullptr);
+    client::CombatManager& window = *Combat().Window();
+    // As negotiating would: the pie menu bound to the world and its player.
+    Session().AttachPieMenu(7);
+    const client::AgentId own{4, 11};
+    ASSERT_NE(Session().Theatre()->CreateLocalAgent(57, 0, own, 7, client::TheatrePosition{5, 6, 7, 3, 2},
+                                                    {0, 0, 0, 1}, 0),
+              nullptr);
+    client::PieSelectionList& group = *Session().Services().pieMenu->Selection().Group(2);
+    group.refs[0] = own;
+    group.count = 1;
+    group.isSet = true;
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/acm", 0));
+    Session().FrameStep();
+    EXPECT_TRUE(window.GroupsLoaded()) << "the small world arrives at once";
+    EXPECT_EQ(window.GroupCount(2).GetText(), "1");
+    // Selecting recalls the group through the pie menu.
+    window.OnButtonClicked(&window.GroupButton(2, 0));
+    const client::PieSelectionList& current = Session().Services().pieMenu->Selection().Current();
+    EXPECT_EQ(current.count, 1);
+    EXPECT_EQ(current.refs[0], own);
+    // Outside the detail view a bookmark cannot be stored.
+    window.OnButtonClicked(&window.BookmarkButton(0, 2));
+    EXPECT_FALSE(window.Bookmark(0).enabled);
+    // The group is kept per player for the next session.
+    const std::string name = window.PlayerPrefix() + "_SLGRP2";
+    Session().SaveInGameUI();
+    ASSERT_NE(core::TheSettings(), nullptr);
+    char stored[300] = {};
+    ASSERT_TRUE(core::TheSettings()->ReadStringBuf(name, stored, sizeof stored));
+    EXPECT_EQ(std::string(stored).substr(0, 10), "11:4|-1:0|");
 }
 
 }  // namespace

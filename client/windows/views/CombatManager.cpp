@@ -1,6 +1,7 @@
 #include "client/windows/views/CombatManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "client/ui/AnsiText.h"
@@ -10,15 +11,28 @@
 #include "client/ui/Image.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
+#include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/views/CombatParts.h"
-#include "client/windows/views/CombatRecords.h"
 #include "core/SettingsStore.h"
+#include "core/TextEdit.h"
 
 namespace client {
 namespace {
 
 constexpr std::uint32_t kCyan = 0xFF00C6FFu;
+constexpr std::uint32_t kGreen = 0xFF00FF00u;
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kOrange = 0xFFFFA800u;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr std::int32_t kCountEnd = 130;
+constexpr std::int32_t kNameWidth = 66;
+constexpr std::int32_t kNameLength = 31;
+constexpr std::int32_t kNoName = 579;
+constexpr std::int32_t kEmptyGroup = 578;
+constexpr std::int32_t kRecallFirstGroup = 25;
+// A stored text of 255 characters and its terminator.
+constexpr std::uint32_t kStoredTextBuffer = 256;
 constexpr std::int32_t kSplit = 146;
 constexpr std::int32_t kRow = 15;
 constexpr std::int32_t kStatusTop = 51;
@@ -116,11 +130,91 @@ CombatManager::CombatManager(const core::SettingsStore* settings, std::int32_t c
         row.clear->AddListener(this);
         AddChild(row.clear.get());
     }
+    const auto joinedWidth = [](std::int32_t a, std::int32_t b, std::int32_t c) {
+        AnsiText measure;
+        measure.SetText(UiText(a) + UiText(b) + UiText(c));
+        return measure.GetTextWidth() + 12;
+    };
+    nameColumn_ = std::max(joinedWidth(1205, 1206, 1207), joinedWidth(1207, 1208, 1209));
+    buttonColumn_ = nameColumn_ + 68;
+    for (std::int32_t g = 0; g < kGroups; ++g) {
+        GroupRow& row = groups_[static_cast<std::size_t>(g)];
+        std::string label = UiText(577);
+        core::ReplaceStarLong(label, g + 1);
+        core::ReplaceStarLong(label, g + 5);
+        row.label = Label(label, 8, 0);
+        AddChild(row.label.get());
+        row.count = Label("-", kCountEnd, 0);
+        row.count->SetColour(kGreen);
+        row.count->SetOffset(kCountEnd - row.count->GetWidth(), 0);
+        AddChild(row.count.get());
+        row.name = MakeNameField();
+        AddChild(row.name.get());
+        std::int32_t offset = 1;
+        for (std::int32_t b = 0; b < 3; ++b) {
+            row.buttons[static_cast<std::size_t>(b)] = MakeTextButton(1205 + b, offset);
+        }
+    }
+    for (std::int32_t m = 0; m < kBookmarks; ++m) {
+        BookmarkRow& row = marks_[static_cast<std::size_t>(m)];
+        std::string label = UiText(580);
+        core::ReplaceStarLong(label, m + 1);
+        row.label = Label(label, 8, 0);
+        AddChild(row.label.get());
+        row.name = MakeNameField();
+        AddChild(row.name.get());
+        std::int32_t offset = 1;
+        for (std::int32_t b = 0; b < 3; ++b) {
+            row.buttons[static_cast<std::size_t>(b)] = MakeTextButton(1207 + b, offset);
+        }
+    }
     AddListener(this);
     Relayout();
 }
 
+std::unique_ptr<TextField> CombatManager::MakeNameField() {
+    std::unique_ptr<TextField> field = OvlUIFactory::MakeChatTextField();
+    field->SetHorizontalAnchor(kAnchorFar);
+    field->SetSize(kNameWidth, 14);
+    field->SetMaxLength(kNameLength);
+    field->SetAnsiOnly(true);
+    field->SetText(UiText(kNoName));
+    field->AddListener(this);
+    return field;
+}
+
+std::unique_ptr<Button> CombatManager::MakeTextButton(std::int32_t caption, std::int32_t& offset) {
+    auto button = std::make_unique<Button>();
+    button->SetCaption(UiText(caption));
+    button->SetCaptionColour(kGreen);
+    button->SetPressedCaptionColour(kCyan);
+    button->SetHoverCaptionColour(kWhite);
+    const std::int32_t width = button->GetCaptionWidth();
+    button->SetSize(width, 12);
+    button->SetHorizontalAnchor(kAnchorFar);
+    button->SetOffset(offset, 0);
+    button->AddListener(this);
+    AddChild(button.get());
+    offset += width + 4;
+    return button;
+}
+
 CombatManager::~CombatManager() {
+    for (BookmarkRow& row : marks_) {
+        for (auto& button : row.buttons) {
+            RemoveChild(button.get());
+        }
+        RemoveChild(row.name.get());
+        RemoveChild(row.label.get());
+    }
+    for (GroupRow& row : groups_) {
+        for (auto& button : row.buttons) {
+            RemoveChild(button.get());
+        }
+        RemoveChild(row.name.get());
+        RemoveChild(row.count.get());
+        RemoveChild(row.label.get());
+    }
     for (DeltaRow& row : deltas_) {
         RemoveChild(row.clear.get());
         RemoveChild(row.value.get());
@@ -164,13 +258,47 @@ void CombatManager::Relayout() {
             y += kRow;
         }
     }
-    // The groups' and bookmarks' rows join their panels here.
     headers_[kGroupsPanel]->SetOffset(0, y);
     y += kRow;
+    const bool groups = shown_[kGroupsPanel];
+    for (GroupRow& row : groups_) {
+        row.label->SetVisible(groups);
+        row.count->SetVisible(groups);
+        row.name->SetVisible(groups);
+        // Shown by the update, once the counts are known.
+        for (auto& button : row.buttons) {
+            button->SetVisible(false);
+        }
+        if (groups) {
+            row.label->SetOffset(8, y);
+            row.count->SetOffset(row.count->GetOffsetX(), y);
+            row.name->SetOffset(nameColumn_, y);
+            for (auto& button : row.buttons) {
+                button->SetOffset(button->GetOffsetX(), y);
+            }
+            y += kRow;
+        }
+    }
     headers_[kBookmarksPanel]->SetOffset(0, y);
     y += kRow;
+    const bool bookmarks = shown_[kBookmarksPanel];
+    for (BookmarkRow& row : marks_) {
+        row.label->SetVisible(bookmarks);
+        row.name->SetVisible(bookmarks);
+        for (auto& button : row.buttons) {
+            button->SetVisible(false);
+        }
+        if (bookmarks) {
+            row.label->SetOffset(8, y);
+            row.name->SetOffset(nameColumn_, y);
+            for (auto& button : row.buttons) {
+                button->SetOffset(button->GetOffsetX(), y);
+            }
+            y += kRow;
+        }
+    }
     SetFrameSplit(kSplit);
-    Window::SetSize(kSplit + kSplit, y + 14);
+    Window::SetSize(kSplit + std::max(kSplit, buttonColumn_), y + 14);
     width_ = GetWidth();
     for (auto& header : headers_) {
         header->SetSize(width_, kRow);
@@ -212,15 +340,66 @@ void CombatManager::LoadSettings(bool newGame) {
     }
     BringToFront();
     if (newGame) {
+        // Groups kept for an earlier game name objects of another world.
+        groupsLoaded_ = true;
         baselineFromNextFigures_ = true;
         return;
     }
-    if (settings_ != nullptr) {
-        for (std::int32_t r = 0; r < kDeltaRows; ++r) {
-            saved_[static_cast<std::size_t>(r)] =
-                std::clamp(settings_->ReadLong(CombatValueName(prefix_, "SVAL", r), 0,
-                                               std::numeric_limits<std::int32_t>::max(), 0),
-                           0, std::numeric_limits<std::int32_t>::max());
+    if (settings_ == nullptr) {
+        return;
+    }
+    constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+    char text[kStoredTextBuffer];
+    const auto readName = [&](std::string_view kind, std::int32_t index, TextField& field) {
+        if (settings_->ReadStringBuf(CombatValueName(prefix_, kind, index), text, sizeof text)) {
+            field.SetText(std::string_view(text).substr(0, kNameLength));
+        }
+    };
+    for (std::int32_t m = 0; m < kBookmarks; ++m) {
+        CameraBookmark& bookmark = bookmarks_[static_cast<std::size_t>(m)];
+        bookmark.enabled = settings_->ReadLong(CombatValueName(prefix_, "BM_EN", m), 0, kTop, 0) == 1;
+        readName("BM_NM", m, *marks_[static_cast<std::size_t>(m)].name);
+        if (bookmark.enabled &&
+            settings_->ReadStringBuf(CombatValueName(prefix_, "BM_PO", m), text, sizeof text)) {
+            ParseBookmarkPosition(text, bookmark);
+        }
+    }
+    for (std::int32_t r = 0; r < kDeltaRows; ++r) {
+        saved_[static_cast<std::size_t>(r)] =
+            std::clamp(settings_->ReadLong(CombatValueName(prefix_, "SVAL", r), 0, kTop, 0), 0, kTop);
+    }
+    for (std::int32_t g = 0; g < kGroups; ++g) {
+        readName("FG_NM", g, *groups_[static_cast<std::size_t>(g)].name);
+    }
+}
+
+void CombatManager::LoadSelectionGroups() {
+    SelectionSet* selection = session_ != nullptr ? session_->Selection() : nullptr;
+    if (selection == nullptr || settings_ == nullptr) {
+        return;
+    }
+    char text[kStoredTextBuffer];
+    for (std::int32_t g = 0; g < kGroups; ++g) {
+        PieSelectionList* group = selection->Group(g);
+        if (group == nullptr || selection->Prune(*group) > 0 ||
+            !settings_->ReadStringBuf(CombatValueName(prefix_, "SLGRP", g), text, sizeof text)) {
+            continue;
+        }
+        if (ParseSelectionGroup(text, *group)) {
+            selection->Prune(*group);
+        }
+    }
+}
+
+void CombatManager::SaveSelectionGroups(core::SettingsBatch& batch) const {
+    SelectionSet* selection = session_ != nullptr ? session_->Selection() : nullptr;
+    if (selection == nullptr) {
+        return;
+    }
+    for (std::int32_t g = 0; g < kGroups; ++g) {
+        // An unset group is not written: what an earlier session stored stays.
+        if (const PieSelectionList* group = selection->Group(g); group != nullptr && group->isSet) {
+            batch.WriteString(CombatValueName(prefix_, "SLGRP", g), FormatSelectionGroup(*group));
         }
     }
 }
@@ -236,8 +415,28 @@ void CombatManager::SaveSettings() {
     for (std::int32_t panel = 0; panel < kPanels; ++panel) {
         batch.WriteLong(kPanelSpecs[panel].value, shown_[static_cast<std::size_t>(panel)] ? 1 : 0);
     }
+    for (std::int32_t m = 0; m < kBookmarks; ++m) {
+        const CameraBookmark& bookmark = bookmarks_[static_cast<std::size_t>(m)];
+        batch.WriteLong(CombatValueName(prefix_, "BM_EN", m), bookmark.enabled ? 1 : 0);
+        batch.WriteString(CombatValueName(prefix_, "BM_NM", m),
+                          marks_[static_cast<std::size_t>(m)].name->GetAnsiText());
+        if (bookmark.enabled) {
+            // A position too long to be read back is not stored.
+            if (const std::string position = FormatBookmarkPosition(bookmark);
+                position.size() < kStoredTextBuffer) {
+                batch.WriteString(CombatValueName(prefix_, "BM_PO", m), position);
+            }
+        }
+    }
     for (std::int32_t r = 0; r < kDeltaRows; ++r) {
         batch.WriteLong(CombatValueName(prefix_, "SVAL", r), saved_[static_cast<std::size_t>(r)]);
+    }
+    for (std::int32_t g = 0; g < kGroups; ++g) {
+        batch.WriteString(CombatValueName(prefix_, "FG_NM", g),
+                          groups_[static_cast<std::size_t>(g)].name->GetAnsiText());
+    }
+    if (groupsLoaded_) {
+        SaveSelectionGroups(batch);
     }
     (void)batch.Commit();
 }
@@ -274,9 +473,14 @@ void CombatManager::SetText(AnsiText& text, const std::string& value) {
 }
 
 void CombatManager::Update(const CombatWorldView& world) {
+    if (world.loaded && !groupsLoaded_) {
+        LoadSelectionGroups();
+        groupsLoaded_ = true;
+    }
     if (!IsVisible()) {
         return;
     }
+    UpdateGroups(world);
     const bool middle = middleBox_->IsChecked() == 0;
     for (std::int32_t i = 0; i < 3; ++i) {
         cells_[static_cast<std::size_t>(i)]->SetIncludeMiddle(middle);
@@ -303,6 +507,7 @@ void CombatManager::Update(const CombatWorldView& world) {
     for (auto& cell : cells_) {
         cell->SetActive(world.detailView);
     }
+    UpdateBookmarks(world);
     bool flipped = false;
     for (const Panel panel : {kBookmarksPanel, kGroupsPanel, kStatusPanel, kDeltaPanel}) {
         if (headers_[panel]->TakeClicked()) {
@@ -315,6 +520,52 @@ void CombatManager::Update(const CombatWorldView& world) {
         if (const ComponentManager* desktop = GetComponentManager();
             desktop != nullptr && GetOffsetY() + GetHeight() > desktop->GetHeight()) {
             SetOffset(GetOffsetX(), std::max(0, desktop->GetHeight() - GetHeight()));
+        }
+    }
+}
+
+void CombatManager::UpdateGroups(const CombatWorldView& world) {
+    SelectionSet* selection = session_ != nullptr ? session_->Selection() : nullptr;
+    char loading[48];
+    std::snprintf(loading, sizeof loading, "(... %.0f%%)",
+                  static_cast<double>(std::clamp(world.loadPercent, 0.0f, 100.0f)));
+    for (std::int32_t g = 0; g < kGroups; ++g) {
+        GroupRow& row = groups_[static_cast<std::size_t>(g)];
+        bool members = false;
+        if (world.loaded) {
+            PieSelectionList* group = selection != nullptr ? selection->Group(g) : nullptr;
+            const std::int32_t count = group != nullptr ? selection->Prune(*group) : 0;
+            members = count > 0;
+            SetText(*row.count, members ? std::to_string(count) : UiText(kEmptyGroup));
+            row.count->SetColour(members ? kGreen : kRed);
+        } else {
+            SetText(*row.count, loading);
+            row.count->SetColour(kOrange);
+        }
+        row.count->SetOffset(kCountEnd - row.count->GetWidth(), row.count->GetOffsetY());
+        if (shown_[kGroupsPanel]) {
+            for (auto& button : row.buttons) {
+                button->SetVisible(members);
+            }
+        }
+    }
+}
+
+void CombatManager::UpdateBookmarks(const CombatWorldView& world) {
+    if (!shown_[kBookmarksPanel]) {
+        return;
+    }
+    for (std::int32_t m = 0; m < kBookmarks; ++m) {
+        const CameraBookmark& bookmark = bookmarks_[static_cast<std::size_t>(m)];
+        BookmarkRow& row = marks_[static_cast<std::size_t>(m)];
+        row.buttons[2]->SetVisible(world.detailView);
+        row.buttons[0]->SetVisible(bookmark.enabled);
+        row.buttons[1]->SetVisible(bookmark.enabled);
+        if (bookmark.enabled) {
+            const bool requested =
+                session_ != nullptr &&
+                session_->SquareRequested(bookmark.position.squareX, bookmark.position.squareY);
+            row.buttons[0]->SetCaptionColour(requested ? kGreen : kRed);
         }
     }
 }
@@ -341,6 +592,71 @@ void CombatManager::OnButtonClicked(Button* button) {
             saved_[static_cast<std::size_t>(r)] = Figure(r);
         }
     }
+    if (session_ == nullptr) {
+        return;
+    }
+    for (std::int32_t g = 0; g < kGroups; ++g) {
+        const GroupRow& row = groups_[static_cast<std::size_t>(g)];
+        if (button == row.buttons[0].get()) {
+            session_->SelectionGroupCommand(kRecallFirstGroup + g);
+        } else if (button == row.buttons[1].get()) {
+            ClearGroup(g);
+        } else if (button == row.buttons[2].get()) {
+            AgentId first;
+            if (SelectionSet* selection = session_->Selection();
+                selection != nullptr && selection->GroupFirst(g, first)) {
+                session_->GoToObject(first);
+            }
+        }
+    }
+    for (std::int32_t m = 0; m < kBookmarks; ++m) {
+        CameraBookmark& bookmark = bookmarks_[static_cast<std::size_t>(m)];
+        const BookmarkRow& row = marks_[static_cast<std::size_t>(m)];
+        if (button == row.buttons[0].get()) {
+            session_->CameraToPoint(bookmark.position,
+                                    Vector3(bookmark.lookX, bookmark.lookY, bookmark.lookZ));
+        } else if (button == row.buttons[1].get()) {
+            bookmark.enabled = false;
+            row.name->SetText(UiText(kNoName));
+        } else if (button == row.buttons[2].get()) {
+            TheatrePosition position;
+            Vector3 look;
+            if (session_->DetailViewCameraPoint(position, look)) {
+                bookmark.position = position;
+                bookmark.lookX = look.x;
+                bookmark.lookY = look.y;
+                bookmark.lookZ = look.z;
+                bookmark.enabled = true;
+            }
+        }
+    }
+}
+
+void CombatManager::ClearGroup(std::int32_t group) {
+    if (SelectionSet* selection = session_->Selection()) {
+        if (PieSelectionList* list = selection->Group(group)) {
+            SelectionSet::ClearList(*list);
+        }
+    }
+    groups_[static_cast<std::size_t>(group)].name->SetText(UiText(kNoName));
+}
+
+bool CombatManager::FocusInNameField() const {
+    const ComponentManager* desktop = GetComponentManager();
+    const Widget* focus = desktop != nullptr ? desktop->GetFocus() : nullptr;
+    if (focus == nullptr) {
+        return false;
+    }
+    return std::any_of(groups_.begin(), groups_.end(),
+                       [focus](const GroupRow& row) { return row.name.get() == focus; }) ||
+           std::any_of(marks_.begin(), marks_.end(),
+                       [focus](const BookmarkRow& row) { return row.name.get() == focus; });
+}
+
+void CombatManager::OnEnter(TextField*) {
+    if (ComponentManager* desktop = GetComponentManager()) {
+        desktop->SetFocus(nullptr);
+    }
 }
 
 void CombatManager::OnWindowActivated(Window*) {
@@ -351,6 +667,9 @@ void CombatManager::OnWindowActivated(Window*) {
 
 void CombatManager::OnWindowCloseRequested(Window*) {
     SetVisible(false);
+    if (FocusInNameField()) {
+        GetComponentManager()->SetFocus(nullptr);
+    }
 }
 
 }  // namespace client

@@ -20,6 +20,7 @@ void InGameCombatManager::Create(InGameHost& host) {
     const PlayerAccount account = host.Account();
     window_ = std::make_unique<CombatManager>(core::TheSettings(), account.customer, account.player,
                                               account.server);
+    window_->SetSession(this);
     window_->SetVisible(false);
     AddToRoot(*window_);
     // NOTE: the world keeps no new-game flag yet, so the stored baselines are always read.
@@ -53,6 +54,7 @@ void InGameCombatManager::Update() {
     if (const ClientTheatre* theatre = host_->Theatre()) {
         world.census = &theatre->Census();
     }
+    world.loaded = host_->WorldLoaded(world.loadPercent);
     world.now =
         std::chrono::duration_cast<std::chrono::seconds>(platform::clock().WallClock().time_since_epoch())
             .count();
@@ -80,6 +82,31 @@ void InGameCombatManager::Show() {
 
 bool InGameCombatManager::IsShown() const {
     return window_ && window_->IsVisible();
+}
+
+SelectionSet* InGameCombatManager::Selection() {
+    return host_ != nullptr ? host_->SelectionGroups() : nullptr;
+}
+
+bool InGameCombatManager::SelectionGroupCommand(std::int32_t command) {
+    return host_ != nullptr && host_->SelectionGroupCommand(command);
+}
+
+bool InGameCombatManager::GoToObject(AgentId agent) {
+    return host_ != nullptr && host_->GoToObject(agent, false);
+}
+
+bool InGameCombatManager::DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) {
+    return host_ != nullptr && host_->DetailViewCameraPoint(position, lookAt);
+}
+
+bool InGameCombatManager::CameraToPoint(const TheatrePosition& position, const Vector3& lookAt) {
+    return host_ != nullptr && host_->CameraToPoint(position, lookAt);
+}
+
+bool InGameCombatManager::SquareRequested(std::int32_t squareX, std::int32_t squareY) const {
+    const ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr;
+    return theatre != nullptr && theatre->SquareFlagByIndex(theatre->SquareIndex(squareX, squareY)) != 0;
 }
 
 std::unique_ptr<InGameWindow> MakeInGameCombatManager() {

@@ -24,10 +24,28 @@ using uidisplaytest::Rgb;
 
 constexpr std::uint32_t kGround = 0xFF101822u;
 
+// Groups without a world (nothing is pruned) and a detail camera in square (2, 1).
+class FixedCombatSession final : public client::CombatSession {
+public:
+    client::SelectionSet* Selection() override { return &selection; }
+    bool SelectionGroupCommand(std::int32_t) override { return true; }
+    bool GoToObject(client::AgentId) override { return true; }
+    bool DetailViewCameraPoint(client::TheatrePosition& position, client::Vector3& lookAt) override {
+        position = client::TheatrePosition{1.0f, 2.0f, 3.0f, 2, 1};
+        lookAt = client::Vector3(0.0f, 0.0f, 0.0f);
+        return true;
+    }
+    bool CameraToPoint(const client::TheatrePosition&, const client::Vector3&) override { return true; }
+    bool SquareRequested(std::int32_t, std::int32_t) const override { return false; }
+
+    client::SelectionSet selection;
+};
+
 class ScoreWindowsDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
 protected:
     void SetUp() override {
-        StartDisplay({"UI.png", "OnlineStatus.png", "advancedstatus.png", "ui_factory.png"});
+        StartDisplay(
+            {"UI.png", "OnlineStatus.png", "advancedstatus.png", "ui_factory.png", "ChatWindow.png"});
     }
 };
 
@@ -68,6 +86,13 @@ TEST_F(ScoreWindowsDisplayTest, TheScoreDeltaWindowWithItsRows) {
 
 TEST_F(ScoreWindowsDisplayTest, TheCombatManagerWithItsPanelsOpen) {
     client::CombatManager window(nullptr, 1, 2, 3);
+    FixedCombatSession session;
+    client::PieSelectionList& group = *session.selection.Group(1);
+    group.refs[0] = client::AgentId{1, 5};
+    group.refs[1] = client::AgentId{1, 6};
+    group.count = 2;
+    group.isSet = true;
+    window.SetSession(&session);
     manager->AddChild(&window);
     window.LoadSettings(false);
     window.SetOffset(200, 100);
@@ -83,7 +108,10 @@ TEST_F(ScoreWindowsDisplayTest, TheCombatManagerWithItsPanelsOpen) {
     census[4] = 2;
     census[11] = 4;
     census[12] = 2;
-    window.Update({.detailView = true, .census = &census, .now = 10});
+    window.OnButtonClicked(&window.BookmarkButton(0, 2));
+    window.Update({.detailView = true, .census = &census, .now = 10, .loaded = true});
+    // The panels open on the first update, their buttons show on the next.
+    window.Update({.detailView = true, .census = &census, .now = 10, .loaded = true});
     const Picture picture = DrawOverGround(kGround);
     manager->RemoveChild(&window);
     DisplayTestHarness::SaveTestPng(picture);
