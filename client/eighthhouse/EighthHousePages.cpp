@@ -1,5 +1,6 @@
 #include "client/eighthhouse/EighthHousePages.h"
 
+#include "client/eighthhouse/BuyResourcesPage.h"
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
 #include "client/eighthhouse/IntelligencePage.h"
@@ -23,6 +24,7 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
         case kPageChatRooms:
             return std::make_unique<ChatRoomPage>(window, pageHeight, title, caption);
         case kPageBuyResources:
+            return std::make_unique<BuyResourcesPage>(window, pageHeight, title, caption);
         case kPageCatalogue:
         case kPageNoticeboard:
             // Pages still to come show their frame, caption and status only.

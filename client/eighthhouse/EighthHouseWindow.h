@@ -21,6 +21,8 @@ class EighthHouseServiceList;
 class Image;
 class InGameHost;
 struct EighthHouseAmountsMsg;
+struct MarketQuoteMsg;
+struct MarketReportMsg;
 struct NewsItemsMsg;
 struct RoomChatMsg;
 struct RoomStateMsg;
@@ -55,6 +57,11 @@ public:
     void OnChatRoomList(const RoomTableMsg& table);
     void OnChatRoomState(const RoomStateMsg& state);
     void OnChatRoomError(std::string_view errorText);
+    // The market's quotes and purchase reports, for the buy-resources page.
+    void OnMarketPrices(const MarketQuoteMsg& quote);
+    void OnMarketTransaction(const MarketReportMsg& report);
+    // The market's summary window is shown under the pointer at (x, y), on screen.
+    bool SummaryHoldsPointer(std::int32_t x, std::int32_t y) const;
     // False when the reply is not for the gate: it is the pie menu's then.
     bool OnOrderReply(bool accepted, std::string_view reason, AgentId agent);
 

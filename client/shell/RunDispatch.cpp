@@ -104,6 +104,8 @@ constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
     Row<RoomTableMsg, &RunState::OnRoomTable>(),
     Row<RoomStateMsg, &RunState::OnRoomState>(),
     Row<RoomErrorMsg, &RunState::OnRoomError>(),
+    Row<MarketQuoteMsg, &RunState::OnMarketQuote>(),
+    Row<MarketReportMsg, &RunState::OnMarketReport>(),
 };
 
 // The hunting mode's records (client/hunting/HuntingRecords.h). While the

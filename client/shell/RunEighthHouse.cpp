@@ -67,6 +67,20 @@ bool RunState::OnRoomError(const RoomErrorMsg& error) {
     return true;
 }
 
+bool RunState::OnMarketQuote(const MarketQuoteMsg& quote) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnMarketPrices(quote);
+    }
+    return true;
+}
+
+bool RunState::OnMarketReport(const MarketReportMsg& report) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnMarketTransaction(report);
+    }
+    return true;
+}
+
 // What the Eighth House asks of the session beside the records.
 void GameSession::PlaySfx(std::int32_t id) {
     if (AudioSeam* audio = Audio()) {

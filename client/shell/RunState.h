@@ -7,6 +7,7 @@
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/MarketRecords.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/NegotiationRecords.h"
@@ -105,6 +106,8 @@ public:
     bool OnRoomTable(const RoomTableMsg& table);
     bool OnRoomState(const RoomStateMsg& state);
     bool OnRoomError(const RoomErrorMsg& error);
+    bool OnMarketQuote(const MarketQuoteMsg& quote);
+    bool OnMarketReport(const MarketReportMsg& report);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 
