@@ -47,7 +47,8 @@ BuyResourcesPage::BuyResourcesPage(EighthHouseWindow& owner, std::int32_t pageHe
       meshHost_(std::make_unique<DisplayMeshViewHost>()),
       meshView_(std::make_unique<MeshView>(meshHost_.get())),
       summaryWindow_(std::make_unique<TransactionSummaryWindow>()),
-      buyLine_(std::make_unique<EighthHouseResourceLine>(kBuyLineKind, this, UiText(kBuyText), 0.0f, 0.0f, 0, 0)) {
+      buyLine_(
+          std::make_unique<EighthHouseResourceLine>(kBuyLineKind, this, UiText(kBuyText), 0.0f, 0.0f, 0, 0)) {
     rotationClock_.Restart();
     itemsCaption_->SetCaption(kItemsCaption, kCaptionColour);
     itemsCaption_->SetHorizontalAnchor(kAnchorFar);
@@ -98,7 +99,8 @@ BuyResourcesPage::BuyResourcesPage(EighthHouseWindow& owner, std::int32_t pageHe
 }
 
 BuyResourcesPage::~BuyResourcesPage() {
-    if (ComponentManager* manager = GetComponentManager(); manager != nullptr && manager->HasChild(summaryWindow_.get())) {
+    if (ComponentManager* manager = GetComponentManager();
+        manager != nullptr && manager->HasChild(summaryWindow_.get())) {
         manager->RemoveChild(summaryWindow_.get());
     }
 }
@@ -127,7 +129,7 @@ void BuyResourcesPage::Update() {
     for (std::int32_t i = 0; i < kResources; ++i) {
         const float whole = std::ceil(Selector(i).Amount());
         tons += whole;
-        cost += whole * quotes_[static_cast<std::size_t>(i)].price;
+        cost += whole * quotes_[static_cast<std::size_t>(i)].values.price;
     }
     if (tons == 0.0f) {
         buyLine_->SetVisible(false);
@@ -159,7 +161,8 @@ bool BuyResourcesPage::OnPrices(std::int32_t resource, float value1, float price
     }
     MarketQuote& quote = quotes_[static_cast<std::size_t>(resource)];
     const std::int32_t count = quote.valid ? quote.quoteCount + 1 : 1;
-    quote = MarketQuote{true, count, MarketNow(), value1, price, tons, value4, value5, extra1, extra2};
+    quote = MarketQuote{
+        true, count, MarketNow(), {resource, value1, price, tons, value4, value5, extra1, extra2}};
     QuotePanel(resource).SetValues(value1, price, value4, value5, tons, quote.quoteTime);
     Selector(resource).SetMaximum(tons > kMostTons ? kMostTons : tons);
     return true;

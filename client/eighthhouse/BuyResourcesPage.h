@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/MarketRecords.h"
 #include "core/Stopwatch.h"
 
 namespace client {
@@ -19,18 +20,12 @@ class MeshViewHost;
 class PurchaseAmountSelector;
 class TransactionSummaryWindow;
 
-// The last quote of one resource.
+// The last quote of one resource, with when it came and how many came.
 struct MarketQuote {
     bool valid = false;
     std::int32_t quoteCount = 0;
     std::int64_t quoteTime = 0;
-    float value1 = 0.0f;
-    float price = 0.0f;
-    float tons = 0.0f;
-    float value4 = 0.0f;
-    float value5 = 0.0f;
-    std::int32_t extra1 = 0;
-    std::int32_t extra2 = 0;
+    MarketQuoteMsg values;
 };
 
 // The market: a quote panel per resource on the right, a turning model, an
@@ -64,7 +59,9 @@ public:
     // The order's two packed values: whole tons of resources 1 and 0, 3 and 2.
     std::array<std::uint32_t, 2> PackedAmounts() const;
 
-    const MarketQuote& Quote(std::int32_t resource) const { return quotes_[static_cast<std::size_t>(resource)]; }
+    const MarketQuote& Quote(std::int32_t resource) const {
+        return quotes_[static_cast<std::size_t>(resource)];
+    }
     MarketQuotePanel& QuotePanel(std::int32_t resource) const {
         return *quotePanels_[static_cast<std::size_t>(resource)];
     }

@@ -173,8 +173,9 @@ void MarketQuotePanel::SetSize(std::int32_t width, std::int32_t) {
         AnsiText& value = *values_[static_cast<std::size_t>(i)];
         label.SetOffset(x, label.GetOffsetY());
         value.SetOffset(x, value.GetOffsetY());
-        TrendIndicator* trend =
-            i == kPriceChangeColumn ? priceTrend_.get() : (i == kTonsChangeColumn ? tonsTrend_.get() : nullptr);
+        TrendIndicator* trend = i == kPriceChangeColumn
+                                    ? priceTrend_.get()
+                                    : (i == kTonsChangeColumn ? tonsTrend_.get() : nullptr);
         if (trend != nullptr) {
             trend->SetOffset(x - kArrowWidth - 2, value.GetOffsetY());
         }
@@ -236,7 +237,7 @@ void MarketQuotePanel::Draw(ClipRect clip) {
 }
 
 PurchaseAmountSelector::PurchaseAmountSelector(std::string_view name, std::uint32_t colour)
-    : fillColour_(colour), name_(name), amountText_(MakeLabel("", 0, 1, kEhCyan)) {
+    : arrows_(kTonsPerSecond), fillColour_(colour), name_(name), amountText_(MakeLabel("", 0, 1, kEhCyan)) {
     {
         const SkinTexture plate(kMarketTexture);
         background_ = MakePicture(plate.Handle(), 0, 6, kWidth, kHeight, kEhWhite);
@@ -282,39 +283,27 @@ void PurchaseAmountSelector::SetMaximum(float x) {
 
 void PurchaseAmountSelector::Reset() {
     amount_ = 0.0f;
-    state_ = kIdle;
+    arrows_.Release();
     UpdateText();
 }
 
 bool PurchaseAmountSelector::OnMouseOver(MouseEvent event) {
-    const Widget* under = ChildAt(event.x, event.y);
-    if (under == increaseControl_.get() && state_ != kIncreasing) {
-        state_ = kOverIncrease;
-    } else if (under == decreaseControl_.get() && state_ != kDecreasing) {
-        state_ = kOverDecrease;
-    }
+    arrows_.Over(ChildAt(event.x, event.y), *increaseControl_, *decreaseControl_);
     return WidgetContainer::OnMouseOver(event);
 }
 
 bool PurchaseAmountSelector::OnMouseLeave(MouseEvent event) {
-    state_ = kIdle;
+    arrows_.Release();
     return WidgetContainer::OnMouseLeave(event);
 }
 
 bool PurchaseAmountSelector::OnLeftButtonDown(MouseEvent event) {
-    const Widget* under = ChildAt(event.x, event.y);
-    if (under == increaseControl_.get() || under == decreaseControl_.get()) {
-        state_ = under == increaseControl_.get() ? kIncreasing : kDecreasing;
-        lastSeconds_ = 0.0f;
-        holdClock_.Restart();
-    } else {
-        state_ = kIdle;
-    }
+    arrows_.Press(ChildAt(event.x, event.y), *increaseControl_, *decreaseControl_);
     return WidgetContainer::OnLeftButtonDown(event);
 }
 
 bool PurchaseAmountSelector::OnLeftButtonUp(MouseEvent event) {
-    state_ = kIdle;
+    arrows_.Release();
     return WidgetContainer::OnLeftButtonUp(event);
 }
 
@@ -330,39 +319,7 @@ void PurchaseAmountSelector::Draw(ClipRect clip) {
         const std::int32_t filled = x + 4 + static_cast<std::int32_t>(168.0f * amount_ / maximum_) + 1;
         DrawPlainBar(clip, x + 4, y + 17, filled, y + 29, fillColour_);
     }
-    const float before = amount_;
-    const auto t = static_cast<float>(holdClock_.Seconds());
-    const float step = (t - lastSeconds_) * (std::floor(t) + 1.0f) * kTonsPerSecond;
-    lastSeconds_ = t;
-    increaseControl_->SetColour(kEhCyan);
-    decreaseControl_->SetColour(kEhCyan);
-    switch (state_) {
-        case kIncreasing:
-            amount_ += step;
-            if (amount_ > maximum_) {
-                amount_ = maximum_;
-            } else {
-                increaseControl_->SetColour(kEhPale);
-            }
-            break;
-        case kDecreasing:
-            amount_ -= step;
-            if (amount_ < 0.0f) {
-                amount_ = 0.0f;
-            } else {
-                decreaseControl_->SetColour(kEhPale);
-            }
-            break;
-        case kOverIncrease:
-            increaseControl_->SetColour(kEhWhite);
-            break;
-        case kOverDecrease:
-            decreaseControl_->SetColour(kEhWhite);
-            break;
-        default:
-            break;
-    }
-    if (amount_ != before) {
+    if (arrows_.Step(amount_, maximum_, *increaseControl_, *decreaseControl_)) {
         UpdateText();
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/eighthhouse/HeldArrows.h"
 #include "client/ui/WidgetContainer.h"
 #include "core/Stopwatch.h"
 
@@ -80,17 +81,10 @@ private:
     std::int64_t quoteTime_ = 0;
 };
 
-// Press and hold an arrow to choose how many tons of one resource to buy:
-// the longer it is held the faster the amount runs, within 0 and the maximum.
+// Press and hold an arrow to choose how many tons of one resource to buy.
 class PurchaseAmountSelector : public WidgetContainer {
 public:
-    enum State : std::int32_t {
-        kIncreasing = 0,
-        kDecreasing = 1,
-        kOverIncrease = 2,
-        kOverDecrease = 3,
-        kIdle = 4
-    };
+    using enum HeldArrows::State;
     static constexpr std::int32_t kWidth = 178;
     static constexpr std::int32_t kHeight = 30;
 
@@ -110,7 +104,7 @@ public:
 
     float Amount() const { return amount_; }
     float Maximum() const { return maximum_; }
-    std::int32_t GetState() const { return state_; }
+    std::int32_t GetState() const { return arrows_.GetState(); }
     const std::string& Name() const { return name_; }
     const Image& GetIncreaseControl() const { return *increaseControl_; }
     const Image& GetDecreaseControl() const { return *decreaseControl_; }
@@ -119,11 +113,9 @@ public:
 private:
     void UpdateText();
 
-    core::Stopwatch holdClock_;
-    float lastSeconds_ = 0.0f;
+    HeldArrows arrows_;
     float amount_ = 0.0f;
     float maximum_ = 0.0f;
-    std::int32_t state_ = kIdle;
     std::uint32_t fillColour_ = 0;
     std::string name_;
     std::unique_ptr<Image> background_;

@@ -49,7 +49,8 @@ std::string Printed(const char* format, float value) {
 
 }  // namespace
 
-SummaryHeaderBar::SummaryHeaderBar(std::string_view text) : plate_(std::make_unique<EighthHouseButton>(kEhCyan)) {
+SummaryHeaderBar::SummaryHeaderBar(std::string_view text)
+    : plate_(std::make_unique<EighthHouseButton>(kEhCyan)) {
     plate_->SetCaption(text, kEhPale);
     AddChild(plate_.get());
     SetSize(200, kHeaderHeight);
@@ -89,9 +90,9 @@ TransactionSummaryWindow::TransactionSummaryWindow()
             row.priceText = SummaryText(140, y + 2, kEhPale);
             row.costText = SummaryText(6, y + 2, PieResourceColour(kPaymentSecond));
             row.costText->SetHorizontalAnchor(kAnchorFar);
-            for (Widget* part : {static_cast<Widget*>(row.icon.get()), static_cast<Widget*>(row.tonsText.get()),
-                                 static_cast<Widget*>(row.priceText.get()),
-                                 static_cast<Widget*>(row.costText.get())}) {
+            for (Widget* part :
+                 {static_cast<Widget*>(row.icon.get()), static_cast<Widget*>(row.tonsText.get()),
+                  static_cast<Widget*>(row.priceText.get()), static_cast<Widget*>(row.costText.get())}) {
                 AddChild(part);
             }
         }

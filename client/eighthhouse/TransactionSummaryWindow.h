@@ -55,11 +55,15 @@ public:
 
     bool IsHovered() const { return hovered_; }
     float Opacity() const { return opacity_; }
-    const AnsiText& GetTonsText(std::int32_t row) const { return *rows_[static_cast<std::size_t>(row)].tonsText; }
+    const AnsiText& GetTonsText(std::int32_t row) const {
+        return *rows_[static_cast<std::size_t>(row)].tonsText;
+    }
     const AnsiText& GetPriceText(std::int32_t row) const {
         return *rows_[static_cast<std::size_t>(row)].priceText;
     }
-    const AnsiText& GetCostText(std::int32_t row) const { return *rows_[static_cast<std::size_t>(row)].costText; }
+    const AnsiText& GetCostText(std::int32_t row) const {
+        return *rows_[static_cast<std::size_t>(row)].costText;
+    }
     const AnsiText& GetTotal4Text() const { return *total4Text_; }
     const AnsiText& GetTotal5Text() const { return *total5Text_; }
     Button& GetCloseButton() const { return *closeButton_; }

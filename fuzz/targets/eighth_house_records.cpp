@@ -6,13 +6,14 @@
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/MarketRecords.h"
 #include "fuzz/support/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr std::uint16_t kTypes[] = {
-        client::EighthHouseAmountsMsg::kType, client::NewsItemsMsg::kType, client::RoomChatMsg::kType,
-        client::RoomChatMsg::kWideType,       client::RoomTableMsg::kType, client::RoomStateMsg::kType,
-        client::RoomErrorMsg::kType};
+        client::EighthHouseAmountsMsg::kType, client::NewsItemsMsg::kType,   client::RoomChatMsg::kType,
+        client::RoomChatMsg::kWideType,       client::RoomTableMsg::kType,   client::RoomStateMsg::kType,
+        client::RoomErrorMsg::kType,          client::MarketQuoteMsg::kType, client::MarketReportMsg::kType};
     const client::GameMessage record = fuzz::TypedRecord(data, size, kTypes);
     if (!record) {
         return 0;
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProbeRecord<client::RoomTableMsg>(record);
     fuzz::ProbeRecord<client::RoomStateMsg>(record);
     fuzz::ProbeRecord<client::RoomErrorMsg>(record);
+    fuzz::ProbeRecord<client::MarketQuoteMsg>(record);
+    fuzz::ProbeRecord<client::MarketReportMsg>(record);
     if (const auto line = client::RoomChatMsg::Read(record.bytes())) {
         const bool wide = record.bytes()[0] == (client::RoomChatMsg::kWideType & 0xFF);
         fuzz::Check(record.size() >= (wide ? client::RoomChatMsg::kWideLength : client::RoomChatMsg::kLength),
@@ -37,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(client::NewsItemsMsg::kItemsOffset + news->items.size() * client::NewsItemRecord::kSize <=
                         record.size(),
                     "news items past the record's end");
+    }
+    if (const auto quote = client::MarketQuoteMsg::Read(record.bytes())) {
+        fuzz::Check(quote->resource >= 0 && quote->resource < client::kMarketResources,
+                    "a quote for no resource");
+        fuzz::Check(std::isfinite(quote->price) && std::isfinite(quote->tons), "a quote not finite");
+    }
+    if (const auto report = client::MarketReportMsg::Read(record.bytes())) {
+        fuzz::Check(report->resource >= 0 && report->resource <= client::kPaymentSecond,
+                    "a report for no resource");
+        fuzz::Check(std::isfinite(report->tons), "reported tons not finite");
     }
     return 0;
 }

@@ -56,7 +56,7 @@ TEST_F(BuyResourcesTest, TheBuyTakesTheWholeTonsOfEachSelectorPackedInOrder55) {
     EXPECT_FLOAT_EQ(Page().GetBuyLine().SecondPrice(), 196.0f);
     Page().OnButtonClicked(&Page().GetBuyLine().GetBuyButton());
     EXPECT_EQ(LastOrder(), (std::vector<std::uint32_t>{kOrderBuyResources, FloatBits(13.0f),
-                                                        FloatBits(3.0f * 1024.0f + 150.0f), FloatBits(0.0f)}));
+                                                       FloatBits(3.0f * 1024.0f + 150.0f), FloatBits(0.0f)}));
     EXPECT_TRUE(window.OrderPending());
     // The selectors keep their amounts; a fraction of a ton counts whole.
     EXPECT_EQ(Page().Selector(0).Amount(), 13.0f);
@@ -99,7 +99,7 @@ TEST_F(BuyResourcesTest, QuotesCapTheSelectorsAtOneHundredFiftyAndLaterOnesCutAC
     const MarketQuote& quote = Page().Quote(2);
     EXPECT_TRUE(quote.valid);
     EXPECT_EQ(quote.quoteCount, 2);
-    EXPECT_FLOAT_EQ(quote.price, 1.5f);
+    EXPECT_FLOAT_EQ(quote.values.price, 1.5f);
     EXPECT_EQ(quote.quoteTime, MarketNow());
     EXPECT_EQ(Page().QuotePanel(2).GetValue(3).GetText(), "+ 0.50");
     // A resource the market does not sell changes nothing.

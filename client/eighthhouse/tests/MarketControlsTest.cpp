@@ -100,7 +100,8 @@ TEST_F(MarketControlsTest, ANewTrendBlinksForTwoAndAHalfSecondsThenStaysLit) {
     const struct {
         std::int64_t afterMs;
         bool lit;
-    } frames[] = {{0, false}, {150, true}, {100, false}, {1000, false}, {100, true}, {1300, true}, {500, true}};
+    } frames[] = {{0, false},  {150, true},  {100, false}, {1000, false},
+                  {100, true}, {1300, true}, {500, true}};
     for (const auto& frame : frames) {
         Advance(frame.afterMs);
         Draw();
