@@ -109,15 +109,15 @@ void TrendIndicator::SetTrend(std::int32_t trend) {
 }
 
 void TrendIndicator::Draw(ClipRect clip) {
-    WidgetContainer::Draw(clip);
     if (!IsVisible()) {
         return;
     }
-    // Shown from the next frame on: the arrows blink on odd tenths at first.
+    // A new trend blinks on odd tenths of a second at first, then stays lit.
     const double seconds = blinkClock_.Seconds();
     const bool lit = seconds >= kBlinkSeconds || static_cast<std::int64_t>(seconds * 10.0) % 2 == 1;
     upArrow_->SetVisible(trend_ == kRising && lit);
     downArrow_->SetVisible(trend_ == kFalling && lit);
+    WidgetContainer::Draw(clip);
 }
 
 MarketQuotePanel::MarketQuotePanel(std::string_view name, std::uint32_t colour, std::int32_t resource)
@@ -218,10 +218,10 @@ void MarketQuotePanel::SetValues(float value1, float price, float value4, float 
 }
 
 void MarketQuotePanel::Draw(ClipRect clip) {
-    WidgetContainer::Draw(clip);
     if (!IsVisible()) {
         return;
     }
+    // The age is set before the children draw, so a frame shows its own age.
     AnsiText& age = *values_[kAgeColumn];
     if (quoteTime_ == 0) {
         SetValueText(age, "-");
@@ -232,6 +232,7 @@ void MarketQuotePanel::Draw(ClipRect clip) {
                       static_cast<long long>(seconds % 60));
         SetValueText(age, text);
     }
+    WidgetContainer::Draw(clip);
     const std::int32_t y = GetAbsoluteY() + lineY_;
     DrawPlainBar(clip, GetAbsoluteX(), y, GetAbsoluteX() + GetWidth() - 2, y + 1, kEhCyan);
 }

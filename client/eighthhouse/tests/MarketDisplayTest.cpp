@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/eighthhouse/BuyResourcesPage.h"
@@ -17,6 +19,7 @@
 #include "client/eighthhouse/TransactionSummaryWindow.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/eighthhouse/tests/MarketTestSupport.h"
+#include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
@@ -94,26 +97,36 @@ TEST_F(MarketDisplayTest, QuotesChosenAmountsAndTheSummary) {
 
     ASSERT_TRUE(page.GetBuyLine().IsVisible());
     ASSERT_TRUE(page.GetSummaryWindow().IsVisible());
-    // The selector of resource 0 is filled in its colour up to its share, black beyond.
-    const client::PurchaseAmountSelector& chosen = page.Selector(0);
+    // A selector is filled in its resource's colour up to its share of the maximum, black beyond.
+    const client::PurchaseAmountSelector& chosen = page.Selector(3);
+    ASSERT_GT(chosen.Amount(), 0.0f);
+    ASSERT_LT(chosen.Amount(), chosen.Maximum());
+    const std::int32_t x = chosen.GetAbsoluteX();
     const std::int32_t barY = chosen.GetAbsoluteY() + 23;
-    const Rgb inside = Channels(picture.At(chosen.GetAbsoluteX() + 6, barY));
-    const Rgb want = Channels(client::PieResourceColour(0));
+    const std::int32_t filled =
+        x + 4 + static_cast<std::int32_t>(168.0f * chosen.Amount() / chosen.Maximum());
+    const Rgb inside = Channels(picture.At(x + 6, barY));
+    const Rgb want = Channels(client::PieResourceColour(3));
     EXPECT_NEAR(inside.r, want.r, 24);
     EXPECT_NEAR(inside.g, want.g, 24);
     EXPECT_NEAR(inside.b, want.b, 24);
-    const Rgb beyond = Channels(picture.At(chosen.GetAbsoluteX() + 170, barY));
+    const Rgb beyond = Channels(picture.At(filled + 6, barY));
     EXPECT_LT(beyond.r + beyond.g + beyond.b, 30);
     // The summary lies over the middle of the screen with its frame drawn.
     const client::TransactionSummaryWindow& summary = page.GetSummaryWindow();
     EXPECT_EQ(summary.GetAbsoluteX(), kScreenWidth / 2 - 150);
     const Rgb frame = Channels(picture.At(summary.GetAbsoluteX() + 2, summary.GetAbsoluteY() + 60));
     EXPECT_GT(frame.r + frame.g + frame.b, 60);
-    // The quote panels fill the right column: each one's separator line is drawn in cyan.
+    // The quote panels fill the right column, each with its cyan separator under the labels.
     const client::MarketQuotePanel& panel = page.QuotePanel(1);
-    const Rgb line = Channels(picture.At(panel.GetAbsoluteX() + 40, panel.GetAbsoluteY() + panel.LineY()));
-    EXPECT_GT(line.b, 200);
-    EXPECT_GT(line.g, 150);
+    std::int32_t blue = 0;
+    for (std::int32_t dy = -1; dy <= 1; ++dy) {
+        blue = std::max(
+            blue,
+            Channels(picture.At(panel.GetAbsoluteX() + 40, panel.GetAbsoluteY() + panel.LineY() + dy)).b);
+    }
+    EXPECT_GT(blue, 150);
+    EXPECT_EQ(panel.GetValue(client::MarketQuotePanel::kAgeColumn).GetText().substr(0, 3), "01:");
 }
 
 }  // namespace

@@ -109,8 +109,10 @@ TEST_F(MarketPeerTest, QuotesComeOnEntryAndMoveLaterAndAnOrderIsReportedThenAcce
         ASSERT_TRUE(peer_->SendMessage(quote));
     }
     ASSERT_TRUE(StepUntil([&] { return Page().Quote(3).quoteCount == 2; }));
-    EXPECT_NE(Page().Quote(0).values.price, 1.5f);
-    EXPECT_NE(Page().QuotePanel(0).GetValue(3).GetText(), "+ 0.00");
+    // Each resource its own way: wood steady, metal up, coal down by a tenth of their first prices.
+    EXPECT_FLOAT_EQ(Page().Quote(0).values.price, 1.5f);
+    EXPECT_EQ(Page().QuotePanel(1).GetValue(3).GetText(), "+ 0.20");
+    EXPECT_EQ(Page().QuotePanel(2).GetValue(3).GetText(), "- 0.08");
 
     ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 5.0f; }));
     ASSERT_TRUE(Buy());
