@@ -1,5 +1,6 @@
 #include "client/eighthhouse/BuyResourcesPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/eighthhouse/EighthHouseButton.h"
