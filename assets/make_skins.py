@@ -466,6 +466,65 @@ def eighth_house_pages():
     return c
 
 
+def eighth_house_market():
+    """The market's pieces: two separators, the amount selector's plate, the
+    trend arrows (tinted by the code) and an icon per resource 0 to 5."""
+    c = Canvas(256, 256)
+    edge = (120, 190, 235, 255)
+    for y in (0, 38):
+        c.fill(0, y + 1, 178, y + 3, edge)
+        c.fill(8, y + 1, 170, y + 2, (200, 235, 255, 255))
+    # The selector's plate (0, 6) 178 x 30: the code draws its bar at rows 11 to 23.
+    c.rounded(0, 6, 178, 36, (16, 40, 70, 255), (90, 170, 220, 255), 4, top=(28, 60, 96, 255))
+    # Arrows 14 x 12, white for tinting: rising (0, 62), falling (0, 75).
+    white = (255, 255, 255, 255)
+    c.triangle(0, 62, 13, True, white)
+    c.fill(4, 69, 9, 74, white)
+    c.fill(4, 75, 9, 80, white)
+    c.triangle(0, 80, 13, False, white)
+    # Icons 48 x 24 on a dark plate, resources 0 to 3 from (0, 93), then 4 (0, 189) and 5 (0, 213).
+    plate = (10, 28, 48, 255)
+    rim = (90, 150, 200, 255)
+
+    def icon(y, draw):
+        c.rounded(0, y, 48, y + 24, plate, rim, 4)
+        draw(y)
+
+    def logs(y):
+        for i, x in enumerate((10, 20, 30)):
+            c.disc(x + 4, y + 15 - (4 if i == 1 else 0), 4.5, (150, 100, 45, 255))
+            c.disc(x + 4, y + 15 - (4 if i == 1 else 0), 2, (205, 160, 90, 255))
+
+    def bars(y):
+        for i in range(3):
+            c.rounded(8 + 11 * i, y + 8 + (i % 2) * 3, 18 + 11 * i, y + 18 + (i % 2) * 3, (180, 185, 200, 255),
+                      (230, 235, 245, 255), 2)
+
+    def lumps(y):
+        for x, r in ((14, 5), (24, 6), (34, 4.5)):
+            c.disc(x, y + 14, r, (50, 50, 55, 255))
+        c.disc(23, y + 12, 2, (110, 110, 120, 255))
+
+    def blocks(y):
+        c.rounded(9, y + 10, 23, y + 20, (190, 190, 180, 255), (120, 120, 110, 255), 2)
+        c.rounded(25, y + 10, 39, y + 20, (175, 175, 165, 255), (120, 120, 110, 255), 2)
+        c.rounded(17, y + 3, 31, y + 11, (205, 205, 195, 255), (120, 120, 110, 255), 2)
+
+    def drop(y):
+        c.disc(24, y + 14, 6, (60, 140, 240, 255))
+        c.triangle(18, y + 4, 13, True, (60, 140, 240, 255))
+        c.disc(22, y + 14, 2, (190, 225, 255, 255))
+
+    def tufts(y):
+        for x in (14, 24, 34):
+            c.disc(x, y + 15, 5, (60, 190, 80, 255))
+            c.disc(x - 1, y + 13, 2, (150, 240, 150, 255))
+
+    for y, draw in ((93, logs), (117, bars), (141, lumps), (165, blocks), (189, drop), (213, tufts)):
+        icon(y, draw)
+    return c
+
+
 # Block letters, five wide and seven high, for the title plates' lettering.
 BLOCK_LETTERS = {
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
@@ -709,6 +768,7 @@ SKINS = {
     "OnlineStatus.png": online_status,
     "eighthhousewindow2.png": eighth_house,
     "eighthhousewindow.png": eighth_house_pages,
+    "eighthhousewindow3.png": eighth_house_market,
     "8th_title.png": eighth_house_title,
     "Logos/FirstSessionWelcome.png": first_session_welcome,
     "ui_factory.png": ui_factory,

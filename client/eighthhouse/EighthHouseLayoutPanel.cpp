@@ -19,8 +19,7 @@ namespace {
 constexpr std::int32_t kFirstMaximumText = 471;
 constexpr std::int32_t kSecondMaximumText = 474;
 constexpr std::int32_t kAmountText = 472;
-constexpr std::uint32_t kArrowIdle = kEhCyan;
-constexpr std::uint32_t kArrowHeld = kEhPale;
+constexpr float kTonsPerSecond = 4.0f;
 
 std::string StarText(std::int32_t id, float value) {
     std::string text = UiText(id);
@@ -31,7 +30,8 @@ std::string StarText(std::int32_t id, float value) {
 }  // namespace
 
 EighthHouseLayoutPanel::EighthHouseLayoutPanel(std::int32_t resourceType, float maximum)
-    : maximum_(maximum),
+    : arrows_(kTonsPerSecond),
+      maximum_(maximum),
       resourceType_(resourceType),
       maximumText_(MakeLabel("", 0, 4, kEhCyan)),
       amountText_(MakeLabel("", 0, 4, kEhCyan)) {
@@ -84,7 +84,7 @@ void EighthHouseLayoutPanel::SetAmountText(float value) {
 
 void EighthHouseLayoutPanel::Reset() {
     amount_ = 0.0f;
-    mode_ = kIdle;
+    arrows_.Release();
     SetAmountText(0.0f);
 }
 
@@ -95,42 +95,23 @@ void EighthHouseLayoutPanel::SetAmount(float value) {
 }
 
 bool EighthHouseLayoutPanel::OnMouseOver(MouseEvent event) {
-    const Widget* under = ChildAt(event.x, event.y);
-    if (under == increaseArrow_.get() && mode_ != kIncreasing) {
-        mode_ = kOverIncrease;
-    } else if (under == decreaseArrow_.get() && mode_ != kDecreasing) {
-        mode_ = kOverDecrease;
-    }
+    arrows_.Over(ChildAt(event.x, event.y), *increaseArrow_, *decreaseArrow_);
     return WidgetContainer::OnMouseOver(event);
 }
 
 bool EighthHouseLayoutPanel::OnLeftButtonDown(MouseEvent event) {
-    const Widget* under = ChildAt(event.x, event.y);
-    if (under == increaseArrow_.get() || under == decreaseArrow_.get()) {
-        mode_ = under == increaseArrow_.get() ? kIncreasing : kDecreasing;
-        lastSeconds_ = 0.0f;
-        holdStopwatch_.Restart();
-    } else {
-        mode_ = kIdle;
-    }
+    arrows_.Press(ChildAt(event.x, event.y), *increaseArrow_, *decreaseArrow_);
     return WidgetContainer::OnLeftButtonDown(event);
 }
 
 bool EighthHouseLayoutPanel::OnLeftButtonUp(MouseEvent event) {
-    mode_ = kIdle;
+    arrows_.Release();
     return WidgetContainer::OnLeftButtonUp(event);
 }
 
 bool EighthHouseLayoutPanel::OnMouseLeave(MouseEvent event) {
-    mode_ = kIdle;
+    arrows_.Release();
     return WidgetContainer::OnMouseLeave(event);
-}
-
-float EighthHouseLayoutPanel::HoldStep() {
-    const float t = static_cast<float>(holdStopwatch_.Seconds());
-    const float step = (std::floor(t) + 1.0f) * 4.0f * (t - lastSeconds_);
-    lastSeconds_ = t;
-    return step;
 }
 
 void EighthHouseLayoutPanel::Draw(ClipRect clip) {
@@ -151,37 +132,7 @@ void EighthHouseLayoutPanel::Draw(ClipRect clip) {
         renderer.Blit(left, top, filled, bottom, PieResourceColour(resourceType_ == 0 ? 5 : 4),
                       renderer.DefaultTexture(), 0, 0, true, true);
     }
-    const float step = HoldStep();
-    const float before = amount_;
-    increaseArrow_->SetColour(kArrowIdle);
-    decreaseArrow_->SetColour(kArrowIdle);
-    switch (mode_) {
-        case kIncreasing:
-            amount_ += step;
-            if (amount_ > maximum_) {
-                amount_ = maximum_;
-            } else {
-                increaseArrow_->SetColour(kArrowHeld);
-            }
-            break;
-        case kDecreasing:
-            amount_ -= step;
-            if (amount_ < 0.0f) {
-                amount_ = 0.0f;
-            } else {
-                decreaseArrow_->SetColour(kArrowHeld);
-            }
-            break;
-        case kOverIncrease:
-            increaseArrow_->SetColour(kEhWhite);
-            break;
-        case kOverDecrease:
-            decreaseArrow_->SetColour(kEhWhite);
-            break;
-        default:
-            break;
-    }
-    if (amount_ != before) {
+    if (arrows_.Step(amount_, maximum_, *increaseArrow_, *decreaseArrow_)) {
         SetAmountText(amount_);
     }
 }

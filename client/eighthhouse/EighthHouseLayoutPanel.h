@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/eighthhouse/HeldArrows.h"
 #include "client/ui/WidgetContainer.h"
-#include "core/Stopwatch.h"
 
 namespace client {
 
@@ -15,13 +15,7 @@ class Image;
 // two arrows; the longer an arrow is held, the faster the amount moves.
 class EighthHouseLayoutPanel : public WidgetContainer {
 public:
-    enum Mode : std::int32_t {
-        kIncreasing = 0,
-        kDecreasing = 1,
-        kOverIncrease = 2,
-        kOverDecrease = 3,
-        kIdle = 4,
-    };
+    using enum HeldArrows::State;
 
     EighthHouseLayoutPanel(std::int32_t resourceType, float maximum);
     ~EighthHouseLayoutPanel() override;
@@ -41,22 +35,17 @@ public:
 
     float Amount() const { return amount_; }
     float Maximum() const { return maximum_; }
-    std::int32_t GetMode() const { return mode_; }
+    std::int32_t GetMode() const { return arrows_.GetState(); }
     const AnsiText& GetAmountText() const { return *amountText_; }
     const AnsiText& GetMaximumText() const { return *maximumText_; }
     const Image& GetIncreaseArrow() const { return *increaseArrow_; }
     const Image& GetDecreaseArrow() const { return *decreaseArrow_; }
 
 private:
-    // The amount's move for this frame, from how long the arrow has been held.
-    float HoldStep();
-
-    core::Stopwatch holdStopwatch_;
-    float lastSeconds_ = 0.0f;
+    HeldArrows arrows_;
     float maximum_ = 0.0f;
     float amount_ = 0.0f;
     std::int32_t resourceType_ = 0;
-    std::int32_t mode_ = kIdle;
     std::unique_ptr<AnsiText> maximumText_;
     std::unique_ptr<AnsiText> amountText_;
     std::unique_ptr<Image> background_;

@@ -1,5 +1,6 @@
 #include "client/eighthhouse/EighthHousePages.h"
 
+#include "client/eighthhouse/BuyResourcesPage.h"
 #include "client/eighthhouse/CataloguePage.h"
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
@@ -30,6 +31,8 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
             AddCatalogueOffers(*page, window.Theatre(), CatalogueShowsTransports());
             return page;
         }
+        case kPageBuyResources:
+            return std::make_unique<BuyResourcesPage>(window, pageHeight, title, caption);
         case kPageNoticeboard:
             return std::make_unique<NoticeboardPage>(window, pageHeight, title, caption);
         case kPageBuyResources:

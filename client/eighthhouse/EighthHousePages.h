@@ -24,6 +24,7 @@ inline constexpr std::uint32_t kOrderSecondAction = 47;
 inline constexpr std::uint32_t kOrderThirdAction = 48;
 inline constexpr std::uint32_t kOrderNewspaper = 49;
 inline constexpr std::uint32_t kOrderBribe = 51;
+inline constexpr std::uint32_t kOrderBuyResources = 55;
 inline constexpr std::uint32_t kHighestOrder = 57;
 
 // An order's value as the 32-bit pattern the order carries.

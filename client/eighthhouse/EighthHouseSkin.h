@@ -7,6 +7,8 @@ namespace client {
 // The page skin; the control skin is kEighthHouseTexture (client/ui/SkinTexture.h).
 inline constexpr const char* kEighthHousePageTexture = "assets\\textures\\eighthhousewindow.png";
 inline constexpr const char* kEighthHouseTitleTexture = "assets\\textures\\8th_title.png";
+// The market's separators, selector plate, trend arrows and resource icons.
+inline constexpr const char* kMarketTexture = "assets\\textures\\eighthhousewindow3.png";
 
 // Colours the Eighth House shares between its controls and pages.
 inline constexpr std::uint32_t kEhCyan = 0xFF00C6FFu;
@@ -18,9 +20,7 @@ inline constexpr std::uint32_t kEhDarkBlue = 0xFF094A87u;
 inline constexpr std::uint32_t kEhWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kEhDim = 0xFFD0D0D0u;
 
-// The payment resources' colours, as the pie menu's resource table gives
-// them for its indices 4 and 5. NOTE: a narrow stand-in until the pie menu's
-// table lands; then this calls it.
+// A resource's colour in the pie menu's resource table (0 to 5).
 std::uint32_t PieResourceColour(std::int32_t index);
 
 }  // namespace client

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "client/eighthhouse/BuyResourcesPage.h"
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHousePage.h"
@@ -14,8 +15,10 @@
 #include "client/eighthhouse/EighthHouseScene.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
 #include "client/eighthhouse/EighthHouseSkin.h"
+#include "client/eighthhouse/MarketRecords.h"
 #include "client/eighthhouse/NewspaperPage.h"
 #include "client/eighthhouse/NoticeboardPage.h"
+#include "client/eighthhouse/TransactionSummaryWindow.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -382,6 +385,30 @@ void EighthHouseWindow::OnNewsItems(const NewsItemsMsg& news) {
             paper->AddHeadline(item);
         }
     }
+}
+
+void EighthHouseWindow::OnMarketPrices(const MarketQuoteMsg& quote) {
+    if (BuyResourcesPage* market = Find<BuyResourcesPage>(kPageBuyResources)) {
+        market->OnPrices(quote.resource, quote.value1, quote.price, quote.tons, quote.value4, quote.value5,
+                         quote.extra1, quote.extra2);
+    }
+}
+
+void EighthHouseWindow::OnMarketTransaction(const MarketReportMsg& report) {
+    if (BuyResourcesPage* market = Find<BuyResourcesPage>(kPageBuyResources)) {
+        market->OnTransaction(report.resource, report.unused, report.tons, report.price);
+    }
+}
+
+bool EighthHouseWindow::SummaryHoldsPointer(std::int32_t x, std::int32_t y) const {
+    const BuyResourcesPage* market = Find<BuyResourcesPage>(kPageBuyResources);
+    if (market == nullptr || !market->GetSummaryWindow().IsVisible()) {
+        return false;
+    }
+    const TransactionSummaryWindow& summary = market->GetSummaryWindow();
+    x -= summary.GetAbsoluteX();
+    y -= summary.GetAbsoluteY();
+    return x >= 0 && y >= 0 && x < summary.GetWidth() && y < summary.GetHeight();
 }
 
 std::int32_t EighthHouseWindow::ShownPageCode() const {

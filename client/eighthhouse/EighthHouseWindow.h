@@ -21,6 +21,8 @@ class EighthHouseServiceList;
 class Image;
 class InGameHost;
 struct EighthHouseAmountsMsg;
+struct MarketQuoteMsg;
+struct MarketReportMsg;
 struct NewsItemsMsg;
 struct NoticeboardListReplyMsg;
 struct RoomChatMsg;
@@ -61,6 +63,11 @@ public:
     // The result codes of 0x30AA and 0x30AC alike.
     void OnNoticeboardStatus(std::uint32_t code);
     void OnNoticeboardChanged();
+    // The market's quotes and purchase reports, for the buy-resources page.
+    void OnMarketPrices(const MarketQuoteMsg& quote);
+    void OnMarketTransaction(const MarketReportMsg& report);
+    // The market's summary window is shown under the pointer at (x, y), on screen.
+    bool SummaryHoldsPointer(std::int32_t x, std::int32_t y) const;
     // False when the reply is not for the gate: it is the pie menu's then.
     bool OnOrderReply(bool accepted, std::string_view reason, AgentId agent);
 

@@ -33,7 +33,14 @@ void InGameEighthHouse::Drop() {
 
 bool InGameEighthHouse::HoldsPointer() const {
     const ComponentManager* manager = GetComponentManager();
-    if (!window_ || !window_->IsVisible() || manager == nullptr) {
+    if (!window_ || manager == nullptr) {
+        return false;
+    }
+    // The market's summary is a window of its own and may outlast the page.
+    if (window_->SummaryHoldsPointer(manager->GetMouseX(), manager->GetMouseY())) {
+        return true;
+    }
+    if (!window_->IsVisible()) {
         return false;
     }
     const std::int32_t x = manager->GetMouseX() - window_->GetAbsoluteX();

@@ -109,6 +109,8 @@ constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
     {NoticeboardResultMsg::kPostReplyType, SizeRule::AtLeast(NoticeboardResultMsg::kMinLength),
      &Decoded<RunState, NoticeboardResultMsg, &RunState::OnNoticeboardResult>},
     Row<NoticeboardChangedMsg, &RunState::OnNoticeboardChanged>(),
+    Row<MarketQuoteMsg, &RunState::OnMarketQuote>(),
+    Row<MarketReportMsg, &RunState::OnMarketReport>(),
 };
 
 // The hunting mode's records (client/hunting/HuntingRecords.h). While the

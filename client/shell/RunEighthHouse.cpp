@@ -74,6 +74,13 @@ bool RunState::OnNoticeboardList(const NoticeboardListReplyMsg& list) {
     return true;
 }
 
+bool RunState::OnMarketQuote(const MarketQuoteMsg& quote) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnMarketPrices(quote);
+    }
+    return true;
+}
+
 bool RunState::OnNoticeboardResult(const NoticeboardResultMsg& result) {
     if (EighthHouseWindow* window = HouseWindow(Session())) {
         window->OnNoticeboardStatus(result.code);
@@ -84,6 +91,13 @@ bool RunState::OnNoticeboardResult(const NoticeboardResultMsg& result) {
 bool RunState::OnNoticeboardChanged(const NoticeboardChangedMsg& /*changed*/) {
     if (EighthHouseWindow* window = HouseWindow(Session())) {
         window->OnNoticeboardChanged();
+    }
+    return true;
+}
+
+bool RunState::OnMarketReport(const MarketReportMsg& report) {
+    if (EighthHouseWindow* window = HouseWindow(Session())) {
+        window->OnMarketTransaction(report);
     }
     return true;
 }

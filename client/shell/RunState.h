@@ -7,6 +7,7 @@
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/MarketRecords.h"
 #include "client/eighthhouse/NoticeboardRecords.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
@@ -109,6 +110,8 @@ public:
     bool OnNoticeboardList(const NoticeboardListReplyMsg& list);
     bool OnNoticeboardResult(const NoticeboardResultMsg& result);
     bool OnNoticeboardChanged(const NoticeboardChangedMsg& changed);
+    bool OnMarketQuote(const MarketQuoteMsg& quote);
+    bool OnMarketReport(const MarketReportMsg& report);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 

@@ -6,6 +6,7 @@
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/MarketRecords.h"
 #include "client/eighthhouse/NoticeboardRecords.h"
 #include "fuzz/support/RecordFuzz.h"
 
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         client::RoomTableMsg::kType,          client::RoomStateMsg::kType,
         client::RoomErrorMsg::kType,          client::NoticeboardListReplyMsg::kType,
         client::NoticeboardResultMsg::kType,  client::NoticeboardResultMsg::kPostReplyType,
-        client::NoticeboardChangedMsg::kType};
+        client::NoticeboardChangedMsg::kType, client::MarketQuoteMsg::kType,
+        client::MarketReportMsg::kType};
     const client::GameMessage record = fuzz::TypedRecord(data, size, kTypes);
     if (!record) {
         return 0;
@@ -28,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProbeRecord<client::RoomErrorMsg>(record);
     fuzz::ProbeRecord<client::NoticeboardResultMsg>(record);
     fuzz::ProbeRecord<client::NoticeboardChangedMsg>(record);
+    fuzz::ProbeRecord<client::MarketQuoteMsg>(record);
+    fuzz::ProbeRecord<client::MarketReportMsg>(record);
     if (const auto line = client::RoomChatMsg::Read(record.bytes())) {
         const bool wide = record.bytes()[0] == (client::RoomChatMsg::kWideType & 0xFF);
         fuzz::Check(record.size() >= (wide ? client::RoomChatMsg::kWideLength : client::RoomChatMsg::kLength),
@@ -52,6 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             end += client::NoticeboardPostRecord::kHeadSize + 2 * post.text.size();
         }
         fuzz::Check(end <= record.size(), "noticeboard posts past the record's end");
+    }
+    if (const auto quote = client::MarketQuoteMsg::Read(record.bytes())) {
+        fuzz::Check(quote->resource >= 0 && quote->resource < client::kMarketResources,
+                    "a quote for no resource");
+        fuzz::Check(std::isfinite(quote->price) && std::isfinite(quote->tons), "a quote not finite");
+    }
+    if (const auto report = client::MarketReportMsg::Read(record.bytes())) {
+        fuzz::Check(report->resource >= 0 && report->resource <= client::kPaymentSecond,
+                    "a report for no resource");
+        fuzz::Check(std::isfinite(report->tons), "reported tons not finite");
     }
     return 0;
 }

@@ -108,7 +108,7 @@ Bytes NewsItems(std::uint32_t section, const std::vector<NewsItemFields>& items,
     return GameMessage(msg::kNewsItems, 0, payload.bytes());
 }
 
-EighthHouseScript::EighthHouseScript(Settings settings) : settings_(settings) {}
+EighthHouseScript::EighthHouseScript(Settings settings) : settings_(settings), market_(settings.market) {}
 
 std::vector<std::uint32_t> EighthHouseScript::Orders() const {
     std::lock_guard lock(mutex_);
@@ -176,6 +176,11 @@ bool EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, Scri
     return true;
 }
 
+std::vector<Bytes> EighthHouseScript::MarketQuotes() {
+    std::lock_guard lock(mutex_);
+    return market_.Quotes();
+}
+
 Bytes EighthHouseScript::Amounts() const {
     const float first =
         settings_.fault == HouseFault::NonFinite ? std::numeric_limits<float>::quiet_NaN() : settings_.first;
@@ -185,13 +190,16 @@ Bytes EighthHouseScript::Amounts() const {
                                                        : amounts;
 }
 
-ScriptAnswer EighthHouseScript::Grant() const {
+ScriptAnswer EighthHouseScript::Grant() {
     ScriptAnswer answer;
     if (settings_.gateObject) {
         answer.messages.push_back(ObjectMessage(*settings_.gateObject));
     }
     answer.messages.push_back(ViewChangedRecord(kHouseView, 0));
     answer.messages.push_back(Amounts());
+    for (Bytes& quote : market_.Quotes()) {
+        answer.messages.push_back(std::move(quote));
+    }
     return answer;
 }
 
@@ -290,6 +298,24 @@ ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value
             accepted = Pay(PriceOf(order, value));
             code = kNotEnough;
             break;
+        case MarketScript::kBuyOrder: {
+            // Paid like the other orders: from the second amount, else eight times from the first.
+            std::vector<Bytes> reports =
+                market_.Buy(value1, value2, [this](float cost) -> std::optional<std::array<float, 2>> {
+                    const float second = settings_.second;
+                    if (!Pay(cost)) {
+                        return std::nullopt;
+                    }
+                    return second != settings_.second ? std::array<float, 2>{cost, 0.0f}
+                                                      : std::array<float, 2>{0.0f, cost * 8.0f};
+                });
+            accepted = !reports.empty();
+            code = kNotEnough;
+            for (Bytes& report : reports) {
+                answer.messages.push_back(std::move(report));
+            }
+            break;
+        }
         default:
             break;
     }

@@ -8,6 +8,7 @@
 
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/GameServerWire.h"
+#include "tests/peers/game_server/MarketScript.h"
 #include "tests/peers/game_server/WorldWire.h"
 
 namespace peers {
@@ -55,9 +56,10 @@ struct NewsItemFields {
 Bytes NewsItems(std::uint32_t section, const std::vector<NewsItemFields>& items, bool overCount = false);
 
 // The player's gate: the gate command (37) or its view request lets the
-// player in with two amounts; orders through the gate are accepted and
-// paid from the amounts; a newspaper order brings its items; an object
-// bought from the catalogue appears beside the gate. Answers before
+// player in with two amounts and the market's quotes; orders through the
+// gate are accepted and paid from the amounts; a newspaper order brings its
+// items, a market order (55) its purchase reports before the acceptance, and
+// an object bought from the catalogue appears beside the gate. Answers before
 // the world's script, which accepts every other order. Thread-safe.
 class EighthHouseScript {
 public:
@@ -72,6 +74,8 @@ public:
         // The gate as an object of the world, sent with each grant of the
         // view so that the player finds it without having looked at its square.
         std::optional<ObjectFields> gateObject;
+        // The market's resources and faults (MarketScript.h).
+        MarketScript::Settings market;
     };
 
     explicit EighthHouseScript(Settings settings);
@@ -86,6 +90,9 @@ public:
     float Second() const;
     // The objects bought from the catalogue, as placed in the world.
     std::vector<ObjectFields> Bought() const;
+    // The market's quotes of the moment, as sent with each grant of the view
+    // and every 30 seconds; the prices move a step.
+    std::vector<Bytes> MarketQuotes();
 
     static constexpr std::uint32_t kEnterCommand = 37;
     static constexpr std::int32_t kHouseView = 6;
@@ -97,7 +104,7 @@ private:
     ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2);
     bool BuyObject(const std::vector<std::uint32_t>& values, ScriptAnswer& answer);
     Bytes Amounts() const;
-    ScriptAnswer Grant() const;
+    ScriptAnswer Grant();
     std::vector<NewsItemFields> Edition() const;
     bool Pay(float price);
 
@@ -107,6 +114,7 @@ private:
     std::vector<std::vector<std::uint32_t>> values_;
     std::vector<std::int32_t> bribed_;  // headlines a bribe took out of the paper
     std::vector<ObjectFields> bought_;
+    MarketScript market_;
     bool closed_ = false;
 };
 

@@ -70,6 +70,8 @@ int Usage() {
                  "  --hunting-fault F  profile-failure, silence, unknown-agent, no-file,\n"
                  "               short-record, over-count, past-record, unknown-type,\n"
                  "               early-close (the hunting mode's answers, \"/ar\")\n"
+                 "  --market-fault F  short-quote, short-report, bad-index,\n"
+                 "               non-finite-market (the Eighth House market's records)\n"
                  "  --player N   the player number the client logs on with (owns the\n"
                  "               served world's own islands and objects; 1 by default)\n"
                  "  --chat       push a chat line and a wide chat line after the file list\n"
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
     peers::WorldFault worldFault = peers::WorldFault::None;
     peers::HuntingFault huntingFault = peers::HuntingFault::None;
     peers::OrderFault orderFault = peers::OrderFault::None;
+    peers::MarketFault marketFault = peers::MarketFault::None;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
     plan.reply.count = 1;
@@ -123,6 +126,8 @@ int main(int argc, char** argv) {
             orderFault = *peers::OrderFaultNamed(argv[++i]);
         } else if (arg == "--hunting-fault" && hasValue && peers::HuntingFaultNamed(argv[i + 1])) {
             huntingFault = *peers::HuntingFaultNamed(argv[++i]);
+        } else if (arg == "--market-fault" && hasValue && peers::MarketFaultNamed(argv[i + 1])) {
+            marketFault = *peers::MarketFaultNamed(argv[++i]);
         } else if (arg == "--player" && hasValue && ParseNumber(argv[i + 1], 1, 1000000, player)) {
             ++i;
         } else if (arg == "--first-session" && hasValue && peers::FirstSessionNamed(argv[i + 1])) {
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
     // The player's gate: asked before the session (its view) and the world (its orders).
     peers::EighthHouseScript::Settings houseSettings;
     houseSettings.ownPlayer = static_cast<std::int32_t>(player);
+    houseSettings.market.fault = marketFault;
     // The player's gate stands on the home island; "/chat" or its view lets the player in.
     {
         peers::WorldObject gate;
@@ -278,11 +284,19 @@ int main(int argc, char** argv) {
     std::printf("game_server_peer: listening on 127.0.0.1:%u\n", peer.port());
     std::fflush(stdout);
     auto nextStatus = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto nextQuotes = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (std::chrono::steady_clock::now() >= nextStatus) {
             peer.SendMessage(statusNow());  // no connection: nothing to tell
             nextStatus += std::chrono::seconds(60);
+        }
+        if (std::chrono::steady_clock::now() >= nextQuotes) {
+            // The market's prices move; outside the Eighth House the client keeps them for its next visit.
+            for (const peers::Bytes& quote : house.MarketQuotes()) {
+                peer.SendMessage(quote);
+            }
+            nextQuotes += std::chrono::seconds(30);
         }
     }
     peer.Stop();
