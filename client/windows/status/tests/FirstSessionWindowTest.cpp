@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/MeshView.h"
@@ -16,7 +17,6 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/FirstSessionWindow.h"
 #include "client/windows/status/FramedPanel.h"
-#include "client/windows/status/IslandCloseUpPanel.h"
 #include "client/windows/status/tests/StatusTestSupport.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
