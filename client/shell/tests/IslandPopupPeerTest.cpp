@@ -99,7 +99,11 @@ protected:
 TEST_F(IslandPopupPeerTest, TheSurveyLeavesOncePerObjectFoundAndItsLineRefreshesThePopup) {
     Enter();
     Survey();
-    ASSERT_TRUE(StepUntil([&] { return Popup().ResourceValue(0).GetText() == "420t"; }));
+    // The status map keeps picking the island while the answer comes; the pick alone does not refill.
+    ASSERT_TRUE(StepUntil([&] {
+        popups_->HoverIsland(kHomeReach, 40, 40);
+        return Popup().ResourceValue(0).GetText() == "420t";
+    }));
     EXPECT_EQ(CommandsSeen(), 1u) << "the watchtower is the one survey object";
     const auto seen = world_->Seen();
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), std::make_pair(kAgentCommand, kWatchtower.id)) !=

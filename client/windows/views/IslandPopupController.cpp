@@ -253,6 +253,9 @@ IslandPopups::IslandPopups(ClientTheatre& theatre, IslandPopupParts parts, std::
     parts_.canvas = canvas_.get();
 }
 
+IslandPopups::IslandPopups(ClientTheatre& theatre, const IslandPopupParts& parts)
+    : theatre_(theatre), parts_(parts) {}
+
 IslandPopups::~IslandPopups() = default;
 
 bool IslandPopups::CreatePopupController() {

@@ -75,7 +75,7 @@ private:
 // The world's map objects with the real controller, made when the world asks.
 class IslandPopups final : public MapObjectsSeam {
 public:
-    IslandPopups(ClientTheatre& theatre, const IslandPopupParts& parts) : theatre_(theatre), parts_(parts) {}
+    IslandPopups(ClientTheatre& theatre, const IslandPopupParts& parts);
     // The display's camera and canvas, kept as long as the pop-ups.
     IslandPopups(ClientTheatre& theatre, IslandPopupParts parts, std::unique_ptr<MeshViewHost> view,
                  std::unique_ptr<CloseUpCanvas> canvas);

@@ -42,6 +42,7 @@ protected:
         EXPECT_TRUE(display->LoadAssetConfig("Assets\\client_dm.mlf", errors, false, nullptr, nullptr));
         presentation_ = std::make_unique<client::DisplayAudioPresentation>(display.get(), nullptr, nullptr);
         client::WorldServices services;
+        services.link = &link_;
         services.presentation = presentation_.get();
         services.display = display.get();
         services.base = folder().str();
@@ -88,6 +89,7 @@ protected:
     }
 
     std::unique_ptr<squaretest::SquareInstallation> installation_;
+    worldtest::RecordingLink link_;
     std::unique_ptr<client::DisplayAudioPresentation> presentation_;
     std::unique_ptr<client::ClientTheatre> theatre;
     client::DisplayMeshViewHost view_;
