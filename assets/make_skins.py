@@ -248,6 +248,13 @@ def ui():
     for x, y, w in ((74, 105, 34), (2, 140, 50)):
         c.rounded(x, y, x + w, y + 11, (60, 150, 200, 255), (180, 225, 250, 255), 2, top=(110, 190, 230, 255))
 
+    # The player finder's button, 13 x 13: normal (0, 155), hover (14, 155), pressed (28, 155); a
+    # head and shoulders.
+    for x, fill in ((0, (24, 84, 130, 255)), (14, (80, 170, 220, 255)), (28, (10, 50, 90, 255))):
+        c.rounded(x, 155, x + 13, 168, fill, (150, 215, 245, 255), 2)
+        c.disc(x + 6.5, 159.5, 2.5, (255, 255, 255, 255))
+        c.fill(x + 3, 163, x + 10, 166, (255, 255, 255, 255))
+
     # The log-on form's buttons, 64 x 13: normal at (68, 212), hover (0, 212), pressed (0, 228).
     c.rounded(68, 212, 132, 225, (24, 84, 130, 255), (120, 200, 240, 255), 3, top=(60, 130, 180, 255))
     c.rounded(0, 212, 64, 225, (80, 170, 220, 255), (230, 248, 255, 255), 3, top=(140, 210, 245, 255))
@@ -761,6 +768,46 @@ UNIVERSE_SKINS = {
 }
 
 
+def island_popups():
+    """The island pop-up's sheet: its frame (0..188 x 0..32, pieces around a plain centre), the
+    details button's three looks (48 x 16 from (0, 32)), ten island type icons (32 x 32 from
+    (0, 48) and (0, 80)) and the six resource icons (20 x 20 from (0, 144))."""
+    c = Canvas(256, 256)
+    border = (110, 180, 225, 255)
+    c.rounded(0, 0, 188, 32, (8, 24, 40, 220), border, 5, top=(26, 60, 92, 235))
+    # The centre and the edges' middles stay plain so that they tile.
+    c.fill(1, 5, 187, 27, (8, 24, 40, 220))
+    c.fill(0, 5, 1, 27, border)
+    c.fill(187, 5, 188, 27, border)
+    for i, (fill, edge) in enumerate((((70, 70, 70, 255), (200, 200, 200, 255)),
+                                      ((20, 60, 110, 255), (255, 255, 255, 255)),
+                                      ((40, 90, 140, 255), (255, 255, 255, 255)))):
+        c.rounded(48 * i, 32, 48 * i + 48, 48, fill, edge, 3, top=tuple(min(255, v + 40) for v in fill[:3]) + (255,))
+    sand = (214, 196, 140, 255)
+    greens = [(60, 140, 60, 255), (90, 160, 70, 255), (40, 110, 80, 255), (120, 150, 60, 255),
+              (70, 120, 110, 255)]
+    for i in range(10):
+        x0 = (i % 5) * 32
+        y0 = 48 if i < 5 else 80
+        c.fill(x0, y0, x0 + 32, y0 + 32, (10, 40, 80, 255))
+        radius = 8 + i % 5 * 1.5
+        c.disc(x0 + 16, y0 + 16, radius + 2, sand)
+        c.disc(x0 + 16, y0 + 16, radius, greens[i % 5])
+        if i >= 5:
+            # The second row's islands carry a peak.
+            c.triangle(x0 + 11, y0 + 10, 11, True, (150, 140, 130, 255))
+    resources = [((120, 80, 40, 255), (170, 120, 60, 255)),   # wood
+                 ((150, 160, 170, 255), (210, 220, 230, 255)),  # metal
+                 ((30, 30, 30, 255), (80, 80, 80, 255)),        # coal
+                 ((130, 130, 120, 255), (180, 180, 170, 255)),  # stone
+                 ((30, 90, 200, 255), (110, 170, 255, 255)),    # water
+                 ((50, 130, 50, 255), (120, 200, 90, 255))]     # moss
+    for i, (dark, light) in enumerate(resources):
+        x0 = 20 * i
+        c.rounded(x0 + 2, 146, x0 + 18, 161, dark, light, 3, top=light)
+    return c
+
+
 SKINS = {
     "advancedstatus.png": advanced_status,
     "ChatWindow.png": chat_window,
@@ -774,6 +821,7 @@ SKINS = {
     "ui_factory.png": ui_factory,
     "ChatWindow3.png": chat_window3,
     "chatwindow2.png": chat_window2,
+    "islandpopups.png": island_popups,
 }
 
 

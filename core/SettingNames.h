@@ -103,6 +103,13 @@ inline constexpr std::string_view kBaseHelpWindowWidth = "BaseHelpWindowWidth";
 inline constexpr std::string_view kBaseHelpWindowHeight = "BaseHelpWindowHeight";
 inline constexpr std::string_view kBaseHelpWindowXPos = "BaseHelpWindowXPos";
 inline constexpr std::string_view kBaseHelpWindowYPos = "BaseHelpWindowYPos";
+// The island pop-up's options and the island details window's place.
+inline constexpr std::string_view kOvlIslandPopupExpanded = "ovlIslandPopupExpanded";
+inline constexpr std::string_view kOvlIslandStickyX = "ovlIslandStickyX";
+inline constexpr std::string_view kOvlIslandStickyY = "ovlIslandStickyY";
+inline constexpr std::string_view kOvlIslandRememberPos = "ovlIslandRememberPos";
+inline constexpr std::string_view kIslandDetailsWindowXPos = "IslandDetailsWindowXPOS";
+inline constexpr std::string_view kIslandDetailsWindowYPos = "IslandDetailsWindowYPOS";
 // The marker type shown for each attitude on the map.
 inline constexpr std::string_view kAttEmptyTGU = "attEmptyTGU";
 inline constexpr std::string_view kAttUnclaimed = "attUnclaimed";

@@ -3,6 +3,7 @@
 #include "client/audio/AudioManager.h"
 #include "client/shell/SessionHelp.h"
 #include "client/shell/ShellAudio.h"
+#include "client/windows/views/IslandPopupController.h"
 
 namespace client {
 
@@ -11,7 +12,7 @@ ApplicationServices MakeClientServices() {
     // world face (TheatreWorld::SessionInputs). A member left as it is keeps
     // its minimal stand-in (ShellSeams.h) until its component is built (the
     // external-application link is the real one from the start): the notices, private messages, the player
-    // finder, the map objects, the chat window and console, the pie menu and
+    // finder, the chat window and console, the pie menu and
     // the hunting mode. Every state keeps its default handlers
     // (SessionStates.h), and the link to the server is the application's
     // network client.
@@ -23,6 +24,8 @@ ApplicationServices MakeClientServices() {
     // The help manager and its windows, the holder of the world's class table
     // and the log-on showcase's help texts, class table and models.
     services.session.help = std::make_unique<SessionHelp>();
+    // The island pop-up and details window of each new world.
+    services.session.makeMapObjects = MakeIslandPopups;
     return services;
 }
 

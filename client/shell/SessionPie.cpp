@@ -5,6 +5,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/world/ClientTheatre.h"
 #include "platform/window/WindowMessages.h"
 
 namespace client {
@@ -103,9 +104,9 @@ void SessionPie::ActivateChat(std::int32_t, bool clearInput) {
     chat->FocusInput();
 }
 
-// The island details window is not built yet.
-bool SessionPie::ShowIslandDetails(std::int32_t) {
-    return false;
+bool SessionPie::ShowIslandDetails(std::int32_t island) {
+    ClientTheatre* theatre = session_.Theatre();
+    return theatre != nullptr && theatre->ShowIslandDetails(island);
 }
 
 // The status view's marker filter comes with the status display.

@@ -38,8 +38,9 @@ struct SessionServices {
     std::unique_ptr<PieManager> pieMenu = std::make_unique<PieManager>();
     std::unique_ptr<HuntingSeam> hunting = MakeHuntingMode();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
-    // Makes the map objects of each new world.
-    std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects = MakeNoMapObjects;
+    // Makes the map objects of each new world, which reach the session as its host.
+    std::function<std::unique_ptr<MapObjectsSeam>(ClientTheatre&, InGameHost&)> makeMapObjects =
+        MakeNoMapObjects;
     std::array<std::unique_ptr<SessionState>, kStateCount> states;
     // Asks the main window to switch between window and full screen (none: nothing happens).
     std::function<void()> toggleWindowStyle;

@@ -91,7 +91,7 @@ std::unique_ptr<SpeechSeam> MakeNoSpeech() {
 std::unique_ptr<HelpSeam> MakeNoHelp() {
     return std::make_unique<NoHelp>();
 }
-std::unique_ptr<MapObjectsSeam> MakeNoMapObjects() {
+std::unique_ptr<MapObjectsSeam> MakeNoMapObjects(ClientTheatre&, InGameHost&) {
     return std::make_unique<NoMapObjects>();
 }
 

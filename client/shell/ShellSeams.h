@@ -29,7 +29,9 @@ struct BusRequest;
 namespace client {
 
 class ARManager;
+class ClientTheatre;
 class GameSession;
+class InGameHost;
 
 // Music, 2D and 3D sound effects and the 3D voices: the client's audio
 // manager in the program (ShellAudio.h), a recording double in tests.
@@ -183,6 +185,6 @@ public:
 std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
-std::unique_ptr<MapObjectsSeam> MakeNoMapObjects();
+std::unique_ptr<MapObjectsSeam> MakeNoMapObjects(ClientTheatre&, InGameHost&);
 
 }  // namespace client

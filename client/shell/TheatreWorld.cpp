@@ -33,7 +33,11 @@ TheatreWorld::Inputs TheatreWorld::SessionInputs(GameSession& session, std::stri
     world.notices = &session;
     world.externalApps = services.externalApps.get();
     world.privateMessages = &session;
-    world.makeMapObjects = services.makeMapObjects;
+    if (services.makeMapObjects) {
+        world.makeMapObjects = [&session, make = services.makeMapObjects](ClientTheatre& theatre) {
+            return make(theatre, session);
+        };
+    }
     world.base = std::move(base);
     world.fixedSteps = [&session] { return session.StepCount(); };
     world.playSound = [&session](std::int32_t id) {

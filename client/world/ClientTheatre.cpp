@@ -83,7 +83,8 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
     if (services_.help != nullptr) {
         services_.help->SetClassTable(&classes_);
     }
-    mapObjects_ = services_.makeMapObjects ? services_.makeMapObjects() : std::make_unique<NoMapObjects>();
+    mapObjects_ =
+        services_.makeMapObjects ? services_.makeMapObjects(*this) : std::make_unique<NoMapObjects>();
     compass_ = std::make_unique<EmpireCompass>(services_.display);
     LoadViewTextures();
     ClientMessageLog::Log(

@@ -84,8 +84,9 @@ struct WorldServices {
     std::function<bool(std::int32_t soundId)> playSound;
     // The application's count of fixed 20 ms steps; null: always 0.
     std::function<std::uint64_t()> fixedSteps;
-    // Null: the least map objects (NoMapObjects).
-    std::function<std::unique_ptr<MapObjectsSeam>()> makeMapObjects;
+    // Null: the least map objects (NoMapObjects). Made while the theatre is
+    // built: it may keep the theatre but not call it yet.
+    std::function<std::unique_ptr<MapObjectsSeam>(ClientTheatre&)> makeMapObjects;
     // Draws the squares' landscapes; null: collision only.
     DisplaySystem* display = nullptr;
     // The session's option of reporting other players' objects.
@@ -613,6 +614,10 @@ public:
     bool SendIslandSurvey(std::int32_t index, std::int32_t player);
     bool ImportIslandSurvey(const char* text, std::int32_t sender, std::string& result);
     bool SetIslandResourcesFromText(std::int32_t index, const char* text);
+    // The island pinned into the details window of the map objects; false when it cannot be.
+    bool ShowIslandDetails(std::int32_t index) {
+        return mapObjects_ != nullptr && mapObjects_->ShowIslandDetails(index);
+    }
 
 private:
     struct AgentSlot {

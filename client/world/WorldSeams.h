@@ -206,6 +206,8 @@ public:
     virtual void SaveAndClose() = 0;
     // The island details pop-up shows the island's new values when it shows that island.
     virtual void RefreshIsland(std::int32_t index) = 0;
+    // Pins the island into the details window; false when there is none to fill.
+    virtual bool ShowIslandDetails(std::int32_t) { return false; }
 };
 
 // The least map objects: nothing to draw, a controller that exists.

@@ -13,6 +13,7 @@
 #include "client/shell/tests/ShellTestSupport.h"
 #include "client/ui/HelpManager.h"
 #include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/world/Island.h"
 #include "client/world/tests/WorldFixtures.h"
 
 namespace {
@@ -46,6 +47,17 @@ TEST_F(ClientServicesTest, TheProgramsWorldIsHandedEverySubsystemOfTheSession) {
     // The theatre is the world's own, reached without asking what the world is.
     EXPECT_EQ(Session().Theatre(), &Session().World()->Theatre());
     EXPECT_TRUE(Session().Theatre()->IsReady());
+    // The map objects are the island pop-ups: the pie menu's and the finder's
+    // details request reaches the details window through the session.
+    client::IslandListRecord island;
+    island.index = 3;
+    island.owner = 7;
+    island.name = "reach";
+    island.squareX = 1;
+    island.squareY = 1;
+    ASSERT_TRUE(Session().Theatre()->CreateIslandFS(island));
+    EXPECT_TRUE(Session().ShowIslandDetails(3));
+    EXPECT_FALSE(Session().ShowIslandDetails(40));
     Session().SetWorld(nullptr);
     EXPECT_EQ(Session().Theatre(), nullptr);
 }

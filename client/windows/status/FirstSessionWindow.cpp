@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 
+#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ingame/ViewType.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
@@ -17,7 +18,6 @@
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
 #include "client/windows/status/FramedPanel.h"
-#include "client/windows/status/IslandCloseUpPanel.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
@@ -157,7 +157,8 @@ void FirstSessionWindow::Build() {
     AddChild(columnPanel_.get());
     columnTitle_ = MakeText(1, kTitleColour, 4, 4);
     columnPanel_->AddChild(columnTitle_.get());
-    closeUp_ = std::make_unique<IslandCloseUpPanel>();
+    closeUpCanvas_ = MakeDisplayCloseUpCanvas();
+    closeUp_ = std::make_unique<IslandCloseUpPanel>(world_, host_.MeshHost(), closeUpCanvas_.get(), false);
     closeUp_->SetVisible(false);
     columnPanel_->AddChild(closeUp_.get());
     unitModel_ = std::make_unique<MeshView>(host_.MeshHost());
@@ -275,7 +276,7 @@ void FirstSessionWindow::ShowStageThree() {
     if (const Island* island = world_ != nullptr ? world_->GetIsland(homeIsland_) : nullptr) {
         closeUp_->SetTarget(world_->SquareIndex(island->SquareX(), island->SquareY()), homeIsland_,
                             AgentId{-1, -1});
-        closeUp_->SetVisible(true);
+        closeUp_->Show(true);
     }
     // Names and language texts are only ever inserted, never used as formats.
     std::string title = UiText(kTextColumnTitle);

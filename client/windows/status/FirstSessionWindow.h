@@ -16,6 +16,7 @@ class Button;
 class ClientTheatre;
 class FramedPanel;
 class Image;
+class CloseUpCanvas;
 class IslandCloseUpPanel;
 class MeshView;
 class MeshViewHost;
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<WideText> bottomText_;
     std::unique_ptr<Button> homeButton_;
     std::unique_ptr<FramedPanel> columnPanel_;
+    std::unique_ptr<CloseUpCanvas> closeUpCanvas_;
     std::unique_ptr<IslandCloseUpPanel> closeUp_;
     std::unique_ptr<WideText> columnTitle_;
     std::unique_ptr<ScrollView> scrollView_;

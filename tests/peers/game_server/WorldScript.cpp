@@ -2,11 +2,16 @@
 
 #include <cstring>
 
+#include "tests/peers/game_server/ChatWire.h"
+
 namespace peers {
 namespace {
 
 constexpr std::uint16_t kOrderAccepted = 0x3041;
 constexpr std::uint16_t kIslandFlagAccepted = 0x3082;
+constexpr std::uint32_t kSurveyCommand = 11;
+// A server line of kind 1 (bits 20-23 of the flags): a survey result.
+constexpr std::uint32_t kSurveyLineFlags = 1u << 20;
 
 WireFault WireFaultOf(WorldFault fault) {
     switch (fault) {
@@ -120,9 +125,16 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     world.objects = {hall,    runner, crate,   keeper, mast,       friendly,
                      drifter, raider, foundry, tug,    watchtower, launch};
     world.players = {{ownPlayer, "Local Empire"}, {12, "Cinder League"}, {21, "Harbour Friends"}};
+    world.surveyors = {
+        {20, SurveyReport{5, "420 t wood, 310 t metal, 75 t coal, 0 t stone, 1200 t water, 60 t moss."}}};
     world.landscapes = {{3 + 4 * world.gridWidth, "green_isle.land"},
                         {4 + 4 * world.gridWidth, "snow_ridge.land"}};
     return world;
+}
+
+void WorldScript::SetFault(WorldFault fault) {
+    std::lock_guard lock(mutex_);
+    settings_.fault = fault;
 }
 
 std::vector<std::pair<std::uint16_t, std::int32_t>> WorldScript::Seen() const {
@@ -284,11 +296,31 @@ std::optional<ScriptAnswer> WorldScript::Answer(const MessageSeen& message) {
             if (!command) {
                 return ScriptAnswer{};
             }
-            WireBytes p;
-            p.i32(command->agent.rev).i32(command->agent.slot).u32(command->command);
-            return Finish({GameMessage(kOrderAccepted, 0, p.bytes())});
+            return OnCommand(*command);
         }
     }
+}
+
+ScriptAnswer WorldScript::OnCommand(const CommandSeen& command) {
+    WireBytes p;
+    p.i32(command.agent.rev).i32(command.agent.slot).u32(command.command);
+    std::vector<Bytes> messages{GameMessage(kOrderAccepted, 0, p.bytes())};
+    const auto surveyor = settings_.surveyors.find(command.agent.slot);
+    if (command.command == kSurveyCommand && surveyor != settings_.surveyors.end()) {
+        const SurveyReport& report = surveyor->second;
+        std::string name = "an island";
+        for (const IslandFields& i : settings_.islands) {
+            if (i.index == report.island) {
+                name = i.name;
+            }
+        }
+        ChatFields line;
+        line.flags = kSurveyLineFlags;
+        line.sender = 0;
+        line.value = report.island;
+        messages.push_back(ChatMessage(line, "", "Survey: " + name + ": " + report.amounts));
+    }
+    return Finish(std::move(messages));
 }
 
 }  // namespace peers

@@ -38,6 +38,14 @@ struct WorldObject {
     std::optional<DockFields> dock;                       // sent after the object: it rides its host
 };
 
+// What a survey object reports when told to survey (agent command 11): the
+// island it stands by and the amounts, as the kind-1 survey line's text
+// after the island's name ("420 t wood, 75 t coal").
+struct SurveyReport {
+    std::int32_t island = -1;
+    std::string amounts;
+};
+
 // A small world served square by square: a square request gets the square's
 // islands and objects, name and appearance requests get their answers,
 // orders and island flags are accepted. Thread-safe; the peer thread asks it.
@@ -51,6 +59,7 @@ public:
         std::vector<WorldObject> objects;
         std::map<std::int32_t, std::string> players;     // player number -> name
         std::map<std::int32_t, std::string> landscapes;  // square index -> landscape file
+        std::map<std::int32_t, SurveyReport> surveyors;  // object slot -> its report
     };
 
     explicit WorldScript(Settings settings);
@@ -60,11 +69,15 @@ public:
     // the shipped class file), one steered between goals, one body falling
     // onto the landscape of its square, a docked part and the players' names;
     // owners of every kind (own, another player, a third player, nature,
-    // unclaimed), a foreign object under way, and own foundry and tug.
+    // unclaimed), a foreign object under way, and own foundry and tug. The
+    // watchtower by Home Reach surveys it.
     static Settings SmallWorld(std::int32_t ownPlayer);
 
     // Nothing when the message is none of the world's requests.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+
+    // Answers from now on go wrong this way (after the world was taken in).
+    void SetFault(WorldFault fault);
 
     // Every world request seen, in order (type and first number or slot).
     std::vector<std::pair<std::uint16_t, std::int32_t>> Seen() const;
@@ -72,6 +85,8 @@ public:
 private:
     ScriptAnswer Finish(std::vector<Bytes> messages);
     ScriptAnswer OnSquare(std::int32_t square);
+    // The order's acceptance, and a survey object's report after it.
+    ScriptAnswer OnCommand(const CommandSeen& command);
     const WorldObject* FindObject(std::int32_t rev, std::int32_t slot) const;
 
     mutable std::mutex mutex_;

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/MeshView.h"
@@ -19,7 +20,6 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/FirstSessionWindow.h"
 #include "client/windows/status/FramedPanel.h"
-#include "client/windows/status/IslandCloseUpPanel.h"
 #include "client/windows/status/tests/StatusTestSupport.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
