@@ -48,7 +48,11 @@ bool GameSession::FocusMapOn(const AgentId* object, std::int32_t island) {
 }
 
 bool GameSession::PointerOverWindow() const {
-    return InRun() && windows_->PointerOverWindow();
+    if (!InRun()) {
+        return false;
+    }
+    const ClientTheatre* theatre = Theatre();
+    return windows_->PointerOverWindow() || (theatre != nullptr && theatre->MapObjectsHoldPointer());
 }
 
 void GameSession::ShowMarkerTypesWindow() {

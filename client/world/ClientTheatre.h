@@ -618,6 +618,7 @@ public:
     bool ShowIslandDetails(std::int32_t index) {
         return mapObjects_ != nullptr && mapObjects_->ShowIslandDetails(index);
     }
+    bool MapObjectsHoldPointer() const { return mapObjects_ != nullptr && mapObjects_->HoldsPointer(); }
 
 private:
     struct AgentSlot {

@@ -200,6 +200,8 @@ public:
     // the point beside it, or -1 for all three.
     virtual void HoverIsland(std::int32_t, std::int32_t, std::int32_t) {}
     virtual bool IsShowingIsland(std::int32_t) const { return false; }
+    // True while a shown pop-up or details window is under the pointer: the click is theirs.
+    virtual bool HoldsPointer() const { return false; }
     // False when the controller cannot be made (the theatre is then not ready).
     virtual bool CreatePopupController() = 0;
     virtual void Tick() = 0;

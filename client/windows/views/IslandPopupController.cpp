@@ -273,6 +273,16 @@ bool IslandPopups::IsShowingIsland(std::int32_t island) const {
     return controller_ != nullptr && controller_->IsShowingIsland(island);
 }
 
+bool IslandPopups::HoldsPointer() const {
+    if (controller_ == nullptr) {
+        return false;
+    }
+    const IslandPopupWindow* popup = controller_->Popup();
+    const IslandDetailsWindow* details = controller_->Details();
+    return (popup != nullptr && popup->IsVisible() && popup->IsHovered()) ||
+           (details != nullptr && details->IsVisible() && details->IsHovered());
+}
+
 void IslandPopups::Tick() {
     if (controller_ != nullptr) {
         controller_->Tick();

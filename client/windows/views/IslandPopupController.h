@@ -82,6 +82,7 @@ public:
     ~IslandPopups() override;
     void HoverIsland(std::int32_t island, std::int32_t x, std::int32_t y) override;
     bool IsShowingIsland(std::int32_t island) const override;
+    bool HoldsPointer() const override;
     bool CreatePopupController() override;
     void Tick() override;
     void SaveAndClose() override;

@@ -133,5 +133,32 @@ TEST_F(PopupTest, APlayerNumberConfirmedNamesThePlayerOnTheSendButtonAndTheOwner
     EXPECT_NEAR(Details().Model().GetOrientation().z, std::sin(0.15f), 0.01f);
 }
 
+// The session counts a shown pop-up or details window under the pointer as an
+// in-game window, so a click there never reaches the map or the world under it.
+TEST_F(PopupTest, AShownWindowUnderThePointerHoldsIt) {
+    AddIsland(3, kOwn);
+    client::IslandPopupParts parts;
+    parts.host = &host_;
+    parts.settings = &settings_;
+    parts.view = &view_;
+    parts.canvas = &canvas_;
+    client::IslandPopups popups(*theatre_, parts);
+    EXPECT_FALSE(popups.HoldsPointer());  // no controller yet
+    ASSERT_TRUE(popups.CreatePopupController());
+    client::IslandDetailsWindow& details = *popups.Controller()->Details();
+    details.OnMouseEnter(client::MouseEvent{});
+    EXPECT_FALSE(popups.HoldsPointer());  // hidden
+    ASSERT_TRUE(popups.ShowIslandDetails(3));
+    EXPECT_TRUE(popups.HoldsPointer());
+    details.OnMouseLeave(client::MouseEvent{});
+    EXPECT_FALSE(popups.HoldsPointer());
+    client::IslandPopupWindow& popup = *popups.Controller()->Popup();
+    popup.Show(true);
+    popup.OnMouseEnter(client::MouseEvent{});
+    EXPECT_TRUE(popups.HoldsPointer());
+    popups.SaveAndClose();
+    EXPECT_FALSE(popups.HoldsPointer());
+}
+
 }  // namespace
 }  // namespace popuptest
