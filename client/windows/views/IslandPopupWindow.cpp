@@ -60,18 +60,6 @@ constexpr std::int32_t kCloseUpHeight = 256;
 // A survey younger than this cannot be repeated.
 constexpr std::int32_t kSurveyInterval = 60;
 
-constexpr PieceRects kFramePieces = {{
-    {0, 0, 6, 5},
-    {181, 0, 188, 5},
-    {0, 26, 6, 32},
-    {181, 26, 188, 32},
-    {100, 0, 107, 5},
-    {0, 7, 6, 17},
-    {100, 26, 107, 32},
-    {181, 7, 188, 17},
-    {7, 7, 180, 17},
-}};
-
 // Owner classes of the pop-up.
 enum OwnerClass : std::int32_t { kAlly = 0, kSelf = 1, kOther = 2, kNature = 3, kUnclaimed = 4 };
 
@@ -116,7 +104,8 @@ void IslandPopupWindow::Build(MeshViewHost* view, CloseUpCanvas* canvas, bool wi
     const SkinTexture skin(kTexture);
     frame_ = std::make_unique<NinePieceFrame>();
     if (skin.Loaded()) {
-        SetPieces(*frame_, skin.Handle(), kFramePieces, kWhite);
+        // Its sheet has the frame where the Eighth House skin has it.
+        SetPieces(*frame_, skin.Handle(), kEighthHouseFramePieces, kWhite);
     }
     AddChild(frame_.get());
 
