@@ -35,9 +35,6 @@ std::unique_ptr<EighthHousePage> MakeEighthHousePage(EighthHouseWindow& window, 
             return std::make_unique<BuyResourcesPage>(window, pageHeight, title, caption);
         case kPageNoticeboard:
             return std::make_unique<NoticeboardPage>(window, pageHeight, title, caption);
-        case kPageBuyResources:
-            // Pages still to come show their frame, caption and status only.
-            return std::make_unique<EighthHousePage>(window, pageHeight, title, caption, type);
         default:
             return nullptr;
     }

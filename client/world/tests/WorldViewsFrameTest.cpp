@@ -50,8 +50,9 @@ protected:
     }
 
     // Null presentation: the display's meshes; null map objects: the least ones.
-    void Start(client::TheatreSetup setup, client::WorldPresentation* presentation = nullptr,
-               std::function<std::unique_ptr<client::MapObjectsSeam>()> mapObjects = {}) {
+    void Start(
+        client::TheatreSetup setup, client::WorldPresentation* presentation = nullptr,
+        std::function<std::unique_ptr<client::MapObjectsSeam>(client::ClientTheatre&)> mapObjects = {}) {
         display_ = Make(true, kWidth, kHeight);
         ASSERT_FALSE(display_->NotInitialised());
         std::int32_t errors = 0;
@@ -312,8 +313,9 @@ private:
 class WorldViewsRest : public WorldViewsFrame {
 protected:
     void SetUp() override {
-        Start(TwoByTwo(), nullptr,
-              [this] { return std::make_unique<RecordingMapObjects>(hovers_, showing_); });
+        Start(TwoByTwo(), nullptr, [this](client::ClientTheatre&) {
+            return std::make_unique<RecordingMapObjects>(hovers_, showing_);
+        });
         ASSERT_FALSE(HasFatalFailure());
         // The fixture's clock at its exact rate, so that the rest stopwatch reads whole steps.
         savedRate_ = core::TicksPerSecond();
