@@ -98,11 +98,24 @@ protected:
 };
 
 TEST_F(IslandPopupDisplayTest, AnExpandedPopupOverItsCloseUp) {
+    // The map's camera orbits a target; the close-up borrows the camera and
+    // must leave target, offset and eye as the map had them.
+    client::Camera& camera = display->GetCamera();
+    camera.SetTarget(platform::D3DXVECTOR3{200.0f, 100.0f, 0.0f});
+    camera.SetPosition(platform::D3DXVECTOR3{200.0f, -300.0f, -400.0f});
+    const client::Camera before = camera;
     controller_->Hover(4, 80, 60);
     client::IslandPopupWindow& popup = *controller_->Popup();
     ASSERT_TRUE(popup.IsVisible());
     ASSERT_TRUE(popup.IsExpanded());
     const Picture picture = DrawOverGround(kGround);
+    const auto same = [](const platform::D3DXVECTOR3& a, const platform::D3DXVECTOR3& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    EXPECT_TRUE(same(camera.Target(), before.Target()));
+    EXPECT_TRUE(same(camera.Offset(), before.Offset()));
+    EXPECT_TRUE(same(camera.Eye(), before.Eye()));
+    EXPECT_TRUE(same(camera.GetDirection(), before.GetDirection()));
     DisplayTestHarness::SaveTestPng(picture);
     // The frame is drawn over the ground; beside the window the ground shows.
     const Rgb frame = Channels(picture.At(80 + 2, 60 + 20));
