@@ -115,9 +115,14 @@ TEST_F(MarketPeerTest, QuotesComeOnEntryAndMoveLaterAndAnOrderIsReportedThenAcce
     EXPECT_EQ(Page().QuotePanel(2).GetValue(3).GetText(), "- 0.08");
 
     ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 5.0f; }));
+    // The order is charged the prices last quoted, not the next round's.
+    const float quoted = 5.0f * Page().Quote(0).values.price + 2.0f * Page().Quote(1).values.price +
+                         3.0f * Page().Quote(3).values.price;
+    const float waterBefore = house_->First();
     ASSERT_TRUE(Buy());
     ASSERT_TRUE(StepUntil([&] { return !Window().OrderPending(); }));
     EXPECT_EQ(house_->Orders(), std::vector<std::uint32_t>{client::kOrderBuyResources});
+    EXPECT_NEAR(waterBefore - house_->First(), 8.0f * quoted, 0.01f);
     const client::TransactionSummaryWindow& summary = Page().GetSummaryWindow();
     EXPECT_TRUE(summary.IsVisible());
     EXPECT_EQ(summary.GetTonsText(0).GetText(), "5.00 t");

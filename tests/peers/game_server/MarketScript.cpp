@@ -59,6 +59,19 @@ Bytes MarketScript::Faulted(Bytes record, MarketFault when) const {
 }
 
 std::vector<Bytes> MarketScript::Quotes() {
+    // Each round after the first moves the prices before they are told, so that
+    // an order is charged what the player was last quoted. Each resource moves
+    // its own way: down, steady or up by a tenth of its first price.
+    if (quoted_) {
+        ++step_;
+        for (std::int32_t i = 0; i < kResources; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const std::int32_t way = (step_ + i) % 3 - 1;
+            prices_[at] =
+                std::fmax(0.1f, prices_[at] + 0.1f * settings_.prices[at] * static_cast<float>(way));
+        }
+    }
+    quoted_ = true;
     std::vector<Bytes> quotes;
     for (std::int32_t i = 0; i < kResources; ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -72,13 +85,6 @@ std::vector<Bytes> MarketScript::Quotes() {
     if (settings_.fault == MarketFault::NonFinite) {
         quotes.push_back(
             MarketQuoteRecord(0, 1.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f, 1.0f, 1.0f));
-    }
-    // Each resource moves its own way: down, steady or up by a tenth of its first price.
-    ++step_;
-    for (std::int32_t i = 0; i < kResources; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const std::int32_t way = (step_ + i) % 3 - 1;
-        prices_[at] = std::fmax(0.1f, prices_[at] + 0.1f * settings_.prices[at] * static_cast<float>(way));
     }
     return quotes;
 }

@@ -67,6 +67,7 @@ private:
     Settings settings_;
     std::array<float, kResources> prices_;
     std::int32_t step_ = 0;
+    bool quoted_ = false;
 };
 
 }  // namespace peers
