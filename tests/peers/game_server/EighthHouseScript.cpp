@@ -178,6 +178,9 @@ bool EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, Scri
 
 std::vector<Bytes> EighthHouseScript::MarketQuotes() {
     std::lock_guard lock(mutex_);
+    if (!inHouse_) {
+        return {};
+    }
     return market_.Quotes();
 }
 
@@ -191,6 +194,7 @@ Bytes EighthHouseScript::Amounts() const {
 }
 
 ScriptAnswer EighthHouseScript::Grant() {
+    inHouse_ = true;
     ScriptAnswer answer;
     if (settings_.gateObject) {
         answer.messages.push_back(ObjectMessage(*settings_.gateObject));
@@ -234,8 +238,16 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
     std::lock_guard lock(mutex_);
     WireCursor view(message.bytes);
     view.take(8);
-    if (message.type == msg::kViewChange && view.i32() == kHouseView && !view.failed()) {
-        return Grant();
+    if (message.type == msg::kViewChange) {
+        const std::int32_t asked = view.i32();
+        if (view.failed()) {
+            return std::nullopt;
+        }
+        if (asked == kHouseView) {
+            return Grant();
+        }
+        inHouse_ = false;  // leaving; the session's script grants the other view
+        return std::nullopt;
     }
     const std::optional<CommandSeen> command = CommandSent(message);
     if (!command || command->agent.rev != settings_.gateRev || command->agent.slot != settings_.gateSlot) {

@@ -91,7 +91,8 @@ public:
     // The objects bought from the catalogue, as placed in the world.
     std::vector<ObjectFields> Bought() const;
     // The market's quotes of the moment, as sent with each grant of the view
-    // and every 30 seconds; the prices move a step.
+    // and every 30 seconds; the prices move a step. None while the player is
+    // not in the Eighth House: only its visitors are told the prices.
     std::vector<Bytes> MarketQuotes();
 
     static constexpr std::uint32_t kEnterCommand = 37;
@@ -116,6 +117,7 @@ private:
     std::vector<ObjectFields> bought_;
     MarketScript market_;
     bool closed_ = false;
+    bool inHouse_ = false;
 };
 
 }  // namespace peers

@@ -57,8 +57,19 @@ std::optional<ScriptAnswer> NoticeboardScript::Answer(const MessageSeen& message
         return OnPost(message);
     }
     ++listRequests_;
-    answer.messages.push_back(NoticeboardListRecord(0, settings_.serial, settings_.posts, settings_.fault));
+    // Ages are kept as of the board's start (a later post's is negative) and told as of now.
+    std::vector<BoardPost> posts = settings_.posts;
+    const std::int32_t running = MinutesRunning();
+    for (BoardPost& post : posts) {
+        post.ageMinutes += running;
+    }
+    answer.messages.push_back(NoticeboardListRecord(0, settings_.serial, posts, settings_.fault));
     return answer;
+}
+
+std::int32_t NoticeboardScript::MinutesRunning() const {
+    return static_cast<std::int32_t>(
+        std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - start_).count());
 }
 
 // The board's rules: the player's own gate; no empty or shouting text; at
@@ -115,7 +126,8 @@ ScriptAnswer NoticeboardScript::OnPost(const MessageSeen& message) {
     codes_.push_back(code);
     answer.messages.push_back(NoticeboardResultRecord(msg::kNoticePostReply, code));
     if (code == kAccepted) {
-        settings_.posts.insert(settings_.posts.begin(), BoardPost{settings_.ownPlayer, colour, 0, text});
+        settings_.posts.insert(settings_.posts.begin(),
+                               BoardPost{settings_.ownPlayer, colour, -MinutesRunning(), text});
         ++settings_.serial;
         answer.messages.push_back(GameMessage(msg::kNoticeboardChanged, 0, {}));
     }

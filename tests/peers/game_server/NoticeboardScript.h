@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -78,12 +79,15 @@ public:
 private:
     ScriptAnswer OnPost(const MessageSeen& message);
     std::uint32_t Judge(std::int32_t rev, std::int32_t slot, const std::u16string& text) const;
+    // Whole minutes since the board was made: posts age as the board runs.
+    std::int32_t MinutesRunning() const;
 
     mutable std::mutex mutex_;
     Settings settings_;
     std::int32_t listRequests_ = 0;
     std::vector<std::uint32_t> codes_;
     bool closed_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace peers

@@ -194,6 +194,9 @@ int main(int argc, char** argv) {
     peers::EighthHouseScript::Settings houseSettings;
     houseSettings.ownPlayer = static_cast<std::int32_t>(player);
     houseSettings.market.fault = marketFault;
+    // Enough for the realm's player to buy a small object from the catalogue.
+    houseSettings.first = 400.0f;
+    houseSettings.second = 25.0f;
     // The player's gate stands on the home island; "/chat" or its view lets the player in.
     {
         peers::WorldObject gate;
@@ -226,6 +229,7 @@ int main(int argc, char** argv) {
         {roomSettings.member, 1, 12, u"Timber wanted at the north gate, paying in crystal moss."},
         {roomSettings.member, 4, 95, u"Harbour room is open tonight: come and trade."},
         {roomSettings.member, 5, 1440, u"Beware the reefs east of the home islands."}};
+    boardSettings.serial = static_cast<std::uint32_t>(boardSettings.posts.size());  // one serial a post
     peers::NoticeboardScript board(boardSettings);
     peers::WorldScript world(std::move(worldSettings));
     // Conferences, with a second player who joins when invited.
