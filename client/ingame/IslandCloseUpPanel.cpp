@@ -1,7 +1,6 @@
 #include "client/ingame/IslandCloseUpPanel.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "client/display/DisplaySystem.h"
@@ -48,17 +47,9 @@ public:
     void Text(std::string_view text, std::int32_t x, std::int32_t y, std::uint32_t colour) override {
         (void)display_.Text(text, kLabelFont, x, y, -1, colour, 0, false);
     }
-    void KeepCamera() override { kept_ = display_.GetCamera(); }
-    void RestoreCamera() override {
-        if (kept_) {
-            display_.GetCamera() = *kept_;
-            kept_.reset();
-        }
-    }
 
 private:
     DisplaySystem& display_;
-    std::optional<Camera> kept_;
 };
 
 }  // namespace
@@ -184,7 +175,7 @@ void IslandCloseUpPanel::DrawSquare(const Vector3& target) {
     platform::D3DXVECTOR3 savedEye{};
     const bool haveEye = view_->GetCameraPosition(savedEye);
     const platform::D3DXVECTOR3 savedDirection = view_->GetCameraDirection();
-    canvas_->KeepCamera();
+    view_->KeepCamera();
     const platform::D3DXVECTOR3 eye{target.x + kEyeX, target.y + kEyeY, target.z + kEyeZ};
     view_->SetCameraPosition(eye);
     view_->FaceCameraTowards(target);
@@ -209,7 +200,7 @@ void IslandCloseUpPanel::DrawSquare(const Vector3& target) {
         view_->FaceCameraTowards(platform::D3DXVECTOR3{
             savedEye.x + savedDirection.x, savedEye.y + savedDirection.y, savedEye.z + savedDirection.z});
     }
-    canvas_->RestoreCamera();
+    view_->RestoreCamera();
     if (haveViewport) {
         view_->SetViewport(saved);
     }

@@ -27,11 +27,6 @@ public:
     virtual std::int32_t TextWidth(std::string_view text) = 0;
     virtual std::int32_t FontHeight() = 0;
     virtual void Text(std::string_view text, std::int32_t x, std::int32_t y, std::uint32_t colour) = 0;
-    // The display's whole camera (its target, offset and pending turns with the
-    // eye) is kept before the close-up points it and put back after: the view
-    // under the pop-up steers that camera and must find it as it left it.
-    virtual void KeepCamera() {}
-    virtual void RestoreCamera() {}
 };
 
 // The display's own canvas; null without a display.

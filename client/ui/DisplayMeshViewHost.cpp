@@ -69,6 +69,20 @@ void DisplayMeshViewHost::FaceCameraTowards(const platform::D3DXVECTOR3& point) 
     }
 }
 
+void DisplayMeshViewHost::KeepCamera() {
+    if (const DisplaySystem* display = TheDisplay()) {
+        kept_ = display->GetCamera();
+    }
+}
+
+void DisplayMeshViewHost::RestoreCamera() {
+    DisplaySystem* display = TheDisplay();
+    if (display != nullptr && kept_) {
+        display->GetCamera() = *kept_;
+    }
+    kept_.reset();
+}
+
 void DisplayMeshViewHost::UpdateViewFrustum() {
     if (DisplaySystem* display = TheDisplay()) {
         display->UpdateViewFrustum();

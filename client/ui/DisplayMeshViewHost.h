@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "client/display/Camera.h"
 #include "client/ui/MeshView.h"
 
 namespace client {
@@ -15,6 +18,8 @@ public:
     platform::D3DXVECTOR3 GetCameraDirection() override;
     void SetCameraPosition(const platform::D3DXVECTOR3& position) override;
     void FaceCameraTowards(const platform::D3DXVECTOR3& point) override;
+    void KeepCamera() override;
+    void RestoreCamera() override;
     void UpdateViewFrustum() override;
     bool IsMeshAvailable(std::int32_t mesh) override;
     float GetMeshRadius(std::int32_t mesh) override;
@@ -22,6 +27,9 @@ public:
     void RenderMesh(std::int32_t mesh, const platform::D3DXVECTOR3& position,
                     const platform::D3DXVECTOR3& axis, float angle, float scale, std::int32_t flags) override;
     void FlushMeshQueue() override;
+
+private:
+    std::optional<Camera> kept_;
 };
 
 }  // namespace client

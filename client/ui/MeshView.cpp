@@ -36,6 +36,7 @@ void MeshView::Draw(ClipRect clip) {
     host_->GetCameraPosition(eye);
     const platform::D3DXVECTOR3 direction = host_->GetCameraDirection();
     const platform::D3DXVECTOR3 target{eye.x + direction.x, eye.y + direction.y, eye.z + direction.z};
+    host_->KeepCamera();
 
     const float d = host_->GetMeshRadius(mesh_) * (closeUp_ ? 1.0f : 1.5f);
     host_->SetCameraPosition(platform::D3DXVECTOR3{d, d, -d});
@@ -58,6 +59,7 @@ void MeshView::Draw(ClipRect clip) {
 
     host_->SetCameraPosition(eye);
     host_->FaceCameraTowards(target);
+    host_->RestoreCamera();
     if (haveViewport) {
         host_->SetViewport(saved);
     }

@@ -31,6 +31,12 @@ public:
     virtual void SetCameraPosition(const platform::D3DXVECTOR3& position) = 0;
     // Turns the camera at once (up (0, 0, -1)).
     virtual void FaceCameraTowards(const platform::D3DXVECTOR3& point) = 0;
+    // The whole camera (its target, offset and pending turns with the eye) is
+    // kept before a view points it at its own scene and put back after: the
+    // game's view under the window steers that camera and must find it as it
+    // left it. Nothing to keep where there is no camera.
+    virtual void KeepCamera() {}
+    virtual void RestoreCamera() {}
     virtual void UpdateViewFrustum() = 0;
     virtual bool IsMeshAvailable(std::int32_t mesh) = 0;
     virtual float GetMeshRadius(std::int32_t mesh) = 0;

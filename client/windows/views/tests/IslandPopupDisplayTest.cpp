@@ -124,10 +124,21 @@ TEST_F(IslandPopupDisplayTest, AnExpandedPopupOverItsCloseUp) {
 }
 
 TEST_F(IslandPopupDisplayTest, TheDetailsWindowWithRatingsAndNotes) {
+    // The turning model borrows the map's camera too and leaves it as it was.
+    client::Camera& camera = display->GetCamera();
+    camera.SetTarget(platform::D3DXVECTOR3{200.0f, 100.0f, 0.0f});
+    camera.SetPosition(platform::D3DXVECTOR3{200.0f, -300.0f, -400.0f});
+    const platform::D3DXVECTOR3 direction = camera.GetDirection();
+    const platform::D3DXVECTOR3 target = camera.Target();
     ASSERT_TRUE(controller_->ShowIslandDetails(4));
     client::IslandDetailsWindow& details = *controller_->Details();
     details.SetOffset(300, 100);
     const Picture picture = DrawOverGround(kGround);
+    EXPECT_EQ(camera.GetDirection().x, direction.x);
+    EXPECT_EQ(camera.GetDirection().y, direction.y);
+    EXPECT_EQ(camera.GetDirection().z, direction.z);
+    EXPECT_EQ(camera.Target().x, target.x);
+    EXPECT_EQ(camera.Target().y, target.y);
     DisplayTestHarness::SaveTestPng(picture);
     const Rgb body = Channels(picture.At(300 + 20, 100 + 150));
     const Rgb ground = Channels(picture.At(300 + 400, 100 + 150));
