@@ -4,15 +4,18 @@
 // asked and granted, a few frames rendered and saved as a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "client/display/DisplaySystem.h"
+#include "client/orders/PieManager.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/tests/GlDisplaySupport.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/MouseState.h"
 #include "client/world/Agent.h"
 #include "client/world/Island.h"
 #include "tests/peers/game_server/GameServerWire.h"
@@ -45,6 +48,8 @@ protected:
         // The peer's set-up: its 16 x 12 grid.
         ASSERT_TRUE(MakeSmallWorld(16, 12));
         Front().Connection().ownPlayer = kOwnPlayer;
+        // As the negotiation leaves it: the menu knows the world and the player.
+        Session().AttachPieMenu(kOwnPlayer);
     }
 
     // What the client sent goes to the peer's scripts; their answers come
@@ -88,32 +93,40 @@ protected:
         return DisplayTestHarness::Capture(*display->Device());
     }
 
+    // The home square as Ctrl+H shows it: the negotiated home, the run entered,
+    // the square's islands and objects served, the view granted.
+    void EnterHomeSquare() {
+        client::GameSession& session = Session();
+        // What the negotiation hands over: the home island and its square.
+        session.Views().Home().island = kHomeIsland;
+        client::NegotiatedSession& negotiated = Front().Negotiated();
+        negotiated.homeSquareX = kHomeX;
+        negotiated.homeSquareY = kHomeY;
+        negotiated.homeSquareIndex = kHomeX + kHomeY * 16;
+        EnterRun();
+        ServeSquare(session.Views().Home().squareIndex);  // the home square's islands and objects arrive
+        client::ClientTheatre& theatre = *session.Theatre();
+        ASSERT_NE(theatre.GetIsland(kHomeIsland), nullptr);
+        ASSERT_NE(theatre.FindAgent(client::AgentId{1, 10}), nullptr);
+        ASSERT_EQ(session.Views().Current(), client::kViewStatus);
+        theatre.SetGameClock(12 * 3600, 10);  // noon: the sky is lit
+
+        ASSERT_TRUE(session.DispatchUIEvent(4, 0));  // Ctrl+H
+        Serve();                                     // the peer grants view 3 on the home square
+        ASSERT_EQ(session.Views().Current(), client::kViewDetail);
+        ASSERT_EQ(session.Views().DetailSquare(), session.Views().Home().squareIndex);
+        ASSERT_EQ(session.Services().camera->FocusIsland(), kHomeIsland);
+    }
+
     std::optional<shelltest::ShippedAssetsOnGl> installed_;
     peers::WorldScript world_;
     peers::SessionScript session_;
 };
 
 TEST_F(DetailViewDisplayTest, HomeShowsTheHomeSquaresIslandsAndAgentsUnderTheSky) {
+    ASSERT_NO_FATAL_FAILURE(EnterHomeSquare());
     client::GameSession& session = Session();
-    // What the negotiation hands over: the home island and its square.
-    session.Views().Home().island = kHomeIsland;
-    client::NegotiatedSession& negotiated = Front().Negotiated();
-    negotiated.homeSquareX = kHomeX;
-    negotiated.homeSquareY = kHomeY;
-    negotiated.homeSquareIndex = kHomeX + kHomeY * 16;
-    EnterRun();
-    ServeSquare(session.Views().Home().squareIndex);  // the home square's islands and objects arrive
     client::ClientTheatre& theatre = *session.Theatre();
-    ASSERT_NE(theatre.GetIsland(kHomeIsland), nullptr);
-    ASSERT_NE(theatre.FindAgent(client::AgentId{1, 10}), nullptr);
-    ASSERT_EQ(session.Views().Current(), client::kViewStatus);
-    theatre.SetGameClock(12 * 3600, 10);  // noon: the sky is lit
-
-    ASSERT_TRUE(session.DispatchUIEvent(4, 0));  // Ctrl+H
-    Serve();                                     // the peer grants view 3 on the home square
-    ASSERT_EQ(session.Views().Current(), client::kViewDetail);
-    ASSERT_EQ(session.Views().DetailSquare(), session.Views().Home().squareIndex);
-    ASSERT_EQ(session.Services().camera->FocusIsland(), kHomeIsland);
 
     Picture picture;
     for (int frame = 0; frame < 3; ++frame) {
@@ -145,6 +158,69 @@ TEST_F(DetailViewDisplayTest, HomeShowsTheHomeSquaresIslandsAndAgentsUnderTheSky
         }
     }
     EXPECT_GT(green, 20);
+}
+
+// The player's own hand on the mouse: the button pressed beside the hall,
+// dragged past the watchtower and let go, through the application's input.
+TEST_F(DetailViewDisplayTest, ABoxDraggedOverOwnBuildingsSelectsThem) {
+    ASSERT_NO_FATAL_FAILURE(EnterHomeSquare());
+    client::GameSession& session = Session();
+    client::ClientTheatre& theatre = *session.Theatre();
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+    }
+    const client::AgentId buildings[] = {{1, 10}, {1, 20}};  // "Harbour Hall" and "Reach Watchtower"
+    std::int32_t left = kWidth;
+    std::int32_t top = kHeight;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    for (const client::AgentId& id : buildings) {
+        client::Agent* building = theatre.FindAgent(id);
+        ASSERT_NE(building, nullptr);
+        ASSERT_FALSE(building->IsSelected());
+        // The box takes what it holds the middle of.
+        platform::D3DXVECTOR3 point = building->GetMeshCentre();
+        ASSERT_TRUE(display->ProjectToScreen(point));
+        left = std::min(left, static_cast<std::int32_t>(point.x) - 40);
+        top = std::min(top, static_cast<std::int32_t>(point.y) - 40);
+        right = std::max(right, static_cast<std::int32_t>(point.x) + 40);
+        bottom = std::max(bottom, static_cast<std::int32_t>(point.y) + 40);
+    }
+    left = std::max(left, 1);
+    top = std::max(top, 1);
+    right = std::min(right, kWidth - 2);
+    bottom = std::min(bottom, kHeight - 2);
+    ASSERT_LT(left + 4, right);
+    ASSERT_LT(top + 4, bottom);
+
+    client::MirelUI& app = *application;
+    client::MouseState& mouse = *client::TheMouseState();
+    window.MovePointer(left, top);
+    app.UpdateInput();
+    Frame();
+    mouse.SetButton(client::MouseState::Button::Left, true);
+    app.UpdateInput();
+    Frame();
+    window.MovePointer(right, bottom);
+    app.UpdateInput();
+    Frame();
+    app.UpdateInput();
+    const Picture dragging = Frame();
+    EXPECT_TRUE(theatre.DragBoxValid());
+    DisplayTestHarness::SaveTestPng(dragging, "detail_drag_box");
+
+    mouse.SetButton(client::MouseState::Button::Left, false);
+    app.UpdateInput();
+    Frame();
+    app.UpdateInput();
+    Frame();
+    EXPECT_FALSE(theatre.Dragging());
+    for (const client::AgentId& id : buildings) {
+        EXPECT_TRUE(theatre.FindAgent(id)->IsSelected()) << id.id;
+    }
+    EXPECT_GE(session.Services().pieMenu->Selection().Count(), 2);
+    EXPECT_FALSE(theatre.FindAgent(client::AgentId{1, 11})->IsSelected())
+        << "the runner stands below the box";
 }
 
 }  // namespace
