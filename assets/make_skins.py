@@ -444,7 +444,55 @@ def eighth_house():
     c.triangle(219, 15, 18, True, (255, 255, 255, 255))
     # Amount bar (0, 198) 220 x 53.
     c.rounded(0, 198, 220, 251, (16, 40, 70, 255), (90, 170, 220, 255), 5)
+    action_strips(c)
     return c
+
+
+def arrow(c, x0, cy, length, colour, rightwards=True):
+    """A horizontal arrow `length` long on the row `cy`."""
+    if rightwards:
+        c.fill(x0, cy - 1, x0 + length - 4, cy + 1, colour)
+        tip = x0 + length - 1
+        for i in range(5):
+            c.fill(tip - i, cy - i, tip - i + 1, cy + i, colour)
+    else:
+        c.fill(x0 + 4, cy - 1, x0 + length, cy + 1, colour)
+        for i in range(5):
+            c.fill(x0 + i, cy - i, x0 + i + 1, cy + i, colour)
+
+
+def action_strips(c):
+    """The Perform Action rows' strips, 178 x 20, over the foot of the offer
+    line they share its background with (covering its price icons): what each
+    action does, in pictures. Exchange (0, 173), transfer (0, 151), gift (0, 129)."""
+    fill = (44, 76, 112, 255)
+    rim = (120, 170, 210, 255)
+    moss = (70, 200, 120, 255)
+    water = (70, 140, 230, 255)
+    ink = (200, 230, 250, 255)
+    gold = (250, 222, 130, 255)
+    for y in (129, 151, 173):
+        c.rounded(0, y, 178, y + 20, fill, rim, 4, open_sides="t")
+    # Exchange: moss and water, each way.
+    cy = 173 + 9
+    c.disc(14, cy, 6, moss)
+    arrow(c, 26, cy - 3, 22, ink)
+    arrow(c, 26, cy + 4, 22, ink, rightwards=False)
+    c.disc(60, cy, 6, water)
+    # Transfer: both resources to another player.
+    cy = 151 + 9
+    c.disc(14, cy, 6, moss)
+    c.disc(30, cy, 6, water)
+    arrow(c, 42, cy, 22, ink)
+    c.disc(76, cy - 4, 3.5, ink)
+    c.rounded(70, cy, 83, cy + 8, ink, ink, 3)
+    # Gift: water to the Eighth House.
+    cy = 129 + 9
+    c.disc(14, cy, 6, water)
+    arrow(c, 26, cy, 22, ink)
+    c.triangle(53, cy - 7, 15, True, gold)
+    c.fill(55, cy + 1, 66, cy + 8, gold)
+    c.fill(59, cy + 3, 62, cy + 8, fill)
 
 
 def eighth_house_pages():
@@ -588,8 +636,13 @@ def eighth_house_title():
     title_band(c, 0, 70, 212, 138)
     gold = (250, 222, 130, 255)
     shade = (40, 28, 8, 255)
-    lettering(c, "EIGHTH", 89, 20, 4, gold, shade)
-    lettering(c, "HOUSE", 106, 90, 4, gold, shade)
+    # The name stays on the left part: the right one lies behind the amounts
+    # (window x 204: its x 26 on, rows 6, 27 and 50) and the gate button (its (3, 46)).
+    lettering(c, "EIGHTH", 89, 8, 3, gold, shade)
+    lettering(c, "HOUSE", 89, 36, 3, gold, shade)
+    # Beside the two amounts, their resources: crystal moss, then water.
+    c.disc(14, 70 + 12, 5, (70, 200, 120, 255))
+    c.disc(14, 70 + 33, 5, (70, 140, 230, 255))
     home_buttons(c)
     home_marker(c, 192, 0)
     return c

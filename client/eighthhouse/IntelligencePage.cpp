@@ -10,6 +10,7 @@
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/HelpManager.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollView.h"
@@ -187,7 +188,16 @@ std::string IntelligencePage::HelpText(std::int32_t code) const {
             id = entry.help;
         }
     }
-    return GetOwner().Host().HelpText(id).value_or(kNoHelp);
+    const std::optional<std::string> help = GetOwner().Host().HelpText(id);
+    if (!help) {
+        return kNoHelp;
+    }
+    // The panels are plain text: the index's mark-up would show as written.
+    std::string plain = HelpManager::StripMarkup(*help);
+    while (!plain.empty() && (plain.back() == ' ' || plain.back() == '\n')) {
+        plain.pop_back();
+    }
+    return plain;
 }
 
 void IntelligencePage::SetSize(std::int32_t width, std::int32_t height) {

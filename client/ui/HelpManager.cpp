@@ -312,17 +312,7 @@ std::string HelpManager::GetItemTip(std::int32_t classId) const {
     if (classTable_ == nullptr || entry == nullptr) {
         return kNoHelpText;
     }
-    std::string plain;
-    bool inTag = false;
-    for (const char c : *entry) {
-        if (c == '<') {
-            inTag = true;
-        } else if (c == '>') {
-            inTag = false;
-        } else if (!inTag) {
-            plain.push_back(c);
-        }
-    }
+    std::string plain = StripMarkup(*entry);
     static constexpr std::string_view kUnitList = "Unit List";
     for (std::size_t at = plain.find(kUnitList); at != std::string::npos; at = plain.find(kUnitList, at)) {
         plain.erase(at, kUnitList.size());
@@ -334,6 +324,21 @@ std::string HelpManager::GetItemTip(std::int32_t classId) const {
     CutTo(tip, kDescriptionLimit);
     CapitaliseFirst(tip);
     return tip;
+}
+
+std::string HelpManager::StripMarkup(std::string_view text) {
+    std::string plain;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<') {
+            inTag = true;
+        } else if (c == '>') {
+            inTag = false;
+        } else if (!inTag) {
+            plain.push_back(c);
+        }
+    }
+    return plain;
 }
 
 std::optional<std::string> HelpManager::PicturePath(std::int32_t id, const char* suffix) const {

@@ -94,6 +94,8 @@ public:
     // The stored form of an entry's text: control characters become blanks,
     // "\n" a line feed, any other backslash pair a blank.
     static std::string ConvertText(std::string_view text);
+    // The text without its tags, for places that show plain text.
+    static std::string StripMarkup(std::string_view text);
 
 private:
     // false for an error line.

@@ -28,6 +28,7 @@
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
+#include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/ScrollView.h"
@@ -179,6 +180,23 @@ TEST_F(EighthHouseDisplayTest, PerformActionWithSelectorAndBars) {
     // The selector's plate is framed left of its list.
     const Rgb plate = Channels(picture.At(selector.GetAbsoluteX() + 1, selector.GetAbsoluteY() + 40));
     EXPECT_GT(plate.r + plate.g + plate.b, 60);
+    // An action row's strip covers the offer line's price icons: where the
+    // water price's icon would be, the row is as plain as further right.
+    for (const auto& row : page.Rows()) {
+        const Rgb icon = Channels(picture.At(row->GetAbsoluteX() + 91, row->GetAbsoluteY() + 28));
+        const Rgb plain = Channels(picture.At(row->GetAbsoluteX() + 120, row->GetAbsoluteY() + 28));
+        EXPECT_NEAR(icon.b, plain.b, 12) << row->Kind();
+    }
+    // The title's right part is a plain plate behind the amounts: no gold
+    // lettering beside the water amount, whose line it would cover.
+    const std::int32_t waterRight =
+        window.GetConversionButton().GetAbsoluteX() + window.GetConversionButton().GetWidth();
+    for (std::int32_t x = waterRight + 4; x < 380; x += 3) {
+        for (std::int32_t y = 24; y < 44; y += 2) {
+            const Rgb behind = Channels(picture.At(x, y));
+            EXPECT_FALSE(behind.r > 180 && behind.g > 150 && behind.b < 160) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

@@ -136,6 +136,9 @@ TEST_F(IntelligenceTest, HelpTextsComeFromTheIndexWithAFallback) {
     EXPECT_EQ(Page().HelpText(1202), "no entry -80");
     EXPECT_EQ(Page().HelpText(4801), "no entry -68");
     EXPECT_EQ(Page().HelpText(999), "General");
+    // The panels are plain text: the index's mark-up is taken out, its words and breaks kept.
+    host.helpTexts[-60] = "<h1>Above you</h>\nTheir <a href=5>score</a>.\n\n<a href=-70>More</a> ";
+    EXPECT_EQ(Page().HelpText(800), "Above you\nTheir score.\n\nMore");
     host.hasHelp = false;
     EXPECT_EQ(Page().HelpText(802), "Cannot find additional help on this item");
 }

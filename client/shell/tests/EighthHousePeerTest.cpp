@@ -186,6 +186,13 @@ TEST_F(EighthHousePeerTest, TheGateLetsThePlayerInAndSellsANewspaperSection) {
     EXPECT_EQ(paper.Headlines().size(), 13u);
     EXPECT_FLOAT_EQ(Window().SecondAmount(), 4.0f);  // the general edition costs 1
     EXPECT_EQ(house_->Orders(), (std::vector<std::uint32_t>{49}));
+    // Dated inside the realm's game, and the salesman's relic is named by the class file.
+    for (const auto& headline : paper.Headlines()) {
+        const std::string& dated = headline->GetHeadlineText().GetText();
+        EXPECT_EQ(dated.substr(dated.size() - 5), " 2004") << dated;
+        EXPECT_EQ(headline->GetItemText().GetText().find("Unknown object"), std::string::npos)
+            << headline->GetItemText().GetText();
+    }
     // A bribe removes an own item: its order goes to the gate.
     std::int32_t bribed = -1;
     for (const auto& headline : paper.Headlines()) {
@@ -226,6 +233,8 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
         std::uint32_t order;
         std::vector<std::uint32_t> values;
         float secondAfter;
+        // What the server then tells in the chat window; empty for none.
+        std::string report = {};
     } cases[] = {
         {"intelligence about a player",
          [&] {
@@ -235,7 +244,8 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
          },
          28,
          {FloatBits(2400.0f), FloatBits(12.0f), 0},
-         52.0f},
+         52.0f,
+         "Eighth House: The ranking places player 12 third."},
         {"intelligence about the world",
          [&] {
              BuyIntelligence(802);
@@ -243,7 +253,8 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
          },
          28,
          {FloatBits(802.0f), FloatBits(-1.0f), 0},
-         44.0f},
+         44.0f,
+         "Eighth House: 14 islands of the map are still unclaimed."},
         {"a bearing",
          [&] { bearing.OnButtonClicked(&bearing.GetLockLine().GetBuyButton()); },
          29,
@@ -289,6 +300,16 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
         EXPECT_EQ(house_->OrderValues().back(), c.values) << c.what;
         ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == c.secondAfter; })) << c.what;
         EXPECT_EQ(action.GetStatusLine().GetText().GetText(), client::UiText(502)) << c.what;
+        if (!c.report.empty()) {
+            const auto told = [&] {
+                return std::any_of(
+                    watch.chatLines.begin(), watch.chatLines.end(), [&](const std::string& line) {
+                        return line.size() >= c.report.size() &&
+                               line.compare(line.size() - c.report.size(), c.report.size(), c.report) == 0;
+                    });
+            };
+            EXPECT_TRUE(StepUntil(told)) << c.what << testing::PrintToString(watch.chatLines);
+        }
     }
     for (const std::uint32_t code : log.TakeCodes()) {
         EXPECT_NE(code, client::kLogBadRunRecord);

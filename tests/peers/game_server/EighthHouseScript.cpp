@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
+#include "tests/peers/game_server/ChatWire.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/WorldWire.h"
 
@@ -65,7 +67,51 @@ std::optional<float> CatalogueCost(std::int32_t classId, std::int32_t extra) {
     return std::nullopt;
 }
 
+// The papers' stamps fall inside the realm's game, which began on 1 January 2004.
+constexpr std::uint32_t kGameStart = 1072915200;  // 2004-01-01 00:00 UTC
+constexpr std::int32_t kSoldRelic = 91;           // the class a travelling salesman sold
+
+// A float from the client as a whole number; -1 when it is none.
+std::int32_t Whole(float value) {
+    return std::isfinite(value) && std::abs(value) < 1.0e6f ? static_cast<std::int32_t>(value) : -1;
+}
+
+// What a piece of intelligence tells, by its item code; `target` is the chosen player.
+std::string ReportOf(std::int32_t code, std::int32_t target) {
+    const std::string player = "player " + std::to_string(target);
+    switch (code) {
+        case 800:
+            return "The player ranked just above you has a score of 1840.";
+        case 801:
+            return "The player ranked just below you has a score of 960.";
+        case 802:
+            return "14 islands of the map are still unclaimed.";
+        case 1200:
+            return "The highest score, 4120, is held by player 12.";
+        case 1201:
+            return "A good remote island for a colony lies at square 12, 9.";
+        case 1202:
+            return "A battle is being fought near square 5, 6.";
+        case 2400:
+            return "The ranking places " + player + " third.";
+        case 2401:
+            return "The score of " + player + " is 2210.";
+        case 4800:
+            return "The empire of " + player + " holds 14 objects on 2 islands; it last attacked player 7.";
+        case 4801:
+            return "One of the islands of " + player + " lies at square 4, 11.";
+        default:
+            return "Nothing is known about that.";
+    }
+}
+
 }  // namespace
+
+Bytes IntelligenceReport(std::int32_t code, std::int32_t target) {
+    ChatFields server;
+    server.sender = 0;  // the server speaking
+    return ChatMessage(server, kHouseSpeaker, ReportOf(code, target));
+}
 
 std::optional<HouseFault> HouseFaultNamed(const std::string& name) {
     static const std::pair<const char*, HouseFault> kNames[] = {
@@ -216,8 +262,10 @@ std::vector<NewsItemFields> EighthHouseScript::Edition() const {
         if (std::find(bribed_.begin(), bribed_.end(), 100 + kind) != bribed_.end()) {
             continue;
         }
-        items.push_back({static_cast<std::uint32_t>(1700000000 + 3600 * kind), ownDeed ? own : 12,
-                         kind == 5 || kind == 6 ? -1 : (ownDeed ? 12 : own), kind, 2.0f, 100 + kind});
+        // Nine days into the game, an hour apart.
+        items.push_back({kGameStart + 9u * 86400u + 3600u * static_cast<std::uint32_t>(kind),
+                         ownDeed ? own : 12, kind == 5 || kind == 6 ? -1 : (ownDeed ? 12 : own), kind,
+                         kind == 9 ? static_cast<float>(kSoldRelic) : 2.0f, 100 + kind});
     }
     return items;
 }
@@ -337,6 +385,9 @@ ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value
         if (order == 51) {
             // The bribed item leaves the paper, which comes again without it.
             bribed_.push_back(static_cast<std::int32_t>(value));
+        }
+        if (order == 28) {
+            answer.messages.push_back(IntelligenceReport(Whole(value), Whole(std::bit_cast<float>(value2))));
         }
         if (order == 49 || order == 51) {
             const float section = order == 49 ? value : std::bit_cast<float>(value2);

@@ -43,6 +43,11 @@ Bytes HouseAmounts(std::int32_t rev, std::int32_t slot, float first, float secon
 Bytes OrderReply(bool accepted, std::int32_t rev, std::int32_t slot, std::uint32_t order,
                  std::int32_t code = 0);
 
+// The name the server's intelligence reports come under.
+inline constexpr const char* kHouseSpeaker = "Eighth House";
+// A bought piece of intelligence: a server chat line (0x3000) with what it tells.
+Bytes IntelligenceReport(std::int32_t code, std::int32_t target);
+
 // One news item as the server sends it (28 bytes).
 struct NewsItemFields {
     std::uint32_t time = 0;
@@ -57,7 +62,8 @@ Bytes NewsItems(std::uint32_t section, const std::vector<NewsItemFields>& items,
 
 // The player's gate: the gate command (37) or its view request lets the
 // player in with two amounts and the market's quotes; orders through the
-// gate are accepted and paid from the amounts; a newspaper order brings its
+// gate are accepted and paid from the amounts; intelligence (28) brings its
+// report as a server chat line; a newspaper order brings its
 // items, a market order (55) its purchase reports before the acceptance, and
 // an object bought from the catalogue appears beside the gate. Answers before
 // the world's script, which accepts every other order. Thread-safe.
