@@ -444,7 +444,29 @@ def eighth_house():
     c.triangle(219, 15, 18, True, (255, 255, 255, 255))
     # Amount bar (0, 198) 220 x 53.
     c.rounded(0, 198, 220, 251, (16, 40, 70, 255), (90, 170, 220, 255), 5)
+    ship_gauges(c)
     return c
+
+
+def ship_gauges(c):
+    """The ship panel's gauges share this sheet: dial face (0, 81) 64 x 64 and bar
+    face (0, 81) 28 x 64 run through the caption bar and status line above, so only
+    the rows between and below them are theirs; the markers are small enough to sit
+    at the caption's and status line's left ends, clear of their texts."""
+    face = (8, 24, 44, 255)
+    c.fill(0, 108, 64, 112, face)
+    c.fill(0, 128, 64, 145, face)
+    # Scale ticks along the faces' bottom.
+    for x in range(4, 64, 6):
+        c.fill(x, 141 if x % 12 == 4 else 143, x + 1, 145, (90, 150, 200, 255))
+    # The needle (10, 82) 10 x 10 is a dot; the rising marker (10, 82) 20 x 10 is that dot
+    # with an arrow head beside it.
+    c.disc(15, 87, 2.5, (255, 255, 255, 255))
+    c.triangle(20, 85, 7, True, (90, 235, 130, 255))
+    # Falling marker (10, 122) 20 x 10, below the status line's text.
+    c.triangle(17, 128, 7, False, (240, 110, 70, 255))
+    # Steady marker (10, 182) 20 x 10.
+    c.fill(12, 185, 28, 189, (230, 230, 230, 255))
 
 
 def eighth_house_pages():
