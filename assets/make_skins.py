@@ -444,6 +444,9 @@ def eighth_house():
     c.triangle(219, 15, 18, True, (255, 255, 255, 255))
     # Amount bar (0, 198) 220 x 53.
     c.rounded(0, 198, 220, 251, (16, 40, 70, 255), (90, 170, 220, 255), 5)
+    # The ship panel is never shown in the game; the action strips, painted
+    # last, win where the two share pixels.
+    ship_gauges(c)
     action_strips(c)
     return c
 
@@ -493,6 +496,24 @@ def action_strips(c):
     c.triangle(53, cy - 7, 15, True, gold)
     c.fill(55, cy + 1, 66, cy + 8, gold)
     c.fill(59, cy + 3, 62, cy + 8, fill)
+
+
+def ship_gauges(c):
+    """The ship panel's gauges share this sheet: dial face (0, 81) 64 x 64 and bar
+    face (0, 81) 28 x 64 run through the caption bar and status line above, so only
+    the rows between and below them are theirs."""
+    face = (8, 24, 44, 255)
+    c.fill(0, 108, 64, 112, face)
+    c.fill(0, 128, 64, 145, face)
+    # Scale ticks along the faces' bottom.
+    for x in range(4, 64, 6):
+        c.fill(x, 141 if x % 12 == 4 else 143, x + 1, 145, (90, 150, 200, 255))
+    # The needle and the rising marker (10, 82) lie on every window's caption bar,
+    # which is left clean: the panel is never shown in the game.
+    # Falling marker (10, 122) 20 x 10, below the status line's text.
+    c.triangle(17, 128, 7, False, (240, 110, 70, 255))
+    # Steady marker (10, 182) 20 x 10.
+    c.fill(12, 185, 28, 189, (230, 230, 230, 255))
 
 
 def eighth_house_pages():

@@ -119,6 +119,10 @@ bool ClientTheatre::LoadIslandDatabase() {
         // Its first part is read; the rest would be lost by a save.
         ClientMessageLog::Log(core::TheLog(), kLogIslandDatabase, 0, "[LOAD] - too large");
     }
+    if (file.empty()) {
+        // An empty file (as a transfer with nothing stored leaves it) holds nothing to keep.
+        islandDatabaseRefused_ = false;
+    }
     platform::ByteReader in(file);
     const std::int32_t version = in.i32();
     if (!in.ok()) {

@@ -10,11 +10,13 @@
 #include "client/shell/InGameWindows.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatusActions.h"
+#include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/windows/views/CombatManager.h"
+#include "client/windows/views/CombatRecords.h"
 #include "client/windows/views/InGameCombatManager.h"
 #include "client/windows/views/InGameScoreWindows.h"
 #include "client/windows/views/ScoreDeltaWindow.h"
@@ -112,6 +114,22 @@ TEST_F(ScoreWindowsSessionTest, TheCombatManagerShowsTheFiguresByAcmAndIsSavedWi
     EXPECT_TRUE(Combat().Window()->IsVisible());
 }
 
+TEST_F(ScoreWindowsSessionTest, TheCombatManagerAndTheDeltasFirstOpenApart) {
+    ASSERT_NE(Combat().Window(), nullptr);
+    ASSERT_NE(Deltas().Window(), nullptr);
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/acm", 0));
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/deltas", 0));
+    const client::Window& a = *Combat().Window();
+    const client::Window& b = *Deltas().Window();
+    const bool apartX =
+        a.GetOffsetX() + a.GetWidth() <= b.GetOffsetX() || b.GetOffsetX() + b.GetWidth() <= a.GetOffsetX();
+    const bool apartY =
+        a.GetOffsetY() + a.GetHeight() <= b.GetOffsetY() || b.GetOffsetY() + b.GetHeight() <= a.GetOffsetY();
+    EXPECT_TRUE(apartX || apartY) << a.GetOffsetX() << "," << a.GetOffsetY() << " " << a.GetWidth() << "x"
+                                  << a.GetHeight() << " / " << b.GetOffsetX() << "," << b.GetOffsetY() << " "
+                                  << b.GetWidth() << "x" << b.GetHeight();
+}
+
 TEST_F(ScoreWindowsSessionTest, TheCombatManagersGroupsAreThePieMenusAndKeptWithTheGame) {
     ASSERT_NE(Combat().Window(), nullptr);
     client::CombatManager& window = *Combat().Window();
@@ -144,6 +162,55 @@ TEST_F(ScoreWindowsSessionTest, TheCombatManagersGroupsAreThePieMenusAndKeptWith
     char stored[300] = {};
     ASSERT_TRUE(core::TheSettings()->ReadStringBuf(name, stored, sizeof stored));
     EXPECT_EQ(std::string(stored).substr(0, 10), "11:4|-1:0|");
+}
+
+// The first session of a new game: the world discarded the local databases, and
+// the combat manager reads nothing kept for the earlier game.
+class NewGameCombatTest : public runtest::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        InstallClassFile();
+        client::SessionSetupMsg setup;
+        setup.gridWidth = 10;
+        setup.gridHeight = 10;
+        setup.islandTableSize = 64;
+        setup.agentTableSize = 256;
+        setup.playerTableSize = 64;
+        setup.squareSize = 1000.0f;
+        setup.scale = 1.0f;
+        setup.ticksPerSecond = 10;
+        setup.sessionNumber = 1;
+        client::TheatreWorld::Inputs inputs = client::TheatreWorld::SessionInputs(Session(), folder().str());
+        inputs.ownPlayer = 7;
+        Session().SetWorld(client::TheatreWorld::Create(setup, std::move(inputs)));
+        ASSERT_NE(Session().World(), nullptr);
+        EnterRun();
+    }
+    client::CombatManager* Window() {
+        return Session().Windows().Find<client::InGameCombatManager>()->Window();
+    }
+    bool Figures(std::int32_t kg) {
+        return Dispatch(RecordWriter(0x3028, 97).I32(44, kg).I32(44 + 28, 3).Record());
+    }
+};
+
+TEST_F(NewGameCombatTest, TheFirstFiguresAreTheBaselinesAndNothingStoredIsRead) {
+    ASSERT_TRUE(Session().Theatre()->DatabaseReset());
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_TRUE(Window()->GroupsLoaded());
+    ASSERT_TRUE(Figures(40));
+    EXPECT_EQ(Window()->SavedValue(1), 40);
+    ASSERT_TRUE(Figures(46));
+    EXPECT_EQ(Window()->SavedValue(1), 40) << "only the first figures set the baseline";
+    // A value stored for the earlier game stays unread when the windows are made again.
+    const std::string prefix = Window()->PlayerPrefix();
+    Session().SaveInGameUI();
+    ASSERT_NE(core::TheSettings(), nullptr);
+    ASSERT_TRUE(core::TheSettings()->WriteLong(client::CombatValueName(prefix, "SVAL", 1), 99));
+    Session().CreateInGameUI();
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_NE(Window()->SavedValue(1), 99);
 }
 
 }  // namespace

@@ -36,8 +36,15 @@ constexpr std::uint32_t kStoredTextBuffer = 256;
 constexpr std::int32_t kSplit = 146;
 constexpr std::int32_t kRow = 15;
 constexpr std::int32_t kStatusTop = 51;
-constexpr std::int32_t kDefaultY = 210;
+// Below the score delta window's first place (y 210, 184 high), so the two never open on one spot.
+constexpr std::int32_t kDefaultY = 210 + 184 + 4;
 constexpr std::int32_t kNoCountText = 1210;
+// Text buttons stand clear of the window's right border.
+constexpr std::int32_t kTextButtonRight = 6;
+// The value text's distance from the right and the least distance of a row's CLR button.
+constexpr std::int32_t kValueRight = 8;
+constexpr std::int32_t kClearRight = 44;
+constexpr std::string_view kWaiting = "Waiting...";
 
 struct PanelSpec {
     std::int32_t title;
@@ -123,7 +130,7 @@ CombatManager::CombatManager(const core::SettingsStore* settings, std::int32_t c
         DeltaRow& row = deltas_[static_cast<std::size_t>(r)];
         row.label = Label(UiText(571 + r), 8, 0);
         AddChild(row.label.get());
-        row.value = Label("0", 8, 0);
+        row.value = Label("0", kValueRight, 0);
         row.value->SetHorizontalAnchor(kAnchorFar);
         AddChild(row.value.get());
         row.clear = MakeClearButton("CLR ", 881);
@@ -133,9 +140,15 @@ CombatManager::CombatManager(const core::SettingsStore* settings, std::int32_t c
     const auto joinedWidth = [](std::int32_t a, std::int32_t b, std::int32_t c) {
         AnsiText measure;
         measure.SetText(UiText(a) + UiText(b) + UiText(c));
-        return measure.GetTextWidth() + 12;
+        return measure.GetTextWidth() + 12 + (kTextButtonRight - 1);
     };
     nameColumn_ = std::max(joinedWidth(1205, 1206, 1207), joinedWidth(1207, 1208, 1209));
+    {
+        // CLR stands left of the widest value the row shows before figures come.
+        AnsiText measure;
+        measure.SetText(kWaiting);
+        clearRight_ = std::max(kClearRight, kValueRight + measure.GetTextWidth() + 4);
+    }
     buttonColumn_ = nameColumn_ + 68;
     for (std::int32_t g = 0; g < kGroups; ++g) {
         GroupRow& row = groups_[static_cast<std::size_t>(g)];
@@ -150,7 +163,7 @@ CombatManager::CombatManager(const core::SettingsStore* settings, std::int32_t c
         AddChild(row.count.get());
         row.name = MakeNameField();
         AddChild(row.name.get());
-        std::int32_t offset = 1;
+        std::int32_t offset = kTextButtonRight;
         for (std::int32_t b = 0; b < 3; ++b) {
             row.buttons[static_cast<std::size_t>(b)] = MakeTextButton(1205 + b, offset);
         }
@@ -163,7 +176,7 @@ CombatManager::CombatManager(const core::SettingsStore* settings, std::int32_t c
         AddChild(row.label.get());
         row.name = MakeNameField();
         AddChild(row.name.get());
-        std::int32_t offset = 1;
+        std::int32_t offset = kTextButtonRight;
         for (std::int32_t b = 0; b < 3; ++b) {
             row.buttons[static_cast<std::size_t>(b)] = MakeTextButton(1207 + b, offset);
         }
@@ -253,8 +266,8 @@ void CombatManager::Relayout() {
         row.clear->SetVisible(delta && r < 4);
         if (delta) {
             row.label->SetOffset(8, y);
-            row.value->SetOffset(8, y);
-            row.clear->SetOffset(44, y + 1);
+            row.value->SetOffset(kValueRight, y);
+            row.clear->SetOffset(clearRight_, y + 1);
             y += kRow;
         }
     }
@@ -502,7 +515,7 @@ void CombatManager::Update(const CombatWorldView& world) {
         // In 64 bits: a baseline far from the figure still gives its true difference.
         SetText(*deltas_[static_cast<std::size_t>(r)].value,
                 figuresKnown_ ? std::to_string(std::int64_t{Figure(r)} - saved_[static_cast<std::size_t>(r)])
-                              : std::string("Waiting..."));
+                              : std::string(kWaiting));
     }
     for (auto& cell : cells_) {
         cell->SetActive(world.detailView);

@@ -164,6 +164,7 @@ private:
     // The least width of the window's right part: the name fields and their buttons.
     std::int32_t buttonColumn_ = 0;
     std::int32_t nameColumn_ = 0;
+    std::int32_t clearRight_ = 0;
     std::int32_t width_ = 292;
     std::array<std::unique_ptr<CombatPanelHeader>, kPanels> headers_;
     std::array<bool, kPanels> shown_{true, true, true, true};

@@ -23,8 +23,9 @@ void InGameCombatManager::Create(InGameHost& host) {
     window_->SetSession(this);
     window_->SetVisible(false);
     AddToRoot(*window_);
-    // NOTE: the world keeps no new-game flag yet, so the stored baselines are always read.
-    window_->LoadSettings(false);
+    // Local databases discarded for another game: nothing stored per player belongs to this one.
+    const ClientTheatre* theatre = host.Theatre();
+    window_->LoadSettings(theatre != nullptr && theatre->DatabaseReset());
 }
 
 void InGameCombatManager::Save() {

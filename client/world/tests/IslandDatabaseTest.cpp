@@ -202,6 +202,32 @@ TEST(IslandDatabase, ARefusedFileIsNeverSavedOver) {
     }
 }
 
+// An empty file left where the database belongs (a transfer with nothing
+// stored) is replaced by the first save, so notes typed in a session survive it.
+TEST(IslandDatabase, AnEmptyFileIsReplacedAndTheNotesComeBack) {
+    WorldFolder world;
+    std::filesystem::create_directories(DatabaseFile(world).parent_path());
+    testsupport::WriteFile(DatabaseFile(world), "");
+    {
+        testsupport::LogCapture log;
+        auto theatre = world.Make();
+        EXPECT_EQ(log.CountOf(client::kLogIslandDatabase), 1u) << "the empty file is still reported";
+        ASSERT_TRUE(theatre->CreateIslandFS(Record(4, 8, 2, 2)));
+        theatre->GetIsland(4)->SetNotes("met a trader here");
+        theatre->GetIsland(4)->SetResource(2, 7.0f);
+        EXPECT_TRUE(theatre->SaveIslandDatabase());
+        EXPECT_EQ(ReadAll(DatabaseFile(world)).size(), 404u);
+        theatre->GetIsland(4)->SetNotes("met a trader here, twice");
+    }
+    EXPECT_EQ(ReadAll(DatabaseFile(world)).size(), 404u) << "the teardown writes it too";
+    auto theatre = world.Make();
+    ASSERT_NE(theatre->GetIsland(4), nullptr);
+    EXPECT_EQ(theatre->GetIsland(4)->Notes(), "met a trader here, twice");
+    float amount = -1.0f;
+    EXPECT_TRUE(theatre->GetIsland(4)->GetResource(2, amount));
+    EXPECT_EQ(amount, 7.0f);
+}
+
 TEST(IslandDatabase, AFailedSaveKeepsTheOldFile) {
     WorldFolder world;
     auto theatre = world.Make();

@@ -1,5 +1,7 @@
 #include "tests/peers/game_server/LocalRealm.h"
 
+#include <algorithm>
+
 namespace peers {
 
 LocalRealm LocalRealmSession() {
@@ -25,7 +27,7 @@ LocalRealm LocalRealmSession() {
     second.name = "Harbour master";
     second.text = "Your ships are ready.";
     fields.stored = {first, second};
-    // The figures: answered on request and pushed every minute.
+    // The figures: answered on request and pushed, moving on, every 20 seconds.
     StatusFields& status = realm.status;
     status.playersOnline = 3;
     status.friendsOnline = 1;
@@ -36,6 +38,21 @@ LocalRealm LocalRealmSession() {
     status.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
     fields.onlinePlayers = status.playersOnline;
     return realm;
+}
+
+void AdvanceFigures(ScoreBlockFields& score, std::uint32_t step) {
+    ++score.held;
+    ++score.heldToday;
+    if (step % 2 == 0) {
+        ++score.won;
+        ++score.wonToday;
+        ++score.objects;
+    }
+    score.score += 10 + static_cast<std::int32_t>(step % 3) * 5;
+    score.highest = std::max(score.highest, score.score);
+    if (step % 5 == 4 && score.rank > 0) {
+        --score.rank;
+    }
 }
 
 }  // namespace peers

@@ -14,4 +14,9 @@ struct LocalRealm {
 
 LocalRealm LocalRealmSession();
 
+// The session's figures move on one step, as a running game's do between two
+// pushes: objects held off and won (in all and today), the score and its best,
+// now and then a place in the ranking.
+void AdvanceFigures(ScoreBlockFields& score, std::uint32_t step);
+
 }  // namespace peers

@@ -96,11 +96,14 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     const auto own = static_cast<std::int16_t>(ownPlayer);
     constexpr std::uint32_t kMobile = 0x1;
     constexpr std::uint32_t kListed = 0x2;
+    // Armed: counted by the combat manager's status bars in the square's census.
+    constexpr std::uint32_t kCounted = 0x4;
     constexpr std::uint32_t kPhysics = 0x8;
     constexpr std::uint32_t kAppearance = 0x400000;
     // The hall and the runner stand on their island.
-    WorldObject hall = object(10, own, 3, kListed, 3, 4, 126.0f, -74.0f, 0.0f, "Harbour Hall");
-    WorldObject runner = object(11, own, 1, kMobile | kListed, 3, 4, 112.0f, -88.0f, 0.0f, "Swift");
+    WorldObject hall = object(10, own, 3, kListed | kCounted, 3, 4, 126.0f, -74.0f, 0.0f, "Harbour Hall");
+    WorldObject runner =
+        object(11, own, 1, kMobile | kListed | kCounted, 3, 4, 112.0f, -88.0f, 0.0f, "Swift");
     runner.goal = MoveGoalFields{1, 11, {300.0f, 200.0f, 0.0f}, 3, 4, 20.0f, 1, 2};
     WorldObject crate =
         object(12, 0, 2, kMobile | kPhysics, 3, 4, -200.0f, 150.0f, -400.0f, "Drifting crate");
@@ -118,7 +121,8 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     WorldObject foundry = object(18, own, 63, kListed, 3, 4, 150.0f, -50.0f, 0.0f, "Harbour Foundry");
     // Two own ships lie off the home island, in view together, for picking
     // one and adding the other.
-    WorldObject tug = object(19, own, 27, kMobile | kListed, 3, 4, 95.0f, -115.0f, 0.0f, "Busy Tug");
+    WorldObject tug =
+        object(19, own, 27, kMobile | kListed | kCounted, 3, 4, 95.0f, -115.0f, 0.0f, "Busy Tug");
     WorldObject launch = object(21, own, 74, kMobile | kListed, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Launch");
     // The map draws class 56 as its own tower shape.
     WorldObject watchtower = object(20, own, 56, kListed, 3, 4, 134.0f, -92.0f, 0.0f, "Reach Watchtower");

@@ -139,7 +139,7 @@ TEST_F(CombatManagerTest, AFirstStartShowsOnlyTheStatusPanelAtTheRightEdge) {
     CombatManager& window = Make(false);
     EXPECT_FALSE(window.IsVisible());
     EXPECT_EQ(window.GetOffsetX(), 1024 - window.GetWidth());
-    EXPECT_EQ(window.GetOffsetY(), 210);
+    EXPECT_EQ(window.GetOffsetY(), 398) << "below the score delta window's first place";
     // 146 for the left part, the right part at least 146 and room for the names and their buttons.
     EXPECT_EQ(window.GetWidth(), 146 + std::max(146, window.GroupName(0).GetOffsetX() + 68));
     EXPECT_TRUE(window.PanelShown(CombatManager::kStatusPanel));
@@ -183,6 +183,11 @@ TEST_F(CombatManagerTest, DeltaRowsCompareTheFiguresWithTheirBaselines) {
         EXPECT_EQ(Delta(row), "Waiting...") << row;
     }
     EXPECT_EQ(Delta(4), UiText(1210));
+    // Both stand from the right: the waiting text ends before its row's CLR begins.
+    OpenPanel(CombatManager::kDeltaPanel);
+    EXPECT_GT(window.DeltaClear(0).GetOffsetX(),
+              window.DeltaValue(0).GetOffsetX() + window.DeltaValue(0).GetWidth());
+    EXPECT_GE(window.DeltaClear(0).GetOffsetX(), 44);
     // CLR before any figures does nothing.
     window.OnButtonClicked(&window.DeltaClear(1));
     EXPECT_EQ(window.SavedValue(1), 0);
@@ -461,11 +466,16 @@ TEST_F(CombatManagerTest, OpeningEveryPanelStacksTheRowsUnderTheirHeaders) {
     EXPECT_EQ(window.Header(CombatManager::kBookmarksPanel).GetOffsetY(), marksTop);
     EXPECT_EQ(window.BookmarkName(3).GetOffsetY(), marksTop + 15 + 3 * 15);
     EXPECT_EQ(window.GetHeight(), marksTop + 15 + 4 * 15 + 14);
-    // The buttons of a row stand right to left from 1 pixel in, 4 apart.
+    // The buttons of a row stand right to left clear of the border, 4 apart, and
+    // the name field ends before the last of them begins.
     const Button& select = window.GroupButton(0, 0);
     const Button& clear = window.GroupButton(0, 1);
-    EXPECT_EQ(select.GetOffsetX(), 1);
-    EXPECT_EQ(clear.GetOffsetX(), 1 + select.GetWidth() + 4);
+    const Button& goTo = window.GroupButton(0, 2);
+    EXPECT_EQ(select.GetOffsetX(), 6);
+    EXPECT_EQ(clear.GetOffsetX(), 6 + select.GetWidth() + 4);
+    EXPECT_GT(window.GroupName(0).GetOffsetX(), goTo.GetOffsetX() + goTo.GetWidth());
+    const Button& store = window.BookmarkButton(0, 2);
+    EXPECT_GT(window.BookmarkName(0).GetOffsetX(), store.GetOffsetX() + store.GetWidth());
     EXPECT_EQ(select.GetHeight(), 12);
     // Closing the groups panel hides its rows and buttons.
     OpenPanel(CombatManager::kGroupsPanel);

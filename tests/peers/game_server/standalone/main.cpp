@@ -165,10 +165,17 @@ int main(int argc, char** argv) {
     fields.refuseViews = refuseViews;
     const std::map<std::int32_t, std::string> names = fields.playerNames;
     peers::SessionScript session(std::move(fields));
-    const peers::StatusFields status = realm.status;
+    // The figures, moved on by the main loop while the responder answers requests.
+    peers::StatusFields status = realm.status;
+    std::mutex figures;
+    std::uint32_t figureStep = 0;
     // The figures with the messages still waiting.
-    const auto statusNow = [&status, &session] {
-        peers::StatusFields now = status;
+    const auto statusNow = [&status, &figures, &session] {
+        peers::StatusFields now;
+        {
+            std::lock_guard lock(figures);
+            now = status;
+        }
         now.waiting = session.Waiting();
         return peers::StatusRecord(now);
     };
@@ -287,13 +294,19 @@ int main(int argc, char** argv) {
     }
     std::printf("game_server_peer: listening on 127.0.0.1:%u\n", peer.port());
     std::fflush(stdout);
-    auto nextStatus = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The figures move every 20 seconds, so a walk sees them change.
+    constexpr std::chrono::seconds kStatusEvery{20};
+    auto nextStatus = std::chrono::steady_clock::now() + kStatusEvery;
     auto nextQuotes = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (std::chrono::steady_clock::now() >= nextStatus) {
+            {
+                std::lock_guard lock(figures);
+                peers::AdvanceFigures(status.score, figureStep++);
+            }
             peer.SendMessage(statusNow());  // no connection: nothing to tell
-            nextStatus += std::chrono::seconds(60);
+            nextStatus += kStatusEvery;
         }
         if (std::chrono::steady_clock::now() >= nextQuotes) {
             // The market's prices move; outside the Eighth House the client keeps them for its next visit.

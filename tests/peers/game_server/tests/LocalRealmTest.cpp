@@ -38,4 +38,26 @@ TEST(LocalRealmTest, ListsMatchTheFiguresAndAreNamed) {
     EXPECT_EQ(session.onlinePlayers, realm.status.playersOnline);
 }
 
+// Pushed again and again, the figures keep moving the way a game's do, so the
+// windows that compare them show live changes.
+TEST(LocalRealmTest, PushedFiguresMoveOnAndStaySane) {
+    peers::ScoreBlockFields score = peers::LocalRealmSession().status.score;
+    bool rankMoved = false;
+    for (std::uint32_t step = 0; step < 10; ++step) {
+        SCOPED_TRACE(step);
+        const peers::ScoreBlockFields before = score;
+        peers::AdvanceFigures(score, step);
+        EXPECT_GT(score.held, before.held);
+        EXPECT_GE(score.won, before.won);
+        EXPECT_GT(score.score, before.score);
+        EXPECT_GE(score.highest, score.score);
+        EXPECT_LE(score.wonToday, score.won);
+        EXPECT_LE(score.heldToday, score.held);
+        EXPECT_GE(score.rank, 0);
+        rankMoved = rankMoved || score.rank != before.rank;
+    }
+    EXPECT_GT(score.won, peers::LocalRealmSession().status.score.won);
+    EXPECT_TRUE(rankMoved);
+}
+
 }  // namespace
