@@ -10,7 +10,6 @@
 #include "client/shell/InGameWindows.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatusActions.h"
-#include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
@@ -170,21 +169,7 @@ class NewGameCombatTest : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        InstallClassFile();
-        client::SessionSetupMsg setup;
-        setup.gridWidth = 10;
-        setup.gridHeight = 10;
-        setup.islandTableSize = 64;
-        setup.agentTableSize = 256;
-        setup.playerTableSize = 64;
-        setup.squareSize = 1000.0f;
-        setup.scale = 1.0f;
-        setup.ticksPerSecond = 10;
-        setup.sessionNumber = 1;
-        client::TheatreWorld::Inputs inputs = client::TheatreWorld::SessionInputs(Session(), folder().str());
-        inputs.ownPlayer = 7;
-        Session().SetWorld(client::TheatreWorld::Create(setup, std::move(inputs)));
-        ASSERT_NE(Session().World(), nullptr);
+        ASSERT_TRUE(MakeSmallWorld(10, 10, 64, 1));
         EnterRun();
     }
     client::CombatManager* Window() {

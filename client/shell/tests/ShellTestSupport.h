@@ -311,8 +311,9 @@ public:
     }
     // A world of 1000-unit squares for player 7 (10 x 10 unless told) in the
     // session, on the session's link and subsystems as the program builds it.
+    // sessionNumber 1 is a new game's first session: the world starts with fresh databases.
     bool MakeSmallWorld(std::int32_t gridWidth = 10, std::int32_t gridHeight = 10,
-                        std::int32_t playerTableSize = 64) {
+                        std::int32_t playerTableSize = 64, std::int32_t sessionNumber = 0) {
         InstallClassFile();
         client::SessionSetupMsg setup;
         setup.gridWidth = gridWidth;
@@ -323,6 +324,7 @@ public:
         setup.squareSize = 1000.0f;
         setup.scale = 1.0f;
         setup.ticksPerSecond = 10;
+        setup.sessionNumber = sessionNumber;
         client::TheatreWorld::Inputs inputs = client::TheatreWorld::SessionInputs(Session(), folder().str());
         inputs.ownPlayer = 7;
         Session().SetWorld(client::TheatreWorld::Create(setup, std::move(inputs)));
