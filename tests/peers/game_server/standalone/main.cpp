@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/ConferenceScript.h"
@@ -166,6 +167,9 @@ int main(int argc, char** argv) {
     const std::map<std::int32_t, std::string> names = fields.playerNames;
     peers::SessionScript session(std::move(fields));
     const peers::StatusFields status = realm.status;
+    // The helper's lines, one with each status answer, in turn.
+    const std::vector<peers::ServerLine> helperLines = realm.helperLines;
+    std::atomic<std::size_t> nextHelperLine{0};
     // The figures with the messages still waiting.
     const auto statusNow = [&status, &session] {
         peers::StatusFields now = status;
@@ -251,6 +255,10 @@ int main(int argc, char** argv) {
         }
         if (message.type == peers::msg::kStatusRequest) {
             answer.messages.push_back(statusNow());
+            if (!helperLines.empty()) {
+                answer.messages.push_back(
+                    peers::ServerLineMessage(helperLines[nextHelperLine++ % helperLines.size()]));
+            }
             return answer;
         }
         if (message.type == peers::msg::kAttemptRequest) {
