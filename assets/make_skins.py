@@ -295,7 +295,7 @@ def online_status():
     # top, its tiling edges and centre plain. The last two columns and rows both
     # carry the border, whichever way the frame counts its pieces' far edges.
     body_edge = (110, 180, 225, 255)
-    c.fill(0, 22, 239, 66, (10, 30, 50, 235))
+    c.fill(0, 22, 239, 66, (10, 30, 50, 255))
     c.fill(0, 22, 1, 66, body_edge)
     c.fill(237, 22, 239, 66, body_edge)
     c.fill(0, 64, 239, 66, body_edge)
