@@ -281,8 +281,8 @@ def ui():
 
 
 def online_status():
-    """The factory's title-bar frame, the online-status button, the class list's frames (which the
-    conference windows' lists share) and the status display's tool pictures."""
+    """The factory's title-bar frame, the finders' body, the online-status button, the class list's
+    frames (which the conference windows' lists share) and the status display's tool pictures."""
     c = Canvas(256, 256)
     fill = (50, 96, 138, 255)
     edge = (215, 238, 255, 255)
@@ -290,6 +290,15 @@ def online_status():
     # 15-20 bottom; columns 143-223 tile across, so it stays plain.
     c.rounded(0, 1, 237, 21, fill, edge, 5)
     c.fill(3, 4, 234, 5, (130, 180, 220, 255))
+
+    # The finders' body (0..238 x 22..65), hung under the title bar: open at the
+    # top, its tiling edges and centre plain. The last two columns and rows both
+    # carry the border, whichever way the frame counts its pieces' far edges.
+    body_edge = (110, 180, 225, 255)
+    c.fill(0, 22, 239, 66, (10, 30, 50, 255))
+    c.fill(0, 22, 1, 66, body_edge)
+    c.fill(237, 22, 239, 66, body_edge)
+    c.fill(0, 64, 239, 66, body_edge)
 
     # Online-status button, 13 x 13: normal (dimmed by tint) and pressed.
     for y, dot in ((95, (0, 220, 120, 255)), (109, (255, 255, 255, 255))):
@@ -804,14 +813,17 @@ HUNTING_SKINS = {
 
 
 def advanced_status():
-    """The status page's panel frame (0..225 x 5..70: a title strip over a plain body, every piece
-    that tiles kept plain) and the combat manager's 13 x 13 trend lights, white for their tint."""
+    """The status page's panel frame (0..225 x 5..70: a title strip over a clear body, every piece
+    that tiles kept plain) and the combat manager's 13 x 13 trend lights, white for their tint.
+    The frame lies over the page, which fills its own panels: a painted body would dim them."""
     c = Canvas(256, 256)
     border = (110, 180, 225, 255)
+    clear = (0, 0, 0, 0)
     c.rounded(0, 5, 225, 70, (8, 24, 40, 215), border, 5, top=(30, 70, 105, 235))
-    # The title strip ends at row 26; the edges' and centre's rows 33-59 are plain.
+    # The title strip ends at row 26; below it only the border is painted.
     c.fill(1, 26, 224, 27, border)
-    c.fill(1, 27, 224, 59, (8, 24, 40, 215))
+    c.fill(1, 27, 224, 64, clear)
+    c.fill(5, 64, 220, 69, clear)
     white = (255, 255, 255, 255)
     c.triangle(0, 132, 13, True, white)  # rising, at (0, 129)
     c.triangle(0, 158, 13, False, white)  # falling, at (0, 155)

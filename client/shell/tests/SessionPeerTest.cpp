@@ -24,6 +24,8 @@
 #include "client/shell/tests/GamePeerSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "tests/peers/game_server/ChatWire.h"
 #include "tests/peers/game_server/GameServerPeer.h"
@@ -156,6 +158,30 @@ TEST_F(SessionPeerTest, ListsFriendsAndStoredMessagesInBothForms) {
     EXPECT_TRUE(Session().Lists().RequestNextMessage());  // none left
     ASSERT_TRUE(StepUntil([this] { return !Session().Lists().Pending().nextMessagePending; }));
     EXPECT_TRUE(ConsoleHas("Your next message is unavailable because '"));
+}
+
+TEST_F(SessionPeerTest, ListedPlayersArriveNamedAndReachThePlayerFinder) {
+    peers::SessionFields fields;
+    fields.lists[0] = {5};
+    fields.lists[1] = {3, 12};  // 12 has no name on the server
+    fields.playerNames = {{3, "Ada"}, {5, "Tamsin"}};
+    Run(fields);
+    ASSERT_TRUE(Session().Lists().RequestList(1));
+    ASSERT_TRUE(StepUntil([this] { return !Session().Lists().Pending().listRequestPending; }));
+    char name[48] = {};
+    EXPECT_TRUE(Session().Theatre()->GetPlayerName(3, name, sizeof name));
+    EXPECT_STREQ(name, "Ada");
+    EXPECT_FALSE(Session().Theatre()->GetPlayerName(12, name, sizeof name));
+    const client::PlayerFinderWindow* finder =
+        Session().Windows().Find<client::InGameFinders>()->PlayerFinder();
+    ASSERT_NE(finder, nullptr);
+    std::vector<std::int32_t> listed;
+    for (const auto& entry : finder->Entries()) {
+        listed.push_back(entry->Player());
+    }
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), 3) != listed.end()) << testing::PrintToString(listed);
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), 12) == listed.end())
+        << testing::PrintToString(listed);
 }
 
 TEST_F(SessionPeerTest, FaultyAnswersAreDroppedWithALogCode) {

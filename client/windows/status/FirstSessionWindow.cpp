@@ -223,11 +223,14 @@ void FirstSessionWindow::SetSize(std::int32_t width, std::int32_t height) {
     columnTitle_->SetSize(c, d - 4);
     closeUp_->SetOffset(4, d + 4);
     closeUp_->SetSize(c, columnHeight / 2 - 4);
-    unitModel_->SetOffset(4, 4);
-    unitModel_->SetSize(c, 2 * d);
+    // The model stands on the description, both in the column's last third:
+    // a model over the text would hide it.
+    const std::int32_t descriptionHeight = d - 6;
+    unitModel_->SetOffset(4, 4 + descriptionHeight);
+    unitModel_->SetSize(c, d);
     description_->SetSize(c, description_->GetHeight());
     description_->FitHeight();
-    scrollView_->SetSize(c, 2 * d - 6);
+    scrollView_->SetSize(c, descriptionHeight);
     bottomPanel_->SetSize(width, kBottomHeight);
     bottomText_->SetSize(width - kHomeWidth - kHomeRight - 12, 46);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tests/peers/game_server/ChatWire.h"
+
 namespace peers {
 
 LocalRealm LocalRealmSession() {
@@ -37,6 +39,12 @@ LocalRealm LocalRealmSession() {
     status.sessionValue2 = 72;
     status.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
     fields.onlinePlayers = status.playersOnline;
+    // Channel 11 goes to the helper character alone, 8 also to the chat's fourth tab.
+    realm.helperLines = {
+        {11, "Welcome back! Ctrl+E opens the empire map and Ctrl+H takes you to your home square."},
+        {8, "Harbour report: the fleet at the home islands is fuelled and ready."},
+        {11, "The Finder button at the top right looks up your islands and objects by name."},
+    };
     return realm;
 }
 
@@ -53,6 +61,13 @@ void AdvanceFigures(ScoreBlockFields& score, std::uint32_t step) {
     if (step % 5 == 4 && score.rank > 0) {
         --score.rank;
     }
+}
+
+Bytes ServerLineMessage(const ServerLine& line) {
+    ChatFields fields;
+    fields.flags = (line.channel & 0xFu) << 20;
+    fields.sender = 0;
+    return ChatMessage(fields, "Herald", line.text);
 }
 
 }  // namespace peers

@@ -15,6 +15,10 @@ constexpr std::uint16_t kStrayType = 0x30F7;
 
 constexpr std::int32_t kFindMatch = 2;
 constexpr std::int32_t kFindNoMatch = 3;
+// A name request's answer that carries the name.
+constexpr std::int32_t kNameFound = 0;
+// The list of the players online and in sight.
+constexpr std::int32_t kVisibleList = 0;
 
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -163,9 +167,25 @@ ScriptAnswer SessionScript::Answer(const MessageSeen& message) {
     if (record.size() < 8) {
         return answer;
     }
+    if (message.type == msg::kListRequest && fault == SessionFault::None && !fields_.refuseLists) {
+        NameListed(IntAt(message, 8), answer.messages);
+    }
     ApplySessionFault(record, fault);
     answer.messages.push_back(std::move(record));
     return answer;
+}
+
+void SessionScript::NameListed(std::int32_t kind, std::vector<Bytes>& out) {
+    // The server names whom it lists ahead of the list, as it does for a
+    // name request: a listed friend is never shown as unknown.
+    const std::vector<std::int32_t>& visible = fields_.lists[kVisibleList];
+    for (const std::int32_t player : fields_.lists[kind]) {
+        const auto name = fields_.playerNames.find(player);
+        if (name != fields_.playerNames.end()) {
+            const bool online = std::find(visible.begin(), visible.end(), player) != visible.end();
+            out.push_back(PlayerNameMessage(kNameFound, player, online, name->second));
+        }
+    }
 }
 
 Bytes SessionScript::Build(const MessageSeen& message, SessionFault fault) {

@@ -102,6 +102,8 @@ public:
 
 private:
     Bytes Build(const MessageSeen& message, SessionFault fault);
+    // The name records of a list's players whose names are known.
+    void NameListed(std::int32_t kind, std::vector<Bytes>& out);
 
     mutable std::mutex mutex_;
     SessionFields fields_;

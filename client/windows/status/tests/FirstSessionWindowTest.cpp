@@ -415,10 +415,16 @@ TEST_F(FirstSessionWindowTest, LaysItsPanelsOutFromItsSize) {
     EXPECT_EQ(w.ColumnTitle().GetHeight(), d - 4);
     EXPECT_EQ(w.CloseUp().GetOffsetY(), d + 4);
     EXPECT_EQ(w.CloseUp().GetHeight(), 438 / 2 - 4);
-    EXPECT_EQ(w.UnitModel().GetHeight(), 2 * d);
-    EXPECT_EQ(w.UnitModel().GetAbsoluteY() + 2 * d + 4, column.GetAbsoluteY() + 438);
-    EXPECT_EQ(w.DescriptionView().GetWidth(), 248);
-    EXPECT_EQ(w.DescriptionView().GetHeight(), 2 * d - 6);
+    // The model and the description share the column's last third, the model
+    // above: neither covers the other nor the close-up.
+    const Widget& model = w.UnitModel();
+    const Widget& description = w.DescriptionView();
+    EXPECT_EQ(model.GetHeight(), d);
+    EXPECT_EQ(description.GetWidth(), 248);
+    EXPECT_EQ(description.GetHeight(), d - 6);
+    EXPECT_GE(model.GetAbsoluteY(), w.CloseUp().GetAbsoluteY() + w.CloseUp().GetHeight());
+    EXPECT_EQ(model.GetAbsoluteY() + model.GetHeight(), description.GetAbsoluteY());
+    EXPECT_EQ(description.GetAbsoluteY() + description.GetHeight() + 4, column.GetAbsoluteY() + 438);
     EXPECT_EQ(w.BottomText().GetWidth(), 768 - 128 - 4 - 12);
     EXPECT_EQ(w.BottomText().GetHeight(), 46);
     EXPECT_EQ(w.HomeButton().GetAbsoluteX() + 128 + 4, w.GetAbsoluteX() + 768);

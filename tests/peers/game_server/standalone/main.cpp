@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/ConferenceScript.h"
@@ -169,6 +170,9 @@ int main(int argc, char** argv) {
     peers::StatusFields status = realm.status;
     std::mutex figures;
     std::uint32_t figureStep = 0;
+    // The helper's lines, one with each status answer, in turn.
+    const std::vector<peers::ServerLine> helperLines = realm.helperLines;
+    std::atomic<std::size_t> nextHelperLine{0};
     // The figures with the messages still waiting.
     const auto statusNow = [&status, &figures, &session] {
         peers::StatusFields now;
@@ -258,6 +262,10 @@ int main(int argc, char** argv) {
         }
         if (message.type == peers::msg::kStatusRequest) {
             answer.messages.push_back(statusNow());
+            if (!helperLines.empty()) {
+                answer.messages.push_back(
+                    peers::ServerLineMessage(helperLines[nextHelperLine++ % helperLines.size()]));
+            }
             return answer;
         }
         if (message.type == peers::msg::kAttemptRequest) {

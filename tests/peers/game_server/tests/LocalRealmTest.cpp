@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "tests/peers/game_server/ChatWire.h"
+#include "tests/peers/game_server/GameServerWire.h"
 #include "tests/peers/game_server/LocalRealm.h"
 
 namespace {
@@ -58,6 +60,23 @@ TEST(LocalRealmTest, PushedFiguresMoveOnAndStaySane) {
     }
     EXPECT_GT(score.won, peers::LocalRealmSession().status.score.won);
     EXPECT_TRUE(rankMoved);
+}
+
+// The helper character says only the server's lines of channels 6, 8, 11
+// and 15: on any other channel the realm's lines would never reach it.
+TEST(LocalRealmTest, HelperLinesGoOutAsServerLinesOnTheHelpersChannels) {
+    const peers::LocalRealm realm = peers::LocalRealmSession();
+    ASSERT_FALSE(realm.helperLines.empty());
+    for (const peers::ServerLine& line : realm.helperLines) {
+        SCOPED_TRACE(line.text);
+        EXPECT_TRUE(line.channel == 6 || line.channel == 8 || line.channel == 11 || line.channel == 15);
+        const peers::Bytes record = peers::ServerLineMessage(line);
+        const auto read = peers::ReadClientChat(peers::DecodeMessage(record));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->fields.flags, line.channel << 20);
+        EXPECT_EQ(read->fields.sender, 0);
+        EXPECT_EQ(read->text, line.text);  // whole, not cut at the record's field
+    }
 }
 
 }  // namespace
