@@ -35,6 +35,10 @@ LocalRealm LocalRealmSession() {
     status.sessionValue2 = 72;
     status.score = {12, 2, 5, 1, {3, 1}, 4, 1, 6, 17, 250, 1840, 2210, 2, 5, 9, 0};
     fields.onlinePlayers = status.playersOnline;
+    // Ada sits in room 2 and answers there.
+    realm.rooms.member = 3;
+    realm.rooms.memberName = u"Ada";
+    realm.rooms.memberRoom = 2;
     return realm;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
 
@@ -10,6 +11,9 @@ namespace peers {
 struct LocalRealm {
     SessionFields session;
     StatusFields status;  // `waiting` is filled when sent
+    // The Eighth House's rooms: the other member is one of the named players,
+    // so the room's member list and its chat lines agree on who it is.
+    ChatRoomScript::Settings rooms;
 };
 
 LocalRealm LocalRealmSession();
