@@ -216,7 +216,10 @@ int main(int argc, char** argv) {
     }
     peers::WorldScript world(std::move(worldSettings));
     // What the player buys at the gate stays in the world: a later look at the square shows it.
-    houseSettings.placed = [&world](const peers::ObjectFields& object) { world.AddObject(object); };
+    houseSettings.placed = [&world](const peers::ObjectFields& object) {
+        const std::int32_t count = object.slot - peers::EighthHouseScript::kFirstBoughtSlot + 1;
+        world.AddObject(object, "Gate purchase " + std::to_string(count));
+    };
     peers::EighthHouseScript house(houseSettings);
     // The Eighth House chat rooms, with a second member who answers in room 2.
     peers::ChatRoomScript::Settings roomSettings = realm.rooms;
