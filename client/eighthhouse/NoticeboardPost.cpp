@@ -1,5 +1,7 @@
 #include "client/eighthhouse/NoticeboardPost.h"
 
+#include <algorithm>
+
 #include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
@@ -16,6 +18,7 @@ constexpr std::int32_t kFirstUnicodeFont = 4;
 constexpr std::int32_t kHeaderHeight = 24;
 constexpr std::int32_t kIconSize = 20;
 constexpr std::int32_t kAuthorX = 22;
+constexpr std::int32_t kTextInset = 2;
 constexpr std::int32_t kNameBytes = 48;
 constexpr std::int32_t kWrapped = 0;
 constexpr const char* kPostTexture = "assets\\textures\\EighthHouseWindow.png";
@@ -61,7 +64,7 @@ NoticeboardPost::NoticeboardPost(ButtonListener* listener, ClientTheatre* theatr
 
     text_->SetLayoutMode(kWrapped);
     text_->SetVerticalAnchor(kAnchorFar);
-    text_->SetOffset(2, 2);
+    text_->SetOffset(kTextInset, kTextInset);
     text_->SetColour(kEhWhite);
     text_->SetFont(gNoticeboardFont);
     text_->SetPrefixUnderline(false);
@@ -79,7 +82,8 @@ NoticeboardPost::NoticeboardPost(ButtonListener* listener, ClientTheatre* theatr
 NoticeboardPost::~NoticeboardPost() = default;
 
 void NoticeboardPost::SetSize(std::int32_t width, std::int32_t /*height*/) {
-    text_->SetSize(width, text_->GetHeight());
+    // Inset on both sides, so wrapped lines end inside the post's ground.
+    text_->SetSize(std::max(width - 2 * kTextInset, 0), text_->GetHeight());
     text_->FitHeight();
     Widget::SetSize(width, text_->GetHeight() + kHeaderHeight);
     FitAuthorButton();

@@ -45,6 +45,10 @@ TEST_F(NoticeboardPostTest, TheTextSetsTheHeightBelowAFixedHeaderRow) {
     EXPECT_EQ(post.GetAuthorButton().GetAbsoluteY(), 14);
     EXPECT_EQ(post.GetText().GetAbsoluteY() + post.GetText().GetHeight(),
               post.GetAbsoluteY() + post.GetHeight() - 2);
+    // The text keeps 2 pixels inside both side edges, so no wrapped line runs past the post.
+    EXPECT_EQ(post.GetText().GetAbsoluteX(), post.GetAbsoluteX() + 2);
+    EXPECT_EQ(post.GetText().GetAbsoluteX() + post.GetText().GetWidth(),
+              post.GetAbsoluteX() + post.GetWidth() - 2);
     EXPECT_EQ(post.GetDateText().GetOffsetX(), 50 + 22);
     manager->RemoveChild(&post);
 }

@@ -52,8 +52,10 @@
 #include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/LocalRealm.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/NoticeboardScript.h"
+#include "tests/peers/game_server/WorldScript.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ protected:
     void TearDown() override {
         application.reset();
         peer_.reset();
+        world_.reset();
     }
 
     // Logs on, negotiates, places the gate in the world and asks for view 6.
@@ -78,8 +81,16 @@ protected:
         settings.first = first;
         settings.second = second;
         settings.gateObject = gateObject;
+        if (withWorld_) {
+            // The realm's players by name, and a world that keeps what the gate sells.
+            peers::WorldScript::Settings worldSettings;
+            worldSettings.players = peers::LocalRealmSession().session.playerNames;
+            worldSettings.players[kOwnPlayer] = "Player";
+            world_ = std::make_unique<peers::WorldScript>(std::move(worldSettings));
+            settings.placed = [this](const peers::ObjectFields& object) { world_->AddObject(object); };
+        }
         house_ = std::make_unique<peers::EighthHouseScript>(settings);
-        peers::ChatRoomScript::Settings roomSettings;
+        peers::ChatRoomScript::Settings roomSettings = roomSettings_;
         roomSettings.fault = roomFault_;
         rooms_ = std::make_unique<peers::ChatRoomScript>(roomSettings);
         peers::NoticeboardScript::Settings boardSettings;
@@ -97,6 +108,11 @@ protected:
             }
             if (std::optional<peers::ScriptAnswer> answer = house_->Answer(message)) {
                 return *answer;
+            }
+            if (world_ != nullptr) {
+                if (std::optional<peers::ScriptAnswer> answer = world_->Answer(message)) {
+                    return *answer;
+                }
             }
             return script_->Answer(message);
         });
@@ -163,12 +179,40 @@ protected:
         }
     }
 
+    // The gate as the peer sends it with the view, on the home square.
+    static peers::ObjectFields GateOnItsSquare() {
+        peers::ObjectFields gate;
+        gate.rev = kGate.rev;
+        gate.slot = kGate.id;
+        gate.owner = kOwnPlayer;
+        gate.classId = peers::kGateClass;
+        gate.squareX = 3;
+        gate.squareY = 4;
+        gate.offsets[0] = 100.0f;
+        gate.offsets[1] = -60.0f;
+        return gate;
+    }
+    // A bought packet (class 29) stands 30 units beside that gate.
+    static void ExpectPacketByTheGate(const client::Agent& object) {
+        EXPECT_EQ(object.ClassId(), 29);
+        client::TheatrePosition at;
+        ASSERT_TRUE(object.GetTheatrePosition(&at));
+        EXPECT_EQ(at.squareX, 3);
+        EXPECT_EQ(at.squareY, 4);
+        EXPECT_NEAR(at.x, 130.0f, 0.01f);
+        EXPECT_NEAR(at.y, -60.0f, 0.01f);
+    }
+
     static constexpr client::AgentId kGate{1, 60};
+    static constexpr std::int32_t kOwnPlayer = 7;
     testsupport::LogCapture log;
     std::unique_ptr<peers::NegotiationScript> script_;
     std::unique_ptr<peers::EighthHouseScript> house_;
     std::unique_ptr<peers::ChatRoomScript> rooms_;
+    peers::ChatRoomScript::Settings roomSettings_;
     peers::RoomFault roomFault_ = peers::RoomFault::None;
+    bool withWorld_ = false;
+    std::unique_ptr<peers::WorldScript> world_;
     std::unique_ptr<peers::NoticeboardScript> board_;
     peers::BoardFault boardFault_ = peers::BoardFault::None;
     std::unique_ptr<peers::GameServerPeer> peer_;
@@ -413,6 +457,27 @@ TEST_F(EighthHousePeerTest, ThePlayerJoinsARoomAndTalksWithItsOtherMember) {
     }
 }
 
+TEST_F(EighthHousePeerTest, TheRealmsOtherMemberIsNamedInTheRoomsParticipantsLine) {
+    // The member list carries numbers: the chat lines' name and the number's name must agree.
+    roomSettings_ = peers::LocalRealmSession().rooms;
+    withWorld_ = true;
+    EnterHouse(HouseFault::None);
+    JoinRoom(2);
+    ASSERT_TRUE(StepUntil([&] { return HasLine(u"Ada: Welcome, Player!"); }));
+    ASSERT_TRUE(StepUntil([&] { return Rooms().Participants().size() == 2; }));
+    // The first participants line asked for the names; "/who" shows them once known.
+    ASSERT_TRUE(StepUntil([&] {
+        char name[48];
+        return Session().Theatre()->GetPlayerName(roomSettings_.member, name, sizeof name) &&
+               Session().Theatre()->GetPlayerName(kOwnPlayer, name, sizeof name);
+    }));
+    Rooms().GetEntry().SetTextW(u"/who");
+    Rooms().OnEnter(&Rooms().GetEntry());
+    ASSERT_GE(Rooms().Lines().size(), 2u);
+    EXPECT_EQ(Rooms().Lines()[Rooms().Lines().size() - 2]->GetText(), u"2 people chatting in this room:");
+    EXPECT_EQ(Rooms().Lines().back()->GetText(), u"Player (online), Ada (online)");
+}
+
 TEST_F(EighthHousePeerTest, BadRoomRecordsAreDroppedAndLogged) {
     const struct {
         peers::RoomFault fault;
@@ -494,16 +559,7 @@ TEST_F(EighthHousePeerTest, ARefusedOrderSaysWhyAndChangesNoAmount) {
 }
 
 TEST_F(EighthHousePeerTest, ACatalogueObjectBoughtWithEitherPaymentAppearsByTheGate) {
-    peers::ObjectFields gate;
-    gate.rev = kGate.rev;
-    gate.slot = kGate.id;
-    gate.owner = 7;
-    gate.classId = peers::kGateClass;
-    gate.squareX = 3;
-    gate.squareY = 4;
-    gate.offsets[0] = 100.0f;
-    gate.offsets[1] = -60.0f;
-    EnterHouse(HouseFault::None, 200.0f, 30.0f, gate);
+    EnterHouse(HouseFault::None, 200.0f, 30.0f, GateOnItsSquare());
     ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 30.0f; }));
     auto& page = PageOf<client::CataloguePage>(client::kPageCatalogue);
     const client::EighthHouseResourceLine& packet = *page.Entries()[1].line;
@@ -532,14 +588,7 @@ TEST_F(EighthHousePeerTest, ACatalogueObjectBoughtWithEitherPaymentAppearsByTheG
         const peers::ObjectFields placed = house_->Bought().back();
         const client::AgentId id{placed.rev, placed.slot};
         ASSERT_TRUE(StepUntil([&] { return Session().Theatre()->FindAgent(id) != nullptr; })) << buy.mode;
-        const client::Agent& object = *Session().Theatre()->FindAgent(id);
-        EXPECT_EQ(object.ClassId(), 29);
-        client::TheatrePosition at;
-        ASSERT_TRUE(object.GetTheatrePosition(&at));
-        EXPECT_EQ(at.squareX, 3);
-        EXPECT_EQ(at.squareY, 4);
-        EXPECT_NEAR(at.x, 130.0f, 0.01f);
-        EXPECT_NEAR(at.y, -60.0f, 0.01f);
+        ExpectPacketByTheGate(*Session().Theatre()->FindAgent(id));
         // Still affordable, the view stays open until the entry is clicked again; else it closes itself.
         ASSERT_EQ(page.Selected(), buy.stillAffordable ? 1 : -1) << buy.mode;
         if (buy.stillAffordable) {
@@ -560,6 +609,24 @@ TEST_F(EighthHousePeerTest, ACatalogueObjectBoughtWithEitherPaymentAppearsByTheG
         EXPECT_NE(code, client::kLogBadRunRecord);
         EXPECT_NE(code, client::kLogBadRunField);
     }
+}
+
+TEST_F(EighthHousePeerTest, ABoughtObjectStaysOnItsSquareForALaterLook) {
+    withWorld_ = true;
+    EnterHouse(HouseFault::None, 200.0f, 30.0f, GateOnItsSquare());
+    ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 30.0f; }));
+    ASSERT_TRUE(Window().OrderThroughGate(client::kOrderCatalogue, client::FloatBits(29.0f), 0,
+                                          client::FloatBits(1.0f)));
+    ASSERT_TRUE(StepUntil([&] { return !Window().OrderPending(); }));
+    ASSERT_EQ(house_->Bought().size(), 1u);
+    const client::AgentId id{house_->Bought().back().rev, house_->Bought().back().slot};
+    ASSERT_TRUE(StepUntil([&] { return Session().Theatre()->FindAgent(id) != nullptr; }));
+    // The square is dropped and asked for again: the object comes back with it, where it was placed.
+    ASSERT_TRUE(peer_->SendMessage(peers::SquareRemovalMessage(3 + 4 * 16)));
+    ASSERT_TRUE(StepUntil([&] { return Session().Theatre()->FindAgent(id) == nullptr; }));
+    ASSERT_TRUE(Session().Theatre()->RequestGridSquare(3, 4));
+    ASSERT_TRUE(StepUntil([&] { return Session().Theatre()->FindAgent(id) != nullptr; }));
+    ExpectPacketByTheGate(*Session().Theatre()->FindAgent(id));
 }
 
 TEST_F(EighthHousePeerTest, BadAmountsAndNewsAreDroppedAndLogged) {

@@ -218,6 +218,9 @@ bool EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, Scri
     object.offsets[0] = gateX + 30.0f;
     object.offsets[1] = gateY;
     bought_.push_back(object);
+    if (settings_.placed) {
+        settings_.placed(object);
+    }
     answer.messages.push_back(ObjectMessage(object));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ public:
         std::optional<ObjectFields> gateObject;
         // The market's resources and faults (MarketScript.h).
         MarketScript::Settings market;
+        // Told of each object bought from the catalogue as it is placed, so
+        // that the world serves it with its square from then on.
+        std::function<void(const ObjectFields&)> placed;
     };
 
     explicit EighthHouseScript(Settings settings);

@@ -45,6 +45,10 @@ LocalRealm LocalRealmSession() {
         {8, "Harbour report: the fleet at the home islands is fuelled and ready."},
         {11, "The Finder button at the top right looks up your islands and objects by name."},
     };
+    // Ada sits in room 2 and answers there.
+    realm.rooms.member = 3;
+    realm.rooms.memberName = u"Ada";
+    realm.rooms.memberRoom = 2;
     return realm;
 }
 

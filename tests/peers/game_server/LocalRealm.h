@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
 
@@ -23,6 +24,9 @@ struct LocalRealm {
     // Said in turn, one with each answer to a status request: the helper
     // character's channels, so it has something to say in the game.
     std::vector<ServerLine> helperLines;
+    // The Eighth House's rooms: the other member is one of the named players,
+    // so the room's member list and its chat lines agree on who it is.
+    ChatRoomScript::Settings rooms;
 };
 
 LocalRealm LocalRealmSession();

@@ -141,6 +141,17 @@ void WorldScript::SetFault(WorldFault fault) {
     settings_.fault = fault;
 }
 
+void WorldScript::AddObject(const ObjectFields& fields, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(settings_.objects, [&fields](const WorldObject& o) {
+        return o.fields.rev == fields.rev && o.fields.slot == fields.slot;
+    });
+    WorldObject object;
+    object.fields = fields;
+    object.name = name;
+    settings_.objects.push_back(std::move(object));
+}
+
 std::vector<std::pair<std::uint16_t, std::int32_t>> WorldScript::Seen() const {
     std::lock_guard lock(mutex_);
     return seen_;

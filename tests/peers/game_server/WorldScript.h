@@ -79,6 +79,10 @@ public:
     // Answers from now on go wrong this way (after the world was taken in).
     void SetFault(WorldFault fault);
 
+    // An object that came into the world later (one bought at the gate):
+    // served with its square from now on, in place of one with its slot.
+    void AddObject(const ObjectFields& fields, const std::string& name = "");
+
     // Every world request seen, in order (type and first number or slot).
     std::vector<std::pair<std::uint16_t, std::int32_t>> Seen() const;
 

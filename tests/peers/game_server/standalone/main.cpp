@@ -225,9 +225,15 @@ int main(int argc, char** argv) {
         worldSettings.objects.push_back(gate);
         houseSettings.gateObject = gate.fields;
     }
+    peers::WorldScript world(std::move(worldSettings));
+    // What the player buys at the gate stays in the world: a later look at the square shows it.
+    houseSettings.placed = [&world](const peers::ObjectFields& object) {
+        const std::int32_t count = object.slot - peers::EighthHouseScript::kFirstBoughtSlot + 1;
+        world.AddObject(object, "Gate purchase " + std::to_string(count));
+    };
     peers::EighthHouseScript house(houseSettings);
     // The Eighth House chat rooms, with a second member who answers in room 2.
-    peers::ChatRoomScript::Settings roomSettings;
+    peers::ChatRoomScript::Settings roomSettings = realm.rooms;
     roomSettings.ownPlayer = static_cast<std::int32_t>(player);
     roomSettings.ownName = std::u16string(plan.reply.empireName.begin(), plan.reply.empireName.end());
     peers::ChatRoomScript rooms(roomSettings);
@@ -242,7 +248,6 @@ int main(int argc, char** argv) {
         {roomSettings.member, 5, 1440, u"Beware the reefs east of the home islands."}};
     boardSettings.serial = static_cast<std::uint32_t>(boardSettings.posts.size());  // one serial a post
     peers::NoticeboardScript board(boardSettings);
-    peers::WorldScript world(std::move(worldSettings));
     // Conferences, with a second player who joins when invited.
     peers::ConferenceScript::Settings conferenceSettings;
     conferenceSettings.ownPlayer = static_cast<std::int32_t>(player);

@@ -9,6 +9,7 @@
 #include "tests/peers/game_server/ChatWire.h"
 #include "tests/peers/game_server/GameServerWire.h"
 #include "tests/peers/game_server/LocalRealm.h"
+#include "tests/peers/game_server/WorldScript.h"
 
 namespace {
 
@@ -76,6 +77,22 @@ TEST(LocalRealmTest, HelperLinesGoOutAsServerLinesOnTheHelpersChannels) {
         EXPECT_EQ(read->fields.flags, line.channel << 20);
         EXPECT_EQ(read->fields.sender, 0);
         EXPECT_EQ(read->text, line.text);  // whole, not cut at the record's field
+    }
+}
+
+// The rooms send members as numbers and chat lines with names: the room's
+// other member must be the player its name belongs to, in the session's
+// names and in the world's, or the participants line names someone else.
+TEST(LocalRealmTest, TheRoomsOtherMemberGoesByItsOwnName) {
+    const peers::LocalRealm realm = peers::LocalRealmSession();
+    const std::string name(realm.rooms.memberName.begin(), realm.rooms.memberName.end());
+    const auto named = realm.session.playerNames.find(realm.rooms.member);
+    ASSERT_NE(named, realm.session.playerNames.end());
+    EXPECT_EQ(named->second, name);
+    // The world's own players keep theirs where both name a number.
+    const auto world = peers::WorldScript::SmallWorld(1).players;
+    if (const auto taken = world.find(realm.rooms.member); taken != world.end()) {
+        EXPECT_EQ(taken->second, name);
     }
 }
 
