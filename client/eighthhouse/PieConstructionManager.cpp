@@ -15,6 +15,7 @@
 #include "client/ingame/RootWindows.h"
 #include "client/orders/PieBuildQueue.h"
 #include "client/orders/PieHost.h"
+#include "client/orders/PieLogCodes.h"
 #include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -29,6 +30,7 @@
 #include "client/ui/UiTexts.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
+#include "core/ClientMessageLog.h"
 #include "core/TextEdit.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Math.h"
@@ -629,7 +631,10 @@ void PieConstructionManager::RefreshQueue() {
     }
     BuildQueue queue;
     // Unreadable variables read as an empty queue.
-    (void)DecodeBuildQueue(std::span<const float, 4>(lastSeen_), arrived, kind_ == 4, queue);
+    if (!DecodeBuildQueue(std::span<const float, 4>(lastSeen_), arrived, kind_ == 4, queue) && arrived) {
+        core::ClientMessageLog::Log(core::TheLog(), kLogPieBadQueue, 0, "queue of %ld:%ld unreadable",
+                                    static_cast<long>(builder_.id), static_cast<long>(builder_.rev));
+    }
     const std::int32_t places = kind_ == 4 ? BuildQueue::kShortPlaces : BuildQueue::kPlaces;
     const MalClassTable* classes = context_.world != nullptr ? &context_.world->ClassTable() : nullptr;
     const std::int32_t speed = SpeedFactor();
