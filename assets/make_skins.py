@@ -896,6 +896,70 @@ def island_popups():
     return c
 
 
+def pie_panel_bits():
+    """The pie menu's side panels' pictures (its header strips are in
+    make_pie_textures.py): the construction panel's width toggle (136 x 28:
+    checked (0, 87) and hovered (0, 115) offer the options, unchecked (0, 171)
+    and hovered (0, 199) fold them away), buttons 20 high with their hovered
+    row 21 and pressed row 42 below (move up (235, 102), move down (215, 102),
+    remove (235, 39), clear 30 wide (185, 189), build (216, 189), help
+    (236, 189)), the clock (236, 167) and the cost icons 46 x 20 of resources
+    0, 1 and 3 at (136, 87), (136, 107), (136, 127). Light tones: the code tints them."""
+    c = Canvas(256, 256)
+    plate = (40, 70, 120, 255)
+    rim = (150, 200, 240, 255)
+    mark = (240, 245, 255, 255)
+
+    def arrow(x0, y0, right, colour):
+        # A head 9 high pointing left or right.
+        for r in range(5):
+            for k in (r, 8 - r):
+                start = x0 + (4 - r if not right else r)
+                c.fill(start, y0 + k, start + 1 + 0, y0 + k + 1, colour)
+        for r in range(9):
+            span = 5 - abs(4 - r)
+            c.fill(x0 if right else x0 + 5 - span, y0 + r, (x0 + span) if right else x0 + 5, y0 + r + 1, colour)
+
+    for y, right, lit in ((87, True, False), (115, True, True), (171, False, False), (199, False, True)):
+        c.rounded(0, y, 136, y + 28, (70, 110, 170, 255) if lit else plate, rim, 4, top=(110, 150, 210, 255))
+        arrow(120 if right else 8, y + 10, right, mark)
+        for i in range(3):
+            c.fill(30 + 28 * i, y + 13, 46 + 28 * i, y + 15, (200, 220, 245, 255))
+
+    def button(x, y, w, draw):
+        for row, tone in enumerate(((60, 90, 140, 255), (90, 130, 190, 255), (30, 50, 90, 255))):
+            top = y + 21 * row
+            c.rounded(x, top, x + w, top + 20, tone, rim, 3)
+            draw(x, top)
+
+    button(235, 102, 20, lambda x, y: c.triangle(x + 5, y + 6, 11, True, mark))
+    button(215, 102, 20, lambda x, y: c.triangle(x + 5, y + 7, 11, False, mark))
+    button(235, 39, 20, lambda x, y: c.cross(x + 5, y + 5, 10, mark))
+    button(185, 189, 30, lambda x, y: (c.cross(x + 6, y + 5, 10, (255, 160, 140, 255)),
+                                        c.cross(x + 14, y + 5, 10, (255, 160, 140, 255))))
+    button(216, 189, 20, lambda x, y: (c.fill(x + 9, y + 4, x + 11, y + 16, mark),
+                                        c.fill(x + 4, y + 9, x + 16, y + 11, mark)))
+
+    def question(x, y):
+        c.fill(x + 7, y + 4, x + 13, y + 6, mark)
+        c.fill(x + 12, y + 5, x + 14, y + 10, mark)
+        c.fill(x + 9, y + 9, x + 13, y + 11, mark)
+        c.fill(x + 9, y + 10, x + 11, y + 13, mark)
+        c.fill(x + 9, y + 14, x + 11, y + 16, mark)
+
+    button(236, 189, 20, question)
+    # The clock: a face with two hands.
+    c.disc(246, 177, 8.5, rim)
+    c.disc(246, 177, 7, (30, 50, 90, 255))
+    c.fill(245, 171, 247, 178, mark)
+    c.fill(245, 176, 251, 178, mark)
+    # Cost icons: a plate with the resource's lump on the left.
+    for y, lump in ((87, (150, 110, 70, 255)), (107, (170, 180, 190, 255)), (127, (60, 60, 60, 255))):
+        c.rounded(136, y, 182, y + 20, (20, 35, 60, 255), rim, 3)
+        c.disc(146, y + 10, 6, lump)
+    return c
+
+
 SKINS = {
     "advancedstatus.png": advanced_status,
     "ChatWindow.png": chat_window,
@@ -910,6 +974,7 @@ SKINS = {
     "ChatWindow3.png": chat_window3,
     "chatwindow2.png": chat_window2,
     "islandpopups.png": island_popups,
+    "piemenu_bits.png": pie_panel_bits,
 }
 
 

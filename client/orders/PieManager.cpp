@@ -103,6 +103,9 @@ void PieManager::Attach(ClientTheatre* world, PieHost* host, std::int32_t ownPla
     islandIndex_ = -1;
     menuKind_ = -1;
     selection_.Init(world, ownPlayer);
+    const PiePanelContext context{world, host, world != nullptr ? &selection_ : nullptr};
+    constructionPanel_->Attach(context);
+    transferPanel_->Attach(context);
     // The sheet is loaded with the game's world, when the display is up, and let go with it.
     HoldBitsTexture(world != nullptr);
     if (world_ != nullptr && host_ != nullptr) {

@@ -7,11 +7,22 @@
 
 namespace client {
 
-// The construction panel as the menu uses it. Until the panel is built the
-// menu holds one that is never shown.
+class ClientTheatre;
+class PieHost;
+class SelectionSet;
+
+// What a panel reads of the menu that holds it; all null while no game's world is attached.
+struct PiePanelContext {
+    ClientTheatre* world = nullptr;
+    PieHost* host = nullptr;
+    SelectionSet* selection = nullptr;
+};
+
+// The construction panel as the menu uses it.
 class PieConstructionPanel {
 public:
     virtual ~PieConstructionPanel() = default;
+    virtual void Attach(const PiePanelContext&) {}
     // kind: the builder kind 0..5 of the object's class.
     virtual void ShowFor(AgentId object, std::int32_t kind, std::int32_t x, std::int32_t y) = 0;
     virtual void Hide() = 0;
@@ -26,6 +37,7 @@ public:
 class PieTransferPanel {
 public:
     virtual ~PieTransferPanel() = default;
+    virtual void Attach(const PiePanelContext&) {}
     // resources: bits 0..5 the panel offers.
     virtual void ShowFor(std::uint32_t resources, std::int32_t x, std::int32_t y) = 0;
     virtual void Hide() = 0;
@@ -40,7 +52,8 @@ public:
     virtual bool Built() const { return true; }
 };
 
-// Panels that stay hidden and answer as hidden panels do.
+// Panels that stay hidden and answer as hidden panels do: the menu's stand-ins
+// for a panel that could not be built, and its panels without a display.
 std::unique_ptr<PieConstructionPanel> MakeHiddenConstructionPanel();
 std::unique_ptr<PieTransferPanel> MakeHiddenTransferPanel();
 

@@ -1,6 +1,8 @@
 #include "client/shell/ClientServices.h"
 
 #include "client/audio/AudioManager.h"
+#include "client/eighthhouse/PieConstructionManager.h"
+#include "client/eighthhouse/PieResourceTransfer.h"
 #include "client/shell/SessionHelp.h"
 #include "client/shell/ShellAudio.h"
 #include "client/windows/views/IslandPopupController.h"
@@ -26,6 +28,9 @@ ApplicationServices MakeClientServices() {
     services.session.help = std::make_unique<SessionHelp>();
     // The island pop-up and details window of each new world.
     services.session.makeMapObjects = MakeIslandPopups;
+    // The pie menu with its construction and transfer panels (widgets of the display's root).
+    services.session.pieMenu = std::make_unique<PieManager>(std::make_unique<PieConstructionManager>(),
+                                                            std::make_unique<PieResourceTransfer>());
     return services;
 }
 

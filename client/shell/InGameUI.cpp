@@ -3,6 +3,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/views/EmpireView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
@@ -52,6 +53,15 @@ bool GameSession::PointerOverWindow() const {
         return false;
     }
     const ClientTheatre* theatre = Theatre();
+    if (const PieManager* pie = services_->pieMenu.get()) {
+        // The menu's side panels are widgets of the root, not in-game windows.
+        const PieConstructionPanel& construction = pie->ConstructionPanel();
+        const PieTransferPanel& transfer = pie->TransferPanel();
+        if ((construction.IsShown() && construction.IsPointerOver()) ||
+            (transfer.IsShown() && transfer.IsPointerOver())) {
+            return true;
+        }
+    }
     return windows_->PointerOverWindow() || (theatre != nullptr && theatre->MapObjectsHoldPointer());
 }
 

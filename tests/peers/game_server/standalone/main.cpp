@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/peers/game_server/BuildQueueScript.h"
 #include "tests/peers/game_server/ChatRoomScript.h"
 #include "tests/peers/game_server/ConferenceScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
@@ -67,7 +68,9 @@ int Usage() {
                  "               world-silence, world-close, order-short,\n"
                  "               order-unknown-type, order-silence, order-close,\n"
                  "               order-unknown-object, order-unknown-island,\n"
-                 "               order-unknown-code\n"
+                 "               order-unknown-code, values-short,\n"
+                 "               values-over-count, values-unknown-type,\n"
+                 "               values-not-finite, values-over-24-bits\n"
                  "  --hunting-fault F  profile-failure, silence, unknown-agent, no-file,\n"
                  "               short-record, over-count, past-record, unknown-type,\n"
                  "               early-close (the hunting mode's answers, \"/ar\")\n"
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
     peers::WorldFault worldFault = peers::WorldFault::None;
     peers::HuntingFault huntingFault = peers::HuntingFault::None;
     peers::OrderFault orderFault = peers::OrderFault::None;
+    peers::ValuesFault valuesFault = peers::ValuesFault::None;
     peers::MarketFault marketFault = peers::MarketFault::None;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
@@ -125,6 +129,8 @@ int main(int argc, char** argv) {
             worldFault = *peers::WorldFaultNamed(argv[++i]);
         } else if (arg == "--fault" && hasValue && peers::OrderFaultNamed(argv[i + 1])) {
             orderFault = *peers::OrderFaultNamed(argv[++i]);
+        } else if (arg == "--fault" && hasValue && peers::ValuesFaultNamed(argv[i + 1])) {
+            valuesFault = *peers::ValuesFaultNamed(argv[++i]);
         } else if (arg == "--hunting-fault" && hasValue && peers::HuntingFaultNamed(argv[i + 1])) {
             huntingFault = *peers::HuntingFaultNamed(argv[++i]);
         } else if (arg == "--market-fault" && hasValue && peers::MarketFaultNamed(argv[i + 1])) {
@@ -225,6 +231,16 @@ int main(int argc, char** argv) {
         worldSettings.objects.push_back(gate);
         houseSettings.gateObject = gate.fields;
     }
+    // The player's windmill keeps a construction queue; the tug and launch carry cargo.
+    peers::BuildQueueScript::Settings buildSettings =
+        peers::BuildQueueScript::HomeRealm(static_cast<std::int32_t>(player));
+    buildSettings.fault = valuesFault;
+    for (const peers::BuildQueueScript::Builder& builder : buildSettings.builders) {
+        worldSettings.objects.push_back(
+            peers::BuildQueueScript::BuilderObject(builder, static_cast<std::int32_t>(player)));
+    }
+    peers::BuildQueueScript builds(std::move(buildSettings));
+    const std::int32_t gridWidth = worldSettings.gridWidth;
     peers::WorldScript world(std::move(worldSettings));
     // What the player buys at the gate stays in the world: a later look at the square shows it.
     houseSettings.placed = [&world](const peers::ObjectFields& object) {
@@ -292,10 +308,14 @@ int main(int argc, char** argv) {
         if (peers::SessionScript::Answers(message.type)) {
             return session.Answer(message);
         }
+        if (std::optional<peers::ScriptAnswer> buildAnswer = builds.Answer(message)) {
+            return *buildAnswer;
+        }
         if (std::optional<peers::ScriptAnswer> orderAnswer = orders.Answer(message)) {
             return *orderAnswer;
         }
         if (std::optional<peers::ScriptAnswer> worldAnswer = world.Answer(message)) {
+            builds.AddSquareValues(message, gridWidth, *worldAnswer);
             return *worldAnswer;
         }
         return negotiation.Answer(message);
@@ -313,6 +333,9 @@ int main(int argc, char** argv) {
     auto nextQuotes = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (const peers::Bytes& done : builds.Due(std::chrono::steady_clock::now())) {
+            peer.SendMessage(done);  // an item leaves the queue and enters the world
+        }
         if (std::chrono::steady_clock::now() >= nextStatus) {
             {
                 std::lock_guard lock(figures);

@@ -1,0 +1,168 @@
+// The peer's builders and cargo ships: the queue's variables, the orders that
+// change them, the item that leaves the queue after its time, the transfer
+// between two ships, and the spoilt updates.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+#include "tests/peers/game_server/BuildQueueScript.h"
+#include "tests/peers/game_server/OrderScript.h"
+
+namespace {
+
+using peers::BuildQueueScript;
+using peers::Bytes;
+using Clock = BuildQueueScript::Clock;
+
+std::uint32_t Bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+peers::MessageSeen Command(std::int32_t slot, std::uint32_t command, std::vector<float> values) {
+    peers::WireBytes p;
+    p.i32(1).i32(slot).u32(command);
+    for (const float v : values) {
+        p.u32(Bits(v));
+    }
+    return peers::DecodeMessage(peers::GameMessage(
+        values.size() > 3 ? peers::msg::kExtendedCommand : peers::msg::kCommand, 0, p.bytes()));
+}
+
+float WordAt(const Bytes& message, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(message[offset + i]) << (8 * i);
+    }
+    return std::bit_cast<float>(value);
+}
+
+std::uint16_t TypeOf(const Bytes& message) {
+    return static_cast<std::uint16_t>(message[0] | (message[1] << 8));
+}
+
+BuildQueueScript::Settings OneYard(std::vector<std::int32_t> items, bool shortQueue = false) {
+    BuildQueueScript::Settings settings;
+    settings.ownPlayer = 7;
+    BuildQueueScript::Builder yard;
+    yard.slot = 30;
+    yard.shortQueue = shortQueue;
+    yard.items = std::move(items);
+    settings.builders = {yard};
+    BuildQueueScript::Ship a;
+    a.slot = 31;
+    a.cargo = {40000.0f, 0, 0, 0, 0, 8000.0f};
+    BuildQueueScript::Ship b;
+    b.slot = 32;
+    settings.ships = {a, b};
+    settings.buildTime = std::chrono::seconds(20);
+    settings.speedFactor = 4;
+    return settings;
+}
+
+TEST(BuildQueueScriptTest, QueuesArePackedThreeCodesToAVariable) {
+    EXPECT_EQ(BuildQueueScript::Pack({51, 57, 58, 51}, false),
+              (std::array<float, 4>{51.0f + 57 * 256 + 58 * 65536, 51.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(BuildQueueScript::Pack({1, 2, 3, 4}, true),
+              (std::array<float, 4>{0.0f, 0.0f, 1.0f + 2 * 256 + 3 * 65536, 4.0f}));
+}
+
+TEST(BuildQueueScriptTest, OrdersChangeTheQueueAndAnswerWithItsVariables) {
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> before;
+        std::uint32_t command;
+        std::vector<float> values;
+        bool accepted;
+        std::vector<std::int32_t> after;
+    } cases[] = {
+        {"build", {51}, 8, {57, 57, 0}, true, {51, 57}},
+        {"build on a full queue",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         8,
+         {57, 57, 0},
+         false,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"move up", {51, 57, 58}, 44, {0, 2, 0}, true, {51, 58, 57}},
+        {"move up the next item", {51, 57, 58}, 44, {0, 1, 0}, false, {51, 57, 58}},
+        {"move down", {51, 57, 58}, 44, {1, 1, 0}, true, {51, 58, 57}},
+        {"remove", {51, 57, 58}, 44, {2, 0, 0}, true, {57, 58}},
+        {"remove past the end", {51}, 44, {2, 3, 0}, false, {51}},
+        {"clear", {51, 57}, 10, {0, 0, 0}, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildQueueScript script(OneYard(c.before));
+        const std::optional<peers::ScriptAnswer> answer = script.Answer(Command(30, c.command, c.values));
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(script.Queue(30), c.after);
+        ASSERT_EQ(answer->messages.size(), c.accepted ? 2u : 1u);
+        EXPECT_EQ(TypeOf(answer->messages[0]),
+                  c.accepted ? peers::msg::kObjectOrderAccepted : peers::msg::kObjectOrderRefused);
+        if (c.accepted) {
+            const Bytes& values = answer->messages[1];
+            EXPECT_EQ(TypeOf(values), peers::msg::kObjectValues);
+            EXPECT_EQ(WordAt(values, 16), peers::ValueHeader(3, 0, 4));
+            const std::array<float, 4> packed = BuildQueueScript::Pack(c.after, false);
+            for (std::size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(WordAt(values, 20 + 4 * i), packed[i]) << i;
+            }
+        }
+    }
+    // Another object's orders are the order script's.
+    BuildQueueScript script(OneYard({}));
+    EXPECT_FALSE(script.Answer(Command(99, 8, {57, 57, 0})).has_value());
+}
+
+TEST(BuildQueueScriptTest, TheFirstItemEntersTheWorldAfterItsTimeOverTheSpeed) {
+    BuildQueueScript script(OneYard({}));
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(script.Answer(Command(30, 8, {51, 51, 0}), start).has_value());
+    ASSERT_TRUE(script.Answer(Command(30, 8, {252, 252, 0}), start).has_value());
+    EXPECT_TRUE(script.Due(start + std::chrono::seconds(4)).empty());
+    const std::vector<Bytes> done = script.Due(start + std::chrono::seconds(5));
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(TypeOf(done[0]), peers::msg::kObjectValues);
+    EXPECT_EQ(TypeOf(done[1]), peers::msg::kObject);
+    EXPECT_EQ(script.Queue(30), (std::vector<std::int32_t>{252}));
+    // An upgrade leaves the queue without a new object.
+    const std::vector<Bytes> upgrade = script.Due(start + std::chrono::seconds(11));
+    ASSERT_EQ(upgrade.size(), 1u);
+    EXPECT_TRUE(script.Queue(30).empty());
+}
+
+TEST(BuildQueueScriptTest, ATransferMovesUpToTheAmountOfEachChosenResource) {
+    BuildQueueScript script(OneYard({}));
+    // To ship 32 (check 1), resources 0 and 5, 25 tonnes each.
+    const auto answer = script.Answer(Command(31, 56, {32, 1, 33, 25, 0}));
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(answer->messages.size(), 3u);
+    EXPECT_EQ(TypeOf(answer->messages[0]), peers::msg::kObjectOrderAccepted);
+    EXPECT_EQ(script.Cargo(31), (std::array<float, 6>{15000.0f, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(script.Cargo(32), (std::array<float, 6>{25000.0f, 0, 0, 0, 0, 8000.0f}));
+    // To itself or without resources: refused, nothing moves.
+    for (const std::vector<float>& values :
+         {std::vector<float>{31, 1, 1, 5, 0}, std::vector<float>{32, 1, 0, 5, 0}}) {
+        const auto refused = script.Answer(Command(31, 56, values));
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(TypeOf(refused->messages[0]), peers::msg::kObjectOrderRefused);
+    }
+    EXPECT_EQ(script.Cargo(32)[0], 25000.0f);
+}
+
+TEST(BuildQueueScriptTest, FaultsSpoilTheUpdates) {
+    BuildQueueScript script(OneYard({51}));
+    const Bytes good = script.ValuesInSquare(0, 0).front();
+    script.SetFault(peers::ValuesFault::Short);
+    EXPECT_EQ(script.ValuesInSquare(0, 0).front().size(), good.size() - 1);
+    script.SetFault(peers::ValuesFault::UnknownType);
+    EXPECT_EQ(TypeOf(script.ValuesInSquare(0, 0).front()), 0x30FD);
+    script.SetFault(peers::ValuesFault::NotFinite);
+    EXPECT_TRUE(std::isnan(WordAt(script.ValuesInSquare(0, 0).front(), 20)));
+    script.SetFault(peers::ValuesFault::Over24Bits);
+    EXPECT_GE(WordAt(script.ValuesInSquare(0, 0).front(), 20), 16777216.0f);
+    EXPECT_EQ(peers::ValuesFaultNamed("values-over-count"), peers::ValuesFault::OverCount);
+    EXPECT_FALSE(peers::ValuesFaultNamed("values-unknown").has_value());
+}
+
+}  // namespace
