@@ -420,6 +420,9 @@ private:
     void DrawReceiverPanel(PieCanvas& canvas, PieRowFrame& frame, std::int32_t x, std::int32_t y);
     void DrawPackageChooser(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
                             std::int32_t y);
+    // A range map with a side area of 140 x 13 to its left, picking the frame's island.
+    bool DrawSideAreaMap(PieCanvas& canvas, PieRowFrame& frame, std::int32_t x, std::int32_t y,
+                         PieMapRequest& request, PieArea& area);
     void DarkenSideArea(PieCanvas& canvas, std::int32_t x, const PieArea& area);
     void DrawSideTexts(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
                        const PieArea& area, std::int32_t first, std::int32_t help);

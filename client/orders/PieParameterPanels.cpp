@@ -548,6 +548,14 @@ void PieManager::DrawDialButton(PieCanvas& canvas, std::int32_t pointerX, std::i
     canvas.Text(text, 0, x + (93 - canvas.TextWidth(text, 0)) / 2, y, 93, 0xffd0d0d0u);
 }
 
+bool PieManager::DrawSideAreaMap(PieCanvas& canvas, PieRowFrame& frame, std::int32_t x, std::int32_t y,
+                                 PieMapRequest& request, PieArea& area) {
+    request.island = &frame.island;
+    request.sideWidth = 140;
+    request.sideHeight = 13;
+    return DrawRangeMapPanel(canvas, frame.pointerX, frame.pointerY, x + 140, y + 13, request, area);
+}
+
 void PieManager::DarkenSideArea(PieCanvas& canvas, std::int32_t x, const PieArea& area) {
     canvas.Rectangle(x + 4, area.top + 2, x + 140, area.bottom - 2, kSideDark, 0);
 }
@@ -597,13 +605,10 @@ void PieManager::DrawRoutePanel(PieCanvas& canvas, PieRowFrame& frame, std::int3
     const std::int32_t px = frame.pointerX;
     const std::int32_t py = frame.pointerY;
     PieMapRequest request;
-    request.island = &frame.island;
-    request.sideWidth = 140;
-    request.sideHeight = 13;
     request.route = true;
     request.prompt = Text(kTextRouteMap);
     PieArea area;
-    if (!DrawRangeMapPanel(canvas, px, py, x + 140, y + 13, request, area)) {
+    if (!DrawSideAreaMap(canvas, frame, x, y, request, area)) {
         return;
     }
     const std::int32_t legs = std::clamp(route_.legCount, 0, PieRoute::kMaxLegs);
@@ -706,13 +711,10 @@ void PieManager::DrawColonisationPanel(PieCanvas& canvas, PieRowFrame& frame, st
     const std::int32_t px = frame.pointerX;
     const std::int32_t py = frame.pointerY;
     PieMapRequest request;
-    request.island = &frame.island;
-    request.sideWidth = 140;
-    request.sideHeight = 13;
     request.singleTarget = colonyIsland_;
     request.prompt = kColonyMapPrompt;
     PieArea area;
-    if (!DrawRangeMapPanel(canvas, px, py, x + 140, y + 13, request, area)) {
+    if (!DrawSideAreaMap(canvas, frame, x, y, request, area)) {
         return;
     }
     const std::int32_t race = ObjectRace(*agent);
@@ -772,14 +774,11 @@ void PieManager::DrawReceiverPanel(PieCanvas& canvas, PieRowFrame& frame, std::i
     const std::int32_t px = frame.pointerX;
     const std::int32_t py = frame.pointerY;
     PieMapRequest request;
-    request.island = &frame.island;
-    request.sideWidth = 140;
-    request.sideHeight = 13;
     request.singleTarget = receiverIsland_;
     request.maxRange = kReceiverRange;
     request.prompt = Text(kTextReceiverMap);
     PieArea area;
-    if (!DrawRangeMapPanel(canvas, px, py, x + 140, y + 13, request, area)) {
+    if (!DrawSideAreaMap(canvas, frame, x, y, request, area)) {
         return;
     }
     DarkenSideArea(canvas, x, area);
