@@ -238,6 +238,31 @@ TEST_F(PiePanelsTest, CargoPanelBarsDetailsAndUnreadableStores) {
     EXPECT_NE(pie->Drawn().hitCode, PieManager::kHitCargoDetails);
 }
 
+TEST_F(PiePanelsTest, TheClassCardShowsTheFiguresAtTheGamesSpeed) {
+    const AgentId id = Object(1, 26);
+    pie->SelectObject(id, PieManager::kReplace);
+    const PieEntry card{700, 1, 3, 0, 0, 0x2, 54};
+    pie->LoadEntries(std::span<const PieEntry>(&card, 1));
+    const std::int32_t row = pie->SingleObjectPanelHeight(id) + 21;
+    struct Case {
+        std::int32_t speed;
+        std::string time;
+    };
+    for (const Case& c : {Case{1, "1:02.05"}, Case{2, "0:31.02"}}) {
+        host.speedFactor = c.speed;
+        const PieRecordingCanvas canvas = DrawFrame(100, row + 6);
+        // No level and no upkeep: 116 - 12 - 12 high, at the pointer x below the row.
+        EXPECT_TRUE(canvas.Has("bevel 100," + std::to_string(row + 13) + "-310,92 FFFF0000 FFFF8000 0.85"));
+        EXPECT_TRUE(HasTextEnding(canvas, "FFFF8000 " + c.time)) << c.speed;
+        EXPECT_TRUE(HasTextEnding(canvas, "FFFF8000 " + core::FillStars(T(1728), {"12.0", "8.0"})));
+        EXPECT_EQ(helpId, 54);
+    }
+    // A class without the figures shows no card.
+    const PieEntry bare{700, 1, 3, 0, 0, 0x2, 26};
+    pie->LoadEntries(std::span<const PieEntry>(&bare, 1));
+    EXPECT_TRUE(DrawFrame(100, row + 6).Starting("bevel 100,").empty());
+}
+
 // --- Parameter panels
 
 TEST_F(PiePanelsTest, TheDialOpensASectorEveryTwoStepsAndTellsTheKeyUnderThePointer) {

@@ -148,6 +148,13 @@ inline std::vector<worldtest::ClassSpec> PieClasses() {
         {5, 0.2f}, {7, 0.8f}, {8, 0.05f}, {27, 0.01f}, {10, 100.0f}};
     classes.push_back({41, 1, "Cutter", fuelled, {{26, 4}}, {{4, 100.0f}}});
     classes.push_back({61, 1, "Settler", fuelled, {{26, 4}}, {{4, 100.0f}}});
+    // A building with the figures its class card shows: 12 x 8 km, built in 1:02.05.
+    classes.push_back({54,
+                       2,
+                       "Granary",
+                       {{20, 12000.0f}, {21, 8000.0f}, {22, 0.0f}, {10, 3.0f}},
+                       {{23, 3725}, {4, 4}},
+                       {}});
     return classes;
 }
 
