@@ -72,4 +72,14 @@ void DisplayPieCanvas::Flush() {
     (void)display_.Flush2D();
 }
 
+void DisplayPieCanvas::ThreeColourTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                           std::int32_t x2, std::int32_t y2, std::uint32_t colour0,
+                                           std::uint32_t colour1, std::uint32_t colour2) {
+    (void)display_.ThreeColorTriangle(x0, y0, x1, y1, x2, y2, colour0, colour1, colour2);
+}
+
+std::int32_t DisplayPieCanvas::ViewHeight() {
+    return display_.Height();
+}
+
 }  // namespace client

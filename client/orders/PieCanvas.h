@@ -8,6 +8,7 @@
 namespace client {
 
 class DisplaySystem;
+class EventCanvas;
 class QuadBlitter;
 
 // The pointer, a zero-size rectangle, inside the rectangle; its edges do not count.
@@ -43,6 +44,17 @@ public:
     virtual void HoverText(std::int32_t x, std::int32_t y, std::string_view text) = 0;
     // Draws what was queued, so that later drawing lies above it.
     virtual void Flush() = 0;
+    // Corner colours in order; a canvas without blending draws the first.
+    virtual void ThreeColourTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                     std::int32_t x2, std::int32_t y2, std::uint32_t colour0,
+                                     std::uint32_t colour1, std::uint32_t colour2) {
+        (void)colour1;
+        (void)colour2;
+        Triangle(x0, y0, x1, y1, x2, y2, colour0);
+    }
+    virtual std::int32_t ViewHeight() { return 768; }
+    // Where the world's range map draws; null: straight through the display.
+    virtual EventCanvas* MapCanvas() { return nullptr; }
 };
 
 // Through the display object's named calls and the quad blitter.
@@ -70,6 +82,10 @@ public:
                    std::int32_t sourceX, std::int32_t sourceY) override;
     void HoverText(std::int32_t x, std::int32_t y, std::string_view text) override;
     void Flush() override;
+    void ThreeColourTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                             std::int32_t x2, std::int32_t y2, std::uint32_t colour0, std::uint32_t colour1,
+                             std::uint32_t colour2) override;
+    std::int32_t ViewHeight() override;
 
 private:
     DisplaySystem& display_;

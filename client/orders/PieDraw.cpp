@@ -3,7 +3,9 @@
 // under the pointer: each clickable area writes its hit code as it is drawn.
 #include "client/orders/PieManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
@@ -11,6 +13,7 @@
 #include "client/orders/PieServerValues.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/MalClassTable.h"
 #include "core/Helpers.h"
 #include "core/TextEdit.h"
 #include "platform/base/Clock.h"
@@ -56,6 +59,23 @@ constexpr std::int32_t kTextPickBack = 815;
 
 constexpr std::int32_t kHelpMenu = -38;
 constexpr std::int32_t kClassSettler = 61;
+
+constexpr std::int32_t kTextYes = 323;
+constexpr std::int32_t kTextNo = 324;
+constexpr std::int32_t kTextClassMore = 1453;
+
+std::string Fixed(float value, std::int32_t decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return text;
+}
+
+// A class name with a capital first letter.
+std::string CapitalName(const char* name) {
+    std::string out(name != nullptr ? name : "");
+    core::CapitaliseFirst(out.data());
+    return out;
+}
 
 bool HasHeader(const PieEntry& entry) {
     return (entry.display & pie_display::kHeaders) != 0;
@@ -247,6 +267,10 @@ void PieManager::Draw(PieCanvas& canvas, std::int32_t pointerX, std::int32_t poi
         drawn_.hitCode = kHitClose;
     }
     canvas.Flush();
+    if (frame.classCard != -1) {
+        DrawClassCard(canvas, frame.classCard, frame.cardX, frame.cardY);
+        canvas.Flush();
+    }
     if (frame.linksCard) {
         if (Agent* one = OneSelectedAgent()) {
             DrawLinksCard(canvas, frame.cardX, frame.cardY, *one);
@@ -500,6 +524,16 @@ bool PieManager::DrawChoiceButton(PieCanvas& canvas, std::string_view text, std:
     return hovered;
 }
 
+std::string PieManager::PluralClassName(std::int32_t classId) const {
+    const char* className = world_ != nullptr ? world_->ClassTable().GetClassName(classId) : nullptr;
+    std::string plural(className != nullptr ? className : "");
+    plural.resize(plural.size() + 4);
+    core::AppendPluralEnding(plural.data(), static_cast<std::int32_t>(plural.size()));
+    plural.resize(std::char_traits<char>::length(plural.c_str()));
+    core::CapitaliseFirst(plural.data());
+    return plural;
+}
+
 void PieManager::DrawPickMode(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, AgentId& agent,
                               std::int32_t& helpId) {
     canvas.BevelPanel(3, 3, 210, 51, kPanelColour, kPanelSecondColour, kPanelOpacity);
@@ -509,12 +543,7 @@ void PieManager::DrawPickMode(PieCanvas& canvas, std::int32_t pointerX, std::int
                         ? nullptr
                         : world_->FindAgent(agent);
     if (target != nullptr) {
-        const char* className = world_->ClassTable().GetClassName(target->ClassId());
-        std::string plural(className != nullptr ? className : "");
-        plural.resize(plural.size() + 4);
-        core::AppendPluralEnding(plural.data(), static_cast<std::int32_t>(plural.size()));
-        plural.resize(std::char_traits<char>::length(plural.c_str()));
-        core::CapitaliseFirst(plural.data());
+        const std::string plural = PluralClassName(target->ClassId());
         const bool bright = TimeBit(platform::clock().MilliTime(), 0x400);
         canvas.Text(plural + " ...", 0, 7, 21, -1, bright ? 0xff00ffffu : 0xff00ff80u);
         drawn_.hitCode = kHitPickObject;
@@ -528,6 +557,97 @@ void PieManager::DrawPickMode(PieCanvas& canvas, std::int32_t pointerX, std::int
                    false, false)) {
         drawn_.hitCode = kHitPickCancel;
     }
+}
+
+void PieManager::DrawClassCard(PieCanvas& canvas, std::int32_t classId, std::int32_t x, std::int32_t y) {
+    if (world_ == nullptr) {
+        return;
+    }
+    const MalClassTable& classes = world_->ClassTable();
+    const std::int32_t category = classes.GetClassCategory(classId);
+    const bool vehicle = category == 1;
+    std::int32_t buildTime = 0;
+    std::int32_t flags = 0;
+    float width = 0.0f;
+    float length = 0.0f;
+    float height = 0.0f;
+    float size = 0.0f;
+    float speed = 0.0f;
+    float range = 0.0f;
+    if ((category != 1 && category != 2 && category != 6) ||
+        !classes.GetIntProperty(classId, 23, buildTime) || !classes.GetFloatProperty(classId, 20, width) ||
+        !classes.GetFloatProperty(classId, 21, length) || !classes.GetFloatProperty(classId, 22, height) ||
+        !classes.GetIntProperty(classId, 4, flags) || !classes.GetFloatProperty(classId, 10, size) ||
+        (vehicle &&
+         (!classes.GetFloatProperty(classId, 5, speed) || !classes.GetFloatProperty(classId, 6, range)))) {
+        return;
+    }
+    std::int32_t level = 0;
+    float upkeep = 0.0f;
+    const bool hasLevel = classes.GetIntProperty(classId, 37, level);
+    const bool hasUpkeep = classes.GetFloatProperty(classId, 38, upkeep);
+    const std::int32_t s = host_ != nullptr ? host_->GetSpeedFactor() : 1;
+    struct Row {
+        std::int32_t label;
+        std::string value;
+    };
+    std::vector<Row> rows;
+    const char* description = classes.GetClassDescription(classId);
+    rows.push_back({378, CapitalName(classes.GetClassName(classId))});
+    rows.push_back({374, description != nullptr && *description != '\0' ? description : Text(kTextUnknown)});
+    if (height > 0.0f) {
+        rows.push_back(
+            {1725, core::FillStars(Text(1727), {Fixed(width * 0.001f, 1), Fixed(length * 0.001f, 1),
+                                                Fixed(height * 0.001f, 1)})});
+    } else {
+        rows.push_back(
+            {1725, core::FillStars(Text(1728), {Fixed(width * 0.001f, 1), Fixed(length * 0.001f, 1)})});
+    }
+    if (hasLevel) {
+        rows.push_back({1451, host_ != nullptr ? host_->LevelText(level) : std::to_string(level)});
+    }
+    if (hasUpkeep) {
+        const float perHour = upkeep * static_cast<float>(s) * 60.0f * 0.001f;
+        const float perDay = upkeep * static_cast<float>(s) * 1440.0f * 0.001f;
+        rows.push_back({1452, core::FillStars(Text(1729), {Fixed(perHour, 2), Fixed(perDay, 2)})});
+    }
+    const std::int32_t seconds = s > 0 ? buildTime / s : buildTime;
+    char time[40];
+    std::snprintf(time, sizeof time, "%d:%02d.%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    rows.push_back({1724, time});
+    rows.push_back({419, host_ != nullptr ? host_->SizeText(size) : Fixed(size, 0)});
+    rows.push_back({1730, Text((flags & 4) != 0 ? kTextYes : kTextNo)});
+    if (vehicle) {
+        rows.push_back({417, core::FillStars(Text(1733), {Fixed(speed * 1800.0f, 0)})});
+        rows.push_back({418, host_ != nullptr ? host_->RangeText(range) : Fixed(range, 0)});
+        std::string cargo = Text(kTextUnknown);
+        float perLoad = 0.0f;
+        std::int32_t resource = -1;
+        float slot = 0.0f;
+        if (classes.GetFloatProperty(classId, 27, perLoad) && perLoad > 0.0f &&
+            classes.GetIntProperty(classId, 26, resource) && resource >= 0 && resource < kResourceCount &&
+            classes.GetSlotValue(classId, resource, slot)) {
+            cargo = core::FillStars(Text(1731),
+                                    {Fixed(slot / perLoad * speed * 0.5f, 1), ResourceName(resource)});
+        }
+        rows.push_back({1732, cargo});
+    }
+    std::int32_t column = 0;
+    for (const Row& row : rows) {
+        column = std::max(column, canvas.TextWidth(Text(row.label), 0) + 4);
+    }
+    const std::int32_t panelHeight = 116 + (vehicle ? 36 : 0) - (hasLevel ? 0 : 12) - (hasUpkeep ? 0 : 12);
+    canvas.BevelPanel(x, y, 310, panelHeight, 0xffff0000u, 0xffff8000u, 0.85f);
+    std::int32_t rowY = y + 4;
+    for (const Row& row : rows) {
+        const std::string label = Text(row.label);
+        canvas.Text(label, 0, x + column - canvas.TextWidth(label, 0), rowY, -1, 0xffff3000u);
+        canvas.Text(row.value, 0, x + column + 4, rowY, 306 - column, 0xffff8000u);
+        rowY += kRowHeight - 1;
+    }
+    canvas.Line(x + 2, rowY + 1, x + 308, rowY + 1, 0xff800000u);
+    const std::string more = Text(kTextClassMore);
+    canvas.Text(more, 0, x + 155 - canvas.TextWidth(more, 0) / 2, rowY + 2, -1, 0xffffff00u);
 }
 
 void PieManager::DrawLinksCard(PieCanvas& canvas, std::int32_t x, std::int32_t y, Agent& agent) {

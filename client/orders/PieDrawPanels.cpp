@@ -45,6 +45,42 @@ constexpr std::int32_t kTextStopped = 379;
 constexpr std::int32_t kTextCargoOpen = 383;
 constexpr std::int32_t kTextCargo = 382;
 
+constexpr std::int32_t kTextViewOptions = 366;
+constexpr std::int32_t kTextTons = 320;
+constexpr std::int32_t kTextFull = 319;
+constexpr std::int32_t kTextFuel = 1822;
+constexpr std::int32_t kTextFuelLeft = 1442;
+
+constexpr const char* kRaceSuffixes[] = {" (Cog)", " (Varavu)", " (Vurizu)", " (Natural)"};
+
+// View-options variants and the rows each leaves out.
+constexpr std::int32_t kViewIsland = 0;
+constexpr std::int32_t kViewObject = 1;
+constexpr std::int32_t kViewObjectNoModes = 2;
+constexpr std::uint32_t kNotIsland = 1;
+constexpr std::uint32_t kNotNoModes = 2;
+
+// code 0: a heading.
+struct ViewRow {
+    std::int32_t code;
+    std::int32_t text;
+    std::int32_t value;
+    std::uint32_t leftOut;
+};
+constexpr ViewRow kViewRows[] = {
+    {0, 1298, 0, 0},
+    {-6, 1299, 0, 0},
+    {0, 1300, 0, kNotIsland},
+    {-7, 1301, 0, kNotIsland},
+    {-7, 1302, 1, kNotIsland | kNotNoModes},
+    {-7, 1303, 2, kNotIsland | kNotNoModes},
+    {0, 1304, 0, kNotIsland | kNotNoModes},
+    {-7, 1305, 3, kNotIsland | kNotNoModes},
+    {-7, 1306, 4, kNotIsland | kNotNoModes},
+    {0, 1307, 0, 0},
+    {-47, 1308, 0, 0},
+};
+
 // Titles by the agent's kind 1..6.
 constexpr std::int32_t kKindTitles[] = {1436, 1431, 1432, 1434, 1433, 1436, 1435};
 
@@ -222,10 +258,10 @@ void PieManager::DrawIslandPanel(PieCanvas& canvas, std::int32_t x, std::int32_t
     if (island == nullptr) {
         return;
     }
-    (void)pointerX;
-    (void)pointerY;
     const bool home = islandMenuKind_ == static_cast<std::int32_t>(IslandMenu::kOwnHome);
     canvas.Text(Text(home ? kTextHomeIsland : kTextIsland), 1, x, y - 1, -1, kTitleColour);
+    DrawViewOptions(canvas, pointerX, pointerY, x + 120, 5, x + 202, kViewIsland, AgentId{0, AgentId::kNone},
+                    index);
     std::int32_t row = y + kLine;
     DrawOwnerLine(canvas, x, row, island->Owner());
     DrawLabelLine(canvas, x, row, Text(kTextName), Capitalised(island->Name()), kLabelColour);
@@ -298,13 +334,16 @@ void PieManager::DrawSingleObjectPanel(PieCanvas& canvas, std::int32_t x, std::i
     const std::int32_t kind = agent->Kind();
     const std::int32_t title = kKindTitles[(kind >= 1 && kind <= 6) ? kind : 0];
     canvas.Text(Text(title), 1, x, y - 1, -1, kTitleColour);
+    if (kind >= 1 && kind <= 4) {
+        const bool allRows = kind == 1 || kind == 3 || agent->ClassId() == 127 || agent->ClassId() == 91;
+        DrawViewOptions(canvas, pointerX, pointerY, x + 120, 5, x + 202,
+                        allRows ? kViewObject : kViewObjectNoModes, id, -1);
+    }
     std::int32_t row = y + kLine;
     DrawOwnerLine(canvas, x, row, agent->Owner());
     const bool own = hasOwnPlayer_ && agent->Owner() == ownPlayer_;
     if (own) {
-        // NOTE: the world keeps no race for an object yet, so the class name has no race suffix.
-        const std::string className = Capitalised(world_->ClassTable().GetClassName(agent->ClassId()));
-        DrawLabelLine(canvas, x, row, Text(kTextClass), className, kLabelColour);
+        DrawLabelLine(canvas, x, row, Text(kTextClass), ClassNameWithRace(*agent), kLabelColour);
         float current = 0.0f;
         float maximum = 0.0f;
         if (agent->GetCondition(current, maximum)) {
@@ -332,7 +371,7 @@ void PieManager::DrawSingleObjectPanel(PieCanvas& canvas, std::int32_t x, std::i
     }
     canvas.Box(x + 58, row - 13, x + 203, row - 1, overName ? 0xffa0a0f0u : 0xff505050u);
     if (CarriesCargo(*agent)) {
-        DrawCargoButton(canvas, x, row + 1, pointerX, pointerY);
+        DrawCargoPanel(canvas, x, row + 1, pointerX, pointerY, *agent);
         row += 45;
     } else {
         row += 1;
@@ -340,11 +379,177 @@ void PieManager::DrawSingleObjectPanel(PieCanvas& canvas, std::int32_t x, std::i
     (void)DrawObjectInfo(canvas, id, x, row - 1, pointerX, pointerY);
 }
 
-void PieManager::DrawCargoButton(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
-                                 std::int32_t pointerY) {
+void PieManager::DrawCargoPanel(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                                std::int32_t pointerY, Agent& agent) {
+    float amounts[kResourceCount] = {};
+    float capacities[kResourceCount] = {};
+    for (std::int32_t i = 0; i < kResourceCount; ++i) {
+        if (!agent.GetResource(i, amounts[i], capacities[i])) {
+            canvas.Text(Text(kTextUnknownValue), 1, x, y, -1, kTitleColour);
+            return;
+        }
+        amounts[i] = std::min(amounts[i], capacities[i]);
+    }
+    if (PointerInside(pointerX, pointerY, x, y + 2, x + 210, y + 26)) {
+        drawn_.helpIdUnderPointer = -39;
+    }
+    const bool transferOpen = (activeMode_ & pie_mode::kTransfer) != 0 && transferPanel_->IsShown();
+    for (std::int32_t i = 0; i < kResourceCount; ++i) {
+        if (!(capacities[i] > 0.0f)) {
+            continue;
+        }
+        const std::int32_t column = (i % 2) == 0 ? x : x + 105;
+        const std::int32_t top = y + 2 + 8 * (i / 2);
+        canvas.Rectangle(column, top, column + 97, top + 6, 0xff000000u, 0);
+        const auto filled = static_cast<std::int32_t>(97.0f * std::max(0.0f, amounts[i]) / capacities[i]);
+        if (filled > 1) {
+            canvas.Rectangle(column, top, column + filled, top + 6, ResourceColour(i), 0);
+        }
+        if (transferOpen && (transferPanel_->ChosenResources() & (1u << i)) != 0) {
+            canvas.Rectangle(column, top, column + 97, top + 1, 0xffff0000u, 0xffffff00u);
+            canvas.Rectangle(column, top + 5, column + 97, top + 6, 0xffff0000u, 0xffffff00u);
+        }
+        if (PointerInside(pointerX, pointerY, column, top, column + 97, top + 6)) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%s: %.2ftons of %.2ftons", ResourceName(i).c_str(),
+                          static_cast<double>(amounts[i] / 1000.0f),
+                          static_cast<double>(capacities[i] / 1000.0f));
+            canvas.HoverText(x + 105, y - 13, text);
+        }
+    }
     if (DrawButton(canvas, Text(cargoDetailsOpen_ ? kTextCargoOpen : kTextCargo), x, y + 26, pointerX,
                    pointerY, true, cargoDetailsOpen_)) {
         drawn_.hitCode = kHitCargoDetails;
+    }
+    if (!cargoDetailsOpen_) {
+        return;
+    }
+    canvas.Flush();
+    canvas.BevelPanel(x + 210, y + 2, 242, 116, 0xfff0f000u, 0xff806000u, 0.9f);
+    for (std::int32_t j = 0; j < kResourceCount; ++j) {
+        const std::int32_t row = y + 6 + 18 * j;
+        char text[160];
+        if (!(capacities[j] > 0.0f)) {
+            std::snprintf(text, sizeof text, "(%s: %s)", ResourceName(j).c_str(), Text(kTextNone).c_str());
+            canvas.Text(text, 0, x + 214, row, 234, 0xffd02880u);
+            continue;
+        }
+        const float share = std::max(0.0f, amounts[j]) / capacities[j];
+        std::snprintf(text, sizeof text, "%s: %.2f/%.2f %s, %ld%% %s:", ResourceName(j).c_str(),
+                      static_cast<double>(amounts[j] / 1000.0f), static_cast<double>(capacities[j] / 1000.0f),
+                      Text(kTextTons).c_str(), static_cast<long>(share * 100.0f), Text(kTextFull).c_str());
+        std::string line = text;
+        if (j == agent.FuelResource()) {
+            line += " (" + Text(kTextFuel) + ")";
+        }
+        canvas.Text(line, 0, x + 214, row, 234, ResourceColour(j));
+        canvas.Rectangle(x + 214, row + 12, x + 448, row + 16, 0xff000000u, 0);
+        canvas.Rectangle(x + 214, row + 12, x + 214 + static_cast<std::int32_t>(234.0f * share), row + 16,
+                         ResourceColour(j), 0);
+    }
+}
+
+std::int32_t PieManager::ObjectRace(const Agent& agent) {
+    const AppearanceProfile* appearance = agent.Appearance();
+    return appearance != nullptr && agent.AppearanceState() == 2 ? appearance->Race() : -1;
+}
+
+std::string PieManager::ClassNameWithRace(const Agent& agent) const {
+    std::string name =
+        Capitalised(world_ != nullptr ? world_->ClassTable().GetClassName(agent.ClassId()) : "");
+    const std::int32_t race = ObjectRace(agent);
+    if (race >= 0 && race < static_cast<std::int32_t>(std::size(kRaceSuffixes))) {
+        name += kRaceSuffixes[race];
+    }
+    return name;
+}
+
+void PieManager::DrawViewOptions(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                                 std::int32_t buttonX, std::int32_t y, std::int32_t rightX,
+                                 std::int32_t variant, AgentId agent, std::int32_t island) {
+    drawn_.cameraOption = -1;
+    if (DrawButton(canvas, Text(kTextViewOptions), buttonX, y + 2, pointerX, pointerY, true, optionsOpen_,
+                   rightX - buttonX)) {
+        drawn_.hitCode = kHitOptions;
+    }
+    if (!optionsOpen_) {
+        return;
+    }
+    const std::uint32_t leftOut = variant == kViewIsland          ? kNotIsland
+                                  : variant == kViewObjectNoModes ? kNotNoModes
+                                                                  : 0;
+    std::int32_t width = 16;
+    std::int32_t height = 8;
+    for (const ViewRow& row : kViewRows) {
+        if ((row.leftOut & leftOut) != 0) {
+            continue;
+        }
+        if (row.code == 0) {
+            height += 15;
+        } else {
+            height += kLine;
+            width = std::max(width, canvas.TextWidth(Text(row.text), 0) + 20);
+        }
+    }
+    canvas.BevelPanel(rightX + 8, y, width, height, 0xff0000ffu, 0xff000080u, 0.75f);
+    std::int32_t follows = -1;
+    const bool following = host_ != nullptr && !agent.IsNone() && host_->CameraFollows(agent, follows);
+    const bool orbits = host_ != nullptr && host_->CameraOrbits(agent, island);
+    const bool blink = (platform::clock().MilliTime() & 0x200u) != 0;
+    std::int32_t row = y + 4;
+    for (const ViewRow& entry : kViewRows) {
+        if ((entry.leftOut & leftOut) != 0) {
+            continue;
+        }
+        if (entry.code == 0) {
+            canvas.Rectangle(rightX + 11, row, rightX + width + 5, row + 14, 0xff0020a0u, 0);
+            canvas.Text(Text(entry.text), 0, rightX + 13, row, width - 8, 0xffffffffu);
+            row += 15;
+            continue;
+        }
+        if (PointerInside(pointerX, pointerY, rightX, row, rightX + width, row + 12)) {
+            canvas.Rectangle(rightX + 11, row, rightX + width + 5, row + 12, 0xff006030u, 0xff008060u);
+            drawn_.hitCode = entry.code;
+            drawn_.cameraOption = entry.value;
+        }
+        bool marked = false;
+        std::uint32_t mark = 0xfff0f000u;
+        if (entry.code == kHitCameraTrack && following && follows == entry.value) {
+            marked = true;
+            mark = blink ? 0xfff0f000u : 0xfff02000u;
+        } else if (entry.code == kHitOrbit && orbits) {
+            marked = true;
+        }
+        if (marked) {
+            canvas.Triangle(rightX + 13, row + 1, rightX + 13, row + 10, rightX + 21, row + 5, mark);
+        }
+        canvas.Text(Text(entry.text), 0, rightX + 24, row, width - 16, marked ? 0xff00a0f0u : 0xff007fd0u);
+        row += kLine;
+    }
+    canvas.Flush();
+}
+
+void PieManager::DrawObjectCard(PieCanvas& canvas, std::int32_t x, std::int32_t y, Agent& agent, float fuel) {
+    canvas.Flush();
+    const std::int32_t height = (agent.Kind() == 1 ? 56 : 30) + (fuel >= 0.0f ? 13 : 0);
+    canvas.BevelPanel(x, y, 202, height, 0xff0000f0u, 0xff4000f0u, 0.65f);
+    const std::int32_t left = x + 3;
+    std::int32_t row = y + 2;
+    DrawLabelLine(canvas, left, row, Text(kTextClass), ClassNameWithRace(agent), kLabelColour);
+    DrawOwnerLine(canvas, left, row, agent.Owner());
+    DrawTravelLines(canvas, left, row, agent);
+    float current = 0.0f;
+    float maximum = 0.0f;
+    std::string condition = Text(kTextUnknownValue);
+    if (agent.GetCondition(current, maximum)) {
+        std::uint32_t colour = 0;
+        condition = std::to_string(static_cast<long>(ConditionBarColour(&agent, colour) * 100.0f)) + "%";
+    }
+    DrawLabelLine(canvas, left, row, Text(kTextCondition), condition, kLabelColour);
+    if (fuel >= 0.0f) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.0f%%", static_cast<double>(fuel * 100.0f));
+        DrawLabelLine(canvas, left, row, Text(kTextFuelLeft), text, kLabelColour);
     }
 }
 
@@ -356,6 +561,9 @@ void PieManager::DrawMultiSelectionPanel(PieCanvas& canvas, std::int32_t x, std:
     }
     std::int32_t row = y + 14;
     std::int32_t rows = 0;
+    Agent* card = nullptr;
+    std::int32_t cardRow = 0;
+    float cardFuel = -1.0f;
     for (const AgentId& ref : selection_.Current().refs) {
         Agent* agent = ref.IsNone() ? nullptr : world_->FindAgent(ref);
         if (agent == nullptr) {
@@ -364,6 +572,8 @@ void PieManager::DrawMultiSelectionPanel(PieCanvas& canvas, std::int32_t x, std:
         const bool hovered = PointerInside(pointerX, pointerY, x, row, x + 124, row + 13);
         const bool focus = ref == focusObject_;
         if (hovered) {
+            card = agent;
+            cardRow = row;
             drawn_.hitCode = focus ? kHitFocusRow : kHitLinkObject;
             if (!focus) {
                 drawn_.linkObject = ref;
@@ -385,6 +595,9 @@ void PieManager::DrawMultiSelectionPanel(PieCanvas& canvas, std::int32_t x, std:
             float capacity = 0.0f;
             if (agent->GetResource(kFuelResource, amount, capacity) && capacity > 0.0f) {
                 const float share = std::clamp(amount / capacity, 0.0f, 1.0f);
+                if (hovered) {
+                    cardFuel = share;
+                }
                 canvas.Rectangle(x + 126, row + 7, x + 126 + static_cast<std::int32_t>(74.0f * share),
                                  row + 10, ResourceColour(kFuelResource), 0);
             } else {
@@ -399,6 +612,9 @@ void PieManager::DrawMultiSelectionPanel(PieCanvas& canvas, std::int32_t x, std:
     canvas.Text(Text(kTextRows) + " " + std::to_string(rows), 0, x, row + 1, -1, 0xffffffffu);
     if (resourceMask_ != 0) {
         DrawResourceBoxes(canvas, x, row + 14, pointerX, pointerY);
+    }
+    if (card != nullptr) {
+        DrawObjectCard(canvas, x + 207, cardRow, *card, cardFuel);
     }
 }
 

@@ -95,13 +95,13 @@ void PieManager::DrawActivePrompt(PieCanvas& canvas, PieRowFrame& frame, const P
     if ((mode & pie_mode::kConfirm) != 0) {
         prompt = Text(kTextConfirm);
     }
-    (void)frame;
     if (!prompt.empty()) {
         prompt += "...";
         canvas.BorderedRectangle(212, top, 220 + canvas.TextWidth(prompt, 0), bottom, 0xff803800u,
                                  0xfff09000u);
         canvas.Text(prompt, 0, 216, top, -1, 0xfff0f000u);
     }
+    DrawParameterPanels(canvas, frame, entry, top);
 }
 
 }  // namespace client

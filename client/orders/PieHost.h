@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "client/world/WorldTypes.h"
@@ -49,6 +50,26 @@ public:
     virtual void PlaySound(std::int32_t id) = 0;
     // How many times as fast as normal the game runs: 1, 2, 4 or 8.
     virtual std::int32_t GetSpeedFactor() const = 0;
+    // The camera follows this object; mode: its camera mode.
+    virtual bool CameraFollows(AgentId agent, std::int32_t& mode) const {
+        (void)agent;
+        (void)mode;
+        return false;
+    }
+    // The camera orbits this object (or, for a none object, this island).
+    virtual bool CameraOrbits(AgentId agent, std::int32_t island) const {
+        (void)agent;
+        (void)island;
+        return false;
+    }
+    // The session's wording of a class's level, size and range.
+    virtual std::string LevelText(std::int32_t level) const { return std::to_string(level); }
+    virtual std::string SizeText(float value) const {
+        return std::to_string(static_cast<std::int32_t>(value));
+    }
+    virtual std::string RangeText(float value) const {
+        return std::to_string(static_cast<std::int32_t>(value));
+    }
 };
 
 }  // namespace client

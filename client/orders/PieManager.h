@@ -345,8 +345,6 @@ private:
     void DrawOwnerLine(PieCanvas& canvas, std::int32_t x, std::int32_t& y, std::int32_t owner);
     void DrawSurveyLines(PieCanvas& canvas, std::int32_t x, std::int32_t y, const Island& island);
     void DrawTravelLines(PieCanvas& canvas, std::int32_t x, std::int32_t& y, Agent& agent);
-    void DrawCargoButton(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
-                         std::int32_t pointerY);
     void DrawInfoLine(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
                       std::uint32_t background, std::uint32_t colour);
     void DrawBehaviourLine(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t state,
@@ -365,6 +363,73 @@ private:
                         std::int32_t aiming);
     void DrawResourceBoxes(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
                            std::int32_t pointerY);
+    void DrawViewOptions(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                         std::int32_t buttonX, std::int32_t y, std::int32_t rightX, std::int32_t variant,
+                         AgentId agent, std::int32_t island);
+    void DrawCargoPanel(PieCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t pointerX,
+                        std::int32_t pointerY, Agent& agent);
+    void DrawObjectCard(PieCanvas& canvas, std::int32_t x, std::int32_t y, Agent& agent, float fuel);
+    void DrawClassCard(PieCanvas& canvas, std::int32_t classId, std::int32_t x, std::int32_t y);
+    std::string ClassNameWithRace(const Agent& agent) const;
+    // The race of a person-like object whose appearance arrived; -1 otherwise.
+    static std::int32_t ObjectRace(const Agent& agent);
+    // The class name made plural, first letter capital.
+    std::string PluralClassName(std::int32_t classId) const;
+
+    // --- Parameter panels of the active entry
+    // What a range-map panel centres on and picks.
+    struct PieMapRequest {
+        AgentId centre{0, AgentId::kNone};
+        bool pointPick = false;
+        std::int32_t* island = nullptr;
+        float maxRange = 0.0f;
+        std::int32_t sideWidth = 0;
+        std::int32_t sideHeight = 0;
+        bool route = false;
+        // A one-island route of this island; -2: none.
+        std::int32_t singleTarget = -2;
+        std::string prompt;
+    };
+    struct PieArea {
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+        std::int32_t right = 0;
+        std::int32_t bottom = 0;
+    };
+    void DrawParameterPanels(PieCanvas& canvas, PieRowFrame& frame, const PieEntry& entry, std::int32_t top);
+    // False when the map could not be drawn; the panel then ends.
+    bool DrawRangeMapPanel(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                           std::int32_t y, const PieMapRequest& request, PieArea& side);
+    void DrawRangeMapControls(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                              std::int32_t y, bool zoomable);
+    bool DrawOptionList(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                        std::int32_t y, std::int32_t current, std::int32_t classId);
+    void DrawYesNo(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                   std::int32_t y);
+    bool DrawThreeColumnPicker(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                               std::int32_t x, std::int32_t y, std::int32_t variant);
+    bool DrawCodeDial(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                      std::int32_t y);
+    void DrawDialButton(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                        std::int32_t y, std::int32_t key, std::uint32_t fill, std::uint32_t hoveredFill,
+                        std::uint32_t border, std::string_view text);
+    void DrawRoutePanel(PieCanvas& canvas, PieRowFrame& frame, std::int32_t x, std::int32_t y);
+    void DrawRouteLeg(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t k,
+                      std::int32_t x, std::int32_t y);
+    void DrawColonisationPanel(PieCanvas& canvas, PieRowFrame& frame, std::int32_t x, std::int32_t y);
+    void DrawReceiverPanel(PieCanvas& canvas, PieRowFrame& frame, std::int32_t x, std::int32_t y);
+    void DrawPackageChooser(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                            std::int32_t y);
+    // A range map with a side area of 140 x 13 to its left, picking the frame's island.
+    bool DrawSideAreaMap(PieCanvas& canvas, PieRowFrame& frame, std::int32_t x, std::int32_t y,
+                         PieMapRequest& request, PieArea& area);
+    void DarkenSideArea(PieCanvas& canvas, std::int32_t x, const PieArea& area);
+    void DrawSideTexts(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY, std::int32_t x,
+                       const PieArea& area, std::int32_t first, std::int32_t help);
+    // Resource toggles two to a row; returns the y below them.
+    std::int32_t DrawResourceToggles(PieCanvas& canvas, std::int32_t pointerX, std::int32_t pointerY,
+                                     std::int32_t x, std::int32_t y, std::int32_t step, std::uint32_t offered,
+                                     std::uint32_t chosen, std::int32_t hit, std::uint32_t& hoverBit);
 
     // What a chosen entry's inputs start from.
     void ResetEntryInputs(std::uint32_t mode);

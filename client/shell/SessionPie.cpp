@@ -122,4 +122,19 @@ std::int32_t SessionPie::GetSpeedFactor() const {
     return session_.GetSpeedFactor();
 }
 
+std::string SessionPie::LevelText(std::int32_t level) const {
+    const char* text = GameSession::LevelText(level);
+    return text != nullptr ? text : "";
+}
+
+std::string SessionPie::SizeText(float value) const {
+    const char* text = GameSession::SizeText(value);
+    return text != nullptr ? text : "";
+}
+
+std::string SessionPie::RangeText(float value) const {
+    const char* text = GameSession::RangeText(value);
+    return text != nullptr ? text : "";
+}
+
 }  // namespace client

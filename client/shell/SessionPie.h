@@ -32,6 +32,9 @@ public:
     void EnableMarkerFilter() override;
     void PlaySound(std::int32_t id) override;
     std::int32_t GetSpeedFactor() const override;
+    std::string LevelText(std::int32_t level) const override;
+    std::string SizeText(float value) const override;
+    std::string RangeText(float value) const override;
 
 private:
     bool KeyHeld(std::int32_t virtualKey) const;

@@ -10,12 +10,22 @@
 #include <vector>
 
 #include "client/orders/PieCanvas.h"
+#include "client/world/EventCanvas.h"
 
 namespace pietest {
 
 class PieRecordingCanvas final : public client::PieCanvas {
 public:
     static constexpr std::int32_t kGlyphWidth = 6;
+
+    PieRecordingCanvas() = default;
+    // Copies keep their own map recorder.
+    PieRecordingCanvas(const PieRecordingCanvas& other) : calls(other.calls), viewHeight(other.viewHeight) {}
+    PieRecordingCanvas& operator=(const PieRecordingCanvas& other) {
+        calls = other.calls;
+        viewHeight = other.viewHeight;
+        return *this;
+    }
 
     void Rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c0,
                    std::uint32_t c1) override {
@@ -59,6 +69,14 @@ public:
         Note("hover " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
     }
     void Flush() override { Note("flush"); }
+    void ThreeColourTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                             std::int32_t x2, std::int32_t y2, std::uint32_t c0, std::uint32_t c1,
+                             std::uint32_t c2) override {
+        Note("tri3 " + Box4(x0, y0, x1, y1) + "," + std::to_string(x2) + "," + std::to_string(y2) + " " +
+             Hex(c0) + " " + Hex(c1) + " " + Hex(c2));
+    }
+    std::int32_t ViewHeight() override { return viewHeight; }
+    client::EventCanvas* MapCanvas() override { return &map_; }
 
     bool Has(const std::string& call) const {
         for (const std::string& c : calls) {
@@ -88,8 +106,41 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::int32_t viewHeight = 768;
 
 private:
+    // The range map's drawing, noted among the menu's calls with a "map " prefix.
+    class MapRecorder final : public client::EventCanvas {
+    public:
+        explicit MapRecorder(PieRecordingCanvas& owner) : owner_(owner) {}
+        void FillRectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c0,
+                           std::uint32_t) override {
+            owner_.Note("map rect " + Box4(l, t, r, b) + " " + Hex(c0));
+        }
+        void Frame(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c) override {
+            owner_.Note("map frame " + Box4(l, t, r, b) + " " + Hex(c));
+        }
+        void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c,
+                  std::uint32_t) override {
+            owner_.Note("map line " + Box4(x0, y0, x1, y1) + " " + Hex(c));
+        }
+        void Text(std::string_view text, std::int32_t x, std::int32_t y, std::int32_t,
+                  std::uint32_t c) override {
+            owner_.Note("map text " + std::to_string(x) + "," + std::to_string(y) + " " + Hex(c) + " " +
+                        std::string(text));
+        }
+        void HoverText(std::int32_t x, std::int32_t y, std::string_view text) override {
+            owner_.Note("map hover " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
+        }
+        bool Project(const client::Vector3&, float&, float&) override { return false; }
+        std::int32_t ViewWidth() const override { return 1024; }
+        std::int32_t ViewHeight() const override { return owner_.viewHeight; }
+
+    private:
+        PieRecordingCanvas& owner_;
+    };
+    MapRecorder map_{*this};
+
     static std::string Box4(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
         return std::to_string(a) + "," + std::to_string(b) + "-" + std::to_string(c) + "," +
                std::to_string(d);

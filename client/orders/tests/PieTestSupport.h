@@ -143,6 +143,18 @@ inline std::vector<worldtest::ClassSpec> PieClasses() {
     classes.push_back({40, 1, "Tender", {}, {}, {}});
     classes.push_back({91, 2, "Beacon", {}, {}, {}});
     classes.push_back({95, 2, "Receiver", {}, {}, {}});
+    // Fuelled: 100 of resource 4 at 0.01 a step; with full tanks a range of three squares.
+    const std::vector<std::pair<std::int32_t, float>> fuelled{
+        {5, 0.2f}, {7, 0.8f}, {8, 0.05f}, {27, 0.01f}, {10, 100.0f}};
+    classes.push_back({41, 1, "Cutter", fuelled, {{26, 4}}, {{4, 100.0f}}});
+    classes.push_back({61, 1, "Settler", fuelled, {{26, 4}}, {{4, 100.0f}}});
+    // A building with the figures its class card shows: 12 x 8 km, built in 1:02.05.
+    classes.push_back({54,
+                       2,
+                       "Granary",
+                       {{20, 12000.0f}, {21, 8000.0f}, {22, 0.0f}, {10, 3.0f}},
+                       {{23, 3725}, {4, 4}},
+                       {}});
     return classes;
 }
 
