@@ -178,6 +178,25 @@ CATALOGUE_PRICES = {29: {53: 19.5}, 26: {54: 33.0}, 84: {53: 40.0}, 38: {53: 22.
 CATALOGUE_VESSELS = {26, 28, 29, 38, 39, 46, 84, 85, 101}
 KILOGRAMS = 1000.0
 
+# What a builder's construction panel shows for the classes it offers: the
+# costs in kilograms of wood, metal and stone (float keys 20, 21, 22) and the
+# build time in seconds (integer key 23), by kind.
+BUILDABLE = {51, 57, 58, 52, 55, 54, 60, 93, 62, 29, 95, 59, 92, 128, 65, 97, 66, 69, 68, 43, 96, 21, 20, 129,
+             23, 24, 25, 45, 31, 32, 26, 27, 28, 30, 33, 34, 47, 85, 40, 38, 39, 42, 41, 125, 111, 126, 119,
+             112, 114, 120, 115, 113, 117, 121, 109, 118, 123}
+BUILD_BY_KIND = {VEHICLE: ((6000.0, 2500.0, 0.0), 240), BUILDING: ((4000.0, 1000.0, 8000.0), 420)}
+BUILD_OTHER = ((1500.0, 500.0, 500.0), 120)
+
+
+def buildable_entry(entry):
+    class_id, name, description, category, (floats, ints, caps) = entry
+    if class_id not in BUILDABLE:
+        return entry
+    costs, seconds = BUILD_BY_KIND.get(category, BUILD_OTHER)
+    floats = {**floats, 20: costs[0], 21: costs[1], 22: costs[2]}
+    ints = {**ints, 23: seconds}
+    return class_id, name, description, category, (floats, ints, caps)
+
 
 def catalogue_entry(entry):
     class_id, name, description, category, (floats, ints, caps) = entry
@@ -223,7 +242,7 @@ def write_classes(path):
     struct.pack_into("<4s", header, 84, b"_END")
     records = [bytes(MAL_RECORD)] * CLASS_COUNT
     for entry in CLASSES:
-        records[entry[0]] = class_record(catalogue_entry(entry))
+        records[entry[0]] = class_record(catalogue_entry(buildable_entry(entry)))
     with open(path, "wb") as out:
         out.write(bytes(header))
         for record in records:
