@@ -548,13 +548,9 @@ bool EffectMaterial::BindTextures() {
     return true;
 }
 
-bool EffectMaterial::Render(const D3DXMATRIX& world, ResourceHandle effectTexture0,
-                            ResourceHandle effectTexture1, const MaterialColours& colours,
-                            std::int32_t lightMode, const std::uint32_t* highlight,
-                            EffectDrawCallback callback, void* data) {
-    if (!effect_) {
-        return false;
-    }
+void EffectMaterial::SetDrawParameters(const D3DXMATRIX& world, ResourceHandle effectTexture0,
+                                       ResourceHandle effectTexture1, const MaterialColours& colours,
+                                       std::int32_t lightMode, const std::uint32_t* highlight) {
     TextureManager* textures = TheTextureManager();
     const ResourceHandle effectTextures[2] = {effectTexture0, effectTexture1};
     for (std::size_t k = 0; k < 2; ++k) {
@@ -586,31 +582,67 @@ bool EffectMaterial::Render(const D3DXMATRIX& world, ResourceHandle effectTextur
     }
     SetFloat(kSemRandom, static_cast<float>(Rand()) / 32767.0f);
     SetMatrices(world);
+}
 
-    const auto fail = [&](HRESULT result) {
-        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectPassFailed,
-                                           static_cast<std::uint32_t>(result), "<RenderFail error %s",
-                                           D3DResultName(result));
-    };
-    std::uint32_t passes = 0;
-    if (const HRESULT result = effect_->Begin(passes, 0); FAILED(result)) {
-        return fail(result);
+bool EffectMaterial::RenderFailed(HRESULT result) {
+    return core::ClientMessageLog::Log(core::TheLog(), kLogEffectPassFailed,
+                                       static_cast<std::uint32_t>(result), "<RenderFail error %s",
+                                       D3DResultName(result));
+}
+
+bool EffectMaterial::Render(const D3DXMATRIX& world, ResourceHandle effectTexture0,
+                            ResourceHandle effectTexture1, const MaterialColours& colours,
+                            std::int32_t lightMode, const std::uint32_t* highlight,
+                            EffectDrawCallback callback, void* data) {
+    const EffectSeriesItem item{&world, data};
+    return RenderSeries(std::span<const EffectSeriesItem>(&item, 1), effectTexture0, effectTexture1, colours,
+                        lightMode, highlight, callback);
+}
+
+bool EffectMaterial::RenderSeries(std::span<const EffectSeriesItem> items, ResourceHandle effectTexture0,
+                                  ResourceHandle effectTexture1, const MaterialColours& colours,
+                                  std::int32_t lightMode, const std::uint32_t* highlight,
+                                  EffectDrawCallback callback) {
+    if (!effect_) {
+        return false;
     }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        if (const HRESULT result = effect_->BeginPass(pass); FAILED(result)) {
-            effect_->End();
-            return fail(result);
+    std::size_t next = 0;
+    while (next < items.size()) {
+        const EffectSeriesItem& first = items[next++];
+        SetDrawParameters(*first.world, effectTexture0, effectTexture1, colours, lightMode, highlight);
+        std::uint32_t passes = 0;
+        if (const HRESULT result = effect_->Begin(passes, 0); FAILED(result)) {
+            return RenderFailed(result);
         }
-        if (callback != nullptr) {
-            callback(data);
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            if (const HRESULT result = effect_->BeginPass(pass); FAILED(result)) {
+                effect_->End();
+                return RenderFailed(result);
+            }
+            if (callback != nullptr) {
+                callback(first.data);
+            }
+            // A single pass stays open for the items that follow; several
+            // passes draw item by item, as the passes blend in that order.
+            for (; passes == 1 && next < items.size(); ++next) {
+                SetDrawParameters(*items[next].world, effectTexture0, effectTexture1, colours, lightMode,
+                                  highlight);
+                if (const HRESULT result = effect_->CommitChanges(); FAILED(result)) {
+                    effect_->End();
+                    return RenderFailed(result);
+                }
+                if (callback != nullptr) {
+                    callback(items[next].data);
+                }
+            }
+            if (const HRESULT result = effect_->EndPass(); FAILED(result)) {
+                effect_->End();
+                return RenderFailed(result);
+            }
         }
-        if (const HRESULT result = effect_->EndPass(); FAILED(result)) {
-            effect_->End();
-            return fail(result);
+        if (const HRESULT result = effect_->End(); FAILED(result)) {
+            return RenderFailed(result);
         }
-    }
-    if (const HRESULT result = effect_->End(); FAILED(result)) {
-        return fail(result);
     }
     return true;
 }

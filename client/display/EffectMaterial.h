@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,12 @@ const char* SemanticName(std::size_t index);
 // Called once per pass while a material renders.
 using EffectDrawCallback = void (*)(void* data);
 
+// One of a series of draws that share an effect's textures, colours and light.
+struct EffectSeriesItem {
+    const platform::D3DXMATRIX* world = nullptr;
+    void* data = nullptr;
+};
+
 class EffectMaterial {
 public:
     EffectMaterial(platform::Direct3DDevice9* device, const NamedFileRecord& record,
@@ -153,6 +160,13 @@ public:
     bool Render(const platform::D3DXMATRIX& world, ResourceHandle effectTexture0,
                 ResourceHandle effectTexture1, const MaterialColours& colours, std::int32_t lightMode,
                 const std::uint32_t* highlight, EffectDrawCallback callback, void* data);
+    // Draws the items in order as Render would, one after the other. With a
+    // single pass they share one Begin and pass: each item's own parameters
+    // (world, fog, random) are committed before its draw, which spares the
+    // state saves, restores and pass set-up between them.
+    bool RenderSeries(std::span<const EffectSeriesItem> items, ResourceHandle effectTexture0,
+                      ResourceHandle effectTexture1, const MaterialColours& colours, std::int32_t lightMode,
+                      const std::uint32_t* highlight, EffectDrawCallback callback);
 
     bool Valid() const { return valid_; }
     const std::string& Name() const { return name_; }
@@ -173,6 +187,12 @@ public:
 
 private:
     bool ReadSemantics();
+    // What Render sets before Begin: textures, colours, fog, tint, light,
+    // random and matrices.
+    void SetDrawParameters(const platform::D3DXMATRIX& world, ResourceHandle effectTexture0,
+                           ResourceHandle effectTexture1, const MaterialColours& colours,
+                           std::int32_t lightMode, const std::uint32_t* highlight);
+    bool RenderFailed(platform::HRESULT result);
     bool ResolveTextures();
     void SetColourParameters(const MaterialColours& colours);
     void SetVector(std::size_t semantic, const platform::D3DXVECTOR4& value);

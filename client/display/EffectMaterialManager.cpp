@@ -213,6 +213,18 @@ bool EffectMaterialManager::RenderBuiltIn(std::int32_t number, const D3DXMATRIX&
     return material->Render(world, texture, bumpMap, colours, lightMode, colour, callback, data);
 }
 
+bool EffectMaterialManager::RenderBuiltInSeries(std::int32_t number, std::span<const EffectSeriesItem> items,
+                                                ResourceHandle texture, ResourceHandle bumpMap,
+                                                const D3DMATERIAL9& colours, std::int32_t lightMode,
+                                                const std::uint32_t* colour, EffectDrawCallback callback) {
+    EffectMaterial* material = GetBuiltIn(number, false);
+    if (material == nullptr) {
+        return core::ClientMessageLog::Log(core::TheLog(), kLogEffectBuiltInRange, 0,
+                                           "(Render) %-ld not loaded", static_cast<long>(number));
+    }
+    return material->RenderSeries(items, texture, bumpMap, colours, lightMode, colour, callback);
+}
+
 void EffectMaterialManager::ForEachEffect(void (*call)(D3DXEffect&)) {
     for (Slot& slot : slots_) {
         if (slot.material && slot.material->Effect()) {

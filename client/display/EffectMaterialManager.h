@@ -55,6 +55,11 @@ public:
                        ResourceHandle texture, ResourceHandle bumpMap, const platform::D3DMATERIAL9& colours,
                        std::int32_t lightMode, const std::uint32_t* colour, EffectDrawCallback callback,
                        void* data);
+    // RenderBuiltIn for items that share all but their world matrix.
+    bool RenderBuiltInSeries(std::int32_t number, std::span<const EffectSeriesItem> items,
+                             ResourceHandle texture, ResourceHandle bumpMap,
+                             const platform::D3DMATERIAL9& colours, std::int32_t lightMode,
+                             const std::uint32_t* colour, EffectDrawCallback callback);
     void OnLostDevice();
     void OnResetDevice();
     void LogContents() {}

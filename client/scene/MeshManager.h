@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/display/EffectMaterial.h"
 #include "client/display/MeshLibrary.h"
 #include "client/display/ResourceHandle.h"
 #include "client/scene/AnimMeshConfig.h"
@@ -96,6 +97,8 @@ public:
 
     // The flush's order: effect, then texture slot, then (same serial) near first.
     static bool DrawsBefore(const MeshRenderRecord& a, const MeshRenderRecord& b);
+    // Records the effect may draw in one series: all but mesh, subset, world and distance alike.
+    static bool SharesEffectState(const MeshRenderRecord& a, const MeshRenderRecord& b);
 
 private:
     static bool Switch(bool& flag, bool disable);
@@ -122,6 +125,7 @@ private:
     bool noAutoBumpAlt_ = false;
     AnimMeshConfig definition_;
     std::vector<MeshRenderRecord> renderQueue_;
+    std::vector<EffectSeriesItem> series_;
 };
 
 }  // namespace client

@@ -119,6 +119,12 @@ bool MeshManager::DrawsBefore(const MeshRenderRecord& a, const MeshRenderRecord&
     return a.texture.serial == b.texture.serial && a.distance < b.distance;
 }
 
+bool MeshManager::SharesEffectState(const MeshRenderRecord& a, const MeshRenderRecord& b) {
+    return a.effect == b.effect && a.texture == b.texture && a.bumpMap == b.bumpMap &&
+           a.material == b.material && a.lighting == b.lighting && a.hasColour == b.hasColour &&
+           (!a.hasColour || a.colour == b.colour);
+}
+
 void MeshManager::Flush() {
     if (renderQueue_.empty()) {
         return;
@@ -131,11 +137,21 @@ void MeshManager::Flush() {
     }
     std::stable_sort(renderQueue_.begin(), renderQueue_.end(), &DrawsBefore);
     if (EffectMaterialManager* effects = TheEffectMaterialManager()) {
-        for (MeshRenderRecord& record : renderQueue_) {
-            effects->RenderBuiltIn(record.effect, record.world, record.distance, record.texture,
-                                   record.bumpMap, *record.material, record.lighting,
-                                   record.hasColour ? &record.colour : nullptr, &DrawRecordSubset, &record);
+        // Records next to each other that differ only in mesh and world (a
+        // crowd of one kind) go to the effect as one series.
+        for (std::size_t first = 0; first < renderQueue_.size();) {
+            const MeshRenderRecord& lead = renderQueue_[first];
+            series_.clear();
+            std::size_t end = first;
+            for (; end < renderQueue_.size() && SharesEffectState(lead, renderQueue_[end]); ++end) {
+                series_.push_back(EffectSeriesItem{&renderQueue_[end].world, &renderQueue_[end]});
+            }
+            effects->RenderBuiltInSeries(lead.effect, series_, lead.texture, lead.bumpMap, *lead.material,
+                                         lead.lighting, lead.hasColour ? &lead.colour : nullptr,
+                                         &DrawRecordSubset);
+            first = end;
         }
+        series_.clear();
     }
     peakRecords_ = std::max(peakRecords_, static_cast<std::int32_t>(renderQueue_.size()));
     renderQueue_.clear();

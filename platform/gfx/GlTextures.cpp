@@ -47,6 +47,30 @@ bool RectFits(const GlImage& image, const RECT& rect) {
     return alignedX(rect.left) && alignedX(rect.right) && alignedY(rect.top) && alignedY(rect.bottom);
 }
 
+// Formats whose GL texture holds every bit of what was uploaded, so a read-back
+// returns the bytes the caller wrote. The others (fewer bits in GL, converted
+// or compressed on upload) keep their processor copy.
+bool ReadsBackExactly(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_A8B8G8R8:
+        case D3DFMT_X8B8G8R8:
+        case D3DFMT_R8G8B8:
+        case D3DFMT_A1R5G5B5:
+        case D3DFMT_A4R4G4B4:
+        case D3DFMT_A8:
+        case D3DFMT_L8:
+        case D3DFMT_A8L8:
+        case D3DFMT_L16:
+        case D3DFMT_G16R16:
+        case D3DFMT_A16B16G16R16:
+            return true;
+        default:
+            return false;
+    }
+}
+
 RECT WholeImage(const GlImage& image) {
     return RECT{0, 0, static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height)};
 }
@@ -128,6 +152,11 @@ HRESULT GlSurface::GetDesc(D3DSURFACE_DESC& desc) const {
 
 HRESULT GlSurface::LockRect(D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags) {
     const bool wasLocked = image_->locked;
+    if (!wasLocked) {
+        if (auto hooks = hooks_.lock()) {
+            hooks->ImageNeeded(*image_, level_, face_);
+        }
+    }
     const HRESULT result = LockGlImage(*this, *image_, rules_, locked, rect, flags);
     if (SUCCEEDED(result) && !wasLocked) {
         if (auto hooks = hooks_.lock()) {
@@ -263,6 +292,41 @@ void GlTextureStorage::Upload(std::uint32_t level, std::uint32_t face, const REC
                         glFormat_->uploadType, first);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
+    // The conversion's scratch is as large as the rectangle: not kept between uploads.
+    std::vector<std::uint8_t>().swap(scratch_);
+}
+
+void GlTextureStorage::UploadWritten(std::uint32_t level, std::uint32_t face, const RECT& rect) {
+    Upload(level, face, rect);
+    GlImage* image = Image(level, face);
+    if (glFormat_ == nullptr || image == nullptr || image->locked || image->keepCopy ||
+        glFormat_->conversion != GlConversion::None || glFormat_->compressed ||
+        !ReadsBackExactly(image->format)) {
+        return;
+    }
+    std::vector<std::uint8_t>().swap(image->bytes);
+    image->released = true;
+}
+
+void GlTextureStorage::RestoreCopy(std::uint32_t level, std::uint32_t face) {
+    GlImage* image = Image(level, face);
+    if (image == nullptr || !image->released) {
+        return;
+    }
+    image->bytes.assign(image->layout.bytes, 0);
+    image->released = false;
+    image->keepCopy = true;
+    ++readBacks_;
+    device_.context().MakeCurrent();
+    const GLenum faceTarget = faces_ == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(target_, name_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(image->width));
+    glGetTexImage(faceTarget, static_cast<GLint>(level), glFormat_->uploadFormat, glFormat_->uploadType,
+                  image->bytes.data());
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
 }
 
 std::shared_ptr<Direct3DSurface9> GlTextureStorage::Surface(
@@ -279,11 +343,15 @@ std::shared_ptr<Direct3DSurface9> GlTextureStorage::Surface(
     return surface;
 }
 
+void GlTextureBase::ImageNeeded(GlImage& /*image*/, std::uint32_t level, std::uint32_t face) {
+    storage().RestoreCopy(level, face);
+}
+
 void GlTextureBase::ImageLocking(GlImage& /*image*/, std::uint32_t /*level*/, std::uint32_t /*face*/) {}
 
 void GlTextureBase::ImageWritten(GlImage& /*image*/, std::uint32_t level, std::uint32_t face,
                                  const RECT& rect) {
-    storage().Upload(level, face, rect);
+    storage().UploadWritten(level, face, rect);
 }
 
 // ---------------------------------------------------------------------------
@@ -342,6 +410,9 @@ HRESULT GlTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT& locked, const R
         locked = D3DLOCKED_RECT{};
         return NoLevel(device(), level, "LockRect");
     }
+    if (!image->locked) {
+        storage_.RestoreCopy(level, 0);
+    }
     return LockGlImage(*this, *image, Rules(), locked, rect, flags);
 }
 
@@ -354,7 +425,7 @@ HRESULT GlTexture::UnlockRect(std::uint32_t level) {
     RECT area;
     const HRESULT result = UnlockGlImage(*this, *image, written, area);
     if (SUCCEEDED(result) && written) {
-        storage_.Upload(level, 0, area);
+        storage_.UploadWritten(level, 0, area);
     }
     return result;
 }
@@ -406,6 +477,9 @@ HRESULT GlCubeTexture::LockRect(D3DCUBEMAP_FACES face, std::uint32_t level, D3DL
         locked = D3DLOCKED_RECT{};
         return NoLevel(device(), level, "LockRect");
     }
+    if (!image->locked) {
+        storage_.RestoreCopy(level, face);
+    }
     return LockGlImage(*this, *image, Rules(), locked, rect, flags);
 }
 
@@ -418,7 +492,7 @@ HRESULT GlCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, std::uint32_t level) {
     RECT area;
     const HRESULT result = UnlockGlImage(*this, *image, written, area);
     if (SUCCEEDED(result) && written) {
-        storage_.Upload(level, face, area);
+        storage_.UploadWritten(level, face, area);
     }
     return result;
 }

@@ -27,6 +27,12 @@ struct GlImage {
     bool locked = false;
     bool lockWrites = false;  // the open lock was not read-only
     RECT lockedRect;
+    // The processor copy was freed after its upload: the pixels live only in
+    // the GL texture until a lock reads them back.
+    bool released = false;
+    // Locked again after a release: kept from then on, so a texture that is
+    // written now and then pays one read-back, not one a lock.
+    bool keepCopy = false;
 
     // Null for a format without a memory layout or a size beyond 4 GB.
     static std::shared_ptr<GlImage> Make(D3DFORMAT format, std::uint32_t width, std::uint32_t height);
@@ -36,6 +42,8 @@ struct GlImage {
 class GlImageHooks {
 public:
     virtual ~GlImageHooks() = default;
+    // Before a lock is tried: a texture level whose copy was freed reads it back.
+    virtual void ImageNeeded(GlImage& /*image*/, std::uint32_t /*level*/, std::uint32_t /*face*/) {}
     // Before a lock hands the bytes out (the back buffer reads its pixels back).
     virtual void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face) = 0;
     // After a lock that may have written `rect` was released.
@@ -96,6 +104,13 @@ public:
     std::uint32_t target() const { return target_; }
     // Copies a rectangle of an image to the GL texture.
     void Upload(std::uint32_t level, std::uint32_t face, const RECT& rect);
+    // Upload after a writing lock, then frees the processor copy where the
+    // GL texture gives the same bytes back.
+    void UploadWritten(std::uint32_t level, std::uint32_t face, const RECT& rect);
+    // Reads a freed copy back from the GL texture before a lock.
+    void RestoreCopy(std::uint32_t level, std::uint32_t face);
+    // How many freed copies were read back (tests and benches).
+    std::uint64_t readBacks() const { return readBacks_; }
     // The surface of a level is made once and handed out while anyone holds it.
     std::shared_ptr<Direct3DSurface9> Surface(std::uint32_t level, std::uint32_t face,
                                               const std::shared_ptr<Direct3DResource9>& container,
@@ -115,6 +130,7 @@ private:
     std::vector<std::shared_ptr<GlImage>> images_;
     std::vector<std::weak_ptr<Direct3DSurface9>> surfaces_;
     std::vector<std::uint8_t> scratch_;
+    std::uint64_t readBacks_ = 0;
 };
 
 // What the device needs of either kind of texture to bind it.
@@ -123,6 +139,7 @@ public:
     virtual GlTextureStorage& storage() = 0;
     virtual const GlObjectState& object() const = 0;
 
+    void ImageNeeded(GlImage& image, std::uint32_t level, std::uint32_t face) override;
     void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face) override;
     void ImageWritten(GlImage& image, std::uint32_t level, std::uint32_t face, const RECT& rect) override;
 };

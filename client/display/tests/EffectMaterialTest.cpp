@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/display/EffectMaterialManager.h"
 #include "client/display/TextureManager.h"
@@ -438,6 +441,92 @@ TEST_F(EffectMaterialTest, RenderLightsByModeAndTintsByTheHighlight) {
     EXPECT_FALSE(material.Render(world, {}, {}, colours, 1, nullptr, nullptr, nullptr));
     EXPECT_EQ(log.TakeCodes(), (std::vector<std::uint32_t>{client::kLogEffectPassFailed}));
 }
+
+// A series of draws: one pass stays open across the items, each item's world
+// committed before its draw; several passes draw item by item, as blending
+// in that order needs.
+struct SeriesCase {
+    const char* name;
+    const char* techniques;
+    std::vector<std::string> calls;  // effect calls, then "draw N" where item N is drawn
+};
+
+class EffectSeriesTest : public EffectMaterialTest, public testing::WithParamInterface<SeriesCase> {};
+
+TEST_P(EffectSeriesTest, ItemsDrawInOrderWithTheirOwnWorld) {
+    const SeriesCase& c = GetParam();
+    // The world is read by the shader, so the material sets it.
+    WriteEffect("series.fx",
+                Effect("float4 F() : COLOR { return mul(float4(1, 1, 1, 1), W); }\n", c.techniques));
+    Start();
+    NamedFileRecord record = Record("series", "series.fx");
+    ResourceHandle handle;
+    ASSERT_TRUE(manager->LoadMaterial(handle, record));
+    EffectMaterial& material = *manager->GetMaterial(handle);
+    D3DXMATRIX worlds[3];
+    for (int i = 0; i < 3; ++i) {
+        D3DXMatrixTranslation(&worlds[i], static_cast<float>(i + 1), 0.0f, 0.0f);
+    }
+    // Each draw notes how many effect calls came before it.
+    struct Draw {
+        EffectMaterial* material;
+        int item;
+        std::function<std::size_t()> effectCalls;
+        std::vector<std::pair<std::size_t, int>>* drawn;
+        std::vector<float>* worldX;  // the world parameter's x move at the draw
+    };
+    std::vector<std::pair<std::size_t, int>> drawn;
+    std::vector<float> worldX;
+    const auto effectCalls = [this] { return backend.log().Of<EffectCall>().size(); };
+    Draw draws[3];
+    client::EffectSeriesItem items[3];
+    for (int i = 0; i < 3; ++i) {
+        draws[i] = Draw{&material, i, effectCalls, &drawn, &worldX};
+        items[i] = client::EffectSeriesItem{&worlds[i], &draws[i]};
+    }
+    backend.log().Clear();
+    const auto draw = [](void* data) {
+        auto* d = static_cast<Draw*>(data);
+        d->drawn->emplace_back(d->effectCalls(), d->item);
+        D3DXMATRIX world;
+        d->material->Effect()->GetMatrix(d->material->Parameter(client::kSemWorld), world);
+        d->worldX->push_back(world.m[3][0]);
+    };
+    ASSERT_TRUE(material.RenderSeries(items, {}, {}, client::DefaultMaterialColours(), 1, nullptr, draw));
+    std::vector<std::string> all;
+    std::size_t next = 0;
+    const std::vector<EffectCall> effects = backend.log().Of<EffectCall>();
+    for (std::size_t k = 0; k <= effects.size(); ++k) {
+        for (; next < drawn.size() && drawn[next].first == k; ++next) {
+            all.push_back("draw " + std::to_string(drawn[next].second));
+        }
+        // The effect's own calls; the shader backend's notes are its business.
+        if (k < effects.size() && !effects[k].name.ends_with("Shaders")) {
+            all.emplace_back(effects[k].name);
+        }
+    }
+    EXPECT_EQ(all, c.calls) << c.name;
+    const std::size_t passes = c.calls.size() > 10 ? 2 : 1;
+    ASSERT_EQ(worldX.size(), 3 * passes) << c.name;
+    for (std::size_t i = 0; i < worldX.size(); ++i) {
+        EXPECT_EQ(worldX[i], static_cast<float>(i / passes + 1)) << c.name << " draw " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, EffectSeriesTest,
+    testing::Values(
+        SeriesCase{"OnePass",
+                   "technique T { pass P { PixelShader = compile ps_2_0 F(); } }\n",
+                   {"Begin", "BeginPass", "draw 0", "CommitChanges", "draw 1", "CommitChanges", "draw 2",
+                    "EndPass", "End"}},
+        SeriesCase{"TwoPasses",
+                   "technique T { pass P { PixelShader = compile ps_2_0 F(); }\n"
+                   "            pass Q { PixelShader = compile ps_2_0 F(); Lighting = TRUE; } }\n",
+                   {"Begin", "BeginPass", "draw 0", "EndPass", "BeginPass", "draw 0", "EndPass", "End",
+                    "Begin", "BeginPass", "draw 1", "EndPass", "BeginPass", "draw 1", "EndPass", "End",
+                    "Begin", "BeginPass", "draw 2", "EndPass", "BeginPass", "draw 2", "EndPass", "End"}}),
+    [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EffectMaterialTest, TheEnvironmentMapChainResolvesThroughTheDisplaysHolders) {
     WriteEffect("env.fx", Effect("float Id : EnvMapId = 2; textureCUBE E : EnvMapTex;\n"

@@ -331,6 +331,43 @@ TEST_F(MeshManagerTest, TheFlushGroupsByEffectAndTextureAndDrawsNearFirst) {
     EXPECT_EQ(library->PeakSubsets(), 5);
 }
 
+TEST_F(MeshManagerTest, RecordsAlikeButForTheirWorldDrawAsOneSeries) {
+    Png("tex/a.jpg", 0xFF0000FFu);
+    const std::string mesh = Write("meshes/a.x", scenetest::QuadsX({{"a.jpg"}}));
+    auto library = Library();
+    ASSERT_TRUE(Load(*library, 1, Block({Lod(0, 0, mesh)})));
+    ASSERT_TRUE(Load(*library, 3, Block({Lod(0, 0, mesh)})));
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    const std::uint32_t red = 0xFFFF0000u;
+    // Three of one look (two entries share the mesh file, not the material),
+    // one tinted, one forced to another effect.
+    ASSERT_TRUE(library->QueueMesh(1, world, 30.0f, 0, nullptr));
+    ASSERT_TRUE(library->QueueMesh(1, world, 10.0f, 0, nullptr));
+    ASSERT_TRUE(library->QueueMesh(1, world, 35.0f, 0, &red));
+    ASSERT_TRUE(library->QueueMesh(1, world, 40.0f, 1, nullptr));
+    ASSERT_TRUE(library->QueueMesh(3, world, 5.0f, 0, nullptr));
+    backend.log().Clear();
+    library->Flush();
+    std::vector<std::string> calls;
+    for (const EffectCall& call : backend.log().Of<EffectCall>()) {
+        calls.emplace_back(call.name);
+    }
+    std::size_t draws = 0;
+    for (const CallRecord& record : backend.log().Records()) {
+        draws += record.Is<DrawIndexedPrimitiveCall>() ? 1 : 0;
+    }
+    EXPECT_EQ(draws, 5u);
+    // Entry 3's material is its own: a series of its one record, then entry 1's
+    // two alike, the tinted one and the one of effect 3.
+    const std::vector<std::string> one = {"Begin", "BeginPass", "EndPass", "End"};
+    std::vector<std::string> expected = one;
+    expected.insert(expected.end(), {"Begin", "BeginPass", "CommitChanges", "EndPass", "End"});
+    expected.insert(expected.end(), one.begin(), one.end());
+    expected.insert(expected.end(), one.begin(), one.end());
+    EXPECT_EQ(calls, expected);
+}
+
 // --- Bounds, misses, nodes and picking
 
 TEST_F(MeshManagerTest, MissesAreCountedOnlyForEmptyNumbersInRange) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/GlTextures.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace platform {
@@ -335,6 +336,93 @@ TEST_F(GlTextureTest, CreationAndLockRulesRefuseWhatCannotBeMade) {
     // System-memory textures hold bytes but cannot be sampled.
     ASSERT_EQ(D3D_OK, device().CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, texture));
     EXPECT_EQ(D3DERR_INVALIDCALL, device().SetTexture(0, texture));
+}
+
+// After its upload a level's processor copy is freed where the GL texture gives
+// the same bytes back; a later lock reads them back, and the copy is kept from
+// then on. Formats that lose bits or are converted on upload keep their copy.
+struct CopyCase {
+    const char* name;
+    D3DFORMAT format;
+    std::uint32_t rowBytes;  // of a 4-texel row
+    bool freed;
+};
+
+class GlTextureCopyTest : public GlTextureTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(GlTextureCopyTest, ALevelLockedAgainReadsBackWhatWasWritten) {
+    const CopyCase& c = GetParam();
+    Start();
+    std::shared_ptr<Direct3DTexture9> texture;
+    ASSERT_EQ(D3D_OK, device().CreateTexture(4, 4, 2, 0, c.format, D3DPOOL_MANAGED, texture));
+    auto* gl = dynamic_cast<GlTexture*>(texture.get());
+    ASSERT_NE(nullptr, gl);
+    // Bytes unlike any default, different in each level.
+    std::vector<std::uint8_t> written[2];
+    for (std::uint32_t level = 0; level < 2; ++level) {
+        const std::uint32_t rows = 4 >> level;
+        const std::uint32_t rowBytes = c.rowBytes >> level;
+        for (std::uint32_t i = 0; i < rows * rowBytes; ++i) {
+            written[level].push_back(static_cast<std::uint8_t>(i * 37 + level * 101 + 5));
+        }
+        Fill(*texture, level, written[level], rowBytes);
+        EXPECT_EQ(c.freed, gl->storage().Image(level, 0)->released) << c.name << " level " << level;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::uint32_t level = 0; level < 2; ++level) {
+            D3DLOCKED_RECT locked;
+            ASSERT_EQ(D3D_OK, texture->LockRect(level, locked, nullptr, D3DLOCK_READONLY));
+            const std::uint32_t rowBytes = c.rowBytes >> level;
+            for (std::uint32_t row = 0; row < (4u >> level); ++row) {
+                EXPECT_EQ(0, std::memcmp(static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch,
+                                         written[level].data() + row * rowBytes, rowBytes))
+                    << c.name << " level " << level << " row " << row;
+            }
+            ASSERT_EQ(D3D_OK, texture->UnlockRect(level));
+        }
+        // One read-back a freed level, however often it is locked after.
+        EXPECT_EQ(c.freed ? 2u : 0u, gl->storage().readBacks()) << c.name;
+    }
+    // A kept copy is not freed by a later write.
+    Fill(*texture, 0, written[0], c.rowBytes);
+    EXPECT_FALSE(gl->storage().Image(0, 0)->released) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, GlTextureCopyTest,
+    ::testing::Values(CopyCase{"A8R8G8B8", D3DFMT_A8R8G8B8, 16, true},
+                      CopyCase{"X8R8G8B8", D3DFMT_X8R8G8B8, 16, true},
+                      CopyCase{"A4R4G4B4", D3DFMT_A4R4G4B4, 8, true},
+                      CopyCase{"A1R5G5B5", D3DFMT_A1R5G5B5, 8, true}, CopyCase{"A8L8", D3DFMT_A8L8, 8, true},
+                      CopyCase{"A8", D3DFMT_A8, 4, true}, CopyCase{"L16", D3DFMT_L16, 8, true},
+                      CopyCase{"R5G6B5", D3DFMT_R5G6B5, 8, false}, CopyCase{"A4L4", D3DFMT_A4L4, 4, false}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GlTextureTest, AFreedCubeFaceReadsBackThroughItsSurface) {
+    Start();
+    std::shared_ptr<Direct3DCubeTexture9> cube;
+    ASSERT_EQ(D3D_OK, device().CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube));
+    const std::vector<std::uint8_t> texels = Texels({0x11223344u, 0x55667788u, 0x99AABBCCu, 0xDDEEFF00u});
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(D3D_OK, cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, locked, nullptr, 0));
+        for (std::uint32_t row = 0; row < 2; ++row) {
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch,
+                        texels.data() + row * 8, 8);
+            // Each face its own first byte.
+            static_cast<std::uint8_t*>(locked.pBits)[0] = static_cast<std::uint8_t>(face);
+        }
+        ASSERT_EQ(D3D_OK, cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0));
+    }
+    std::shared_ptr<Direct3DSurface9> surface;
+    ASSERT_EQ(D3D_OK, cube->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Y, 0, surface));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, surface->LockRect(locked, nullptr, D3DLOCK_READONLY));
+    const auto* bytes = static_cast<const std::uint8_t*>(locked.pBits);
+    EXPECT_EQ(D3DCUBEMAP_FACE_NEGATIVE_Y, bytes[0]);
+    EXPECT_EQ(0, std::memcmp(bytes + 1, texels.data() + 1, 7));
+    EXPECT_EQ(0, std::memcmp(bytes + locked.Pitch, texels.data() + 8, 8));
+    ASSERT_EQ(D3D_OK, surface->UnlockRect());
 }
 
 }  // namespace
