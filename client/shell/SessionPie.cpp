@@ -87,6 +87,27 @@ void SessionPie::TrackAgent(std::int32_t mode, AgentId agent, std::int32_t flags
     }
 }
 
+bool SessionPie::CameraFollows(AgentId agent, std::int32_t& mode) const {
+    const CameraController* camera = session_.Services().camera.get();
+    if (camera == nullptr || camera->Mode() == CameraController::kNoFollow || camera->FollowedAgent() != agent) {
+        return false;
+    }
+    mode = camera->Mode();
+    return true;
+}
+
+bool SessionPie::CameraOrbits(AgentId agent, std::int32_t island) const {
+    const CameraController* camera = session_.Services().camera.get();
+    if (camera == nullptr) {
+        return false;
+    }
+    // The island variant asks with no object.
+    if (agent.IsNone()) {
+        return island >= 0 && camera->FocusIsland() == island;
+    }
+    return camera->FocusAgent() == agent;
+}
+
 void SessionPie::ShowHelpPage(std::int32_t page) {
     session_.ShowHelpPage(page);
 }

@@ -26,6 +26,8 @@ public:
     void CameraFollowAgent(AgentId agent) override;
     void CameraFollowIsland(std::int32_t island) override;
     void TrackAgent(std::int32_t mode, AgentId agent, std::int32_t flags) override;
+    bool CameraFollows(AgentId agent, std::int32_t& mode) const override;
+    bool CameraOrbits(AgentId agent, std::int32_t island) const override;
     void ShowHelpPage(std::int32_t page) override;
     void ActivateChat(std::int32_t player, bool clearInput) override;
     bool ShowIslandDetails(std::int32_t island) override;

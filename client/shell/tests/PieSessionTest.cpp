@@ -135,6 +135,30 @@ TEST_F(PieSessionTest, ADetailViewClickAndAGoToWithSelectionSelect) {
     EXPECT_TRUE(Session().Theatre()->FindAgent(ship)->IsSelected());
 }
 
+// The view options mark the camera mode that follows this object, and the
+// orbit row the object or island the camera orbits; never another's.
+TEST_F(PieSessionTest, TheViewOptionsAskTheCameraWhatItFollowsAndOrbits) {
+    client::PieHost& host = Session().PieLink();
+    const AgentId other{5, 11};
+    std::int32_t mode = -1;
+    EXPECT_FALSE(host.CameraFollows(ship, mode));
+    EXPECT_FALSE(host.CameraOrbits(ship, -1));
+
+    host.TrackAgent(2, ship, 0);
+    ASSERT_TRUE(host.CameraFollows(ship, mode));
+    EXPECT_EQ(mode, 2);
+    EXPECT_FALSE(host.CameraFollows(other, mode));
+
+    host.CameraFollowAgent(ship);
+    EXPECT_TRUE(host.CameraOrbits(ship, -1));
+    EXPECT_FALSE(host.CameraOrbits(other, -1));
+    EXPECT_FALSE(host.CameraOrbits(AgentId{}, -1)) << "no island orbited";
+
+    host.StopCameraFollow();
+    EXPECT_FALSE(host.CameraFollows(ship, mode));
+    EXPECT_FALSE(host.CameraOrbits(ship, -1));
+}
+
 TEST_F(PieSessionTest, TheMenuReadsTheSpeedFactorOfTheSetUp) {
     struct Case {
         std::int32_t gameSpeed;
