@@ -172,9 +172,6 @@ void IslandCloseUpPanel::DrawSquare(const Vector3& target) {
     view_->SetViewport(MeshViewHost::Viewport{x, y, GetWidth(), GetHeight(), 0.0f, 1.0f});
     view_->ClearDepth(x, y, x + GetWidth(), y + GetHeight());
 
-    platform::D3DXVECTOR3 savedEye{};
-    const bool haveEye = view_->GetCameraPosition(savedEye);
-    const platform::D3DXVECTOR3 savedDirection = view_->GetCameraDirection();
     view_->KeepCamera();
     const platform::D3DXVECTOR3 eye{target.x + kEyeX, target.y + kEyeY, target.z + kEyeZ};
     view_->SetCameraPosition(eye);
@@ -195,11 +192,6 @@ void IslandCloseUpPanel::DrawSquare(const Vector3& target) {
                                    nullptr, 0, &highlighted, false, kDrawOptions);
 
     canvas_->Flush2D();
-    if (haveEye) {
-        view_->SetCameraPosition(savedEye);
-        view_->FaceCameraTowards(platform::D3DXVECTOR3{
-            savedEye.x + savedDirection.x, savedEye.y + savedDirection.y, savedEye.z + savedDirection.z});
-    }
     view_->RestoreCamera();
     if (haveViewport) {
         view_->SetViewport(saved);

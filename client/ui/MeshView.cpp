@@ -32,10 +32,6 @@ void MeshView::Draw(ClipRect clip) {
     host_->SetViewport(MeshViewHost::Viewport{x, y, w, h, 0.0f, 1.0f});
     host_->ClearDepth(x, y, x + w, y + h);
 
-    platform::D3DXVECTOR3 eye{};
-    host_->GetCameraPosition(eye);
-    const platform::D3DXVECTOR3 direction = host_->GetCameraDirection();
-    const platform::D3DXVECTOR3 target{eye.x + direction.x, eye.y + direction.y, eye.z + direction.z};
     host_->KeepCamera();
 
     const float d = host_->GetMeshRadius(mesh_) * (closeUp_ ? 1.0f : 1.5f);
@@ -57,8 +53,6 @@ void MeshView::Draw(ClipRect clip) {
                       highlight_ ? kFlagFixedLight | kFlagHighlight : kFlagFixedLight);
     host_->FlushMeshQueue();
 
-    host_->SetCameraPosition(eye);
-    host_->FaceCameraTowards(target);
     host_->RestoreCamera();
     if (haveViewport) {
         host_->SetViewport(saved);

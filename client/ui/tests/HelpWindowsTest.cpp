@@ -48,8 +48,8 @@ TEST_F(MeshViewTest, DrawsIntoItsRectangleAndRestoresCameraAndViewportExactly) {
     const platform::D3DXVECTOR3 direction = host_.direction;
     view_.Draw(ClipRect{0, 0, 1024, 768});
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"viewport 100,200 300x150", "clear 100,200-400,350",
-                                                     "eye", "face", "frustum", "render", "flush", "eye",
-                                                     "face", "viewport 0,0 1024x768", "frustum"}));
+                                                     "keep", "eye", "face", "frustum", "render", "flush",
+                                                     "restore", "viewport 0,0 1024x768", "frustum"}));
     EXPECT_EQ(host_.positions.front(), (platform::D3DXVECTOR3{6.0f, 6.0f, -6.0f}));  // 1.5 x radius 4
     EXPECT_EQ(host_.eye, eye);
     EXPECT_NEAR(host_.direction.x, direction.x, 1e-5f);

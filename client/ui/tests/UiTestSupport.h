@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +205,19 @@ public:
         direction = platform::D3DXVECTOR3{point.x - eye.x, point.y - eye.y, point.z - eye.z};
         Note("face");
     }
+    // The camera of its own that a display keeps whole: eye and direction.
+    void KeepCamera() override {
+        kept = Camera{eye, direction};
+        Note("keep");
+    }
+    void RestoreCamera() override {
+        if (kept) {
+            eye = kept->eye;
+            direction = kept->direction;
+        }
+        kept.reset();
+        Note("restore");
+    }
     void UpdateViewFrustum() override { Note("frustum"); }
     bool IsMeshAvailable(std::int32_t mesh) override { return loaded.count(mesh) != 0; }
     float GetMeshRadius(std::int32_t mesh) override { return loaded.at(mesh); }
@@ -224,7 +238,12 @@ public:
         float angle;
         std::int32_t flags;
     };
+    struct Camera {
+        platform::D3DXVECTOR3 eye;
+        platform::D3DXVECTOR3 direction;
+    };
     std::map<std::int32_t, float> loaded;
+    std::optional<Camera> kept;
     Viewport viewport{0, 0, 1024, 768, 0.0f, 1.0f};
     platform::D3DXVECTOR3 eye{10.0f, 20.0f, -30.0f};
     platform::D3DXVECTOR3 direction{0.0f, 1.0f, 0.0f};

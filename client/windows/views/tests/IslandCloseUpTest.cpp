@@ -94,7 +94,7 @@ TEST_F(CloseUpTest, TheSquareIsDrawnInsideThePanelAndTheCameraAndViewportArePutB
     // Partly off the left and top: the viewport starts at 0 on those sides.
     EXPECT_TRUE(Called("viewport 0,0 312x256"));
     EXPECT_TRUE(Called("clear 0,0-312,256"));
-    ASSERT_GE(view_.positions.size(), 2u);
+    ASSERT_EQ(view_.positions.size(), 1u) << "placed once; the host puts the whole camera back";
     const platform::D3DXVECTOR3 from = view_.positions.front();
     EXPECT_FLOAT_EQ(from.x, 100.0f - 30.0f);
     EXPECT_FLOAT_EQ(from.y, 50.0f - 25.0f);
