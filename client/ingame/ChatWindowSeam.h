@@ -19,6 +19,8 @@ public:
     virtual ~ChatWindowSeam() = default;
     virtual bool Exists() const = 0;
     virtual void FocusInput() = 0;
+    // Whether the player sees the window: a hidden input line must not take the keys.
+    virtual bool IsShown() const { return Exists(); }
     virtual void SetInputText(std::string_view text) = 0;
 
     // The window as the session's window list drives it; null: a stand-in without one.

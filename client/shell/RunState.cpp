@@ -194,6 +194,9 @@ bool RunState::Tick(GameSession& session) {
     session.Status().chatAlert *= kChatAlertDecay;
     run.pickedObject = -1;
     run.pickedIsland = -1;
+    // What the pointer is over is this frame's: a click must not act on an
+    // island the pointer crossed earlier.
+    session.Views().Pointer() = PointerResults{};
     // The chat's alert, and what the line under the pointer refers to.
     if (ChatWindowSeam* chat = session.Services().chat.get()) {
         chat->SetAlertLevel(session.Status().chatAlert);

@@ -9,6 +9,7 @@
 #include "client/shell/SessionServices.h"
 #include "client/shell/SlashCommandContext.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
@@ -21,7 +22,6 @@ using namespace slash;
 // What a typed line keeps: a bounded copy into 256 characters.
 constexpr std::size_t kLineChars = 254;
 constexpr std::int32_t kSuccessText = 1783;
-constexpr std::int32_t kHelpCommandsPage = -100;
 constexpr std::size_t kHelpChars = 1023;
 
 // When the success line follows a command's own lines.
@@ -131,7 +131,7 @@ bool Help(const SlashContext& c) {
     }
     line += ".";
     c.Print(line.substr(0, kHelpChars));
-    c.session.ShowHelpPage(kHelpCommandsPage);
+    c.session.ShowHelpPage(helppage::kConsoleCommands);
     return true;
 }
 

@@ -36,15 +36,33 @@ inline constexpr std::int32_t kGameFull = -56;
 inline constexpr std::int32_t kSessionClosed = -57;
 inline constexpr std::int32_t kGameNotRunning = -58;
 
+// "/help" in the console: the console commands.
+inline constexpr std::int32_t kConsoleCommands = -100;
+
 // The tips of the day run down from here, one page each, until one is missing.
 inline constexpr std::int32_t kFirstTip = -200;
 
 // Every fixed page the client opens by its id.
 inline constexpr std::array kOpenedPages = {
-    kStatusPage,    kEmpireView,      kDetailView,    kFirstSessionStatusPage, kLogon,
-    kStartPage,     kFirstSession,    kFirstMoves,    kNotAcceptingPlayers,    kNoAnswer,
-    kLogonRefused,  kClientOutOfDate, kNotInThisGame, kConnectionFailed,       kGameFull,
-    kSessionClosed, kGameNotRunning,  kFirstTip,
+    kStatusPage,
+    kEmpireView,
+    kDetailView,
+    kFirstSessionStatusPage,
+    kLogon,
+    kStartPage,
+    kFirstSession,
+    kFirstMoves,
+    kNotAcceptingPlayers,
+    kNoAnswer,
+    kLogonRefused,
+    kClientOutOfDate,
+    kNotInThisGame,
+    kConnectionFailed,
+    kGameFull,
+    kSessionClosed,
+    kGameNotRunning,
+    kConsoleCommands,
+    kFirstTip,
 };
 
 }  // namespace client::helppage

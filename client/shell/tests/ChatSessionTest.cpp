@@ -133,6 +133,25 @@ TEST_F(ChatSessionTest, ActivatingTheChatPointsItAtAPlayer) {
     EXPECT_EQ(client::GetComponentManager()->GetFocus(), &Window().MessageField());
 }
 
+TEST_F(ChatSessionTest, EnterOpensTheChatLineAndClosesItWhenEmpty) {
+    client::ComponentManager& root = *client::GetComponentManager();
+    ASSERT_EQ(root.GetFocus(), nullptr);
+    application->OnUIEvent(13);
+    EXPECT_EQ(root.GetFocus(), &Window().MessageField());
+    for (const char16_t c : std::u16string_view(u"/help")) {
+        application->OnUIEvent(c);
+    }
+    EXPECT_EQ(Window().MessageField().GetText(), u"/help");
+    Window().MessageField().SetText("");
+    application->OnUIEvent(13);  // an empty line: Enter closes it
+    EXPECT_EQ(root.GetFocus(), nullptr);
+
+    // A hidden chat window does not take the keys.
+    Session().ShowInGameUI(false);
+    application->OnUIEvent(13);
+    EXPECT_EQ(root.GetFocus(), nullptr);
+}
+
 TEST_F(ChatSessionTest, AGateCodeInAPlayersLineIsPastedIntoTheWaitingGateDialog) {
     client::PieManager& pie = *Session().Services().pieMenu;
     const auto add = [this](std::u16string_view text) -> client::ChatLine& {

@@ -159,6 +159,36 @@ TEST_F(PieSessionTest, TheViewOptionsAskTheCameraWhatItFollowsAndOrbits) {
     EXPECT_FALSE(host.CameraOrbits(ship, -1));
 }
 
+// What the pointer was over lasts one frame: an island crossed on the way to
+// an object does not take the object's click.
+TEST_F(PieSessionTest, AClickOpensTheMenuOfWhatThePointerIsOverNotOfAnIslandItCrossed) {
+    AddIsland(5, 3, 2);
+    client::SessionViews& views = Session().Views();
+    views.SetCurrent(client::kViewDetail);
+    views.SetDetailSquare(Session().Theatre()->SquareIndex(3, 2));
+    client::PointerResults& pointer = views.Pointer();
+    pointer.hoveredIsland = 5;
+    pointer.hoveredObject = ship;
+    pointer.hoverObject = true;
+    pointer.hoveredMarker = 2;
+    pointer.hoveredEvent = 1;
+    pointer.statusHitCode = 4;
+    Session().FrameStep();
+    display->EndScene();
+    EXPECT_EQ(pointer.hoveredIsland, -1);
+    EXPECT_TRUE(pointer.hoveredObject.IsNone());
+    EXPECT_FALSE(pointer.hoverObject);
+    EXPECT_EQ(pointer.hoveredMarker, -1);
+    EXPECT_EQ(pointer.hoveredEvent, -1);
+    EXPECT_EQ(pointer.statusHitCode, -1);
+
+    pointer.hoveredObject = ship;  // the view's pick of this frame
+    EXPECT_TRUE(views.Input(0));
+    EXPECT_EQ(Pie().MenuKind(), 1);
+    EXPECT_EQ(Pie().IslandIndex(), -1);
+    EXPECT_TRUE(Session().Theatre()->FindAgent(ship)->IsSelected());
+}
+
 TEST_F(PieSessionTest, TheMenuReadsTheSpeedFactorOfTheSetUp) {
     struct Case {
         std::int32_t gameSpeed;

@@ -13,6 +13,7 @@
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiTexts.h"
 
 namespace {
@@ -233,6 +234,9 @@ TEST_F(SlashCommandsTest, RingSetsTheMarkerMeshAndHelpListsEveryWordInTableOrder
     EXPECT_EQ(help.rfind("main c0:/purge, /chon, /choff, /who, /fetch, /netstat, /help, ", 0), 0u);
     EXPECT_NE(help.find("/friendswho, /fwho, "), std::string::npos);
     EXPECT_TRUE(help.ends_with(", /watch, /watchedall, /watchedwho, /summary.")) << help;
+    // and the help window opens on the console commands' page, which the shipped index holds.
+    ASSERT_FALSE(helpPages.empty());
+    EXPECT_EQ(helpPages.back(), client::helppage::kConsoleCommands);
 }
 
 TEST_F(SlashCommandsTest, ListAndFindRequestsGoToTheServer) {

@@ -2,6 +2,7 @@
 #include "client/shell/views/SessionViews.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/ChatWindowSeam.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
@@ -42,6 +43,7 @@ constexpr ViewMaker kViewRows[] = {
 constexpr std::int32_t kCommandHome = 4;
 constexpr std::int32_t kCommandMap = 5;
 constexpr std::int32_t kCommandBack = 6;
+constexpr std::int32_t kCommandEnter = 13;
 constexpr std::int32_t kCommandEscape = 27;
 
 }  // namespace
@@ -268,6 +270,13 @@ bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
             return current_ != kViewEmpire && ChangeView(kViewEmpire, 0);
         case kCommandBack:
             return current_ != kViewDetail && ChangeViewToLastArea();
+        case kCommandEnter:
+            // Enter that no widget took opens the chat line, as a click on it does.
+            if (ChatWindowSeam* chat = session_.Services().chat.get(); chat != nullptr && chat->IsShown()) {
+                chat->FocusInput();
+                return true;
+            }
+            return false;
         default:
             return false;
     }

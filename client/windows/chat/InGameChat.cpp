@@ -104,6 +104,10 @@ void InGameChat::FocusInput() {
     }
 }
 
+bool InGameChat::IsShown() const {
+    return window_ && window_->IsVisible();
+}
+
 void InGameChat::SetInputText(std::string_view text) {
     if (window_) {
         window_->SetInputText(text);

@@ -38,6 +38,7 @@ public:
     // ChatWindowSeam
     bool Exists() const override { return window_ != nullptr; }
     void FocusInput() override;
+    bool IsShown() const override;
     void SetInputText(std::string_view text) override;
     InGameWindow* AsWindow() override { return this; }
     void AttachHost(ChatHost* host) override;
