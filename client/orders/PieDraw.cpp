@@ -11,6 +11,7 @@
 #include "client/display/QuadBlitter.h"
 #include "client/orders/PieCanvas.h"
 #include "client/orders/PieServerValues.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/MalClassTable.h"
@@ -57,7 +58,7 @@ constexpr std::int32_t kTextPickHover = 1312;
 constexpr std::int32_t kTextPickCancel = 1311;
 constexpr std::int32_t kTextPickBack = 815;
 
-constexpr std::int32_t kHelpMenu = -38;
+constexpr std::int32_t kHelpMenu = helppage::kPieMenu;
 constexpr std::int32_t kClassSettler = 61;
 
 constexpr std::int32_t kTextYes = 323;

@@ -8,6 +8,7 @@
 #include "client/orders/PieCanvas.h"
 #include "client/orders/PieManager.h"
 #include "client/orders/PieServerValues.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
@@ -391,7 +392,7 @@ void PieManager::DrawCargoPanel(PieCanvas& canvas, std::int32_t x, std::int32_t 
         amounts[i] = std::min(amounts[i], capacities[i]);
     }
     if (PointerInside(pointerX, pointerY, x, y + 2, x + 210, y + 26)) {
-        drawn_.helpIdUnderPointer = -39;
+        drawn_.helpIdUnderPointer = helppage::kCargo;
     }
     const bool transferOpen = (activeMode_ & pie_mode::kTransfer) != 0 && transferPanel_->IsShown();
     for (std::int32_t i = 0; i < kResourceCount; ++i) {
@@ -622,7 +623,7 @@ void PieManager::DrawResourceBoxes(PieCanvas& canvas, std::int32_t x, std::int32
                                    std::int32_t pointerY) {
     canvas.Rectangle(x, y, x + 202, y + 22, 0xff000040u, 0);
     if (PointerInside(pointerX, pointerY, x, y, x + 210, y + 22)) {
-        drawn_.helpIdUnderPointer = -39;
+        drawn_.helpIdUnderPointer = helppage::kCargo;
     }
     const bool transferOpen = (activeMode_ & pie_mode::kTransfer) != 0 && transferPanel_->IsShown();
     for (std::int32_t i = 0; i < kResourceCount; ++i) {

@@ -7,6 +7,7 @@
 #include "client/ingame/RootWindows.h"
 #include "client/orders/PieLogCodes.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/SimpleTextEditDialogs.h"
 #include "client/ui/UiRenderer.h"
 #include "client/world/ClientTheatre.h"
@@ -736,7 +737,9 @@ std::optional<bool> PieManager::SpecialHit(std::int32_t island, AgentId object) 
         case kHitHelpReceiver:
             if (host_ != nullptr) {
                 const std::int32_t hit = drawn_.hitCode;
-                host_->ShowHelpPage(hit == kHitHelpRoute ? -19 : hit == kHitHelpColony ? -29 : -30);
+                host_->ShowHelpPage(hit == kHitHelpRoute    ? helppage::kRoutes
+                                    : hit == kHitHelpColony ? helppage::kColonies
+                                                            : helppage::kReceivers);
             }
             return true;
         case kHitRepeatMinus:

@@ -89,7 +89,8 @@ void SessionPie::TrackAgent(std::int32_t mode, AgentId agent, std::int32_t flags
 
 bool SessionPie::CameraFollows(AgentId agent, std::int32_t& mode) const {
     const CameraController* camera = session_.Services().camera.get();
-    if (camera == nullptr || camera->Mode() == CameraController::kNoFollow || camera->FollowedAgent() != agent) {
+    if (camera == nullptr || camera->Mode() == CameraController::kNoFollow ||
+        camera->FollowedAgent() != agent) {
         return false;
     }
     mode = camera->Mode();

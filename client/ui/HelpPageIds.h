@@ -36,6 +36,21 @@ inline constexpr std::int32_t kGameFull = -56;
 inline constexpr std::int32_t kSessionClosed = -57;
 inline constexpr std::int32_t kGameNotRunning = -58;
 
+// F1 over the in-game windows and the pie menu's help spots.
+inline constexpr std::int32_t kScanner = -7;
+inline constexpr std::int32_t kChatWindow = -8;
+inline constexpr std::int32_t kSessionWindow = -10;
+inline constexpr std::int32_t kScoresWindow = -11;
+inline constexpr std::int32_t kEmpireWindow = -12;
+inline constexpr std::int32_t kPlayerFinder = -13;
+inline constexpr std::int32_t kRoutes = -19;
+inline constexpr std::int32_t kColonies = -29;
+inline constexpr std::int32_t kReceivers = -30;
+inline constexpr std::int32_t kSettingsWindow = -32;
+inline constexpr std::int32_t kPieMenu = -38;
+inline constexpr std::int32_t kCargo = -39;
+inline constexpr std::int32_t kObjectFinder = -42;
+
 // "/help" in the console: the console commands.
 inline constexpr std::int32_t kConsoleCommands = -100;
 
@@ -61,6 +76,19 @@ inline constexpr std::array kOpenedPages = {
     kGameFull,
     kSessionClosed,
     kGameNotRunning,
+    kScanner,
+    kChatWindow,
+    kSessionWindow,
+    kScoresWindow,
+    kEmpireWindow,
+    kPlayerFinder,
+    kRoutes,
+    kColonies,
+    kReceivers,
+    kSettingsWindow,
+    kPieMenu,
+    kCargo,
+    kObjectFinder,
     kConsoleCommands,
     kFirstTip,
 };

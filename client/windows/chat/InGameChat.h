@@ -7,6 +7,7 @@
 
 #include "client/ingame/ChatWindowSeam.h"
 #include "client/ingame/InGameWindow.h"
+#include "client/ui/HelpPageIds.h"
 
 namespace client {
 
@@ -20,7 +21,7 @@ class NotepadWindow;
 // run state call.
 class InGameChat final : public InGameWindow, public ChatWindowSeam {
 public:
-    static constexpr std::int32_t kHelpPage = -8;
+    static constexpr std::int32_t kHelpPage = helppage::kChatWindow;
 
     InGameChat();
     ~InGameChat() override;

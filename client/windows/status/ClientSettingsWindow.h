@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/ingame/ClientSettingsActions.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/InfoWindow.h"
 #include "client/ui/UiListeners.h"
 
@@ -21,7 +22,7 @@ class CheckBox;
 // state 0.
 class ClientSettingsWindow final : public InfoWindow, public ButtonListener, public WindowListener {
 public:
-    static constexpr std::int32_t kHelpPage = -32;
+    static constexpr std::int32_t kHelpPage = helppage::kSettingsWindow;
     static constexpr std::int32_t kWidth = 280;
     static constexpr std::int32_t kHeight = 379;
     static constexpr std::size_t kOptionCount = 6;

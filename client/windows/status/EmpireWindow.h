@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/status/FigureWindowParts.h"
 
 namespace client {
@@ -29,7 +30,7 @@ struct EmpireCounts {
 // How many islands and objects of each sort the player and the others have.
 class EmpireWindow final : public FigureWindow {
 public:
-    static constexpr std::int32_t kHelpPage = -12;
+    static constexpr std::int32_t kHelpPage = helppage::kEmpireWindow;
     static constexpr std::size_t kValues = 11;
 
     explicit EmpireWindow(StatusDisplay& owner);

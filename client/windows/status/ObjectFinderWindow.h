@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/Window.h"
 #include "client/windows/status/ObjectFinderSearch.h"
@@ -67,7 +68,7 @@ class ObjectFinderWindow final : public Window,
                                  public CheckBoxListener,
                                  public ButtonListener {
 public:
-    static constexpr std::int32_t kHelpPage = -42;
+    static constexpr std::int32_t kHelpPage = helppage::kObjectFinder;
     static constexpr std::int32_t kMinimumWidth = 260;
     static constexpr std::int32_t kMinimumHeight = 280;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/ui/CheckBox.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/Window.h"
 
@@ -52,7 +53,7 @@ class PlayerFinderWindow final : public Window,
                                  public ButtonListener,
                                  public CheckBoxListener {
 public:
-    static constexpr std::int32_t kHelpPage = -13;
+    static constexpr std::int32_t kHelpPage = helppage::kPlayerFinder;
     static constexpr std::int32_t kSearchAnswered = 0;
     static constexpr std::int32_t kSearchByNumber = 1;
     static constexpr std::int32_t kSearchByName = 2;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiListeners.h"
 #include "client/windows/status/FigureWindowParts.h"
 
@@ -31,7 +32,7 @@ std::int32_t OrdinalSuffixText(std::int64_t number);
 // and below, with a button to the score changes.
 class ScoresWindow final : public FigureWindow, public ButtonListener {
 public:
-    static constexpr std::int32_t kHelpPage = -11;
+    static constexpr std::int32_t kHelpPage = helppage::kScoresWindow;
     static constexpr std::int32_t kNameWidth = 110;
 
     explicit ScoresWindow(StatusDisplay& owner);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiListeners.h"
 #include "client/windows/status/FigureWindowParts.h"
 
@@ -34,7 +35,7 @@ struct SessionFigures {
 // A click is remembered as a requested action and reported by the next render.
 class SessionWindow final : public FigureWindow, public ButtonListener {
 public:
-    static constexpr std::int32_t kHelpPage = -10;
+    static constexpr std::int32_t kHelpPage = helppage::kSessionWindow;
     static constexpr std::int32_t kNoAction = -1;
     // The rows with a count: players, friends, allies online, the two chat
     // figures, waiting messages.

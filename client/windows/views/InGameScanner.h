@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/ingame/InGameWindow.h"
+#include "client/ui/HelpPageIds.h"
 
 namespace client {
 
@@ -10,7 +11,7 @@ namespace client {
 // and while the pointer is over it F1 opens the scanner's page.
 class InGameScanner final : public InGameWindow {
 public:
-    static constexpr std::int32_t kHelpPage = -7;
+    static constexpr std::int32_t kHelpPage = helppage::kScanner;
 
     void Create(InGameHost& host) override { host_ = &host; }
     void Destroy() override { host_ = nullptr; }
