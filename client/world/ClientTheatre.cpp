@@ -158,6 +158,8 @@ ClientTheatre::~ClientTheatre() {
         ReportLocalDatabaseSave(*saved);
     }
     ClearEvents();
+    // Notes still being typed are the player's: into the islands before they are saved.
+    CloseIslandPanels();
     if (islandDatabaseOpened_) {
         SaveIslandDatabase();
     }

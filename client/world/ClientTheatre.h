@@ -618,6 +618,12 @@ public:
     bool ShowIslandDetails(std::int32_t index) {
         return mapObjects_ != nullptr && mapObjects_->ShowIslandDetails(index);
     }
+    // Closes the island pop-up and details window, committing the notes typed there.
+    void CloseIslandPanels() {
+        if (mapObjects_ != nullptr) {
+            mapObjects_->CloseIslandPanels();
+        }
+    }
     bool MapObjectsHoldPointer() const { return mapObjects_ != nullptr && mapObjects_->HoldsPointer(); }
 
 private:

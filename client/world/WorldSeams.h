@@ -206,6 +206,9 @@ public:
     virtual bool CreatePopupController() = 0;
     virtual void Tick() = 0;
     virtual void SaveAndClose() = 0;
+    // Closes both island windows as their close buttons do: the details
+    // window's typed notes reach its island first.
+    virtual void CloseIslandPanels() {}
     // The island details pop-up shows the island's new values when it shows that island.
     virtual void RefreshIsland(std::int32_t index) = 0;
     // Pins the island into the details window; false when there is none to fill.

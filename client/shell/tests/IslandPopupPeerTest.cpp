@@ -14,6 +14,8 @@
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/TextField.h"
+#include "client/windows/views/IslandDetailsWindow.h"
 #include "client/windows/views/IslandPopupController.h"
 #include "client/windows/views/IslandPopupWindow.h"
 #include "client/world/ClientTheatre.h"
@@ -123,6 +125,22 @@ TEST_F(IslandPopupPeerTest, AShortSurveyLineIsDroppedAndTheAmountsStayUnknown) {
     EXPECT_EQ(Popup().ResourceValue(0).GetText(), "?");
     float wood = 0.0f;
     EXPECT_FALSE(Session().Theatre()->GetIsland(kHomeReach)->GetResource(0, wood));
+}
+
+// Leaving the game closes both island windows, so the disconnecting screen
+// shows alone; what was being typed into the notes reaches the island.
+TEST_F(IslandPopupPeerTest, LeavingTheGameClosesTheIslandWindowsAndKeepsTheTypedNotes) {
+    Enter();
+    popups_->HoverIsland(kHomeReach, 40, 40);
+    ASSERT_TRUE(popups_->ShowIslandDetails(kHomeReach));
+    client::IslandDetailsWindow& details = *popups_->Controller()->Details();
+    details.Notes().SetText("harbour on the lee side");
+    Session().RequestState(client::kStateQuit);
+    ASSERT_TRUE(StepUntilState(client::kStateQuit));
+    ASSERT_NE(Session().Theatre(), nullptr) << "the world lasts through the disconnecting screen";
+    EXPECT_FALSE(details.IsVisible());
+    EXPECT_FALSE(Popup().IsVisible());
+    EXPECT_EQ(Session().Theatre()->GetIsland(kHomeReach)->Notes(), "harbour on the lee side");
 }
 
 }  // namespace

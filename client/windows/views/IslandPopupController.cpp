@@ -246,6 +246,13 @@ void IslandPopupController::HideDetails() {
     }
 }
 
+void IslandPopupController::ClosePanels() {
+    HidePopup();
+    if (details_ != nullptr && details_->IsVisible()) {
+        details_->OnWindowCloseRequested(details_.get());
+    }
+}
+
 IslandPopups::IslandPopups(ClientTheatre& theatre, IslandPopupParts parts, std::unique_ptr<MeshViewHost> view,
                            std::unique_ptr<CloseUpCanvas> canvas)
     : theatre_(theatre), parts_(parts), view_(std::move(view)), canvas_(std::move(canvas)) {
@@ -291,6 +298,12 @@ void IslandPopups::Tick() {
 
 void IslandPopups::SaveAndClose() {
     controller_.reset();
+}
+
+void IslandPopups::CloseIslandPanels() {
+    if (controller_ != nullptr) {
+        controller_->ClosePanels();
+    }
 }
 
 void IslandPopups::RefreshIsland(std::int32_t island) {

@@ -53,6 +53,8 @@ public:
     bool CollectIslandObjects(std::int32_t island, AgentId& first, AgentId& second) const;
     void HidePopup();
     void HideDetails();
+    // Hides the pop-up and closes the details window as its close button does.
+    void ClosePanels();
     // Pins the island into the details window (reloading its notes).
     bool ShowIslandDetails(std::int32_t island);
 
@@ -86,6 +88,7 @@ public:
     bool CreatePopupController() override;
     void Tick() override;
     void SaveAndClose() override;
+    void CloseIslandPanels() override;
     void RefreshIsland(std::int32_t island) override;
     bool ShowIslandDetails(std::int32_t island) override;
 

@@ -83,6 +83,41 @@ TEST_F(PopupTest, NotesReachTheIslandByEnterClosingOrAnotherIslandAndAreKeptToTh
     EXPECT_FALSE(Details().FillForIsland(42, true));
 }
 
+// Notes typed but neither confirmed nor closed belong to the player too: the
+// world's teardown closes the window and saves them with the islands.
+TEST_F(PopupTest, NotesStillBeingTypedSurviveTheWorldsTeardown) {
+    client::WorldServices services = world_.Services();
+    client::IslandPopupParts parts;
+    parts.host = &host_;
+    parts.settings = &settings_;
+    parts.view = &view_;
+    services.makeMapObjects = [&parts](client::ClientTheatre& theatre) {
+        return std::make_unique<client::IslandPopups>(theatre, parts);
+    };
+    theatre_.reset();
+    theatre_ = std::make_unique<client::ClientTheatre>(worldtest::SmallWorld(), services);
+    ASSERT_FALSE(theatre_->IsNotReady("test"));
+    AddIsland(3, kOwn, "first");
+    AddIsland(4, kOwn, "second");
+    theatre_->GetIsland(4)->SetNotes("left alone");
+    ASSERT_TRUE(theatre_->ShowIslandDetails(3));
+    client::ComponentManager& desktop = *client::GetComponentManager();
+    client::IslandDetailsWindow* details = nullptr;
+    for (client::Widget* child : desktop.GetChildren()) {
+        if (auto* window = dynamic_cast<client::IslandDetailsWindow*>(child)) {
+            details = window;
+        }
+    }
+    ASSERT_NE(details, nullptr);
+    details->Notes().SetText("half typed");
+
+    theatre_.reset();
+    theatre_ = world_.Make();
+    ASSERT_NE(theatre_->GetIsland(3), nullptr);
+    EXPECT_EQ(theatre_->GetIsland(3)->Notes(), "half typed");
+    EXPECT_EQ(theatre_->GetIsland(4)->Notes(), "left alone");
+}
+
 TEST_F(PopupTest, TheGoToAndMarkerButtonsShowWhatCanBeDone) {
     client::Island& home = AddIsland(3, kOwn, "home");
     ASSERT_TRUE(theatre_->CreateIslandFS(IslandAt(4, kOwn, 2, 2, "far")));
