@@ -56,11 +56,14 @@ TEST_F(ScoreWindowsDisplayTest, TheStatusPagesFrameHasFourPanels) {
     const Picture picture = DrawOverGround(kGround);
     manager->RemoveChild(&bar);
     DisplayTestHarness::SaveTestPng(picture);
-    // Inside a panel the frame covers the ground; the gap between the columns keeps it.
+    // A panel's title strip covers the ground; its body lets the page under it
+    // through at full strength, as the gap between the columns does.
     const client::AdvancedStatusBar::Rect left = bar.GetButtonRect(1);
-    const Rgb inside = Channels(picture.At(left.left + 40, left.top + 60));
+    const Rgb title = Channels(picture.At(left.left + 40, left.top + 8));
+    const Rgb body = Channels(picture.At(left.left + 40, left.top + 60));
     const Rgb gap = Channels(picture.At(left.right + 2, left.top + 60));
-    EXPECT_NE(inside.r + inside.g + inside.b, gap.r + gap.g + gap.b);
+    EXPECT_NE(title.r + title.g + title.b, gap.r + gap.g + gap.b);
+    EXPECT_EQ(body.r + body.g + body.b, gap.r + gap.g + gap.b);
 }
 
 TEST_F(ScoreWindowsDisplayTest, TheScoreDeltaWindowWithItsRows) {
