@@ -173,7 +173,7 @@ CLASS_COUNT = 130
 # own. The game-server stand-in charges the same.
 CATALOGUE_PRICES = {29: {53: 19.5}, 26: {54: 33.0}, 84: {53: 40.0}, 38: {53: 22.0}}
 # The catalogue's vessels state their holds in kilograms, as its
-# specification reads them, with the fuel rate scaled alike so that the
+# detail lines read them, with the fuel rate scaled alike so that the
 # range stays what it was.
 CATALOGUE_VESSELS = {26, 28, 29, 38, 39, 46, 84, 85, 101}
 KILOGRAMS = 1000.0

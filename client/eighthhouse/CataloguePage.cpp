@@ -46,7 +46,7 @@ constexpr std::int32_t kNoText = 324;
 constexpr const char* kUnknownData = "Unknown data item";
 constexpr const char* kNotApplicable = "Not applicable";
 
-// Class properties the specification reads.
+// Class properties the detail lines read.
 constexpr std::int32_t kFloatSpeed = 5;
 constexpr std::int32_t kFloatManoeuvre = 6;
 constexpr std::int32_t kFloatArmour = 10;
@@ -316,7 +316,7 @@ void CataloguePage::SelectItem(std::int32_t index) {
     nameBar_->SetCaption(line.Description(), kNameColour);
     line.SetSelected(1);
     ShowChoice(true);
-    SpecificationText(line.ClassId());
+    DetailLinesText(line.ClassId());
     revealClock_.Restart();
 }
 
@@ -328,7 +328,7 @@ void CataloguePage::SetSpecValue(std::int32_t line, std::string_view value) {
     label.SetOffset(text.GetWidth() + 10, label.GetOffsetY());
 }
 
-void CataloguePage::SpecificationText(std::int32_t classId) {
+void CataloguePage::DetailLinesText(std::int32_t classId) {
     const ClientTheatre* theatre = GetOwner().Theatre();
     const InGameHost& host = GetOwner().Host();
     float speed = 0.0f;

@@ -33,7 +33,7 @@ struct CatalogueEntry {
 };
 
 // Objects bought through the gate. Choosing an affordable entry widens the
-// page to its turning model, six lines of its specification revealed one by
+// page to its turning model, six detail lines revealed one by
 // one, and the actions that buy it with either payment or open its help.
 class CataloguePage : public EighthHousePage {
 public:
@@ -55,7 +55,7 @@ public:
     // The entry at `index`, or none (-1); choosing the chosen one again chooses none.
     void SelectItem(std::int32_t index);
     void UpdateAvailability(float secondAmount, float firstAmount);
-    void SpecificationText(std::int32_t classId);
+    void DetailLinesText(std::int32_t classId);
 
     // The model's host; the display's unless a test gives its own.
     void SetMeshHost(MeshViewHost* host);

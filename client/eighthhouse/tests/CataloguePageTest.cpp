@@ -1,5 +1,5 @@
 // The catalogue: its offers with and without the transports, which the
-// player can pay, a chosen object's model and specification, and the
+// player can pay, a chosen object's model and details, and the
 // orders that buy it.
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 namespace client {
 namespace {
 
-// The standard classes, and the catalogue's with what the specification reads.
+// The standard classes, and the catalogue's with what the detail lines read.
 std::vector<worldtest::ClassSpec> CatalogueClasses() {
     std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
     // Speed 0.05, fuel coal (2) at rate 0.01 from 100 held, five tons of wood.
@@ -220,7 +220,7 @@ TEST_F(CatalogueTest, TheActionsOrderWithEitherPaymentOrOpenTheHelp) {
     EXPECT_EQ(Page().Selected(), 8);
 }
 
-TEST_F(CatalogueTest, TheSpecificationReadsTheClassFile) {
+TEST_F(CatalogueTest, TheDetailLinesReadTheClassFile) {
     SetAmounts(1000.0f, 200.0f);
     Choose(1);
     const std::vector<std::string> packet = {"90.00 km/h",

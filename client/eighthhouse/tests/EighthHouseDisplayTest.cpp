@@ -55,7 +55,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        // The catalogue's packet with what its specification reads.
+        // The catalogue's packet with what its detail lines read.
         std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
         classes.push_back({29,
                            1,
@@ -326,7 +326,7 @@ TEST_F(EighthHouseDisplayTest, CatalogueWithAChosenObject) {
     EXPECT_GT(
         count(lantern.GetFirstPriceText(), [](const Rgb& p) { return p.r > 150 && p.g < 120 && p.b < 60; }),
         0);
-    // The specification is written in green.
+    // The detail lines are written in green.
     EXPECT_GT(count(page.GetSpecValue(0), [](const Rgb& p) { return p.g > 150 && p.r < 80 && p.b < 80; }), 0);
 }
 
