@@ -192,7 +192,7 @@ void ConstructionCostLabel::SetOpacity(float opacity) {
 
 ConstructionOptionRow::ConstructionOptionRow(const MalClassTable* classes, std::int32_t code,
                                              std::int32_t upgrade, bool reduced, std::int32_t speedFactor,
-                                             ButtonListener* listener)
+                                             ButtonListener* listener, MeshViewHost* meshes)
     : code_(code), upgrade_(upgrade), listener_(listener) {
     if (code < 0) {
         header_ = true;
@@ -203,8 +203,9 @@ ConstructionOptionRow::ConstructionOptionRow(const MalClassTable* classes, std::
     }
     frame_ = std::make_unique<EighthHouseButton>(kEhDarkBlue);
     AddChild(frame_.get());
-    model_ = std::make_unique<MeshView>();
+    model_ = std::make_unique<MeshView>(meshes);
     model_->SetMesh(IntProperty(classes, code, kMeshProperty));
+    model_->SetPose(classes != nullptr ? classes->GetClassCategory(code) : 0);
     model_->SetOffset(2, 2);
     AddChild(model_.get());
     name_ = MakeLabel(reduced ? UiText(kTextReduced) : CapitalisedName(classes, code), 48, 3, kEhWhite);
@@ -283,6 +284,12 @@ void ConstructionOptionRow::SetRowEnabled(bool enabled) {
         frame_->SetFrameColour(kEhDarkBlue);
         hovered_ = false;
         pressed_ = false;
+    }
+}
+
+void ConstructionOptionRow::SetMeshHost(MeshViewHost* meshes) {
+    if (model_) {
+        model_->SetHost(meshes);
     }
 }
 
@@ -474,6 +481,13 @@ void PieConstructionManager::Attach(const PiePanelContext& context) {
     }
 }
 
+void PieConstructionManager::SetMeshHost(MeshViewHost* meshes) {
+    meshes_ = meshes;
+    for (auto& row : optionRows_) {
+        row->SetMeshHost(meshes);
+    }
+}
+
 void PieConstructionManager::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
     background_->SetSize(width, height);
@@ -595,7 +609,7 @@ void PieConstructionManager::RefreshOptions() {
     std::int32_t y = 0;
     for (const OptionRecord* record = kOptionLists[kind_]; record->code != -1; ++record) {
         auto row = std::make_unique<ConstructionOptionRow>(classes, record->code, record->upgrade,
-                                                           record->reduced, SpeedFactor(), this);
+                                                           record->reduced, SpeedFactor(), this, meshes_);
         row->SetSize(308 - barWidth, record->code < 0 ? 16 : 42);
         row->SetOffset(0, y);
         y += row->GetHeight() + 2;

@@ -8,6 +8,7 @@
 
 #include "client/orders/PiePanels.h"
 #include "client/ui/CheckBox.h"
+#include "client/ui/DisplayMeshViewHost.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
 #include "core/Stopwatch.h"
@@ -51,11 +52,12 @@ private:
 };
 
 // One row of what a builder can make: a category header or an item with its
-// name, build time and costs. A click on an enabled item builds it.
+// model, name, build time and costs. A click on an enabled item builds it.
 class ConstructionOptionRow : public WidgetContainer {
 public:
+    // meshes: draws the item's model (null: no model).
     ConstructionOptionRow(const MalClassTable* classes, std::int32_t code, std::int32_t upgrade, bool reduced,
-                          std::int32_t speedFactor, ButtonListener* listener);
+                          std::int32_t speedFactor, ButtonListener* listener, MeshViewHost* meshes);
     ~ConstructionOptionRow() override;
 
     void SetSize(std::int32_t width, std::int32_t height) override;
@@ -67,6 +69,7 @@ public:
     bool OnLeftButtonUp(MouseEvent event) override;
 
     void SetRowEnabled(bool enabled);
+    void SetMeshHost(MeshViewHost* meshes);
     bool IsHeader() const { return header_; }
     bool RowEnabled() const { return enabled_; }
     std::int32_t ClassCode() const { return code_; }
@@ -74,6 +77,8 @@ public:
     // The code a build order carries.
     std::int32_t ItemCode() const { return upgrade_ >= 1 ? upgrade_ : code_; }
     const EighthHouseButton& Frame() const { return *frame_; }
+    // Null for a header.
+    const MeshView* Model() const { return model_.get(); }
     Button* HelpButton() const { return helpButton_.get(); }
     Button* BuildButton() const { return buildButton_.get(); }
     const AnsiText* Name() const { return name_.get(); }
@@ -124,6 +129,8 @@ public:
     bool IsPointerOver() const override;
     void OnOrderReply(bool accepted) override;
     bool Built() const override { return constructed_; }
+    // What draws the option rows' models: the display's unless a test gives its own.
+    void SetMeshHost(MeshViewHost* meshes);
 
     // False hides; true does nothing (only ShowFor shows the panel).
     void Show(bool show);
@@ -190,6 +197,8 @@ private:
     std::int32_t entryCount_ = 0;
     std::array<float, 4> lastSeen_{};
     PiePanelContext context_;
+    DisplayMeshViewHost displayMeshes_;
+    MeshViewHost* meshes_ = &displayMeshes_;
     std::unique_ptr<EighthHouseButton> background_;
     std::unique_ptr<CheckBox> widthToggle_;
     std::unique_ptr<AnsiText> queueLabel_;

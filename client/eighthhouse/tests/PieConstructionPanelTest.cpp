@@ -1,6 +1,7 @@
 // The construction panel: a builder's queue from its server variables, the
 // options it can build, the orders it sends and how it fades.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/ConfirmDialog.h"
+#include "client/ui/MeshView.h"
 #include "client/ui/UiTexts.h"
 
 namespace sidepanels {
@@ -217,6 +219,44 @@ TEST_F(ConstructionPanelTest, TimesAndCostsAtTheSessionsSpeed) {
     EXPECT_EQ(upgrade.Description()->GetText(), UiText(1156));
     EXPECT_EQ(upgrade.CostCount(), 0);
     EXPECT_EQ(upgrade.ItemCode(), 254);
+}
+
+TEST_F(ConstructionPanelTest, ItemRowsDrawTheirClassModelsAndTurnTheHoveredOne) {
+    uitest::RecordingMeshHost meshes;
+    meshes.loaded = {{3, 2.0f}};  // the cutter's; the others' meshes are not loaded
+    construction->SetMeshHost(&meshes);
+    SetQueue(yard, 0.0f);
+    Open(yard, 0);
+    EXPECT_EQ(construction->OptionRow(0).Model(), nullptr);  // a header
+    const client::ConstructionOptionRow& cutter = construction->OptionRow(OptionWithClass(51));
+    ASSERT_NE(cutter.Model(), nullptr);
+    const client::MeshView& model = *cutter.Model();
+    Draw();
+    ASSERT_EQ(meshes.rendered.size(), 1u);
+    EXPECT_EQ(meshes.rendered[0].mesh, 3);
+    // The model fills the row's left square and the screen's viewport comes back.
+    EXPECT_EQ(model.GetAbsoluteX(), cutter.GetAbsoluteX() + 2);
+    EXPECT_EQ(model.GetAbsoluteY(), cutter.GetAbsoluteY() + 2);
+    const std::string place = "viewport " + std::to_string(model.GetAbsoluteX()) + "," +
+                              std::to_string(model.GetAbsoluteY()) + " 42x38";
+    EXPECT_NE(std::find(meshes.calls.begin(), meshes.calls.end(), place), meshes.calls.end());
+    EXPECT_EQ(meshes.calls.back(), "frustum");
+    EXPECT_EQ(meshes.viewport.width, 1024);
+    EXPECT_FLOAT_EQ(meshes.positions.back().x, 3.0f);  // 1.5 radii out
+
+    // Hovered, it comes close and turns a quarter in 512 ms.
+    Frame(cutter.GetAbsoluteX() + 100, cutter.GetAbsoluteY() + 10);
+    Draw();
+    EXPECT_FLOAT_EQ(meshes.positions.back().x, 2.0f);
+    const platform::D3DXQUATERNION before = model.GetOrientation();
+    Advance(512);
+    Draw();
+    const platform::D3DXQUATERNION after = model.GetOrientation();
+    EXPECT_GT(std::abs(before.z - after.z) + std::abs(before.w - after.w), 0.2f);
+    Frame(0, 0);
+    Draw();
+    EXPECT_FLOAT_EQ(meshes.positions.back().x, 3.0f);
+    EXPECT_FLOAT_EQ(model.GetOrientation().w, 1.0f);
 }
 
 // The whole record of an agent command with three float values.

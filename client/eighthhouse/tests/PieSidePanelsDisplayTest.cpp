@@ -10,6 +10,8 @@
 #include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/DisplayMeshViewHost.h"
+#include "client/ui/MeshView.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -80,9 +82,13 @@ protected:
     client::PieConstructionManager* construction = nullptr;
     client::PieResourceTransfer* transfer = nullptr;
     std::unique_ptr<client::PieManager> pie;
+    client::DisplayMeshViewHost meshes;
 };
 
 TEST_F(SidePanelsDisplayTest, ABuildersMenuWithTheWideConstructionPanel) {
+    // The whole asset tree, so that the option rows' models come from the shipped mesh library.
+    std::int32_t errors = 0;
+    ASSERT_TRUE(uidisplaytest::LoadShippedMeshes(*display, folder().path(), errors)) << errors;
     const AgentId yard = Object(1, 50, 0.0f);
     client::Agent& agent = *theatre->FindAgent(yard);
     agent.SetName("Harbour Windmill");
@@ -99,10 +105,27 @@ TEST_F(SidePanelsDisplayTest, ABuildersMenuWithTheWideConstructionPanel) {
     client::PieConstructionRow& second = construction->QueueRow(1);
     second.SetChecked(0);
     construction->OnUnchecked(&second);
+    construction->SetMeshHost(nullptr);
+    const testsupport::Picture bare = Frame();
+    construction->SetMeshHost(&meshes);
     const testsupport::Picture picture = Frame();
     DisplayTestHarness::SaveTestPng(picture);
     EXPECT_EQ(construction->EntryCount(), 4);
     EXPECT_TRUE(Lit(picture, *construction));
+    // The lighthouse's row shows its tower: a model's worth of its square differs from the bare row.
+    const client::ConstructionOptionRow& lighthouse = construction->OptionRow(5);
+    ASSERT_EQ(lighthouse.ClassCode(), 52);
+    ASSERT_NE(lighthouse.Model(), nullptr);
+    const client::Widget& model = *lighthouse.Model();
+    std::int32_t drawn = 0;
+    for (std::int32_t y = model.GetAbsoluteY(); y < model.GetAbsoluteY() + model.GetHeight(); ++y) {
+        for (std::int32_t x = model.GetAbsoluteX(); x < model.GetAbsoluteX() + model.GetWidth(); ++x) {
+            const auto px = static_cast<std::uint32_t>(x);
+            const auto py = static_cast<std::uint32_t>(y);
+            drawn += picture.At(px, py) != bare.At(px, py) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 40);
 }
 
 TEST_F(SidePanelsDisplayTest, TwoShipsWithTheTransferPanel) {

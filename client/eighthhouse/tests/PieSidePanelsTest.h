@@ -20,15 +20,17 @@ namespace sidepanels {
 using client::AgentId;
 
 // Builders 50 (kind 0) and 100 (kind 4); items with build times (23), meshes
-// (11) and costs in kilograms (20, 21, 22); ships that hold resources.
+// (11: 3 a boat, 1 a tower) and costs in kilograms (20, 21, 22); ships that
+// hold resources.
 inline std::vector<worldtest::ClassSpec> Classes() {
     std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
     classes.push_back({50, 2, "yard", {}, {}, {}});
     classes.push_back({100, 2, "dock", {}, {}, {}});
     classes.push_back(
-        {51, 1, "cutter", {{20, 1500.0f}, {21, 0.0f}, {22, 250.0f}}, {{11, 7}, {23, 3600}}, {}});
+        {51, 1, "cutter", {{20, 1500.0f}, {21, 0.0f}, {22, 250.0f}}, {{11, 3}, {23, 3600}}, {}});
     classes.push_back({57, 1, "sloop", {{20, 500.0f}, {21, 100.0f}, {22, 0.0f}}, {{23, 60}}, {}});
     classes.push_back({58, 1, "Lugger", {}, {}, {}});
+    classes.push_back({52, 2, "Lighthouse", {{20, 4000.0f}}, {{11, 1}, {23, 420}}, {}});
     classes.push_back({29, 1, "tug", {}, {{23, 3600}}, {}});
     classes.push_back({99, 1, "Skiff", {}, {}, {{2, 100.0f}}});
     classes.push_back({85,
