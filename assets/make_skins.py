@@ -953,10 +953,11 @@ def pie_panel_bits():
     c.disc(246, 177, 7, (30, 50, 90, 255))
     c.fill(245, 171, 247, 178, mark)
     c.fill(245, 176, 251, 178, mark)
-    # Cost icons: a plate with the resource's lump on the left.
+    # Cost icons: a plate with the resource's lump at its left edge, clear of
+    # the amount the option rows centre on the plate.
     for y, lump in ((87, (150, 110, 70, 255)), (107, (170, 180, 190, 255)), (127, (60, 60, 60, 255))):
         c.rounded(136, y, 182, y + 20, (20, 35, 60, 255), rim, 3)
-        c.disc(146, y + 10, 6, lump)
+        c.disc(141, y + 10, 3.5, lump)
     return c
 
 
