@@ -286,8 +286,9 @@ std::vector<Bytes> BuildQueueScript::ValuesInSquare(std::int32_t squareX, std::i
 }
 
 std::vector<Bytes> BuildQueueScript::Due(Clock::time_point now) {
-    std::lock_guard lock(mutex_);
+    std::vector<std::pair<ObjectFields, std::string>> made;
     std::vector<Bytes> messages;
+    std::unique_lock lock(mutex_);
     for (std::size_t b = 0; b < settings_.builders.size(); ++b) {
         Builder& builder = settings_.builders[b];
         if (!readyAt_[b] || now < *readyAt_[b] || builder.items.empty()) {
@@ -299,18 +300,28 @@ std::vector<Bytes> BuildQueueScript::Due(Clock::time_point now) {
         StartNext(builder, now);
         messages.push_back(QueueValues(builder));
         if (item < 252) {
-            ObjectFields made;
-            made.rev = 1;
-            made.slot = nextSlot_++;
-            made.owner = static_cast<std::int16_t>(settings_.ownPlayer);
-            made.classId = static_cast<std::uint8_t>(item);
-            made.flags = kListed;
-            made.squareX = static_cast<std::uint8_t>(builder.squareX);
-            made.squareY = static_cast<std::uint8_t>(builder.squareY);
-            made.offsets[0] = builder.offsets[0] + 12.0f;
-            made.offsets[1] = builder.offsets[1] + 12.0f;
-            made.offsets[2] = builder.offsets[2];
-            messages.push_back(ObjectMessage(made));
+            // Side by side in rows of four beside the builder, not one on top of another.
+            const std::int32_t count = nextSlot_ - settings_.firstNewSlot;
+            ObjectFields object;
+            object.rev = 1;
+            object.slot = nextSlot_++;
+            object.owner = static_cast<std::int16_t>(settings_.ownPlayer);
+            object.classId = static_cast<std::uint8_t>(item);
+            object.flags = kListed;
+            object.squareX = static_cast<std::uint8_t>(builder.squareX);
+            object.squareY = static_cast<std::uint8_t>(builder.squareY);
+            object.offsets[0] = builder.offsets[0] + 12.0f + 12.0f * static_cast<float>(count % 4);
+            object.offsets[1] = builder.offsets[1] + 12.0f + 12.0f * static_cast<float>(count / 4 % 4);
+            object.offsets[2] = builder.offsets[2];
+            messages.push_back(ObjectMessage(object));
+            made.emplace_back(object, "New build " + std::to_string(count + 1));
+        }
+    }
+    const auto tell = settings_.made;
+    lock.unlock();
+    if (tell) {
+        for (const auto& [object, name] : made) {
+            tell(object, name);
         }
     }
     return messages;

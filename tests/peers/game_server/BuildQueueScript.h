@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ public:
         std::int32_t speedFactor = 1;
         std::int32_t firstNewSlot = 400;  // slots of the objects the builders make
         ValuesFault fault = ValuesFault::None;
+        // Told of each object a builder makes, with its name, so that the
+        // world keeps it and names it when asked.
+        std::function<void(const ObjectFields&, const std::string&)> made;
     };
 
     explicit BuildQueueScript(Settings settings);

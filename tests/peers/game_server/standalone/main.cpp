@@ -239,9 +239,13 @@ int main(int argc, char** argv) {
         worldSettings.objects.push_back(
             peers::BuildQueueScript::BuilderObject(builder, static_cast<std::int32_t>(player)));
     }
-    peers::BuildQueueScript builds(std::move(buildSettings));
     const std::int32_t gridWidth = worldSettings.gridWidth;
     peers::WorldScript world(std::move(worldSettings));
+    // What the windmill makes stays in the world and answers to its name.
+    buildSettings.made = [&world](const peers::ObjectFields& object, const std::string& name) {
+        world.AddObject(object, name);
+    };
+    peers::BuildQueueScript builds(std::move(buildSettings));
     // What the player buys at the gate stays in the world: a later look at the square shows it.
     houseSettings.placed = [&world](const peers::ObjectFields& object) {
         const std::int32_t count = object.slot - peers::EighthHouseScript::kFirstBoughtSlot + 1;

@@ -115,20 +115,36 @@ TEST(BuildQueueScriptTest, OrdersChangeTheQueueAndAnswerWithItsVariables) {
 }
 
 TEST(BuildQueueScriptTest, TheFirstItemEntersTheWorldAfterItsTimeOverTheSpeed) {
-    BuildQueueScript script(OneYard({}));
+    BuildQueueScript::Settings settings = OneYard({});
+    std::vector<std::pair<peers::ObjectFields, std::string>> made;
+    settings.made = [&made](const peers::ObjectFields& object, const std::string& name) {
+        made.emplace_back(object, name);
+    };
+    BuildQueueScript script(std::move(settings));
     const Clock::time_point start = Clock::now();
-    ASSERT_TRUE(script.Answer(Command(30, 8, {51, 51, 0}), start).has_value());
-    ASSERT_TRUE(script.Answer(Command(30, 8, {252, 252, 0}), start).has_value());
+    for (const float item : {51.0f, 252.0f, 57.0f}) {
+        ASSERT_TRUE(script.Answer(Command(30, 8, {item, item, 0}), start).has_value());
+    }
     EXPECT_TRUE(script.Due(start + std::chrono::seconds(4)).empty());
     const std::vector<Bytes> done = script.Due(start + std::chrono::seconds(5));
     ASSERT_EQ(done.size(), 2u);
     EXPECT_EQ(TypeOf(done[0]), peers::msg::kObjectValues);
     EXPECT_EQ(TypeOf(done[1]), peers::msg::kObject);
-    EXPECT_EQ(script.Queue(30), (std::vector<std::int32_t>{252}));
+    EXPECT_EQ(script.Queue(30), (std::vector<std::int32_t>{252, 57}));
     // An upgrade leaves the queue without a new object.
     const std::vector<Bytes> upgrade = script.Due(start + std::chrono::seconds(11));
     ASSERT_EQ(upgrade.size(), 1u);
-    EXPECT_TRUE(script.Queue(30).empty());
+    EXPECT_EQ(script.Queue(30), (std::vector<std::int32_t>{57}));
+    ASSERT_EQ(script.Due(start + std::chrono::seconds(17)).size(), 2u);
+    // The world is told of each new object by name, and they do not stand on one spot.
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].first.classId, 51);
+    EXPECT_EQ(made[0].first.slot, 400);
+    EXPECT_EQ(made[0].second, "New build 1");
+    EXPECT_EQ(made[1].first.classId, 57);
+    EXPECT_EQ(made[1].first.slot, 401);
+    EXPECT_EQ(made[1].second, "New build 2");
+    EXPECT_NE(made[0].first.offsets[0], made[1].first.offsets[0]);
 }
 
 TEST(BuildQueueScriptTest, ATransferMovesUpToTheAmountOfEachChosenResource) {
