@@ -889,6 +889,9 @@ void PieConstructionManager::Draw(ClipRect clip) {
         if (std::bit_cast<std::uint32_t>(value) !=
             std::bit_cast<std::uint32_t>(lastSeen_[static_cast<std::size_t>(i)])) {
             RefreshQueue();
+            // The new rows are placed now: the frame's layout has passed, and
+            // unplaced they would leave the queue blank for this frame.
+            queueView_->Layout(GetAbsoluteX(), GetAbsoluteY(), GetWidth(), GetHeight());
             break;
         }
     }

@@ -335,6 +335,15 @@ TEST_F(ConstructionPanelTest, ChangedServerValuesRebuildTheQueueAndKeepTheSelect
     Find(yard).SetSVAR(0, Word(51));
     Draw();
     EXPECT_EQ(construction->Selected(), -1);
+    // The last item done, every place shows empty again, drawn in place in the same frame.
+    Find(yard).SetSVAR(0, 0.0f);
+    Draw();
+    EXPECT_EQ(construction->EntryCount(), 0);
+    ASSERT_EQ(construction->QueueRowCount(), 12);
+    EXPECT_EQ(Captions()[0], ">> " + UiText(1408));
+    const std::int32_t top = construction->QueueRow(0).GetAbsoluteY();
+    EXPECT_GT(top, construction->GetAbsoluteY());
+    EXPECT_EQ(construction->QueueRow(11).GetAbsoluteY(), top + 11 * 14);
 }
 
 TEST_F(ConstructionPanelTest, FadesAfterFiveSecondsUnlessThePointerRests) {
