@@ -79,6 +79,7 @@ BuildQueueScript::Settings BuildQueueScript::HomeRealm(std::int32_t ownPlayer) {
     windmill.offsets[1] = -30.0f;
     windmill.items = {51, 57};  // a smelter, then a signal mast
     settings.builders.push_back(windmill);
+    settings.timeFromFirstLook = true;
     Ship tug;
     tug.slot = 19;
     tug.squareX = 3;
@@ -109,7 +110,7 @@ WorldObject BuildQueueScript::BuilderObject(const Builder& builder, std::int32_t
 }
 
 void BuildQueueScript::AddSquareValues(const MessageSeen& message, std::int32_t gridWidth,
-                                       ScriptAnswer& answer) const {
+                                       ScriptAnswer& answer) {
     if (message.type != msg::kSquareRequest || message.bytes.size() < 12 || gridWidth <= 0 || answer.drop) {
         return;
     }
@@ -125,7 +126,13 @@ void BuildQueueScript::AddSquareValues(const MessageSeen& message, std::int32_t 
 }
 
 BuildQueueScript::BuildQueueScript(Settings settings)
-    : settings_(std::move(settings)), readyAt_(settings_.builders.size()), nextSlot_(settings_.firstNewSlot) {
+    : settings_(std::move(settings)),
+      readyAt_(settings_.builders.size()),
+      seen_(settings_.builders.size(), false),
+      nextSlot_(settings_.firstNewSlot) {
+    if (settings_.timeFromFirstLook) {
+        return;
+    }
     const Clock::time_point now = Clock::now();
     for (Builder& builder : settings_.builders) {
         StartNext(builder, now);
@@ -269,12 +276,18 @@ std::optional<ScriptAnswer> BuildQueueScript::Answer(const MessageSeen& message,
     return std::nullopt;
 }
 
-std::vector<Bytes> BuildQueueScript::ValuesInSquare(std::int32_t squareX, std::int32_t squareY) const {
+std::vector<Bytes> BuildQueueScript::ValuesInSquare(std::int32_t squareX, std::int32_t squareY,
+                                                    Clock::time_point now) {
     std::lock_guard lock(mutex_);
     std::vector<Bytes> messages;
-    for (const Builder& builder : settings_.builders) {
+    for (std::size_t b = 0; b < settings_.builders.size(); ++b) {
+        Builder& builder = settings_.builders[b];
         if (builder.squareX == squareX && builder.squareY == squareY) {
             messages.push_back(QueueValues(builder));
+            if (!seen_[b]) {
+                seen_[b] = true;
+                StartNext(builder, now);
+            }
         }
     }
     for (const Ship& ship : settings_.ships) {

@@ -60,6 +60,10 @@ public:
         std::chrono::milliseconds buildTime{20000};  // at speed factor 1
         std::int32_t speedFactor = 1;
         std::int32_t firstNewSlot = 400;  // slots of the objects the builders make
+        // The first items' time runs from when their builder's values are
+        // first sent, not from the start: a player who arrives late still
+        // finds the queue the world began with.
+        bool timeFromFirstLook = false;
         ValuesFault fault = ValuesFault::None;
         // Told of each object a builder makes, with its name, so that the
         // world keeps it and names it when asked.
@@ -78,9 +82,10 @@ public:
     // Orders for its builders and ships; nothing for any other message.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message, Clock::time_point now = Clock::now());
     // The values of its objects in a square (after the square's objects).
-    std::vector<Bytes> ValuesInSquare(std::int32_t squareX, std::int32_t squareY) const;
+    std::vector<Bytes> ValuesInSquare(std::int32_t squareX, std::int32_t squareY,
+                                      Clock::time_point now = Clock::now());
     // After the world's answer to a square request: the values of its objects there.
-    void AddSquareValues(const MessageSeen& message, std::int32_t gridWidth, ScriptAnswer& answer) const;
+    void AddSquareValues(const MessageSeen& message, std::int32_t gridWidth, ScriptAnswer& answer);
     // Items whose time is up: the builder's new queue and the new object.
     std::vector<Bytes> Due(Clock::time_point now);
 
@@ -100,6 +105,7 @@ private:
     mutable std::mutex mutex_;
     Settings settings_;
     std::vector<std::optional<Clock::time_point>> readyAt_;  // per builder: the first item's end
+    std::vector<bool> seen_;                                 // per builder: its values were sent
     std::int32_t nextSlot_;
 };
 

@@ -147,6 +147,22 @@ TEST(BuildQueueScriptTest, TheFirstItemEntersTheWorldAfterItsTimeOverTheSpeed) {
     EXPECT_NE(made[0].first.offsets[0], made[1].first.offsets[0]);
 }
 
+TEST(BuildQueueScriptTest, AQueueTimedFromTheFirstLookWaitsForIt) {
+    BuildQueueScript::Settings settings = OneYard({51, 57});
+    settings.timeFromFirstLook = true;
+    BuildQueueScript script(std::move(settings));
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(script.Due(start + std::chrono::hours(1)).empty());
+    const Clock::time_point look = start + std::chrono::hours(2);
+    ASSERT_EQ(script.ValuesInSquare(0, 0, look).size(), 3u);  // the yard's values and both ships'
+    EXPECT_TRUE(script.Due(look + std::chrono::seconds(4)).empty());
+    EXPECT_EQ(script.Due(look + std::chrono::seconds(5)).size(), 2u);
+    // A second look does not restart the next item's time.
+    (void)script.ValuesInSquare(0, 0, look + std::chrono::seconds(9));
+    EXPECT_EQ(script.Due(look + std::chrono::seconds(10)).size(), 2u);
+    EXPECT_TRUE(script.Queue(30).empty());
+}
+
 TEST(BuildQueueScriptTest, ATransferMovesUpToTheAmountOfEachChosenResource) {
     BuildQueueScript script(OneYard({}));
     // To ship 32 (check 1), resources 0 and 5, 25 tonnes each.
