@@ -432,6 +432,9 @@ def eighth_house():
     c.fill(1, 5, 187, 27, (52, 100, 144, 255))
     # Offer line (0, 35) 178 x 39, tinted by its kind.
     c.rounded(0, 35, 178, 74, (44, 76, 112, 255), (120, 170, 210, 255), 4)
+    # The prices sit in a dark well: the water price's deep blue is unreadable on
+    # anything lighter, and the kind's tint still shows on the plate around it.
+    c.rounded(3, 54, 175, 71, (8, 14, 24, 255), (70, 110, 150, 255), 3)
     # Resource icons inside it: moss (6, 55) and water (83, 55).
     c.disc(14, 63, 6, (70, 200, 120, 255))
     c.disc(91, 63, 6, (70, 140, 230, 255))

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "client/display/DisplaySystem.h"
@@ -21,6 +23,7 @@
 #include "client/eighthhouse/EighthHouseServiceList.h"
 #include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
 #include "client/eighthhouse/NoticeboardPage.h"
 #include "client/eighthhouse/NoticeboardPost.h"
@@ -328,6 +331,55 @@ TEST_F(EighthHouseDisplayTest, CatalogueWithAChosenObject) {
         0);
     // The detail lines are written in green.
     EXPECT_GT(count(page.GetSpecValue(0), [](const Rgb& p) { return p.g > 150 && p.r < 80 && p.b < 80; }), 0);
+}
+
+// Relative luminance of a drawn pixel, as used for the contrast of text on its ground.
+double Luminance(const Rgb& p) {
+    const auto linear = [](std::int32_t c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+}
+
+// The best contrast between a text's drawn pixels and the plate just right of it.
+double TextContrast(const testsupport::Picture& picture, const client::AnsiText& text) {
+    const std::int32_t top = text.GetAbsoluteY();
+    const double ground = Luminance(Channels(picture.At(text.GetAbsoluteX() + text.GetWidth() + 2, top + 6)));
+    double best = 1.0;
+    for (std::int32_t x = text.GetAbsoluteX(); x < text.GetAbsoluteX() + text.GetWidth(); ++x) {
+        for (std::int32_t y = top; y < top + 12; ++y) {
+            const double ink = Luminance(Channels(picture.At(x, y)));
+            best = std::max(best, (std::max(ink, ground) + 0.05) / (std::min(ink, ground) + 0.05));
+        }
+    }
+    return best;
+}
+
+TEST_F(EighthHouseDisplayTest, IntelligencePricesStandOutFromTheirPlates) {
+    ehtest::RecordingHost host(theatre.get());
+    ehtest::RecordingScene scene;
+    client::EighthHouseWindow window(host, scene, kScreenHeight - 200, kScreenWidth, kScreenHeight);
+    // Water covers the cheap offers' second prices, moss none of the first prices.
+    OpenOn(window, client::kPageIntelligence, 96.0f, 0.0f);
+    client::IntelligencePage& page = *window.Find<client::IntelligencePage>(client::kPageIntelligence);
+    ASSERT_FALSE(page.Items().empty());
+    page.OnButtonClicked(&page.Items()[0]->GetBuyButton());
+    window.Update();
+
+    const testsupport::Picture picture =
+        uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
+    DisplayTestHarness::SaveTestPng(picture);
+    manager->RemoveChild(&window);
+
+    // Plain, chosen, affordable and unaffordable lines alike: label and both prices readable.
+    for (std::size_t i : {std::size_t{0}, std::size_t{1}, page.Items().size() - 1}) {
+        const client::EighthHouseResourceLine& line = *page.Items()[i];
+        SCOPED_TRACE(line.GetLabel().GetText());
+        EXPECT_GE(TextContrast(picture, line.GetLabel()), 3.0);
+        EXPECT_GE(TextContrast(picture, line.GetFirstPriceText()), 3.0);
+        EXPECT_GE(TextContrast(picture, line.GetSecondPriceText()), 3.0);
+    }
 }
 
 }  // namespace

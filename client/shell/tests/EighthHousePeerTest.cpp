@@ -431,6 +431,11 @@ TEST_F(EighthHousePeerTest, ThePlayerJoinsARoomAndTalksWithItsOtherMember) {
     Rooms().GetEntry().SetTextW(u"/me waves");
     Rooms().OnEnter(&Rooms().GetEntry());
     ASSERT_TRUE(StepUntil([&] { return HasLine(u"Player waves"); }));
+    // The other member answers an emote with one, never with the raw command.
+    ASSERT_TRUE(StepUntil([&] { return HasLine(u"Ada smiles at Player"); }));
+    for (const auto& line : Rooms().Lines()) {
+        EXPECT_EQ(line->GetText().find(u"/me"), std::u16string::npos) << "a raw emote is shown";
+    }
     EXPECT_EQ(rooms_->Texts(), (std::vector<std::u16string>{u"hello \u4f60", u"/me waves"}));
 
     // A user room opens and closes; a closed room refuses newcomers.

@@ -35,6 +35,12 @@ std::u16string ReadText(WireCursor& in, std::size_t chars, bool wide) {
     return text;
 }
 
+// "/me" or "/emote" with a blank after the command's letters, as rooms show emotes.
+bool IsEmote(const std::u16string& text) {
+    const bool command = text.starts_with(u"/me") || text.starts_with(u"/emote");
+    return command && text.find(u' ') != std::u16string::npos;
+}
+
 }  // namespace
 
 Bytes RoomChatRecord(std::int32_t sender, std::int16_t kind, std::uint16_t flags, const std::u16string& name,
@@ -230,8 +236,11 @@ ScriptAnswer ChatRoomScript::OnText(const MessageSeen& message) {
     }
     answer.messages.push_back(RoomChatRecord(settings_.ownPlayer, 0, 0, settings_.ownName, text, wide));
     if (room_ == settings_.memberRoom) {
-        answer.messages.push_back(
-            RoomChatRecord(settings_.member, 0, 0, settings_.memberName, u"I hear you: " + text, wide));
+        // A player's client sends an emote as its raw "/me" line, so the member
+        // answers one in kind instead of quoting the command back.
+        const std::u16string reply =
+            IsEmote(text) ? u"/me smiles at " + settings_.ownName : u"I hear you: " + text;
+        answer.messages.push_back(RoomChatRecord(settings_.member, 0, 0, settings_.memberName, reply, wide));
     }
     return answer;
 }

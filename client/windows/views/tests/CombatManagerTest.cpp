@@ -153,6 +153,51 @@ TEST_F(CombatManagerTest, AFirstStartShowsOnlyTheStatusPanelAtTheRightEdge) {
     EXPECT_EQ(window.PlayerPrefix(), "0007_1000001_0000042");
 }
 
+// Every quad and text the window draws, its own rectangle and its children's stay on the
+// 1024-wide screen when it opens flush right, with every panel open and figures shown.
+TEST_F(CombatManagerTest, AWindowFlushRightDrawsNothingPastTheScreensEdge) {
+    settings_.WriteLong("CombatManagerWindowVisible", 1);
+    settings_.WriteLong("CombatManagerWindowXPos", 5000);
+    for (const char* panel : {"CombatManagerGroupsPanel", "CombatManagerBookMarksPanel",
+                              "CombatManagerStatusPanel", "CombatManagerDeltaPanel"}) {
+        settings_.WriteLong(panel, 1);
+    }
+    CombatManager& window = Make(false);
+    Figures(24, 22, 20, 12);
+    window.Update({});
+    Draw();
+    EXPECT_EQ(window.GetOffsetX() + window.GetWidth(), 1024);
+    const std::int32_t left = window.GetAbsoluteX();
+    for (const Widget* child : window.GetChildren()) {
+        if (child->IsVisible()) {
+            EXPECT_GE(child->GetAbsoluteX(), left);
+            EXPECT_LE(child->GetAbsoluteX() + child->GetWidth(), 1024);
+        }
+    }
+    ASSERT_FALSE(renderer.Texts().empty());
+    // A clipped quad shows only inside the clip rectangle set before it.
+    std::int32_t clipLeft = 0;
+    std::int32_t clipRight = 1024;
+    for (const auto& call : renderer.Calls()) {
+        if (call.kind == RecordingUiRenderer::CallKind::Clip) {
+            clipLeft = call.x0;
+            clipRight = call.x1;
+        } else if (call.kind == RecordingUiRenderer::CallKind::Blit) {
+            const std::int32_t from = call.clip ? std::max(call.x0, clipLeft) : call.x0;
+            const std::int32_t to = call.clip ? std::min(call.x1, clipRight) : call.x1;
+            if (from < to) {
+                EXPECT_GE(from, left);
+                EXPECT_LE(to, 1024) << "quad from x " << call.x0;
+            }
+        } else if (call.kind == RecordingUiRenderer::CallKind::Text) {
+            const std::int32_t end =
+                call.x0 + static_cast<std::int32_t>(call.text.size()) * renderer.CharWidth(call.font);
+            EXPECT_GE(call.x0, left);
+            EXPECT_LE(end, 1024) << "text from x " << call.x0;
+        }
+    }
+}
+
 TEST_F(CombatManagerTest, AHeadersToggleFlipsItsPanelOnTheNextUpdateAndKeepsTheWindowOnTheDesktop) {
     CombatManager& window = Make(false);
     window.SetVisible(true);

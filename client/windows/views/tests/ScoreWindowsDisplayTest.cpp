@@ -87,6 +87,38 @@ TEST_F(ScoreWindowsDisplayTest, TheScoreDeltaWindowWithItsRows) {
     EXPECT_NE(body.r + body.g + body.b, ground.r + ground.g + ground.b);
 }
 
+// Both figure windows open flush right by default: each frame's right border is the
+// screen's last column, so nothing of theirs lies past it.
+TEST_F(ScoreWindowsDisplayTest, TheFigureWindowsFlushRightEndOnTheScreensLastColumn) {
+    client::ScoreDeltaWindow delta(nullptr);
+    delta.Place(130, 130, 184);
+    manager->AddChild(&delta);
+    delta.LoadForPlayer(1, 2, 3);
+    delta.SetVisible(true);
+    client::CombatManager combat(nullptr, 1, 2, 3);
+    manager->AddChild(&combat);
+    combat.LoadSettings(false);
+    for (const auto panel : {client::CombatManager::kDeltaPanel, client::CombatManager::kGroupsPanel,
+                             client::CombatManager::kBookmarksPanel}) {
+        client::CombatPanelHeader& header = combat.Header(panel);
+        header.OnButtonClicked(&header.Toggle());
+    }
+    combat.Update({});
+    combat.SetOffset(1024 - combat.GetWidth(), delta.GetOffsetY() + delta.GetHeight() + 4);
+    combat.SetVisible(true);
+    const Picture picture = DrawOverGround(kGround);
+    manager->RemoveChild(&combat);
+    manager->RemoveChild(&delta);
+    DisplayTestHarness::SaveTestPng(picture);
+    EXPECT_EQ(delta.GetOffsetX() + delta.GetWidth(), 1024);
+    const Rgb ground = Channels(picture.At(20, 20));
+    for (const client::Window* window :
+         {static_cast<const client::Window*>(&delta), static_cast<const client::Window*>(&combat)}) {
+        const Rgb border = Channels(picture.At(1023, window->GetOffsetY() + window->GetHeight() / 2));
+        EXPECT_NE(border.r + border.g + border.b, ground.r + ground.g + ground.b);
+    }
+}
+
 TEST_F(ScoreWindowsDisplayTest, TheCombatManagerWithItsPanelsOpen) {
     client::CombatManager window(nullptr, 1, 2, 3);
     FixedCombatSession session;
