@@ -180,6 +180,7 @@ void EffectFileCache::Preload() {
     }
     // Name order, so which files a crowded folder drops does not depend on the file system.
     std::sort(names.begin(), names.end());
+    folder_ = folder;
     for (const std::string& name : names) {
         if (entries_.size() >= kMaxEntries) {
             core::ClientMessageLog::Log(core::TheLog(), kLogEffectNotPreloaded, 0, "fx [%s] couldn't preload",
@@ -188,31 +189,39 @@ void EffectFileCache::Preload() {
         }
         Entry entry;
         entry.name = name;
-        if (!platform::ReadWholeFile((fs::path(folder) / name).string(), kEffectMaxBytes, entry.data).ok() ||
-            entry.data.empty()) {
-            core::ClientMessageLog::Log(core::TheLog(), kLogEffectNotPreloaded, 0, "fx [%s] couldn't preload",
-                                        name.c_str());
-            continue;
-        }
         entries_.push_back(std::move(entry));
     }
 }
 
-const std::vector<char>* EffectFileCache::FindData(const std::string& path) const {
+const std::vector<char>* EffectFileCache::FindData(const std::string& path) {
+    namespace fs = std::filesystem;
     const std::string prefix = kEffectFolder;
     if (path.size() <= prefix.size() || !EqualNoCase(path.substr(0, prefix.size()), prefix)) {
         return nullptr;
     }
     const std::string name = path.substr(prefix.size());
-    for (const Entry& entry : entries_) {
-        if (EqualNoCase(entry.name, name)) {
-            return &entry.data;
+    for (Entry& entry : entries_) {
+        if (!EqualNoCase(entry.name, name)) {
+            continue;
         }
+        // Most effects are never drawn in a session: each is read when first asked for.
+        if (!entry.read) {
+            entry.read = true;
+            if (!platform::ReadWholeFile((fs::path(folder_) / entry.name).string(), kEffectMaxBytes,
+                                         entry.data)
+                     .ok() ||
+                entry.data.empty()) {
+                std::vector<char>().swap(entry.data);
+                core::ClientMessageLog::Log(core::TheLog(), kLogEffectNotPreloaded, 0,
+                                            "fx [%s] couldn't preload", entry.name.c_str());
+            }
+        }
+        return entry.data.empty() ? nullptr : &entry.data;
     }
     return nullptr;
 }
 
-std::size_t EffectFileCache::FindSize(const std::string& path) const {
+std::size_t EffectFileCache::FindSize(const std::string& path) {
     const std::vector<char>* data = FindData(path);
     return data != nullptr ? data->size() : 0;
 }

@@ -74,7 +74,8 @@ public:
 };
 EffectDefaults* TheEffectDefaults();
 
-// The effect files, read into memory once.
+// The effect files: the folder is listed once, and a file is read into
+// memory when a material first asks for it, then kept.
 class EffectFileCache {
 public:
     static constexpr std::size_t kMaxEntries = 96;
@@ -82,20 +83,23 @@ public:
     struct Entry {
         std::vector<char> data;
         std::string name;
+        bool read = false;  // tried: `data` empty when the read failed
     };
 
     // Where "Assets\Effects" is found (the working folder; empty: the current one).
     static void SetBaseFolder(const std::string& folder);
 
     void Preload();
-    const std::vector<char>* FindData(const std::string& path) const;
-    std::size_t FindSize(const std::string& path) const;
+    // Null when the file is not listed or cannot be read.
+    const std::vector<char>* FindData(const std::string& path);
+    std::size_t FindSize(const std::string& path);
     const std::vector<Entry>& Entries() const { return entries_; }
 
     std::int32_t useCount = 0;
 
 private:
     std::vector<Entry> entries_;
+    std::string folder_;
     bool preloaded_ = false;
 };
 EffectFileCache* TheEffectFileCache();

@@ -142,6 +142,7 @@ void GlContext::ReadFeatures() {
                            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     features_.mirrorClampToEdge =
         version >= 44 || epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge");
+    features_.subImageRead = version >= 45 || epoxy_has_gl_extension("GL_ARB_get_texture_sub_image");
     features_.gpuMemoryInfo = epoxy_has_gl_extension("GL_NVX_gpu_memory_info");
     if (features_.anisotropy) {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &features_.maxAnisotropy);

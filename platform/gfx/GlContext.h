@@ -34,6 +34,7 @@ struct GlFeatures {
     bool s3tc = false;
     bool anisotropy = false;
     bool mirrorClampToEdge = false;
+    bool subImageRead = false;  // glGetTextureSubImage: a part of a texture read back alone
     bool gpuMemoryInfo = false;
     float maxAnisotropy = 1.0f;
     std::int32_t maxSamples = 0;

@@ -114,7 +114,9 @@ bool GlDevice::MakeTargets(std::string& error) {
         error = "the framebuffer object was refused";
         return false;
     }
-    auto image = GlImage::Make(params_.BackBufferFormat, params_.BackBufferWidth, params_.BackBufferHeight);
+    // The back buffer's pixels live in the framebuffer; a lock copies them out for its length.
+    auto image =
+        GlImage::Make(params_.BackBufferFormat, params_.BackBufferWidth, params_.BackBufferHeight, false);
     if (image == nullptr) {
         error = "no memory layout for the back buffer";
         return false;

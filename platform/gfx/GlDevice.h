@@ -133,6 +133,10 @@ public:
     // for the device's life; 0 with `error` when they do not compile or link.
     std::uint32_t LinkEffectProgram(const std::string& vertex, const std::string& fragment,
                                     std::string& error);
+    // Whether the pair compiles and links, without keeping the program: a
+    // technique is validated when its material loads, long before (if ever)
+    // it draws, and a linked program holds the driver's memory.
+    bool CheckEffectProgram(const std::string& vertex, const std::string& fragment, std::string& error);
     // The program draws in place of the fixed-function one until EndEffectProgram.
     void UseEffectProgram(std::uint32_t program);
     // The fixed-function program is bound again at its next draw, not here:
@@ -187,8 +191,11 @@ private:
     std::uint32_t boundProgram_ = 0;
     std::optional<GlVariantKey> currentKey_;
     void ChooseVariant();
+    std::uint32_t MakeEffectProgram(const std::string& vertex, const std::string& fragment, bool keep,
+                                    std::string& error);
     struct EffectProgram {
         std::uint32_t program = 0;
+        bool checked = false;  // compiled and linked once: `error` holds the verdict
         std::string error;
         std::int32_t pixelOffset = -1;
         std::int32_t zeroToOneDepth = -1;

@@ -26,6 +26,8 @@ struct GlDeviceCounters {
     // Bytes of the vertex ranges draws from buffers declared (stride included).
     std::uint64_t vertexBytesDrawn = 0;
     std::uint64_t programSwitches = 0;
+    // Effect programs linked and kept for drawing (validation keeps none).
+    std::uint64_t effectProgramsLinked = 0;
 };
 
 // What a GL device shares with the objects it made: the context (objects

@@ -281,9 +281,9 @@ HRESULT GlDevice::SetCursorProperties(std::uint32_t hotSpotX, std::uint32_t hotS
     }
     const GlImage& image = surface->image();
     const auto powerOfTwo = [](std::uint32_t side) { return side != 0 && (side & (side - 1)) == 0; };
-    if (image.format != D3DFMT_A8R8G8B8 || !powerOfTwo(image.width) || !powerOfTwo(image.height) ||
-        image.width > params_.BackBufferWidth || image.height > params_.BackBufferHeight ||
-        hotSpotX >= image.width || hotSpotY >= image.height) {
+    if (image.format != D3DFMT_A8R8G8B8 || image.bytes.size() != image.layout.bytes ||
+        !powerOfTwo(image.width) || !powerOfTwo(image.height) || image.width > params_.BackBufferWidth ||
+        image.height > params_.BackBufferHeight || hotSpotX >= image.width || hotSpotY >= image.height) {
         return core_->Refuse(kGfxInvalidArgument, image.format,
                              "SetCursorProperties: needs a power-of-two A8R8G8B8 image");
     }

@@ -40,9 +40,22 @@ public:
 
     bool ValidatePass(const D3DXEffect& effect, std::uint32_t technique, std::uint32_t pass,
                       std::string& error) override {
-        const Program& program = Get(effect, technique, pass);
-        error = program.error;
-        return program.program != 0;
+        const auto key = std::make_pair(technique, pass);
+        if (const auto drawn = programs_.find(key); drawn != programs_.end()) {
+            error = drawn->second.error;
+            return drawn->second.program != 0;
+        }
+        auto [checked, fresh] = checked_.try_emplace(key);
+        if (fresh) {
+            EffectGlslProgram glsl;
+            if (TranslateEffectPass(effect.Source(), effect.Source().techniques[technique].passes[pass],
+                                    effect.SamplerSlots(technique, pass), glsl, checked->second.error)) {
+                checked->second.valid =
+                    device_.CheckEffectProgram(glsl.vertex, glsl.fragment, checked->second.error);
+            }
+        }
+        error = checked->second.error;
+        return checked->second.valid;
     }
 
     HRESULT BeginShaders(D3DXEffect& effect, std::uint32_t technique, std::uint32_t pass) override {
@@ -203,8 +216,16 @@ private:
         return program;
     }
 
+    struct Verdict {
+        bool valid = false;
+        std::string error;
+    };
+
     GlDevice& device_;
+    // Linked at a pass's first draw.
     std::map<std::pair<std::uint32_t, std::uint32_t>, Program> programs_;
+    // Validated only: the program was linked once and let go.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, Verdict> checked_;
 };
 
 }  // namespace
@@ -215,13 +236,25 @@ std::unique_ptr<EffectBackend> GlDevice::CreateEffectBackend() {
 
 std::uint32_t GlDevice::LinkEffectProgram(const std::string& vertex, const std::string& fragment,
                                           std::string& error) {
+    return MakeEffectProgram(vertex, fragment, true, error);
+}
+
+bool GlDevice::CheckEffectProgram(const std::string& vertex, const std::string& fragment,
+                                  std::string& error) {
+    MakeEffectProgram(vertex, fragment, false, error);
+    return error.empty();
+}
+
+std::uint32_t GlDevice::MakeEffectProgram(const std::string& vertex, const std::string& fragment, bool keep,
+                                          std::string& error) {
     const std::string key = vertex + '\x1f' + fragment;
-    if (const auto found = effectPrograms_.find(key); found != effectPrograms_.end()) {
-        error = found->second.error;
-        return found->second.program;
-    }
-    core_->context().MakeCurrent();
     EffectProgram& entry = effectPrograms_[key];
+    if (entry.program != 0 || !entry.error.empty() || (entry.checked && !keep)) {
+        error = entry.error;
+        return entry.program;
+    }
+    entry.checked = true;
+    core_->context().MakeCurrent();
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, entry.error);
     const GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, entry.error) : 0;
     if (vs != 0 && fs != 0) {
@@ -232,7 +265,10 @@ std::uint32_t GlDevice::LinkEffectProgram(const std::string& vertex, const std::
         glLinkProgram(program);
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok == GL_TRUE) {
+        if (ok == GL_TRUE && !keep) {
+            glDeleteProgram(program);
+        } else if (ok == GL_TRUE) {
+            ++core_->counters().effectProgramsLinked;
             entry.program = program;
             entry.pixelOffset = glGetUniformLocation(program, "hm_PixelOffset");
             entry.zeroToOneDepth = glGetUniformLocation(program, "hm_ZeroToOneDepth");

@@ -162,7 +162,9 @@ std::vector<std::uint32_t> GlFramebuffer::ReadArgb(const RECT& rect) {
     return pixels;
 }
 
-void GlFramebuffer::ImageLocking(GlImage& image, std::uint32_t /*level*/, std::uint32_t /*face*/) {
+void GlFramebuffer::ImageLocking(GlImage& image, std::uint32_t /*level*/, std::uint32_t /*face*/,
+                                 const RECT& /*rect*/, std::uint32_t /*flags*/) {
+    image.bytes.assign(image.layout.bytes, 0);
     const GlTextureFormat* layout = PixelLayout(image.format);
     if (layout == nullptr) {
         return;
@@ -179,25 +181,26 @@ void GlFramebuffer::ImageLocking(GlImage& image, std::uint32_t /*level*/, std::u
     Bind();
 }
 
-void GlFramebuffer::ImageWritten(GlImage& image, std::uint32_t /*level*/, std::uint32_t /*face*/,
-                                 const RECT& rect) {
+void GlFramebuffer::ImageUnlocked(GlImage& image, std::uint32_t /*level*/, std::uint32_t /*face*/,
+                                  bool written, const RECT& rect) {
     const GlTextureFormat* layout = PixelLayout(image.format);
     // A multisampled back buffer is never lockable.
-    if (layout == nullptr || colourTexture_ == 0) {
-        return;
+    if (written && layout != nullptr && colourTexture_ != 0 && image.bytes.size() == image.layout.bytes) {
+        context_->MakeCurrent();
+        const std::uint32_t pixelBytes = image.layout.pitch / image.width;
+        glActiveTexture(GL_TEXTURE0 + 16);
+        glBindTexture(GL_TEXTURE_2D, colourTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (std::int32_t row = rect.top; row < rect.bottom; ++row) {
+            const std::uint8_t* pixels = image.bytes.data() +
+                                         static_cast<std::size_t>(row) * image.layout.pitch +
+                                         static_cast<std::size_t>(rect.left) * pixelBytes;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, static_cast<GLint>(image.height) - 1 - row,
+                            rect.right - rect.left, 1, layout->uploadFormat, layout->uploadType, pixels);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
-    context_->MakeCurrent();
-    const std::uint32_t pixelBytes = image.layout.pitch / image.width;
-    glActiveTexture(GL_TEXTURE0 + 16);
-    glBindTexture(GL_TEXTURE_2D, colourTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (std::int32_t row = rect.top; row < rect.bottom; ++row) {
-        const std::uint8_t* pixels = image.bytes.data() + static_cast<std::size_t>(row) * image.layout.pitch +
-                                     static_cast<std::size_t>(rect.left) * pixelBytes;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, static_cast<GLint>(image.height) - 1 - row,
-                        rect.right - rect.left, 1, layout->uploadFormat, layout->uploadType, pixels);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
+    std::vector<std::uint8_t>().swap(image.bytes);
 }
 
 }  // namespace platform

@@ -37,9 +37,12 @@ public:
     // formats without alpha read as opaque.
     std::vector<std::uint32_t> ReadArgb(const RECT& rect);
 
-    // The back-buffer surface's lock reads the pixels; its unlock writes them back.
-    void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face) override;
-    void ImageWritten(GlImage& image, std::uint32_t level, std::uint32_t face, const RECT& rect) override;
+    // The back-buffer surface's lock reads the pixels into a processor copy
+    // made for that lock; its unlock writes them back and frees the copy.
+    void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face, const RECT& rect,
+                      std::uint32_t flags) override;
+    void ImageUnlocked(GlImage& image, std::uint32_t level, std::uint32_t face, bool written,
+                       const RECT& rect) override;
 
 private:
     GlFramebuffer() = default;

@@ -10,7 +10,8 @@
 
 namespace platform {
 
-std::shared_ptr<GlImage> GlImage::Make(D3DFORMAT format, std::uint32_t width, std::uint32_t height) {
+std::shared_ptr<GlImage> GlImage::Make(D3DFORMAT format, std::uint32_t width, std::uint32_t height,
+                                       bool withBytes) {
     auto image = std::make_shared<GlImage>();
     if (!ComputeSurfaceLayout(format, width, height, image->layout)) {
         return nullptr;
@@ -18,7 +19,9 @@ std::shared_ptr<GlImage> GlImage::Make(D3DFORMAT format, std::uint32_t width, st
     image->format = format;
     image->width = width;
     image->height = height;
-    image->bytes.assign(image->layout.bytes, 0);
+    if (withBytes) {
+        image->bytes.assign(image->layout.bytes, 0);
+    }
     return image;
 }
 
@@ -78,7 +81,8 @@ RECT WholeImage(const GlImage& image) {
 }  // namespace
 
 HRESULT LockGlImage(GlObjectState& owner, GlImage& image, const GlImageLockRules& rules,
-                    D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags) {
+                    D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags, GlImageHooks* hooks,
+                    std::uint32_t level, std::uint32_t face) {
     GlDeviceCore& device = owner.device();
     auto entry = device.Enter(CallClass::Any, "LockRect");
     locked = D3DLOCKED_RECT{};
@@ -102,21 +106,34 @@ HRESULT LockGlImage(GlObjectState& owner, GlImage& image, const GlImageLockRules
         return device.Refuse(kGfxInvalidArgument, static_cast<std::uint32_t>(area.left),
                              "LockRect: rectangle outside the image or not on block bounds");
     }
+    if (hooks != nullptr) {
+        hooks->ImageLocking(image, level, face, area, flags);
+    }
     const D3DFormatInfo* info = FindFormatInfo(image.format);
-    const std::size_t offset = static_cast<std::size_t>(area.top) / info->blockHeight * image.layout.pitch +
-                               static_cast<std::size_t>(area.left) / info->blockWidth * info->blockBytes;
+    std::uint8_t* first = nullptr;
+    std::uint32_t pitch = image.layout.pitch;
+    if (!image.window.empty()) {
+        first = image.window.data();
+        pitch = image.windowPitch;
+    } else if (image.bytes.size() == image.layout.bytes) {
+        first = image.bytes.data() +
+                static_cast<std::size_t>(area.top) / info->blockHeight * image.layout.pitch +
+                static_cast<std::size_t>(area.left) / info->blockWidth * info->blockBytes;
+    } else {
+        return device.Refuse(kGfxInvalidArgument, owner.id(), "LockRect: the image's pixels are not at hand");
+    }
     image.locked = true;
     image.lockWrites = !(flags & D3DLOCK_READONLY);
     image.lockedRect = area;
-    locked.Pitch = static_cast<std::int32_t>(image.layout.pitch);
-    locked.pBits = image.bytes.data() + offset;
+    locked.Pitch = static_cast<std::int32_t>(pitch);
+    locked.pBits = first;
     return D3D_OK;
 }
 
-HRESULT UnlockGlImage(GlObjectState& owner, GlImage& image, bool& written, RECT& rect) {
+HRESULT UnlockGlImage(GlObjectState& owner, GlImage& image, GlImageHooks* hooks, std::uint32_t level,
+                      std::uint32_t face) {
     GlDeviceCore& device = owner.device();
     auto entry = device.Enter(CallClass::Any, "UnlockRect");
-    written = false;
     if (entry.Refused()) {
         return entry.refusal;
     }
@@ -124,8 +141,9 @@ HRESULT UnlockGlImage(GlObjectState& owner, GlImage& image, bool& written, RECT&
         return device.Refuse(kGfxLockMisuse, owner.id(), "UnlockRect: not locked");
     }
     image.locked = false;
-    written = image.lockWrites;
-    rect = image.lockedRect;
+    if (hooks != nullptr) {
+        hooks->ImageUnlocked(image, level, face, image.lockWrites, image.lockedRect);
+    }
     return D3D_OK;
 }
 
@@ -151,31 +169,13 @@ HRESULT GlSurface::GetDesc(D3DSURFACE_DESC& desc) const {
 }
 
 HRESULT GlSurface::LockRect(D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags) {
-    const bool wasLocked = image_->locked;
-    if (!wasLocked) {
-        if (auto hooks = hooks_.lock()) {
-            hooks->ImageNeeded(*image_, level_, face_);
-        }
-    }
-    const HRESULT result = LockGlImage(*this, *image_, rules_, locked, rect, flags);
-    if (SUCCEEDED(result) && !wasLocked) {
-        if (auto hooks = hooks_.lock()) {
-            hooks->ImageLocking(*image_, level_, face_);
-        }
-    }
-    return result;
+    const auto hooks = hooks_.lock();
+    return LockGlImage(*this, *image_, rules_, locked, rect, flags, hooks.get(), level_, face_);
 }
 
 HRESULT GlSurface::UnlockRect() {
-    bool written = false;
-    RECT area;
-    const HRESULT result = UnlockGlImage(*this, *image_, written, area);
-    if (SUCCEEDED(result) && written) {
-        if (auto hooks = hooks_.lock()) {
-            hooks->ImageWritten(*image_, level_, face_, area);
-        }
-    }
-    return result;
+    const auto hooks = hooks_.lock();
+    return UnlockGlImage(*this, *image_, hooks.get(), level_, face_);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,6 +194,13 @@ GlTextureStorage::GlTextureStorage(GlDeviceCore& device, const GlTextureFormat* 
     target_ = faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     if (glFormat_ != nullptr) {
         Allocate();
+        // The GL texture holds the zeros now: nothing needs the copies until a lock.
+        for (const auto& image : images_) {
+            if (Releasable(*image)) {
+                Release(*image);
+                image->zeroed = true;
+            }
+        }
     }
 }
 
@@ -249,6 +256,20 @@ void GlTextureStorage::Allocate() {
 
 void GlTextureStorage::Upload(std::uint32_t level, std::uint32_t face, const RECT& rect) {
     const GlImage* image = Image(level, face);
+    if (glFormat_ == nullptr || image == nullptr || image->bytes.size() != image->layout.bytes) {
+        return;
+    }
+    const D3DFormatInfo* info = FindFormatInfo(image->format);
+    // Where the rectangle starts in the processor copy: block rows and columns.
+    const std::uint8_t* first = image->bytes.data() +
+                                std::size_t{rect.top / info->blockHeight} * image->layout.pitch +
+                                std::size_t{rect.left / info->blockWidth} * info->blockBytes;
+    UploadFrom(level, face, rect, first, image->layout.pitch);
+}
+
+void GlTextureStorage::UploadFrom(std::uint32_t level, std::uint32_t face, const RECT& rect,
+                                  const std::uint8_t* first, std::uint32_t pitch) {
+    const GlImage* image = Image(level, face);
     if (glFormat_ == nullptr || image == nullptr) {
         return;
     }
@@ -259,10 +280,6 @@ void GlTextureStorage::Upload(std::uint32_t level, std::uint32_t face, const REC
     const auto y = static_cast<std::uint32_t>(rect.top);
     const auto width = static_cast<std::uint32_t>(rect.right - rect.left);
     const auto height = static_cast<std::uint32_t>(rect.bottom - rect.top);
-    // Where the rectangle starts in the processor copy: block rows and columns.
-    const std::uint8_t* first = image->bytes.data() +
-                                std::size_t{y / info->blockHeight} * image->layout.pitch +
-                                std::size_t{x / info->blockWidth} * info->blockBytes;
 
     glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(target_, name_);
@@ -273,20 +290,20 @@ void GlTextureStorage::Upload(std::uint32_t level, std::uint32_t face, const REC
         const std::uint32_t rowBytes = (width + info->blockWidth - 1) / info->blockWidth * info->blockBytes;
         scratch_.resize(std::size_t{blockRows} * rowBytes);
         for (std::uint32_t row = 0; row < blockRows; ++row) {
-            std::memcpy(scratch_.data() + std::size_t{row} * rowBytes,
-                        first + std::size_t{row} * image->layout.pitch, rowBytes);
+            std::memcpy(scratch_.data() + std::size_t{row} * rowBytes, first + std::size_t{row} * pitch,
+                        rowBytes);
         }
         glCompressedTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height),
                                   glFormat_->internalFormat, static_cast<GLsizei>(scratch_.size()),
                                   scratch_.data());
     } else if (glFormat_->conversion != GlConversion::None) {
-        ConvertForUpload(glFormat_->conversion, first, image->layout.pitch, width, height, scratch_);
+        ConvertForUpload(glFormat_->conversion, first, pitch, width, height, scratch_);
         glTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
                         static_cast<GLsizei>(width), static_cast<GLsizei>(height), glFormat_->uploadFormat,
                         glFormat_->uploadType, scratch_.data());
     } else {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image->width));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / info->blockBytes));
         glTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
                         static_cast<GLsizei>(width), static_cast<GLsizei>(height), glFormat_->uploadFormat,
                         glFormat_->uploadType, first);
@@ -296,16 +313,92 @@ void GlTextureStorage::Upload(std::uint32_t level, std::uint32_t face, const REC
     std::vector<std::uint8_t>().swap(scratch_);
 }
 
-void GlTextureStorage::UploadWritten(std::uint32_t level, std::uint32_t face, const RECT& rect) {
-    Upload(level, face, rect);
+bool GlTextureStorage::Releasable(const GlImage& image) const {
+    return glFormat_ != nullptr && !image.locked && !image.keepCopy && !image.released &&
+           glFormat_->conversion == GlConversion::None && !glFormat_->compressed &&
+           ReadsBackExactly(image.format);
+}
+
+void GlTextureStorage::Release(GlImage& image) {
+    std::vector<std::uint8_t>().swap(image.bytes);
+    image.released = true;
+}
+
+void GlTextureStorage::PrepareLock(std::uint32_t level, std::uint32_t face, const RECT& rect,
+                                   std::uint32_t flags) {
     GlImage* image = Image(level, face);
-    if (glFormat_ == nullptr || image == nullptr || image->locked || image->keepCopy ||
-        glFormat_->conversion != GlConversion::None || glFormat_->compressed ||
-        !ReadsBackExactly(image->format)) {
+    if (image == nullptr || !image->released) {
         return;
     }
-    std::vector<std::uint8_t>().swap(image->bytes);
-    image->released = true;
+    const RECT whole = WholeImage(*image);
+    if (rect.left == whole.left && rect.top == whole.top && rect.right == whole.right &&
+        rect.bottom == whole.bottom) {
+        RestoreCopy(level, face);
+        return;
+    }
+    // A part (a glyph of a font page): only its rectangle comes back, and goes
+    // again at the unlock, so the level keeps no copy.
+    const D3DFormatInfo* info = FindFormatInfo(image->format);
+    image->windowPitch = static_cast<std::uint32_t>(rect.right - rect.left) * info->blockBytes;
+    image->window.assign(std::size_t{image->windowPitch} * static_cast<std::uint32_t>(rect.bottom - rect.top),
+                         0);
+    if (!image->zeroed && !(flags & D3DLOCK_DISCARD)) {
+        ReadPart(level, face, rect, *image);
+    }
+}
+
+void GlTextureStorage::ReadPart(std::uint32_t level, std::uint32_t face, const RECT& rect, GlImage& image) {
+    ++partReadBacks_;
+    device_.context().MakeCurrent();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const auto width = static_cast<std::uint32_t>(rect.right - rect.left);
+    const auto height = static_cast<std::uint32_t>(rect.bottom - rect.top);
+    if (device_.features().subImageRead) {
+        glGetTextureSubImage(name_, static_cast<GLint>(level), rect.left, rect.top,
+                             faces_ == 6 ? static_cast<GLint>(face) : 0, static_cast<GLsizei>(width),
+                             static_cast<GLsizei>(height), 1, glFormat_->uploadFormat, glFormat_->uploadType,
+                             static_cast<GLsizei>(image.window.size()), image.window.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return;
+    }
+    // Without it the whole level comes back for a moment.
+    std::vector<std::uint8_t> whole(image.layout.bytes);
+    const GLenum faceTarget = faces_ == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(target_, name_);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(image.width));
+    glGetTexImage(faceTarget, static_cast<GLint>(level), glFormat_->uploadFormat, glFormat_->uploadType,
+                  whole.data());
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const std::size_t pixelBytes = image.windowPitch / width;
+    for (std::uint32_t row = 0; row < height; ++row) {
+        std::memcpy(image.window.data() + std::size_t{row} * image.windowPitch,
+                    whole.data() + (static_cast<std::size_t>(rect.top) + row) * image.layout.pitch +
+                        static_cast<std::size_t>(rect.left) * pixelBytes,
+                    image.windowPitch);
+    }
+}
+
+void GlTextureStorage::Unlocked(std::uint32_t level, std::uint32_t face, bool written, const RECT& rect) {
+    GlImage* image = Image(level, face);
+    if (image == nullptr) {
+        return;
+    }
+    if (!image->window.empty()) {
+        if (written) {
+            UploadFrom(level, face, rect, image->window.data(), image->windowPitch);
+            image->zeroed = false;
+        }
+        std::vector<std::uint8_t>().swap(image->window);
+        return;
+    }
+    if (written) {
+        Upload(level, face, rect);
+    }
+    if (Releasable(*image)) {
+        Release(*image);
+    }
 }
 
 void GlTextureStorage::RestoreCopy(std::uint32_t level, std::uint32_t face) {
@@ -315,6 +408,11 @@ void GlTextureStorage::RestoreCopy(std::uint32_t level, std::uint32_t face) {
     }
     image->bytes.assign(image->layout.bytes, 0);
     image->released = false;
+    if (image->zeroed) {
+        // Never written: the zeros are the copy, and the first write frees it again.
+        image->zeroed = false;
+        return;
+    }
     image->keepCopy = true;
     ++readBacks_;
     device_.context().MakeCurrent();
@@ -343,15 +441,14 @@ std::shared_ptr<Direct3DSurface9> GlTextureStorage::Surface(
     return surface;
 }
 
-void GlTextureBase::ImageNeeded(GlImage& /*image*/, std::uint32_t level, std::uint32_t face) {
-    storage().RestoreCopy(level, face);
+void GlTextureBase::ImageLocking(GlImage& /*image*/, std::uint32_t level, std::uint32_t face,
+                                 const RECT& rect, std::uint32_t flags) {
+    storage().PrepareLock(level, face, rect, flags);
 }
 
-void GlTextureBase::ImageLocking(GlImage& /*image*/, std::uint32_t /*level*/, std::uint32_t /*face*/) {}
-
-void GlTextureBase::ImageWritten(GlImage& /*image*/, std::uint32_t level, std::uint32_t face,
-                                 const RECT& rect) {
-    storage().UploadWritten(level, face, rect);
+void GlTextureBase::ImageUnlocked(GlImage& /*image*/, std::uint32_t level, std::uint32_t face, bool written,
+                                  const RECT& rect) {
+    storage().Unlocked(level, face, written, rect);
 }
 
 // ---------------------------------------------------------------------------
@@ -410,10 +507,7 @@ HRESULT GlTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT& locked, const R
         locked = D3DLOCKED_RECT{};
         return NoLevel(device(), level, "LockRect");
     }
-    if (!image->locked) {
-        storage_.RestoreCopy(level, 0);
-    }
-    return LockGlImage(*this, *image, Rules(), locked, rect, flags);
+    return LockGlImage(*this, *image, Rules(), locked, rect, flags, this, level, 0);
 }
 
 HRESULT GlTexture::UnlockRect(std::uint32_t level) {
@@ -421,13 +515,7 @@ HRESULT GlTexture::UnlockRect(std::uint32_t level) {
     if (image == nullptr) {
         return NoLevel(device(), level, "UnlockRect");
     }
-    bool written = false;
-    RECT area;
-    const HRESULT result = UnlockGlImage(*this, *image, written, area);
-    if (SUCCEEDED(result) && written) {
-        storage_.UploadWritten(level, 0, area);
-    }
-    return result;
+    return UnlockGlImage(*this, *image, this, level, 0);
 }
 
 GlCubeTexture::GlCubeTexture(std::shared_ptr<GlDeviceCore> device, const GlTextureFormat* glFormat,
@@ -477,10 +565,7 @@ HRESULT GlCubeTexture::LockRect(D3DCUBEMAP_FACES face, std::uint32_t level, D3DL
         locked = D3DLOCKED_RECT{};
         return NoLevel(device(), level, "LockRect");
     }
-    if (!image->locked) {
-        storage_.RestoreCopy(level, face);
-    }
-    return LockGlImage(*this, *image, Rules(), locked, rect, flags);
+    return LockGlImage(*this, *image, Rules(), locked, rect, flags, this, level, face);
 }
 
 HRESULT GlCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, std::uint32_t level) {
@@ -488,13 +573,7 @@ HRESULT GlCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, std::uint32_t level) {
     if (image == nullptr) {
         return NoLevel(device(), level, "UnlockRect");
     }
-    bool written = false;
-    RECT area;
-    const HRESULT result = UnlockGlImage(*this, *image, written, area);
-    if (SUCCEEDED(result) && written) {
-        storage_.UploadWritten(level, face, area);
-    }
-    return result;
+    return UnlockGlImage(*this, *image, this, level, face);
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
-// Surfaces and textures of the GL device. Every image is kept on the
-// processor in its device format; a texture copies a level to its GL
-// texture when a lock that may have written it is released.
+// Surfaces and textures of the GL device. An image is kept on the processor
+// in its device format where GL cannot hand its bytes back; a texture copies
+// a level to its GL texture when a lock that may have written it is released.
 
 #include <cstdint>
 #include <memory>
@@ -30,24 +30,34 @@ struct GlImage {
     // The processor copy was freed after its upload: the pixels live only in
     // the GL texture until a lock reads them back.
     bool released = false;
-    // Locked again after a release: kept from then on, so a texture that is
-    // written now and then pays one read-back, not one a lock.
+    // Freed before anything was written: all zeros, nothing to read back.
+    bool zeroed = false;
+    // Locked whole again after a release: kept from then on, so a texture that
+    // is written now and then pays one read-back, not one a lock.
     bool keepCopy = false;
+    // While a lock of a part of a freed image is open: that rectangle's bytes
+    // alone, rows `windowPitch` apart.
+    std::vector<std::uint8_t> window;
+    std::uint32_t windowPitch = 0;
 
     // Null for a format without a memory layout or a size beyond 4 GB.
-    static std::shared_ptr<GlImage> Make(D3DFORMAT format, std::uint32_t width, std::uint32_t height);
+    // `withBytes` false: the processor copy is made when a lock needs it.
+    static std::shared_ptr<GlImage> Make(D3DFORMAT format, std::uint32_t width, std::uint32_t height,
+                                         bool withBytes = true);
 };
 
 // Told around the locks of an image whose pixels live elsewhere too.
 class GlImageHooks {
 public:
     virtual ~GlImageHooks() = default;
-    // Before a lock is tried: a texture level whose copy was freed reads it back.
-    virtual void ImageNeeded(GlImage& /*image*/, std::uint32_t /*level*/, std::uint32_t /*face*/) {}
-    // Before a lock hands the bytes out (the back buffer reads its pixels back).
-    virtual void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face) = 0;
-    // After a lock that may have written `rect` was released.
-    virtual void ImageWritten(GlImage& image, std::uint32_t level, std::uint32_t face, const RECT& rect) = 0;
+    // A lock of `rect` passed its checks and is about to hand the bytes out:
+    // a freed texture level reads back what the lock covers, the back buffer
+    // its pixels.
+    virtual void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face, const RECT& rect,
+                              std::uint32_t flags) = 0;
+    // After a lock of `rect` was released; `written` when it was not read-only.
+    virtual void ImageUnlocked(GlImage& image, std::uint32_t level, std::uint32_t face, bool written,
+                               const RECT& rect) = 0;
 };
 
 struct GlImageLockRules {
@@ -55,10 +65,12 @@ struct GlImageLockRules {
     bool dynamic = false;
 };
 
+// `hooks` (may be null) are told of the lock and the unlock of level `level`, face `face`.
 HRESULT LockGlImage(GlObjectState& owner, GlImage& image, const GlImageLockRules& rules,
-                    D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags);
-// `written` is set when the lock was not read-only; `rect` is what it covered.
-HRESULT UnlockGlImage(GlObjectState& owner, GlImage& image, bool& written, RECT& rect);
+                    D3DLOCKED_RECT& locked, const RECT* rect, std::uint32_t flags, GlImageHooks* hooks,
+                    std::uint32_t level, std::uint32_t face);
+HRESULT UnlockGlImage(GlObjectState& owner, GlImage& image, GlImageHooks* hooks, std::uint32_t level,
+                      std::uint32_t face);
 
 class GlSurface final : public GlObject<Direct3DSurface9> {
 public:
@@ -104,13 +116,16 @@ public:
     std::uint32_t target() const { return target_; }
     // Copies a rectangle of an image to the GL texture.
     void Upload(std::uint32_t level, std::uint32_t face, const RECT& rect);
-    // Upload after a writing lock, then frees the processor copy where the
-    // GL texture gives the same bytes back.
-    void UploadWritten(std::uint32_t level, std::uint32_t face, const RECT& rect);
-    // Reads a freed copy back from the GL texture before a lock.
-    void RestoreCopy(std::uint32_t level, std::uint32_t face);
-    // How many freed copies were read back (tests and benches).
+    // Before a lock of `rect` hands out a freed level's bytes: a lock of the
+    // whole level reads its copy back, a lock of a part only that part.
+    void PrepareLock(std::uint32_t level, std::uint32_t face, const RECT& rect, std::uint32_t flags);
+    // After a lock: uploads what it may have written, then frees the
+    // processor copy where the GL texture gives the same bytes back.
+    void Unlocked(std::uint32_t level, std::uint32_t face, bool written, const RECT& rect);
+    // How many freed levels were read back whole, and how many parts of
+    // freed levels (tests and benches).
     std::uint64_t readBacks() const { return readBacks_; }
+    std::uint64_t partReadBacks() const { return partReadBacks_; }
     // The surface of a level is made once and handed out while anyone holds it.
     std::shared_ptr<Direct3DSurface9> Surface(std::uint32_t level, std::uint32_t face,
                                               const std::shared_ptr<Direct3DResource9>& container,
@@ -120,6 +135,14 @@ public:
 
 private:
     void Allocate();
+    // Copies a rectangle whose first row starts at `first`, rows `pitch` apart.
+    void UploadFrom(std::uint32_t level, std::uint32_t face, const RECT& rect, const std::uint8_t* first,
+                    std::uint32_t pitch);
+    // Whether a level's copy may be freed once the GL texture holds it.
+    bool Releasable(const GlImage& image) const;
+    void Release(GlImage& image);
+    void RestoreCopy(std::uint32_t level, std::uint32_t face);
+    void ReadPart(std::uint32_t level, std::uint32_t face, const RECT& rect, GlImage& image);
 
     GlDeviceCore& device_;
     const GlTextureFormat* glFormat_;
@@ -131,6 +154,7 @@ private:
     std::vector<std::weak_ptr<Direct3DSurface9>> surfaces_;
     std::vector<std::uint8_t> scratch_;
     std::uint64_t readBacks_ = 0;
+    std::uint64_t partReadBacks_ = 0;
 };
 
 // What the device needs of either kind of texture to bind it.
@@ -139,9 +163,10 @@ public:
     virtual GlTextureStorage& storage() = 0;
     virtual const GlObjectState& object() const = 0;
 
-    void ImageNeeded(GlImage& image, std::uint32_t level, std::uint32_t face) override;
-    void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face) override;
-    void ImageWritten(GlImage& image, std::uint32_t level, std::uint32_t face, const RECT& rect) override;
+    void ImageLocking(GlImage& image, std::uint32_t level, std::uint32_t face, const RECT& rect,
+                      std::uint32_t flags) override;
+    void ImageUnlocked(GlImage& image, std::uint32_t level, std::uint32_t face, bool written,
+                       const RECT& rect) override;
 };
 
 class GlTexture final : public GlObject<Direct3DTexture9>,

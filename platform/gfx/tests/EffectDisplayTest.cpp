@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/D3DXEffect.h"
+#include "platform/gfx/GlDevice.h"
 #include "platform/gfx/Math.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -155,9 +156,14 @@ std::vector<LitVertex> Cube() {
     return out;
 }
 
+// Also: validating a technique keeps no program; its first draw links the one it draws with.
 TEST_F(EffectDisplayTest, ALitTexturedCubeMatchesTheLightingModel) {
     auto effect = Load("BuiltIn00_Default.fx");
     ASSERT_NE(effect, nullptr);
+    const GlDevice* gl = GlDevice::From(device());
+    ASSERT_NE(gl, nullptr);
+    ASSERT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("TVertexAndPixelShader2_0")), D3D_OK);
+    EXPECT_EQ(gl->counters().effectProgramsLinked, 0u);
     ASSERT_EQ(effect->SetTechnique(effect->GetTechniqueByName("TVertexAndPixelShader2_0")), D3D_OK);
     const float angle = 0.5f;
     D3DXMATRIX rotation;
@@ -172,6 +178,8 @@ TEST_F(EffectDisplayTest, ALitTexturedCubeMatchesTheLightingModel) {
     device().SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     Begin();
     Draw(*effect, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, Cube());
+    Draw(*effect, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, Cube());
+    EXPECT_EQ(gl->counters().effectProgramsLinked, 1u);
     const testsupport::Picture picture = Finish("cube");
     // The centre sees the front face, turned by the angle away from the light.
     const float lambert = std::cos(angle);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/GlDirect3D9.h"
+#include "platform/gfx/GlTextures.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace platform {
@@ -333,6 +334,15 @@ TEST(GlDevice, LockableBackBufferReadsAndWritesPixels) {
     const testsupport::Picture picture = harness.Capture();
     EXPECT_TRUE(PixelIs(picture, 7, 5, 0xFFFFFFFFu, 0));
     EXPECT_TRUE(PixelIs(picture, 7, 6, 0xFF203040u, 0));
+    // The copy lives as long as a lock: none is kept, and the next lock sees what was drawn since.
+    const auto* surface = dynamic_cast<const GlSurface*>(backBuffer.get());
+    ASSERT_NE(nullptr, surface);
+    EXPECT_TRUE(surface->image().bytes.empty());
+    ASSERT_EQ(D3D_OK, device.Clear(1, &corner, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0));
+    ASSERT_EQ(D3D_OK, backBuffer->LockRect(locked, nullptr, D3DLOCK_READONLY));
+    EXPECT_EQ(0x00FF00u, static_cast<const std::uint32_t*>(locked.pBits)[0] & 0xFFFFFFu);
+    ASSERT_EQ(D3D_OK, backBuffer->UnlockRect());
+    EXPECT_TRUE(surface->image().bytes.empty());
 }
 
 TEST(GlDevice, BackBufferWithoutTheLockableFlagCannotBeLocked) {

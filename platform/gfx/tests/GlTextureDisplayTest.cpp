@@ -398,6 +398,83 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"R5G6B5", D3DFMT_R5G6B5, 8, false}, CopyCase{"A4L4", D3DFMT_A4L4, 4, false}),
     [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
+// A lock of a part of a freed level (a glyph added to a font page) reads back
+// and uploads that part alone; the level keeps no copy, and the rest of the
+// texture stays as it was. A texture nobody wrote yet needs no read-back.
+TEST_F(GlTextureTest, APartLockedAfterTheUploadKeepsTheRestAndNoCopy) {
+    Start();
+    std::shared_ptr<Direct3DTexture9> texture;
+    ASSERT_EQ(D3D_OK, device().CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture));
+    auto* gl = dynamic_cast<GlTexture*>(texture.get());
+    ASSERT_NE(nullptr, gl);
+    const GlImage& image = *gl->storage().Image(0, 0);
+    EXPECT_TRUE(image.released);
+    EXPECT_TRUE(image.bytes.empty());
+    // A first glyph into the new page: zeros around it, nothing read.
+    const RECT first{0, 0, 2, 1};
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, texture->LockRect(0, locked, &first, 0));
+    EXPECT_EQ(8, locked.Pitch);
+    EXPECT_EQ(0u, *static_cast<const std::uint32_t*>(locked.pBits));
+    ASSERT_EQ(D3D_OK, texture->UnlockRect(0));
+    EXPECT_EQ(0u, gl->storage().partReadBacks());
+    EXPECT_TRUE(image.bytes.empty());
+
+    // Each texel its own value, so a part read from the wrong place shows.
+    ASSERT_EQ(D3D_OK, device().CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture));
+    gl = dynamic_cast<GlTexture*>(texture.get());
+    ASSERT_NE(nullptr, gl);
+    const GlImage& filled = *gl->storage().Image(0, 0);
+    std::vector<std::uint8_t> all;
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        const auto texel = Texels({0xFF000000u | i * 0x010203u});
+        all.insert(all.end(), texel.begin(), texel.end());
+    }
+    Fill(*texture, 0, all, 32);
+    ASSERT_TRUE(filled.released);
+    const RECT part{5, 2, 7, 5};
+    ASSERT_EQ(D3D_OK, texture->LockRect(0, locked, &part, 0));
+    for (std::int32_t row = 0; row < 3; ++row) {
+        for (std::int32_t column = 0; column < 2; ++column) {
+            std::uint32_t texel = 0;
+            std::memcpy(&texel,
+                        static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch + column * 4, 4);
+            const auto at = static_cast<std::uint32_t>((2 + row) * 8 + 5 + column);
+            EXPECT_EQ(0xFF000000u | at * 0x010203u, texel) << "row " << row << " column " << column;
+            texel = 0xFFFFFFFFu;
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch + column * 4, &texel,
+                        4);
+        }
+    }
+    ASSERT_EQ(D3D_OK, texture->UnlockRect(0));
+    EXPECT_EQ(1u, gl->storage().partReadBacks());
+    EXPECT_TRUE(filled.released);
+    EXPECT_TRUE(filled.bytes.empty());
+    EXPECT_TRUE(filled.window.empty());
+    EXPECT_EQ(0u, gl->storage().readBacks());
+
+    // The whole level read back: the part is white, every other texel as filled.
+    ASSERT_EQ(D3D_OK, texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY));
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        const std::uint32_t x = i % 8;
+        const std::uint32_t y = i / 8;
+        const bool inPart = x >= 5 && x < 7 && y >= 2 && y < 5;
+        std::uint32_t texel = 0;
+        std::memcpy(&texel, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        EXPECT_EQ(inPart ? 0xFFFFFFFFu : 0xFF000000u | i * 0x010203u, texel) << "texel " << x << "," << y;
+    }
+    ASSERT_EQ(D3D_OK, texture->UnlockRect(0));
+
+    // And drawn: the part shows white beside its neighbours (8 pixels a texel).
+    Begin();
+    ASSERT_EQ(D3D_OK, device().SetTexture(0, texture));
+    DrawQuad(Quad(0.0f, 0.0f, 64.0f, 64.0f));
+    const testsupport::Picture picture = Finish();
+    EXPECT_TRUE(RegionIs(picture, RECT{40, 16, 56, 40}, 0xFFFFFFFFu, 0));
+    EXPECT_TRUE(PixelIs(picture, 36, 20, 0xFF000000u | 20u * 0x010203u, 0));
+    EXPECT_TRUE(PixelIs(picture, 60, 44, 0xFF000000u | 47u * 0x010203u, 0));
+}
+
 TEST_F(GlTextureTest, AFreedCubeFaceReadsBackThroughItsSurface) {
     Start();
     std::shared_ptr<Direct3DCubeTexture9> cube;
