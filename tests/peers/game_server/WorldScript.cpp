@@ -1,5 +1,6 @@
 #include "tests/peers/game_server/WorldScript.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/peers/game_server/ChatWire.h"
@@ -150,6 +151,19 @@ void WorldScript::AddObject(const ObjectFields& fields, const std::string& name)
     object.fields = fields;
     object.name = name;
     settings_.objects.push_back(std::move(object));
+}
+
+void WorldScript::MoveObject(std::int32_t rev, std::int32_t slot, std::int32_t squareX, std::int32_t squareY,
+                             const float offsets[3], const std::optional<MoveGoalFields>& goal) {
+    std::lock_guard lock(mutex_);
+    for (WorldObject& o : settings_.objects) {
+        if (o.fields.rev == rev && o.fields.slot == slot) {
+            o.fields.squareX = static_cast<std::uint8_t>(squareX);
+            o.fields.squareY = static_cast<std::uint8_t>(squareY);
+            std::copy(offsets, offsets + 3, o.fields.offsets);
+            o.goal = goal;
+        }
+    }
 }
 
 std::vector<std::pair<std::uint16_t, std::int32_t>> WorldScript::Seen() const {
