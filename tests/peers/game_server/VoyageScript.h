@@ -33,7 +33,9 @@ public:
         std::vector<IslandFields> islands;
         std::vector<Ship> ships;
         float squareSize = 1000.0f;
-        float speed = 10.0f;                    // units a second: the client's top speed
+        // Units a second: the slowest ship's top speed, so that no ship is
+        // steered on before it reached its stop.
+        float speed = 5.0f;
         float arrivalRadius = 30.0f;            // the ship stops this far from the island
         std::chrono::milliseconds slack{3000};  // turning and getting under way
         // A ship reached a stop (the world keeps it there) or set out (its goal).

@@ -82,6 +82,7 @@ struct Harbour {
         ship.squareX = 3;
         ship.squareY = 4;
         settings.ships = {ship};
+        settings.speed = 10.0f;
         settings.slack = seconds(1);
         settings.moved = [&moved](const VoyageScript::Ship& s,
                                   const std::optional<peers::MoveGoalFields>& goal) {
