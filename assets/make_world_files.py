@@ -176,6 +176,9 @@ CATALOGUE_PRICES = {29: {53: 19.5}, 26: {54: 33.0}, 84: {53: 40.0}, 38: {53: 22.
 # detail lines read them, with the fuel rate scaled alike so that the
 # range stays what it was.
 CATALOGUE_VESSELS = {26, 28, 29, 38, 39, 46, 84, 85, 101}
+# The server reports cargo in kilograms: the tug and launch the local realm
+# loads with cargo state their holds alike, or a hold reads as full at once.
+CARGO_VESSELS = {27, 74}
 KILOGRAMS = 1000.0
 
 # What a builder's construction panel shows for the classes it offers: the
@@ -201,7 +204,7 @@ def buildable_entry(entry):
 def catalogue_entry(entry):
     class_id, name, description, category, (floats, ints, caps) = entry
     floats = {**floats, **CATALOGUE_PRICES.get(class_id, {})}
-    if class_id in CATALOGUE_VESSELS:
+    if class_id in CATALOGUE_VESSELS | CARGO_VESSELS:
         caps = {slot: value * KILOGRAMS for slot, value in caps.items()}
         floats[27] = floats[27] * KILOGRAMS
     return class_id, name, description, category, (floats, ints, caps)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/peers/game_server/GameServerWire.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/WorldScript.h"
+#include "tests/peers/game_server/WorldWire.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
 namespace {
@@ -221,6 +223,56 @@ TEST_F(DetailViewDisplayTest, ABoxDraggedOverOwnBuildingsSelectsThem) {
     EXPECT_GE(session.Services().pieMenu->Selection().Count(), 2);
     EXPECT_FALSE(theatre.FindAgent(client::AgentId{1, 11})->IsSelected())
         << "the runner stands below the box";
+}
+
+// The tug's "Go to an island" shows the range map; a click on an island of
+// the map (over the menu's panel, where the world sees no pointer) sends the
+// tug there, not to whatever the world had under the pointer.
+TEST_F(DetailViewDisplayTest, AClickOnAnIslandOfTheRangeMapSendsTheShipThere) {
+    ASSERT_NO_FATAL_FAILURE(EnterHomeSquare());
+    client::GameSession& session = Session();
+    client::PieManager& pie = *session.Services().pieMenu;
+    constexpr client::AgentId kTug{1, 19};
+    constexpr std::int32_t kSaltmarsh = 6;
+    ASSERT_TRUE(pie.SelectObject(kTug, client::PieManager::kReplace));
+    const auto entries = pie.Entries();
+    const auto goTo = std::find_if(entries.begin(), entries.end(), [](const client::PieEntry& e) {
+        return e.order == 0 && (e.mode & client::pie_mode::kIsland) != 0;
+    });
+    ASSERT_NE(goTo, entries.end());
+    pie.Drawn().hitCode = static_cast<std::int32_t>(goTo - entries.begin());
+    ASSERT_TRUE(pie.HandleInput(0, -1, client::AgentId{0, client::AgentId::kNone}));
+    ASSERT_EQ(pie.ActiveMode() & client::pie_mode::kIsland, client::pie_mode::kIsland);
+    Frame();
+
+    // Where the map draws the island: the place its drawing reports it hovered.
+    std::optional<std::pair<std::int32_t, std::int32_t>> spot;
+    for (std::int32_t y = 100; y < kHeight - 40 && !spot; y += 2) {
+        for (std::int32_t x = 216; x < 640 && !spot; x += 2) {
+            std::int32_t island = -1;
+            client::AgentId agent{0, client::AgentId::kNone};
+            std::int32_t help = 0;
+            pie.Draw(x, y, island, agent, help);
+            if (island == kSaltmarsh) {
+                spot.emplace(x, y);
+            }
+        }
+    }
+    display->Flush2D();
+    ASSERT_TRUE(spot) << "the range map shows the island";
+
+    client::MirelUI& app = *application;
+    window.MovePointer(spot->first, spot->second);
+    app.UpdateInput();
+    Frame();
+    DisplayTestHarness::SaveTestPng(Frame(), "range_map_island_hovered");
+    EXPECT_TRUE(pie.IsMouseOverMenu());
+    EXPECT_EQ(session.Views().Pointer().hoveredIsland, kSaltmarsh);
+    // The click as the application hands it to the session.
+    EXPECT_TRUE(session.DispatchInput(0));
+    // The order went (the test's world has no network to carry it).
+    EXPECT_EQ(pie.LastExecutedEntry(), static_cast<std::int32_t>(goTo - entries.begin()));
+    EXPECT_EQ(pie.ActiveEntry(), -1);
 }
 
 }  // namespace

@@ -254,6 +254,10 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     display->Flush2D();
     menuHelp_ = 0;
     pie.Draw(menuPointerX, menuPointerY, island, object, menuHelp_);
+    // An island the menu's range map has under the pointer is what a click picks.
+    if (island != -1) {
+        pointer.hoveredIsland = island;
+    }
     display->Flush2D();
     RefreshInGameWindows(session);
 }

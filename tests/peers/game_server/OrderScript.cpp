@@ -119,13 +119,17 @@ int OrderScript::Malformed() const {
     return malformed_;
 }
 
-const IslandFields* OrderScript::FindIsland(std::int32_t index) const {
-    for (const IslandFields& island : settings_.islands) {
+const IslandFields* IslandNumbered(const std::vector<IslandFields>& islands, std::int32_t index) {
+    for (const IslandFields& island : islands) {
         if (island.index == index) {
             return &island;
         }
     }
     return nullptr;
+}
+
+const IslandFields* OrderScript::FindIsland(std::int32_t index) const {
+    return IslandNumbered(settings_.islands, index);
 }
 
 ScriptAnswer OrderScript::Finish(std::vector<Bytes> messages) {

@@ -65,6 +65,9 @@ enum class OrderFault {
     UnknownCode,    // every order is refused with an error code no table holds
 };
 
+// The island of that index in the list; nothing when none has it.
+const IslandFields* IslandNumbered(const std::vector<IslandFields>& islands, std::int32_t index);
+
 // Name as used on the standalone program's command line; nothing when unknown.
 std::optional<OrderFault> OrderFaultNamed(const std::string& name);
 

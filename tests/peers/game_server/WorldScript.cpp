@@ -1,5 +1,6 @@
 #include "tests/peers/game_server/WorldScript.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/peers/game_server/ChatWire.h"
@@ -99,6 +100,7 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     // Armed: counted by the combat manager's status bars in the square's census.
     constexpr std::uint32_t kCounted = 0x4;
     constexpr std::uint32_t kPhysics = 0x8;
+    constexpr std::uint32_t kHolds = 0x80;
     constexpr std::uint32_t kAppearance = 0x400000;
     // The hall and the runner stand on their island.
     WorldObject hall = object(10, own, 3, kListed | kCounted, 3, 4, 126.0f, -74.0f, 0.0f, "Harbour Hall");
@@ -120,10 +122,13 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     raider.goal = MoveGoalFields{1, 17, {-200.0f, 150.0f, 0.0f}, 4, 4, 25.0f, 1, 2};
     WorldObject foundry = object(18, own, 63, kListed, 3, 4, 150.0f, -50.0f, 0.0f, "Harbour Foundry");
     // Two own ships lie off the home island, in view together, for picking
-    // one and adding the other.
+    // one and adding the other. They hold cargo: the client takes their
+    // holds (and so their range) from the class, and either can take the
+    // other's cargo.
     WorldObject tug =
-        object(19, own, 27, kMobile | kListed | kCounted, 3, 4, 95.0f, -115.0f, 0.0f, "Busy Tug");
-    WorldObject launch = object(21, own, 74, kMobile | kListed, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Launch");
+        object(19, own, 27, kMobile | kListed | kCounted | kHolds, 3, 4, 95.0f, -115.0f, 0.0f, "Busy Tug");
+    WorldObject launch =
+        object(21, own, 74, kMobile | kListed | kHolds, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Launch");
     // The map draws class 56 as its own tower shape.
     WorldObject watchtower = object(20, own, 56, kListed, 3, 4, 134.0f, -92.0f, 0.0f, "Reach Watchtower");
     world.objects = {hall,    runner, crate,   keeper, mast,       friendly,
@@ -150,6 +155,19 @@ void WorldScript::AddObject(const ObjectFields& fields, const std::string& name)
     object.fields = fields;
     object.name = name;
     settings_.objects.push_back(std::move(object));
+}
+
+void WorldScript::MoveObject(std::int32_t rev, std::int32_t slot, std::int32_t squareX, std::int32_t squareY,
+                             const float offsets[3], const std::optional<MoveGoalFields>& goal) {
+    std::lock_guard lock(mutex_);
+    for (WorldObject& o : settings_.objects) {
+        if (o.fields.rev == rev && o.fields.slot == slot) {
+            o.fields.squareX = static_cast<std::uint8_t>(squareX);
+            o.fields.squareY = static_cast<std::uint8_t>(squareY);
+            std::copy(offsets, offsets + 3, o.fields.offsets);
+            o.goal = goal;
+        }
+    }
 }
 
 std::vector<std::pair<std::uint16_t, std::int32_t>> WorldScript::Seen() const {

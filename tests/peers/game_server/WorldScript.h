@@ -82,6 +82,10 @@ public:
     // An object that came into the world later (one bought at the gate):
     // served with its square from now on, in place of one with its slot.
     void AddObject(const ObjectFields& fields, const std::string& name = "");
+    // An object that moved: served from now on at its new place, steered
+    // toward `goal` when it has one; nothing for an unknown object.
+    void MoveObject(std::int32_t rev, std::int32_t slot, std::int32_t squareX, std::int32_t squareY,
+                    const float offsets[3], const std::optional<MoveGoalFields>& goal);
 
     // Every world request seen, in order (type and first number or slot).
     std::vector<std::pair<std::uint16_t, std::int32_t>> Seen() const;

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,6 +33,7 @@
 #include "tests/peers/game_server/OrderScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
+#include "tests/peers/game_server/VoyageScript.h"
 #include "tests/peers/game_server/WorldScript.h"
 
 namespace {
@@ -240,12 +243,32 @@ int main(int argc, char** argv) {
             peers::BuildQueueScript::BuilderObject(builder, static_cast<std::int32_t>(player)));
     }
     const std::int32_t gridWidth = worldSettings.gridWidth;
+    // The player's ships sail where the menu sends them, to an island or along a route,
+    // and the world serves them where they got to.
+    peers::VoyageScript::Settings voyageSettings;
+    voyageSettings.islands = worldSettings.islands;
+    voyageSettings.squareSize = script.setup.squareSize;
+    for (const peers::WorldObject& object : worldSettings.objects) {
+        constexpr std::uint32_t kMobile = 0x1;
+        if (object.fields.owner == static_cast<std::int16_t>(player) &&
+            (object.fields.flags & kMobile) != 0) {
+            peers::VoyageScript::Ship ship{object.fields.rev, object.fields.slot, object.fields.squareX,
+                                           object.fields.squareY};
+            std::copy(std::begin(object.fields.offsets), std::end(object.fields.offsets), ship.offsets);
+            voyageSettings.ships.push_back(ship);
+        }
+    }
     peers::WorldScript world(std::move(worldSettings));
     // What the windmill makes stays in the world and answers to its name.
     buildSettings.made = [&world](const peers::ObjectFields& object, const std::string& name) {
         world.AddObject(object, name);
     };
     peers::BuildQueueScript builds(std::move(buildSettings));
+    voyageSettings.moved = [&world](const peers::VoyageScript::Ship& ship,
+                                    const std::optional<peers::MoveGoalFields>& goal) {
+        world.MoveObject(ship.rev, ship.slot, ship.squareX, ship.squareY, ship.offsets, goal);
+    };
+    peers::VoyageScript voyages(std::move(voyageSettings));
     // What the player buys at the gate stays in the world: a later look at the square shows it.
     houseSettings.placed = [&world](const peers::ObjectFields& object) {
         const std::int32_t count = object.slot - peers::EighthHouseScript::kFirstBoughtSlot + 1;
@@ -315,6 +338,9 @@ int main(int argc, char** argv) {
         if (std::optional<peers::ScriptAnswer> buildAnswer = builds.Answer(message)) {
             return *buildAnswer;
         }
+        if (std::optional<peers::ScriptAnswer> voyageAnswer = voyages.Answer(message)) {
+            return *voyageAnswer;
+        }
         if (std::optional<peers::ScriptAnswer> orderAnswer = orders.Answer(message)) {
             return *orderAnswer;
         }
@@ -339,6 +365,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (const peers::Bytes& done : builds.Due(std::chrono::steady_clock::now())) {
             peer.SendMessage(done);  // an item leaves the queue and enters the world
+        }
+        for (const peers::Bytes& steering : voyages.Due(std::chrono::steady_clock::now())) {
+            peer.SendMessage(steering);  // a ship reached a stop and sails on
         }
         if (std::chrono::steady_clock::now() >= nextStatus) {
             {

@@ -4,8 +4,10 @@
 // empty beside "3 players online".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
+#include "tests/peers/game_server/BuildQueueScript.h"
 #include "tests/peers/game_server/ChatWire.h"
 #include "tests/peers/game_server/GameServerWire.h"
 #include "tests/peers/game_server/LocalRealm.h"
@@ -93,6 +95,25 @@ TEST(LocalRealmTest, TheRoomsOtherMemberGoesByItsOwnName) {
     const auto world = peers::WorldScript::SmallWorld(1).players;
     if (const auto taken = world.find(realm.rooms.member); taken != world.end()) {
         EXPECT_EQ(taken->second, name);
+    }
+}
+
+// The ships whose cargo the realm keeps are served as mobile objects that
+// hold cargo (0x80): without it the client has no holds and no range for
+// them, so the range map stays empty and a transfer to one is refused as a
+// target without resources.
+TEST(LocalRealmTest, TheCargoShipsAreServedAsShipsWithHolds) {
+    const peers::WorldScript::Settings world = peers::WorldScript::SmallWorld(1);
+    const peers::BuildQueueScript::Settings cargo = peers::BuildQueueScript::HomeRealm(1);
+    ASSERT_FALSE(cargo.ships.empty());
+    for (const peers::BuildQueueScript::Ship& ship : cargo.ships) {
+        const auto served = std::find_if(world.objects.begin(), world.objects.end(), [&ship](const auto& o) {
+            return o.fields.rev == ship.rev && o.fields.slot == ship.slot;
+        });
+        ASSERT_NE(served, world.objects.end()) << ship.slot;
+        EXPECT_EQ(served->fields.flags & 0x81u, 0x81u) << ship.slot;
+        EXPECT_EQ(served->fields.squareX, ship.squareX) << ship.slot;
+        EXPECT_EQ(served->fields.squareY, ship.squareY) << ship.slot;
     }
 }
 
