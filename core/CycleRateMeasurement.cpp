@@ -1,10 +1,33 @@
 #include "core/CycleRateMeasurement.h"
 
+#include <chrono>
 #include <utility>
 
+#include "platform/base/Clock.h"
+
 namespace core {
+namespace {
+
+// The cycle counter runs on while the thread sleeps, so the thread rests in
+// millisecond naps until the last hundredth of a second and spins only then:
+// the quarter second does not take a processor from the start-up's own work.
+ClockWaitStep RestingWait() {
+    platform::Clock& clock = platform::clock();
+    const std::int64_t frequency = clock.PerformanceFrequency();
+    const std::int64_t restUntil = clock.PerformanceCounter() + frequency / 4 - frequency / 100;
+    return [&clock, restUntil] {
+        if (clock.PerformanceCounter() < restUntil) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+}
+
+}  // namespace
 
 CycleRateMeasurement::CycleRateMeasurement(ClockWaitStep wait) {
+    if (!wait) {
+        wait = RestingWait();
+    }
     std::promise<std::optional<std::uint64_t>> promise;
     result_ = promise.get_future().share();
     thread_ = std::thread([promise = std::move(promise), wait = std::move(wait)]() mutable {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <future>
 
@@ -183,6 +185,22 @@ TEST(CycleRateMeasurementTest, NoFigureWithoutAPerformanceCounter) {
     platform::ScopedClock scope(clock);
     const CycleRateMeasurement measurement;
     EXPECT_FALSE(measurement.Get().has_value());
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+TEST(CycleRateMeasurementTest, TheRealClockIsMeasuredWithoutSpinningThroughTheQuarterSecond) {
+    const double before = ProcessCpuSeconds();
+    const std::optional<std::uint64_t> rate = CycleRateMeasurement().Get();
+    ASSERT_TRUE(rate.has_value());
+    EXPECT_GT(*rate, 1'000'000u);
+    EXPECT_LT(*rate, 100'000'000'000u);
+    // Spinning would cost the whole quarter second of processor time.
+    EXPECT_LT(ProcessCpuSeconds() - before, 0.15);
 }
 
 TEST(CalibrateCpuClockTest, RealClockGivesAPlausibleRate) {
