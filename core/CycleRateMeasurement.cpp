@@ -9,12 +9,15 @@ namespace core {
 namespace {
 
 // The cycle counter runs on while the thread sleeps, so the thread rests in
-// millisecond naps until the last hundredth of a second and spins only then:
+// millisecond naps and spins only through the last twentieth of a second:
 // the quarter second does not take a processor from the start-up's own work.
+// NOTE: the figure is four times the cycles counted, so the measurement must
+// end right at the quarter second; the spun tail leaves room for a nap that
+// wakes late on a busy machine.
 ClockWaitStep RestingWait() {
     platform::Clock& clock = platform::clock();
     const std::int64_t frequency = clock.PerformanceFrequency();
-    const std::int64_t restUntil = clock.PerformanceCounter() + frequency / 4 - frequency / 100;
+    const std::int64_t restUntil = clock.PerformanceCounter() + frequency / 4 - frequency / 20;
     return [&clock, restUntil] {
         if (clock.PerformanceCounter() < restUntil) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -11,7 +11,7 @@ namespace core {
 
 // MeasureCycleRate on a thread of its own, started on construction, so that
 // the quarter second passes while the start-up does its other work. Without
-// a wait step the thread naps through most of it and spins only at the end.
+// a wait step the thread naps through most of it and spins only at its end.
 // Get() waits for the end of the measurement the first time it is asked; the
 // thread is joined on destruction.
 class CycleRateMeasurement {

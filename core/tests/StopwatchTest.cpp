@@ -200,7 +200,7 @@ TEST(CycleRateMeasurementTest, TheRealClockIsMeasuredWithoutSpinningThroughTheQu
     EXPECT_GT(*rate, 1'000'000u);
     EXPECT_LT(*rate, 100'000'000'000u);
     // Spinning would cost the whole quarter second of processor time.
-    EXPECT_LT(ProcessCpuSeconds() - before, 0.15);
+    EXPECT_LT(ProcessCpuSeconds() - before, 0.15);  // the spun tail is a twentieth of a second
 }
 
 TEST(CalibrateCpuClockTest, RealClockGivesAPlausibleRate) {
