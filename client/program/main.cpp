@@ -2,12 +2,18 @@
 // player's numbers on the command line and the password digest in
 // HOLLOWMERE_HPW. Without a display, or with HOLLOWMERE_HEADLESS, it runs on
 // the scripted window and the recording device and says so on standard error.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "client/shell/ClientApp.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/SessionStates.h"
 #include "platform/dialog/DialogBackend.h"
 #include "platform/gfx/GlBackend.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -18,6 +24,28 @@ namespace {
 // Headless runs of the local realm and the program tests end by themselves
 // after this many milliseconds, as if the player closed the window.
 constexpr const char* kCloseAfterEnvironment = "HOLLOWMERE_CLIENT_CLOSE_AFTER_MS";
+
+// The start-up bench hands in the write end of a pipe and times the start up
+// to the one byte written here after the log-on screen's first frame. Only a
+// pipe is written to; any other value is refused on standard error.
+constexpr const char* kFirstFrameEnvironment = "HOLLOWMERE_FIRST_FRAME_FD";
+
+int FirstFramePipe() {
+    const char* text = std::getenv(kFirstFrameEnvironment);
+    if (text == nullptr) {
+        return -1;
+    }
+    char* end = nullptr;
+    const long fd = std::strtol(text, &end, 10);
+    struct stat status {};
+    if (end == text || *end != '\0' || fd <= STDERR_FILENO || fd > 1023 ||
+        ::fstat(static_cast<int>(fd), &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        std::fprintf(stderr, "MirelClient: %s is not an open pipe; ignored\n", kFirstFrameEnvironment);
+        return -1;
+    }
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);  // not handed to programs the client starts
+    return static_cast<int>(fd);
+}
 
 }  // namespace
 
@@ -46,6 +74,17 @@ int main(int argc, char** argv) {
         if (ms > 0) {
             environment.closeAfter = std::chrono::milliseconds(ms);
         }
+    }
+    if (int pipe = FirstFramePipe(); pipe >= 0) {
+        environment.onFrame = [pipe](client::MirelUI& application) mutable {
+            const client::GameSession* session = application.Session();
+            if (pipe >= 0 && session != nullptr && session->CurrentState() == client::kStateLogon) {
+                const char done = 'F';
+                (void)::write(pipe, &done, 1);
+                ::close(pipe);
+                pipe = -1;
+            }
+        };
     }
     return client::ClientWinMain(environment);
 }

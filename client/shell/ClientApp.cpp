@@ -25,6 +25,7 @@
 #include "client/ui/UiToolkit.h"
 #include "core/ClientConfig.h"
 #include "core/ClientMessageLog.h"
+#include "core/CycleRateMeasurement.h"
 #include "core/LanguageDatabase.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -167,7 +168,8 @@ public:
 // The running program: what the start-up made, torn down in reverse.
 class ClientRun final : public LoopTarget, public MessagePump {
 public:
-    explicit ClientRun(ClientEnvironment& environment) : env_(environment), dialogs_(*environment.dialogs) {}
+    ClientRun(ClientEnvironment& environment, const core::CycleRateMeasurement* cycleRate)
+        : env_(environment), dialogs_(*environment.dialogs), cycleRate_(cycleRate) {}
     ~ClientRun() override { Teardown(); }
 
     std::int32_t MainInit(const LogonRecord& record, const std::string& configFile);
@@ -199,7 +201,11 @@ public:
         application_->UpdateInput();
     }
     void Tick() override { application_->Tick(); }
-    void Render() override { application_->Render(); }
+    void Render() override {
+        if (application_->Render() && env_.onFrame) {
+            env_.onFrame(*application_);
+        }
+    }
     void UpdateCursorPosition() override {
         if (DisplaySystem* display = TheDisplay()) {
             display->UpdateCursorPosition();
@@ -262,6 +268,7 @@ private:
     bool closePosted_ = false;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     bool torn_ = false;
+    const core::CycleRateMeasurement* cycleRate_ = nullptr;
 };
 
 void ClientRun::OpenMenu() {
@@ -412,7 +419,9 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         return Stop(0);
     }
     values.systemDescription = systemText;
-    const SystemFigures figures = env_.systemFigures ? *env_.systemFigures : MeasureSystem();
+    // The measurement started at the entry (there is one whenever no figures
+    // are given); this waits for what is left of its quarter second.
+    const SystemFigures figures = env_.systemFigures ? *env_.systemFigures : MeasureSystem(*cycleRate_);
     if (CheckSystem(dialogs_, productName_, contacts_, figures)) {
         return Stop(0);
     }
@@ -660,6 +669,13 @@ std::int32_t ClientWinMain(ClientEnvironment& environment) {
         return -1;
     }
     platform::DialogSystem& dialogs = *environment.dialogs;
+    // The processor's speed is counted over a quarter second on a thread of
+    // its own while the start-up loads its libraries and opens its window;
+    // the system checks take the figure when they get to it.
+    std::optional<core::CycleRateMeasurement> cycleRate;
+    if (!environment.systemFigures) {
+        cycleRate.emplace();
+    }
     LogonRecord& record = TheLogonRecord();
     record = LogonRecord{};
     CommandLineOptions options;
@@ -706,7 +722,7 @@ std::int32_t ClientWinMain(ClientEnvironment& environment) {
     }
     std::int32_t exitCode = 0;
     {
-        ClientRun run(environment);
+        ClientRun run(environment, cycleRate ? &*cycleRate : nullptr);
         exitCode = run.MainInit(record, options.configFile);
     }
     SaveLogonEcho(record, settings, secrets);

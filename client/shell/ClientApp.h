@@ -63,6 +63,8 @@ struct ClientEnvironment {
     std::function<void(platform::ScriptedMainWindow&)> onScriptedWindow;
     // Tests: runs once per main-loop pass.
     std::function<void(MirelUI&)> onPass;
+    // Tests and the start-up bench: runs after each frame the display presented.
+    std::function<void(MirelUI&)> onFrame;
 };
 
 // Set by the signal handlers of SIGTERM, SIGINT and SIGHUP: a forced quit.

@@ -11,6 +11,7 @@
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/NoticeQueue.h"
+#include "core/CycleRateMeasurement.h"
 #include "core/LanguageDatabase.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -243,7 +244,7 @@ CloudChoice ReadCloudChoice(const core::SettingsStore& settings) {
     return choice;
 }
 
-SystemFigures MeasureSystem() {
+SystemFigures MeasureSystem(const core::CycleRateMeasurement& cycleRate) {
     SystemFigures figures;
     std::int32_t major = 0;
     std::int32_t minor = 0;
@@ -253,7 +254,7 @@ SystemFigures MeasureSystem() {
         figures.directXMinor = minor;
         figures.directXLetter = letter;
     }
-    figures.cyclesPerSecond = core::MeasureCycleRate().value_or(0);
+    figures.cyclesPerSecond = cycleRate.Get().value_or(0);
     figures.cpuMHz = core::CpuMHzFromCycleRate(figures.cyclesPerSecond);
     core::CheckPhysicalMemory(figures.availableMB, figures.totalMB, 16, 64);
     return figures;

@@ -10,8 +10,9 @@
 #include "platform/dialog/DialogSystem.h"
 
 namespace core {
+class CycleRateMeasurement;
 class SettingsStore;
-}
+}  // namespace core
 namespace platform {
 class ProcessLauncher;
 }
@@ -73,7 +74,9 @@ struct SystemFigures {
     std::uint32_t availableMB = 0;
     std::uint32_t totalMB = 0;
 };
-SystemFigures MeasureSystem();
+// Waits for `cycleRate` (started earlier, so that its quarter second passes
+// while the start-up works) and reads the other figures now.
+SystemFigures MeasureSystem(const core::CycleRateMeasurement& cycleRate);
 // True when the client cannot run (a graphics version below 9).
 bool CheckSystem(platform::DialogSystem& dialogs, const std::string& productName,
                  const ProductContacts& contacts, const SystemFigures& figures);

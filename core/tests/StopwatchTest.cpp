@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <atomic>
+#include <future>
+
+#include "core/CycleRateMeasurement.h"
 #include "core/Stopwatch.h"
 #include "platform/base/Clock.h"
 
@@ -148,6 +154,53 @@ TEST(CalibrateCpuClockTest, FailsWithoutAPerformanceCounter) {
     EXPECT_FALSE(CalibrateCpuClock());
     EXPECT_FALSE(MeasureCycleRate().has_value());
     EXPECT_EQ(TicksPerSecond(), 123u);
+}
+
+TEST(CycleRateMeasurementTest, AFigureAskedForBeforeTheQuarterSecondEndsWaitsForIt) {
+    platform::ManualClock clock(3'000'000'000ULL);
+    platform::ScopedClock scope(clock);
+    clock.AdvanceMs(1000);
+    std::promise<void> asked;
+    const std::shared_future<void> askedSoon = asked.get_future().share();
+    std::atomic<int> waits{0};
+    const CycleRateMeasurement measurement([&] {
+        // The measurement cannot end before the figure is asked for.
+        if (waits == 0) {
+            askedSoon.wait();
+        }
+        ++waits;
+        clock.AdvanceMs(1);
+    });
+    asked.set_value();
+    const std::optional<std::uint64_t> rate = measurement.Get();
+    EXPECT_EQ(waits.load(), 251);
+    ASSERT_TRUE(rate.has_value());
+    EXPECT_EQ(*rate, 251ULL * 3'000'000 * 4);
+    EXPECT_EQ(measurement.Get(), rate);  // asked again: the same figure, no second measurement
+    EXPECT_EQ(waits.load(), 251);
+}
+
+TEST(CycleRateMeasurementTest, NoFigureWithoutAPerformanceCounter) {
+    NoCounterClock clock;
+    platform::ScopedClock scope(clock);
+    const CycleRateMeasurement measurement;
+    EXPECT_FALSE(measurement.Get().has_value());
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+TEST(CycleRateMeasurementTest, TheRealClockIsMeasuredWithoutSpinningThroughTheQuarterSecond) {
+    const double before = ProcessCpuSeconds();
+    const std::optional<std::uint64_t> rate = CycleRateMeasurement().Get();
+    ASSERT_TRUE(rate.has_value());
+    EXPECT_GT(*rate, 1'000'000u);
+    EXPECT_LT(*rate, 100'000'000'000u);
+    // Spinning would cost the whole quarter second of processor time.
+    EXPECT_LT(ProcessCpuSeconds() - before, 0.15);  // the spun tail is a twentieth of a second
 }
 
 TEST(CalibrateCpuClockTest, RealClockGivesAPlausibleRate) {

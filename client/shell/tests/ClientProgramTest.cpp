@@ -19,6 +19,7 @@
 #include "client/shell/RunningCopy.h"
 #include "core/SettingsStore.h"
 #include "core/Stopwatch.h"
+#include "core/SystemInfo.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/process/InstanceLock.h"
@@ -56,8 +57,9 @@ protected:
         return settings;
     }
 
+    enum class Figures { Given, Measured };
     // A run that closes its window after `passes` main-loop passes.
-    std::int32_t Run(std::vector<std::string> arguments, int passes = 5) {
+    std::int32_t Run(std::vector<std::string> arguments, int passes = 5, Figures given = Figures::Given) {
         client::ClientEnvironment environment;
         environment.arguments = std::move(arguments);
         environment.dialogs = &dialogs_;
@@ -75,7 +77,10 @@ protected:
         figures.cyclesPerSecond = 2'000'000'000;
         figures.availableMB = 1024;
         figures.totalMB = 4096;
-        environment.systemFigures = figures;
+        if (given == Figures::Given) {
+            environment.systemFigures = figures;
+        }
+        environment.onFrame = [this](client::MirelUI&) { ++presented_; };
         environment.onScriptedWindow = [this](platform::ScriptedMainWindow& window) { window_ = &window; };
         environment.onPass = [this, passes](client::MirelUI& application) {
             ++passes_;
@@ -114,6 +119,7 @@ protected:
     platform::ScriptedMainWindow* window_ = nullptr;
     std::vector<std::string> taken_;
     int passes_ = 0;
+    int presented_ = 0;
     std::uint64_t frames_ = 0;
     bool closeBySignal_ = false;
     std::function<void()> observe_;  // in every pass
@@ -125,6 +131,7 @@ TEST_F(ClientProgramTest, ARunStartsInOrderAndLeavesItsEchoValues) {
                    "Assets\\mirel_client.config", "-autologin", "-rememberpassword"}),
               0);
     EXPECT_EQ(passes_, 5);
+    EXPECT_GT(presented_, 0);
     EXPECT_EQ(taken_, std::vector<std::string>{"HOLLOWMERE_HPW"});
     // The asset configuration moves the bar from 50 to 75 as its lines are read.
     const std::vector<std::int32_t> steps = LoadingSteps();
@@ -164,6 +171,16 @@ std::string LoggedCodes(const std::filesystem::path& folder) {
         }
     }
     return codes;
+}
+
+TEST_F(ClientProgramTest, TheProcessorSpeedIsMeasuredOnceAndKeptForTheDisplayClock) {
+    core::SetTicksPerSecond(0);
+    EXPECT_EQ(Run({"-cid", "1000001", "-pid", "89", "-sid", "2", "-ip", "127.0.0.9", "-hpw", ""}, 3,
+                  Figures::Measured),
+              0);
+    // The checks' figure and the display's time base come from the same quarter second.
+    EXPECT_GT(client::ProcessValues().cpuMHz, 1u);
+    EXPECT_EQ(client::ProcessValues().cpuMHz, core::CpuMHzFromCycleRate(core::TicksPerSecond()));
 }
 
 TEST_F(ClientProgramTest, TheSkyAndTheParticleTemplatesLoadWithoutACode) {
