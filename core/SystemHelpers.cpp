@@ -1,5 +1,6 @@
 #include "core/SystemHelpers.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,6 +212,10 @@ bool SetThreadName(pthread_t thread, const char* name) {
 
 bool SetCurrentThreadName(const char* name) {
     return SetThreadName(::pthread_self(), name);
+}
+
+void ReturnFreedHeapPages() {
+    malloc_trim(0);
 }
 
 }  // namespace core

@@ -28,6 +28,10 @@ bool SetClipboardTextW(const char16_t* text);
 // refused whole rather than cut.
 bool CreateDirectoryPath(const std::string& path);
 
+// Gives the heap's free pages back to the system. The allocator keeps pages
+// freed by a load (decoding, linking, scratch) resident otherwise.
+void ReturnFreedHeapPages();
+
 // The program that opens web pages: xdg-open, which hands an address to the
 // user's browser. Addresses are opened through platform::DocumentOpener
 // (http, https and file only, never through a shell); this only tells

@@ -35,6 +35,7 @@
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/StepRate.h"
+#include "core/SystemHelpers.h"
 #include "platform/base/ByteWriter.h"
 #include "platform/base/Clock.h"
 
@@ -44,6 +45,8 @@ namespace {
 using core::ClientMessageLog;
 using core::TheLog;
 
+// A state's first frames still write glyph pages and link programs; trim after them.
+constexpr std::int32_t kFramesBeforeTrim = 3;
 constexpr float kNearDistance = 250.0f;
 constexpr float kFarDistance = 550.0f;
 // With super-fast day and night a whole day lasts this long.
@@ -244,6 +247,7 @@ bool GameSession::FrameStep() {
     if (enterPending_) {
         enterPending_ = false;
         ready = Row(currentState_).Enter(*this);
+        trimCountdown_ = kFramesBeforeTrim;
     }
     if (ready && frameBegan) {
         Row(currentState_).Tick(*this);
@@ -257,6 +261,9 @@ bool GameSession::FrameStep() {
         if (QuadBlitter* blitter = TheQuadBlitter()) {
             blitter->Flush();
         }
+    }
+    if (trimCountdown_ > 0 && --trimCountdown_ == 0) {
+        core::ReturnFreedHeapPages();
     }
     return true;
 }

@@ -283,6 +283,8 @@ private:
     std::int32_t previousState_ = 0;
     bool enterPending_ = true;
     bool changePending_ = false;
+    // Frames left before the heap pages freed by a state's loading go back.
+    std::int32_t trimCountdown_ = 0;
 };
 
 // Fills a prepared chat record: type 0x3000, length 336, parameter 0; the
