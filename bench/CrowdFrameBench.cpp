@@ -4,7 +4,8 @@
 // The processor's time a frame is the figure (the cpu column: the main
 // thread, the GL driver's vertex work included); perAgent_us divides it by
 // the crowd, so linear growth shows as a flat figure. Each frame ends with a
-// one-pixel read-back, so the driver finishes it inside the timing.
+// one-pixel read-back, so the driver finishes it inside the timing. A crowd
+// of one gives the frame's part that does not grow with the crowd.
 //
 //   xvfb-run -a out/build/release/bench/bench_CrowdFrameBench
 // With HM_BENCH_PICTURE=<file.png> the last frame of each size is saved
@@ -94,6 +95,6 @@ void BM_CrowdFrameGl(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(crowd + 3) * static_cast<double>(state.iterations()) / 1e6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CrowdFrameGl)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdFrameGl)->Arg(1)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

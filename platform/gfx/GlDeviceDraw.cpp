@@ -35,17 +35,25 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
 }
 
 // True when every index names a vertex in [minVertex, minVertex + numVertices).
-bool IndicesInRange(const std::uint8_t* data, D3DFORMAT format, std::uint64_t count, std::uint32_t minVertex,
+template <class Index>
+bool IndicesInRange(const std::uint8_t* data, std::uint64_t count, std::uint32_t minVertex,
                     std::uint32_t numVertices) {
-    const std::size_t size = format == D3DFMT_INDEX32 ? 4 : 2;
+    // One typed read an index: a copy of a size known only at run time went
+    // byte by byte and stalled on reading the word back, every draw.
     for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint32_t index = 0;
-        std::memcpy(&index, data + i * size, size);
+        Index index = 0;
+        std::memcpy(&index, data + i * sizeof(Index), sizeof(Index));
         if (index < minVertex || index - minVertex >= numVertices) {
             return false;
         }
     }
     return true;
+}
+
+bool IndicesInRange(const std::uint8_t* data, D3DFORMAT format, std::uint64_t count, std::uint32_t minVertex,
+                    std::uint32_t numVertices) {
+    return format == D3DFMT_INDEX32 ? IndicesInRange<std::uint32_t>(data, count, minVertex, numVertices)
+                                    : IndicesInRange<std::uint16_t>(data, count, minVertex, numVertices);
 }
 
 const void* At(std::size_t offset) {

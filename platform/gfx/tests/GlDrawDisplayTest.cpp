@@ -81,6 +81,18 @@ protected:
         return picture;
     }
 
+    // A managed vertex buffer holding `quad`.
+    std::shared_ptr<Direct3DVertexBuffer9> QuadBuffer(const std::array<ScreenVertex, 4>& quad) {
+        std::shared_ptr<Direct3DVertexBuffer9> vertices;
+        EXPECT_EQ(D3D_OK, device().CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY,
+                                                      kScreenFvf, D3DPOOL_MANAGED, vertices));
+        void* data = nullptr;
+        EXPECT_EQ(D3D_OK, vertices->Lock(0, 0, &data, 0));
+        std::memcpy(data, quad.data(), sizeof(quad));
+        EXPECT_EQ(D3D_OK, vertices->Unlock());
+        return vertices;
+    }
+
     // A texture of `width` x `height` A8R8G8B8 texels, row by row.
     std::shared_ptr<Direct3DTexture9> Texture(std::uint32_t width, std::uint32_t height,
                                               const std::vector<std::uint32_t>& texels) {
@@ -574,14 +586,9 @@ TEST_F(GlDrawTest, TableFogBlendsByEyeDepth) {
 }
 
 TEST_F(GlDrawTest, IndexedDrawFromBuffersAndIndexOutsideTheRangeIsRefused) {
-    std::shared_ptr<Direct3DVertexBuffer9> vertices;
-    ASSERT_EQ(D3D_OK, device().CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFvf,
-                                                  D3DPOOL_MANAGED, vertices));
+    const std::shared_ptr<Direct3DVertexBuffer9> vertices =
+        QuadBuffer(Quad(8.0f, 8.0f, 40.0f, 40.0f, 0xFF00FFFFu));
     void* data = nullptr;
-    ASSERT_EQ(D3D_OK, vertices->Lock(0, 0, &data, 0));
-    const auto quad = Quad(8.0f, 8.0f, 40.0f, 40.0f, 0xFF00FFFFu);
-    std::memcpy(data, quad.data(), sizeof(quad));
-    ASSERT_EQ(D3D_OK, vertices->Unlock());
     std::shared_ptr<Direct3DIndexBuffer9> indices;
     ASSERT_EQ(D3D_OK, device().CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                                  indices));
@@ -602,6 +609,52 @@ TEST_F(GlDrawTest, IndexedDrawFromBuffersAndIndexOutsideTheRangeIsRefused) {
     const testsupport::Picture picture = Finish();
     EXPECT_TRUE(RegionIs(picture, RECT{8, 8, 40, 40}, 0xFF00FFFFu, 0));
     EXPECT_TRUE(PixelIs(picture, 60, 60, kBackground, 0));
+}
+
+TEST_F(GlDrawTest, EveryIndexOfEitherWidthIsCheckedAgainstBothEndsOfTheDeclaredRange) {
+    const std::shared_ptr<Direct3DVertexBuffer9> vertices =
+        QuadBuffer(Quad(8.0f, 8.0f, 40.0f, 40.0f, 0xFF00FFFFu));
+    void* data = nullptr;
+    // A quad, a triangle naming vertex 7 of four, and one naming vertices 1 to 3.
+    const std::uint32_t list[] = {0, 1, 2, 1, 3, 2, 0, 1, 7, 1, 2, 3};
+    struct Case {
+        std::uint32_t minVertex;
+        std::uint32_t numVertices;
+        std::uint32_t startIndex;
+        std::uint32_t triangles;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {0, 4, 0, 2, D3D_OK},
+        {0, 4, 6, 1, D3DERR_INVALIDCALL},  // above the range
+        {1, 3, 0, 2, D3DERR_INVALIDCALL},  // vertex 0 below it
+        {1, 3, 9, 1, D3D_OK},
+        {1, 2, 9, 1, D3DERR_INVALIDCALL},  // vertex 3 past a range that ends at 2
+    };
+    Begin();
+    ASSERT_EQ(D3D_OK, device().SetStreamSource(0, vertices, 0, sizeof(ScreenVertex)));
+    for (const D3DFORMAT format : {D3DFMT_INDEX16, D3DFMT_INDEX32}) {
+        const std::uint32_t width = format == D3DFMT_INDEX32 ? 4 : 2;
+        std::shared_ptr<Direct3DIndexBuffer9> indices;
+        ASSERT_EQ(D3D_OK, device().CreateIndexBuffer(12 * width, D3DUSAGE_WRITEONLY, format, D3DPOOL_MANAGED,
+                                                     indices));
+        ASSERT_EQ(D3D_OK, indices->Lock(0, 0, &data, 0));
+        for (std::size_t i = 0; i < std::size(list); ++i) {
+            const auto narrow = static_cast<std::uint16_t>(list[i]);
+            std::memcpy(static_cast<std::uint8_t*>(data) + i * width,
+                        width == 4 ? static_cast<const void*>(&list[i]) : &narrow, width);
+        }
+        ASSERT_EQ(D3D_OK, indices->Unlock());
+        ASSERT_EQ(D3D_OK, device().SetIndices(indices));
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.result, device().DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, c.minVertex,
+                                                              c.numVertices, c.startIndex, c.triangles))
+                << width << "-byte indices from " << c.startIndex << ", vertices " << c.minVertex << " + "
+                << c.numVertices;
+        }
+    }
+    const testsupport::Picture picture = Finish();
+    EXPECT_TRUE(RegionIs(picture, RECT{8, 8, 40, 40}, 0xFF00FFFFu, 0));
 }
 
 TEST_F(GlDrawTest, DynamicBufferShowsWhatEachUnlockWrote) {
