@@ -219,14 +219,16 @@ private:
     std::map<std::uint32_t, std::uint32_t> textureIndex_;
 };
 
-class BareGlReplay {
+// A hidden window with an SDL2 GL 3.3 core context that draws into a
+// framebuffer object of its size, shown by a blit to the window and a swap.
+class BareGlWindow {
 public:
-    BareGlReplay() = default;
-    BareGlReplay(const BareGlReplay&) = delete;
-    BareGlReplay& operator=(const BareGlReplay&) = delete;
+    BareGlWindow() = default;
+    BareGlWindow(const BareGlWindow&) = delete;
+    BareGlWindow& operator=(const BareGlWindow&) = delete;
 
-    // Its own hidden window and GL 3.3 core context; false when either fails.
-    bool Start(const BareFrame& frame, std::int32_t width, std::int32_t height) {
+    // False when the window, the context or the framebuffer cannot be made.
+    bool Start(std::int32_t width, std::int32_t height, int swapInterval) {
         width_ = width;
         height_ = height;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -243,8 +245,115 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
-        SDL_GL_SetSwapInterval(0);
-        if (!MakeProgram()) {
+        SDL_GL_SetSwapInterval(swapInterval);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glGenRenderbuffers(2, renderbuffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  renderbuffers_[1]);
+        glViewport(0, 0, width, height);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    // The framebuffer bound and cleared to black.
+    void Clear() {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The blit to the window, the swap, and one pixel read back, which
+    // waits until the frame is really drawn.
+    std::uint32_t Present() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(window_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        std::uint32_t pixel = 0;
+        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+        return pixel;
+    }
+
+    // The framebuffer as 0xAARRGGBB, top row first.
+    std::vector<std::uint32_t> Picture() {
+        const auto row = static_cast<std::size_t>(width_);
+        const auto rows = static_cast<std::size_t>(height_);
+        std::vector<std::uint32_t> bottomUp(row * rows);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+        std::vector<std::uint32_t> picture(bottomUp.size());
+        for (std::size_t y = 0; y < rows; ++y) {
+            std::memcpy(&picture[y * row], &bottomUp[(rows - 1 - y) * row], row * sizeof(std::uint32_t));
+        }
+        return picture;
+    }
+
+    bool HasContext() const { return context_ != nullptr; }
+
+    ~BareGlWindow() {
+        if (context_ != nullptr) {
+            glDeleteFramebuffers(1, &framebuffer_);
+            glDeleteRenderbuffers(2, renderbuffers_);
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+        }
+        if (videoStarted_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GLuint framebuffer_ = 0;
+    GLuint renderbuffers_[2] = {};
+};
+
+// A linked program of the two sources; 0 when it does not compile or link.
+inline GLuint BareGlProgram(const char* vertexSource, const char* fragmentSource) {
+    const auto compile = [](GLenum kind, const char* source) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+class BareGlReplay {
+public:
+    BareGlReplay() = default;
+    BareGlReplay(const BareGlReplay&) = delete;
+    BareGlReplay& operator=(const BareGlReplay&) = delete;
+
+    // Its own hidden window and GL 3.3 core context; false when either fails.
+    bool Start(const BareFrame& frame, std::int32_t width, std::int32_t height) {
+        if (!window_.Start(width, height, 0) || !MakeProgram()) {
             return false;
         }
         glGenVertexArrays(1, &vertexArray_);
@@ -276,28 +385,15 @@ public:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }
         draws_ = frame.draws;
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glGenRenderbuffers(2, renderbuffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  renderbuffers_[1]);
         glUseProgram(program_);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        return true;
     }
 
     // One frame: clear, every draw (a state or texture sent only when it
     // changes), the blit to the window, the swap, one pixel read back.
-    void Frame() {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    std::uint32_t Frame() {
         glDepthMask(GL_TRUE);
-        glViewport(0, 0, width_, height_);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window_.Clear();
         const BareDrawState* last = nullptr;
         GLuint boundTexture = 0;
         for (const BareDraw& draw : draws_) {
@@ -318,58 +414,24 @@ public:
                                          static_cast<GLint>(draw.firstVertex));
             }
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        SDL_GL_SwapWindow(window_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        std::uint32_t pixel = 0;
-        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
-        lastPixel_ = pixel;
+        return window_.Present();
     }
 
     // The frame drawn last as 0xAARRGGBB, top row first.
-    std::vector<std::uint32_t> Picture() {
-        std::vector<std::uint32_t> rows(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<std::uint32_t> flipped(rows.size());
-        const auto row = static_cast<std::size_t>(width_);
-        for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-            std::memcpy(&flipped[y * row], &rows[(static_cast<std::size_t>(height_) - 1 - y) * row],
-                        row * sizeof(std::uint32_t));
-        }
-        return flipped;
-    }
+    std::vector<std::uint32_t> Picture() { return window_.Picture(); }
 
     ~BareGlReplay() {
-        if (context_ != nullptr) {
-            glDeleteFramebuffers(1, &framebuffer_);
-            glDeleteRenderbuffers(2, renderbuffers_);
+        if (window_.HasContext()) {
             glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
             glDeleteBuffers(2, buffers_);
             glDeleteVertexArrays(1, &vertexArray_);
             glDeleteProgram(program_);
-            SDL_GL_DeleteContext(context_);
-        }
-        if (window_ != nullptr) {
-            SDL_DestroyWindow(window_);
-        }
-        if (videoStarted_) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
 
 private:
-    static GLuint Compile(GLenum kind, const char* source) {
-        const GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        return shader;
-    }
-
     bool MakeProgram() {
-        const char* vertexSource = R"(#version 330 core
+        program_ = BareGlProgram(R"(#version 330 core
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
@@ -379,24 +441,14 @@ void main() {
     gl_Position = position;
     vColour = colour;
     vUv = uv;
-})";
-        const char* fragmentSource = R"(#version 330 core
+})",
+                                 R"(#version 330 core
 in vec4 vColour;
 in vec2 vUv;
 uniform sampler2D tex;
 out vec4 colour;
-void main() { colour = texture(tex, vUv) * vColour; })";
-        program_ = glCreateProgram();
-        const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
-        const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
-        glAttachShader(program_, vertex);
-        glAttachShader(program_, fragment);
-        glLinkProgram(program_);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-        return linked == GL_TRUE;
+void main() { colour = texture(tex, vUv) * vColour; })");
+        return program_ != 0;
     }
 
     static void Switch(GLenum capability, bool on) {
@@ -438,19 +490,12 @@ void main() { colour = texture(tex, vUv) * vColour; })";
         }
     }
 
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    bool videoStarted_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    BareGlWindow window_;
     GLuint program_ = 0;
     GLuint vertexArray_ = 0;
     GLuint buffers_[2] = {};
-    GLuint framebuffer_ = 0;
-    GLuint renderbuffers_[2] = {};
     std::vector<GLuint> textures_;
     std::vector<BareDraw> draws_;
-    std::uint32_t lastPixel_ = 0;
 };
 
 }  // namespace benchsupport

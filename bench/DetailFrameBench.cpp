@@ -286,11 +286,11 @@ void BM_DetailFrameBareGl(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < kWarmFrames; ++i) {
-        bare.Frame();
+        benchmark::DoNotOptimize(bare.Frame());
     }
     for (auto _ : state) {
         const double start = ThreadSeconds();
-        bare.Frame();
+        benchmark::DoNotOptimize(bare.Frame());
         state.SetIterationTime(ThreadSeconds() - start);
     }
     state.counters["draws"] = static_cast<double>(frame->draws.size());
