@@ -201,6 +201,9 @@ private:
 
 // The first frames compile the driver's shaders and fill the caches.
 constexpr int kWarmFrames = 4;
+// A fixed count, so that a repetition builds the scene once (the library
+// would build it again for each count it tries).
+constexpr int kFrames = 300;
 
 void SavePicture(const char* suffix, const std::vector<std::uint32_t>& pixels) {
     if (const char* stem = std::getenv("HM_BENCH_PICTURE")) {
@@ -242,7 +245,7 @@ void BM_DetailFrameGl(benchmark::State& state) {
         SavePicture("client", gl.ReadBackBuffer(platform::RECT{0, 0, kWidth, kHeight}));
     }
 }
-BENCHMARK(BM_DetailFrameGl)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DetailFrameGl)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One frame of the scene, captured once per process (its display is gone
 // before the bare program opens its window).
@@ -302,6 +305,6 @@ void BM_DetailFrameBareGl(benchmark::State& state) {
         SavePicture("bare", bare.Picture());
     }
 }
-BENCHMARK(BM_DetailFrameBareGl)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DetailFrameBareGl)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
