@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareGlReplay.h"
 #include "bench/BenchGlDisplay.h"
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
@@ -119,32 +120,15 @@ std::vector<client::ScreenVertex> SceneVertices(int quads, int textLines) {
     return vertices;
 }
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 // The same vertices from one buffer in one call: pre-transformed positions
 // with Direct3D 9's pixel centres, one texture modulated by the colour,
 // blended, into a framebuffer object shown like the engine's.
 struct BareGl {
     bool Start(const std::vector<client::ScreenVertex>& vertices) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!window.Start(kWidth, kHeight, 1)) {
             return false;
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-        if (context == nullptr) {
-            return false;
-        }
-        SDL_GL_SetSwapInterval(1);
-        const char* vertexSource = R"(#version 330 core
+        program = benchsupport::BareGlProgram(R"(#version 330 core
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
@@ -155,20 +139,14 @@ void main() {
     gl_Position = vec4(pixel.x / 512.0 - 1.0, 1.0 - pixel.y / 384.0, 0.0, 1.0);
     vColour = colour.bgra;
     vUv = uv;
-})";
-        const char* fragmentSource = R"(#version 330 core
+})",
+                                              R"(#version 330 core
 in vec4 vColour;
 in vec2 vUv;
 uniform sampler2D tex;
 out vec4 colour;
-void main() { colour = texture(tex, vUv) * vColour; })";
-        program = glCreateProgram();
-        glAttachShader(program, Compile(GL_VERTEX_SHADER, vertexSource));
-        glAttachShader(program, Compile(GL_FRAGMENT_SHADER, fragmentSource));
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) {
+void main() { colour = texture(tex, vUv) * vColour; })");
+        if (program == 0) {
             return false;
         }
         glGenVertexArrays(1, &vao);
@@ -192,63 +170,32 @@ void main() { colour = texture(tex, vUv) * vColour; })";
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  renderbuffers[1]);
-        glViewport(0, 0, kWidth, kHeight);
         glUseProgram(program);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        return true;
     }
 
     void Frame() {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window.Clear();
         glDrawArrays(GL_TRIANGLES, 0, count);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        SDL_GL_SwapWindow(window);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        std::uint32_t pixel = 0;
-        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
-        benchmark::DoNotOptimize(pixel);
+        benchmark::DoNotOptimize(window.Present());
     }
 
     ~BareGl() {
-        if (context != nullptr) {
-            glDeleteFramebuffers(1, &framebuffer);
-            glDeleteRenderbuffers(2, renderbuffers);
+        if (window.HasContext()) {
             glDeleteTextures(1, &texture);
             glDeleteBuffers(1, &buffer);
             glDeleteVertexArrays(1, &vao);
             glDeleteProgram(program);
-            SDL_GL_DeleteContext(context);
         }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    benchsupport::BareGlWindow window;
     GLuint program = 0;
     GLuint vao = 0;
     GLuint buffer = 0;
     GLuint texture = 0;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {};
     GLsizei count = 0;
 };
 

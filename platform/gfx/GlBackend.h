@@ -23,6 +23,9 @@ struct GlBackendConfig {
     std::int32_t lostPolls = 1;
     // Reported as the available texture memory when the driver does not tell.
     std::uint32_t textureMemoryMegabytes = 256;
+    // Programs are linked with gl_Position as a transform-feedback output, so
+    // that a draw observer can read back where a draw's vertices land.
+    bool clipPositionsOut = false;
 };
 
 // The backend's Direct3DCreate9. Null when the version is below 31, when

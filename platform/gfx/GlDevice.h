@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,24 @@
 struct SDL_Cursor;
 
 namespace platform {
+
+// A draw as the device is about to send it, for the benchmarks that capture
+// a frame. When the observer runs, the draw's program, states, textures and
+// vertex input are bound; it may draw on its own (the vertex input reads
+// `first` onwards) but leaves the GL state as it found it.
+struct GlDrawSeen {
+    std::uint32_t mode = 0;  // GL primitive
+    std::int32_t first = 0;  // first vertex the draw may read, in the bound vertex input
+    std::uint32_t vertexCount = 0;
+    const std::uint8_t* vertices = nullptr;  // vertexCount vertices from `first`, `stride` apart
+    std::uint32_t stride = 0;
+    GlVertexLayout layout;
+    const std::uint8_t* indices = nullptr;  // null: the vertices in order
+    std::uint32_t indexSize = 0;            // 2 or 4
+    std::uint32_t indexCount = 0;
+    std::uint32_t indexBase = 0;  // an index minus this counts from `first`
+    std::uint32_t texture = 0;    // GL name of the 2D texture on stage 0
+};
 
 // The OpenGL device. Its operations are split over GlDevice*.cpp by interface:
 // presentation and queries, states, drawing, objects.
@@ -144,6 +163,10 @@ public:
     void EndEffectProgram();
     // glUseProgram unless `program` is the one bound.
     void BindProgram(std::uint32_t program);
+    // Sees every draw from now on (empty: none).
+    void SetDrawObserver(std::function<void(const GlDrawSeen&)> observer) {
+        drawObserver_ = std::move(observer);
+    }
 
 private:
     struct StreamBinding {
@@ -222,6 +245,9 @@ private:
     std::array<std::uint32_t, kGlStageUnits * 2> boundNames_{};
     std::uint32_t cubeStages_ = 0;
     std::uint64_t namesDeletedSeen_ = 0;
+
+    std::function<void(const GlDrawSeen&)> drawObserver_;
+    void Show(GlDrawSeen seen) const;
 
     std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
     bool cursorVisible_ = false;

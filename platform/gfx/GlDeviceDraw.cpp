@@ -263,7 +263,8 @@ void GlDevice::ChooseVariant() {
     auto found = variants_.find(key);
     if (found == variants_.end()) {
         std::string error;
-        std::unique_ptr<GlShader> made = GlShader::Create(error, GlFixedFunction::VariantConstants(key));
+        std::unique_ptr<GlShader> made =
+            GlShader::Create(error, GlFixedFunction::VariantConstants(key), core_->config().clipPositionsOut);
         if (!made) {
             core_->logger().Log(kGfxNotImplemented, 0, "fixed-function variant: " + error);
         } else {
@@ -331,6 +332,27 @@ void GlDevice::PrepareDraw() {
     samplersDirty_ = 0;
 }
 
+namespace {
+
+GlDrawSeen Seen(std::uint32_t mode, std::int32_t first, std::uint32_t vertexCount,
+                const std::uint8_t* vertices, std::uint32_t stride) {
+    GlDrawSeen seen;
+    seen.mode = mode;
+    seen.first = first;
+    seen.vertexCount = vertexCount;
+    seen.vertices = vertices;
+    seen.stride = stride;
+    return seen;
+}
+
+}  // namespace
+
+void GlDevice::Show(GlDrawSeen seen) const {
+    seen.layout = layout_;
+    seen.texture = boundNames_[0];
+    drawObserver_(seen);
+}
+
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex,
                                 std::uint32_t primitiveCount) {
     auto entry = core_->Enter(CallClass::Draw, "DrawPrimitive");
@@ -355,6 +377,13 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex
     PrepareDraw();
     core_->counters().vertexBytesDrawn += vertices * stream.stride;
     input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
+    if (drawObserver_) {
+        Show(Seen(PrimitiveMode(type), static_cast<std::int32_t>(startVertex),
+                  static_cast<std::uint32_t>(vertices),
+                  stream.object->storage().bytes().data() + stream.offset +
+                      std::size_t{startVertex} * stream.stride,
+                  stream.stride));
+    }
     glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
     return D3D_OK;
 }
@@ -403,6 +432,17 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
     core_->counters().vertexBytesDrawn += std::uint64_t{numVertices} * stream.stride;
     input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
     input_.BindIndices(indexObject_->storage().name());
+    if (drawObserver_) {
+        GlDrawSeen seen = Seen(PrimitiveMode(type), static_cast<std::int32_t>(first), numVertices,
+                               stream.object->storage().bytes().data() + stream.offset +
+                                   static_cast<std::size_t>(first) * stream.stride,
+                               stream.stride);
+        seen.indices = indexBytes.data() + std::size_t{startIndex} * indexSize;
+        seen.indexSize = static_cast<std::uint32_t>(indexSize);
+        seen.indexCount = static_cast<std::uint32_t>(indexCount);
+        seen.indexBase = minVertexIndex;
+        Show(seen);
+    }
     glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indexCount),
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              At(std::size_t{startIndex} * indexSize), baseVertexIndex);
@@ -428,6 +468,10 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t primitive
         PrepareDraw();
         const std::size_t offset = input_.vertexStream().Append(vertexData, static_cast<std::size_t>(bytes));
         input_.Bind(input_.vertexStream().name(), offset, vertexStride, layout_);
+        if (drawObserver_) {
+            Show(Seen(PrimitiveMode(type), 0, static_cast<std::uint32_t>(vertices),
+                      static_cast<const std::uint8_t*>(vertexData), vertexStride));
+        }
         glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
     }
     // As in Direct3D 9, the user-pointer draw leaves stream 0 unbound.
@@ -469,6 +513,17 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t mi
         const std::size_t indexOffset =
             input_.indexStream().Append(indexData, static_cast<std::size_t>(indexCount * indexSize));
         input_.BindIndices(input_.indexStream().name());
+        if (drawObserver_) {
+            GlDrawSeen seen = Seen(
+                PrimitiveMode(type), static_cast<std::int32_t>(minVertexIndex), numVertices,
+                static_cast<const std::uint8_t*>(vertexData) + std::size_t{minVertexIndex} * vertexStride,
+                vertexStride);
+            seen.indices = static_cast<const std::uint8_t*>(indexData);
+            seen.indexSize = static_cast<std::uint32_t>(indexSize);
+            seen.indexCount = static_cast<std::uint32_t>(indexCount);
+            seen.indexBase = minVertexIndex;
+            Show(seen);
+        }
         glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(indexCount),
                        indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, At(indexOffset));
     }

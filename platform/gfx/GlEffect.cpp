@@ -262,6 +262,9 @@ std::uint32_t GlDevice::MakeEffectProgram(const std::string& vertex, const std::
         glAttachShader(program, vs);
         glAttachShader(program, fs);
         glBindFragDataLocation(program, 0, "hm_Colour");
+        if (core_->config().clipPositionsOut) {
+            GlShader::CaptureClipPositions(program);
+        }
         glLinkProgram(program);
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);

@@ -77,7 +77,13 @@ std::string Specialise(const char* source, const std::map<std::string, std::stri
 
 }  // namespace
 
-std::unique_ptr<GlShader> GlShader::Create(std::string& error, const std::string& constants) {
+void GlShader::CaptureClipPositions(std::uint32_t program) {
+    const char* const outputs[] = {"gl_Position"};
+    glTransformFeedbackVaryings(program, 1, outputs, GL_INTERLEAVED_ATTRIBS);
+}
+
+std::unique_ptr<GlShader> GlShader::Create(std::string& error, const std::string& constants,
+                                           bool clipPositionsOut) {
     std::map<std::string, std::string> table;
     std::istringstream lines(constants);
     for (std::string line; std::getline(lines, line);) {
@@ -102,6 +108,9 @@ std::unique_ptr<GlShader> GlShader::Create(std::string& error, const std::string
     glAttachShader(shader->program_, vertex);
     glAttachShader(shader->program_, fragment);
     glBindFragDataLocation(shader->program_, 0, "fragColour");
+    if (clipPositionsOut) {
+        CaptureClipPositions(shader->program_);
+    }
     glLinkProgram(shader->program_);
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -86,7 +86,11 @@ public:
     // Null with `error` holding the compiler's or linker's log. `constants`
     // ("name=GLSL value" lines) turns those uniforms into constants: a
     // variant for one state combination, which the compiler can fold.
-    static std::unique_ptr<GlShader> Create(std::string& error, const std::string& constants = {});
+    // `clipPositionsOut`: gl_Position is a transform-feedback output.
+    static std::unique_ptr<GlShader> Create(std::string& error, const std::string& constants = {},
+                                            bool clipPositionsOut = false);
+    // Before linking: gl_Position becomes the program's transform-feedback output.
+    static void CaptureClipPositions(std::uint32_t program);
     ~GlShader();
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;

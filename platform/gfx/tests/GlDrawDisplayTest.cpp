@@ -774,6 +774,87 @@ TEST_F(GlDrawTest, EffectDrawsInARowSwitchToTheirProgramOnceAndBackAtTheNextFixe
     EXPECT_TRUE(RegionIs(picture, RECT{32, 64, 48, 80}, 0xFF0000FFu, 0));
 }
 
+// A frame capture replays what the observer hands it: for every kind of draw,
+// the vertices from `first` must be those the draw reads, and each index
+// minus `indexBase` must name, from there, the vertex GL draws for it.
+TEST_F(GlDrawTest, TheDrawObserverSeesTheVerticesEachIndexNames) {
+    // Vertex i carries i in its colour, so a vertex names itself.
+    std::array<ScreenVertex, 12> numbered{};
+    for (std::uint32_t i = 0; i < numbered.size(); ++i) {
+        numbered[i] = ScreenVertex{static_cast<float>(i), 0.0f, 0.0f, 1.0f, 0xFF000000u | i, 0.0f, 0.0f};
+    }
+    std::shared_ptr<Direct3DVertexBuffer9> vertices;
+    ASSERT_EQ(D3D_OK, device().CreateVertexBuffer(sizeof(numbered), D3DUSAGE_WRITEONLY, kScreenFvf,
+                                                  D3DPOOL_MANAGED, vertices));
+    void* data = nullptr;
+    ASSERT_EQ(D3D_OK, vertices->Lock(0, 0, &data, 0));
+    std::memcpy(data, numbered.data(), sizeof(numbered));
+    ASSERT_EQ(D3D_OK, vertices->Unlock());
+    std::shared_ptr<Direct3DIndexBuffer9> indices;
+    ASSERT_EQ(D3D_OK, device().CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                                 indices));
+    ASSERT_EQ(D3D_OK, indices->Lock(0, 0, &data, 0));
+    const std::uint16_t list16[] = {0, 1, 2, 0, 0, 0, 3, 4, 5, 5, 4, 6};
+    std::memcpy(data, list16, sizeof(list16));
+    ASSERT_EQ(D3D_OK, indices->Unlock());
+    const std::uint32_t list32[] = {1, 2, 3, 3, 2, 4};
+
+    GlDevice* gl = GlDevice::From(device());
+    ASSERT_NE(gl, nullptr);
+    struct Seen {
+        std::int32_t first = -1;
+        std::vector<std::uint32_t> read;  // the vertex each index (or each place in order) reads
+    };
+    std::vector<Seen> seen;
+    gl->SetDrawObserver([&seen](const GlDrawSeen& draw) {
+        const auto vertexAt = [&draw](std::uint32_t place) {
+            std::uint32_t colour = 0;
+            std::memcpy(&colour, draw.vertices + std::size_t{place} * draw.stride + draw.layout.diffuse, 4);
+            return colour & 0xFFFFFFu;
+        };
+        Seen one;
+        one.first = draw.first;
+        for (std::uint32_t i = 0; i < (draw.indices != nullptr ? draw.indexCount : draw.vertexCount); ++i) {
+            std::uint32_t place = i;
+            if (draw.indices != nullptr) {
+                place = 0;
+                std::memcpy(&place, draw.indices + std::size_t{i} * draw.indexSize, draw.indexSize);
+                place -= draw.indexBase;
+            }
+            one.read.push_back(place < draw.vertexCount ? vertexAt(place) : 0xFFFFFFFFu);
+        }
+        seen.push_back(one);
+    });
+    Begin();
+    ASSERT_EQ(D3D_OK, device().SetStreamSource(0, vertices, 0, sizeof(ScreenVertex)));
+    ASSERT_EQ(D3D_OK, device().SetIndices(indices));
+    ASSERT_EQ(D3D_OK, device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2));
+    // Base vertex 2 and indices 3 to 6 from the seventh: vertices 5 to 8.
+    ASSERT_EQ(D3D_OK, device().DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 3, 4, 6, 2));
+    ASSERT_EQ(D3D_OK,
+              device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, numbered.data() + 7, sizeof(ScreenVertex)));
+    // Indices 1 to 4 into the user's vertices from the third.
+    ASSERT_EQ(D3D_OK, device().DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 4, 2, list32, D3DFMT_INDEX32,
+                                                      numbered.data() + 2, sizeof(ScreenVertex)));
+    // The user-pointer draws unbound the stream; the observer, once removed, sees nothing.
+    gl->SetDrawObserver({});
+    ASSERT_EQ(D3D_OK, device().SetStreamSource(0, vertices, 0, sizeof(ScreenVertex)));
+    ASSERT_EQ(D3D_OK, device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+    Finish();
+
+    const Seen expected[] = {
+        {4, {4, 5, 6, 7}},
+        {5, {5, 6, 7, 7, 6, 8}},
+        {0, {7, 8, 9, 10}},
+        {1, {3, 4, 5, 5, 4, 6}},
+    };
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_EQ(seen[i].read, expected[i].read) << i;
+    }
+}
+
 TEST_F(GlDrawTest, UserPointerDrawsUnbindStreamAndIndices) {
     std::shared_ptr<Direct3DVertexBuffer9> vertices;
     ASSERT_EQ(D3D_OK, device().CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, kScreenFvf, D3DPOOL_MANAGED,
