@@ -535,7 +535,7 @@ void PieConstructionManager::SetExpanded(bool expanded) {
 }
 
 bool PieConstructionManager::IsPointerOver() const {
-    return pointerOver_ || (dialog_ && dialog_->IsVisible() && dialog_->IsPointerInside());
+    return IsPointerInside() || (dialog_ && dialog_->IsVisible() && dialog_->IsPointerInside());
 }
 
 std::int32_t PieConstructionManager::SpeedFactor() const {
@@ -555,7 +555,7 @@ void PieConstructionManager::Show(bool show) {
     selected_ = -1;
     selectedOccupied_ = false;
     SetVisible(false);
-    pointerOver_ = false;
+    ForgetPointer();
     if (dialog_) {
         dialog_->Show(false);
     }
@@ -910,16 +910,6 @@ void PieConstructionManager::Draw(ClipRect clip) {
     } else {
         SetOpacity(1.0f);
     }
-}
-
-bool PieConstructionManager::OnMouseEnter(MouseEvent event) {
-    pointerOver_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool PieConstructionManager::OnMouseLeave(MouseEvent event) {
-    pointerOver_ = false;
-    return WidgetContainer::OnMouseLeave(event);
 }
 
 }  // namespace client

@@ -144,8 +144,6 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
     void OnUnchecked(CheckBox* box) override;
     void OnChecked(CheckBox* box) override;
@@ -219,7 +217,6 @@ private:
     std::unique_ptr<ScrollBar> optionsBar_;
     std::vector<std::unique_ptr<PieConstructionRow>> queueRows_;
     std::vector<std::unique_ptr<ConstructionOptionRow>> optionRows_;
-    bool pointerOver_ = false;
     float opacity_ = 1.0f;
 };
 

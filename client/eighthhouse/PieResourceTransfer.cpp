@@ -314,13 +314,8 @@ void PieResourceTransfer::ShowFor(std::uint32_t resources, std::int32_t x, std::
 
 void PieResourceTransfer::Hide() {
     SetVisible(false);
-    pointerOver_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        if (ComponentManager* manager = GetComponentManager()) {
-            manager->ReleaseCapture(this);
-        }
-    }
+    ForgetPointer();
+    drag_.End(*this);
 }
 
 float PieResourceTransfer::Amount() const {
@@ -407,7 +402,7 @@ void PieResourceTransfer::Draw(ClipRect clip) {
     if (!IsVisible()) {
         return;
     }
-    if (pointerOver_) {
+    if (IsPointerInside()) {
         fadeTimer_.Restart();
     }
     if (selector_->Amount() != lastAmount_) {
@@ -425,55 +420,25 @@ void PieResourceTransfer::Draw(ClipRect clip) {
     }
 }
 
-bool PieResourceTransfer::OnMouseEnter(MouseEvent event) {
-    pointerOver_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool PieResourceTransfer::OnMouseLeave(MouseEvent event) {
-    pointerOver_ = false;
-    return WidgetContainer::OnMouseLeave(event);
-}
-
 bool PieResourceTransfer::OnLeftButtonDown(MouseEvent event) {
     if (WidgetContainer::OnLeftButtonDown(event)) {
         return true;
     }
-    dragging_ = true;
-    dragX_ = event.x;
-    dragY_ = event.y;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->SetCapture(this);
-    }
+    drag_.Begin(*this, event);
     return true;
 }
 
 bool PieResourceTransfer::OnMouseMoved(MouseEvent event) {
-    if (WidgetContainer::OnMouseMoved(event) || !dragging_) {
+    if (WidgetContainer::OnMouseMoved(event) || !drag_.IsDragging()) {
         return true;
     }
-    std::int32_t x = GetOffsetX() + event.x - dragX_;
-    std::int32_t y = GetOffsetY() + event.y - dragY_;
-    dragX_ = event.x;
-    dragY_ = event.y;
-    if (const ComponentManager* screen = GetComponentManager()) {
-        x = std::min(x, screen->GetWidth() - GetWidth() - 1);
-        y = std::min(y, screen->GetHeight() - GetHeight() - 1);
-    }
-    SetOffset(std::max(x, 0), std::max(y, 0));
+    MoveKeptInside(*this, drag_.Follow(event), ScreenBoundOrNone());
     return true;
 }
 
 bool PieResourceTransfer::OnLeftButtonUp(MouseEvent event) {
     const bool childTook = WidgetContainer::OnLeftButtonUp(event);
-    if (!dragging_) {
-        return childTook;
-    }
-    dragging_ = false;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->ReleaseCapture(this);
-    }
-    return true;
+    return drag_.End(*this) || childTook;
 }
 
 void PieResourceTransfer::OnButtonClicked(Button* button) {

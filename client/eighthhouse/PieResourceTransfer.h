@@ -9,6 +9,7 @@
 #include "client/ui/CheckBox.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/ui/WidgetDrag.h"
 #include "core/Stopwatch.h"
 
 namespace client {
@@ -88,7 +89,7 @@ public:
     void ShowFor(std::uint32_t resources, std::int32_t x, std::int32_t y) override;
     void Hide() override;
     bool IsShown() const override { return IsVisible(); }
-    bool IsPointerOver() const override { return pointerOver_; }
+    bool IsPointerOver() const override { return IsPointerInside(); }
     float Amount() const override;
     std::int32_t FirstChosenResource() const override;
     std::uint32_t ChosenResources() const override;
@@ -100,8 +101,6 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     bool OnMouseMoved(MouseEvent event) override;
     bool OnLeftButtonDown(MouseEvent event) override;
     bool OnLeftButtonUp(MouseEvent event) override;
@@ -144,11 +143,8 @@ private:
     std::unique_ptr<Image> separatorBottom_;
     std::unique_ptr<TransferAmountSelector> selector_;
     std::unique_ptr<EighthHouseButton> prompt_;
-    bool pointerOver_ = false;
     float opacity_ = 1.0f;
-    std::int32_t dragX_ = 0;
-    std::int32_t dragY_ = 0;
-    bool dragging_ = false;
+    DragTracker drag_;
 };
 
 }  // namespace client

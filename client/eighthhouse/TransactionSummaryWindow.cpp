@@ -196,7 +196,7 @@ void TransactionSummaryWindow::SetShown(bool show) {
 
 void TransactionSummaryWindow::Draw(ClipRect clip) {
     WidgetContainer::Draw(clip);
-    if (hovered_) {
+    if (IsPointerInside()) {
         visibleClock_.Restart();
     }
     const double seconds = visibleClock_.Seconds();
@@ -210,16 +210,6 @@ void TransactionSummaryWindow::Draw(ClipRect clip) {
     } else {
         SetOpacity(1.0f);
     }
-}
-
-bool TransactionSummaryWindow::OnMouseEnter(MouseEvent event) {
-    hovered_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool TransactionSummaryWindow::OnMouseLeave(MouseEvent event) {
-    hovered_ = false;
-    return WidgetContainer::OnMouseLeave(event);
 }
 
 void TransactionSummaryWindow::OnButtonClicked(Button* button) {

@@ -45,15 +45,12 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
 
     virtual void SetShown(bool show);
     void Reset();
     void AddAmount(std::int32_t resource, std::int32_t unused, float tons, float price);
 
-    bool IsHovered() const { return hovered_; }
     float Opacity() const { return opacity_; }
     const AnsiText& GetTonsText(std::int32_t row) const {
         return *rows_[static_cast<std::size_t>(row)].tonsText;
@@ -82,7 +79,6 @@ private:
 
     void SetRowTexts(Row& row, std::string_view tons, std::string_view price, std::string_view cost);
 
-    bool hovered_ = false;
     float opacity_ = 1.0f;
     std::unique_ptr<EighthHouseButton> frame_;
     std::unique_ptr<SummaryHeaderBar> topHeader_;

@@ -119,16 +119,6 @@ void IslandCloseUpPanel::Show(bool shown) {
     SetVisible(shown);
 }
 
-bool IslandCloseUpPanel::OnMouseEnter(MouseEvent event) {
-    hovered_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool IslandCloseUpPanel::OnMouseLeave(MouseEvent event) {
-    hovered_ = false;
-    return WidgetContainer::OnMouseLeave(event);
-}
-
 void IslandCloseUpPanel::Draw(ClipRect clip) {
     pickedIsland_ = -1;
     pickedObject_ = AgentId{0, AgentId::kNone};
@@ -181,7 +171,7 @@ void IslandCloseUpPanel::DrawSquare(const Vector3& target) {
 
     std::int32_t pointerX = -1;
     std::int32_t pointerY = -1;
-    if (hovered_) {
+    if (IsPointerInside()) {
         if (const ComponentManager* manager = GetComponentManager()) {
             pointerX = manager->GetMouseX();
             pointerY = manager->GetMouseY();

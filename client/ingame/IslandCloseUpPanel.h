@@ -51,8 +51,6 @@ public:
     void Show(bool shown);
 
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
 
     std::int32_t GetMode() const { return mode_; }
     std::int32_t SquareIndex() const { return square_; }
@@ -60,7 +58,6 @@ public:
     AgentId Agent() const { return agent_; }
     std::int32_t PickedIsland() const { return pickedIsland_; }
     AgentId PickedObject() const { return pickedObject_; }
-    bool IsHovered() const { return hovered_; }
     const WideText& Hint() const { return *hint_; }
 
 private:
@@ -72,7 +69,6 @@ private:
     MeshViewHost* view_;
     CloseUpCanvas* canvas_;
     std::unique_ptr<WideText> hint_;
-    bool hovered_ = false;
     std::int32_t mode_ = kNothing;
     std::int32_t square_ = -1;
     std::int32_t island_ = -1;

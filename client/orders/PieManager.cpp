@@ -465,7 +465,7 @@ bool PieManager::IsMouseOverMenu() const {
 
 bool PieManager::IsPointerOverPanels() const {
     const auto over = [](const SimpleTextEditDialogs* dialog) {
-        return Shown(dialog) && dialog->HasPointer();
+        return Shown(dialog) && dialog->IsPointerInside();
     };
     return (constructionPanel_->IsShown() && constructionPanel_->IsPointerOver()) ||
            (transferPanel_->IsShown() && transferPanel_->IsPointerOver()) || over(renameDialog_.get()) ||

@@ -253,16 +253,6 @@ bool BaseHelpWindow::OnMouseOver(MouseEvent event) {
     return Window::OnMouseOver(event);
 }
 
-bool BaseHelpWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return Window::OnMouseEnter(event);
-}
-
-bool BaseHelpWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return Window::OnMouseLeave(event);
-}
-
 bool BaseHelpWindow::OnLeftClick(MouseEvent event) {
     if (Widget::OnLeftClick(event)) {
         return true;

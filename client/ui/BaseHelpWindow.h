@@ -59,13 +59,10 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
     bool OnMouseOver(MouseEvent event) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     bool OnLeftClick(MouseEvent event) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
 
-    bool IsPointerInside() const { return pointerInside_; }
     const std::string& GetPageText() const { return pageText_; }
     const HelpTokens& GetTokens() const { return tokens_; }
     const HelpTextRun* GetHoveredLink() const { return hoveredLink_; }
@@ -100,7 +97,6 @@ private:
     HelpTextRun* hoveredLink_ = nullptr;
     std::int32_t mouseX_ = 0;
     std::int32_t mouseY_ = 0;
-    bool pointerInside_ = false;
     bool layoutNeeded_ = true;
     std::int32_t bottomMargin_ = 0;
 };

@@ -96,11 +96,7 @@ ConfirmDialog::ConfirmDialog() {
 }
 
 ConfirmDialog::~ConfirmDialog() {
-    if (dragging_) {
-        if (ComponentManager* manager = GetComponentManager()) {
-            manager->ReleaseCapture(this);
-        }
-    }
+    drag_.End(*this);
     UnbindHotKeys();
     for (Widget* part : {static_cast<Widget*>(background_.get()), static_cast<Widget*>(titleStrip_.get()),
                          static_cast<Widget*>(closeButton_.get()), static_cast<Widget*>(question_.get()),
@@ -196,64 +192,29 @@ void ConfirmDialog::OnButtonClicked(Button* button) {
     }
 }
 
-bool ConfirmDialog::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool ConfirmDialog::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return WidgetContainer::OnMouseLeave(event);
-}
-
 bool ConfirmDialog::OnLeftButtonDown(MouseEvent event) {
     if (WidgetContainer::OnLeftButtonDown(event)) {
         return true;
     }
-    dragging_ = true;
-    lastX_ = event.x;
-    lastY_ = event.y;
     if (ComponentManager* manager = GetComponentManager()) {
         manager->QueueBringToFront(this);
-        manager->SetCapture(this);
     }
+    drag_.Begin(*this, event);
     return true;
 }
 
 bool ConfirmDialog::OnMouseMoved(MouseEvent event) {
-    if (WidgetContainer::OnMouseMoved(event) || !dragging_) {
+    if (WidgetContainer::OnMouseMoved(event) || !drag_.IsDragging()) {
         return true;
     }
-    const std::int32_t dx = event.x - lastX_;
-    const std::int32_t dy = event.y - lastY_;
-    lastX_ = event.x;
-    lastY_ = event.y;
-    const ComponentManager* screen = GetComponentManager();
-    std::int32_t x = GetOffsetX() + dx;
-    std::int32_t y = GetOffsetY() + dy;
-    if (screen != nullptr) {
-        if (GetOffsetX() + GetWidth() + dx > screen->GetWidth() - 1) {
-            x = screen->GetWidth() - GetWidth() - 1;
-        }
-        if (GetOffsetY() + GetHeight() + dy > screen->GetHeight() - 1) {
-            y = screen->GetHeight() - GetHeight() - 1;
-        }
-    }
-    SetOffset(std::max(x, 0), std::max(y, 0));
+    MoveKeptInside(*this, drag_.Follow(event), ScreenBoundOrNone());
     return true;
 }
 
 bool ConfirmDialog::OnLeftButtonUp(MouseEvent event) {
     const bool childTook = WidgetContainer::OnLeftButtonUp(event);
     // A release always ends a drag, also over a button (buttons take every release).
-    if (!dragging_) {
-        return childTook;
-    }
-    dragging_ = false;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->ReleaseCapture(this);
-    }
-    return true;
+    return drag_.End(*this) || childTook;
 }
 
 }  // namespace client

@@ -6,6 +6,7 @@
 
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/ui/WidgetDrag.h"
 
 namespace client {
 
@@ -37,13 +38,10 @@ public:
     Button* GetNoButton() const { return noButton_.get(); }
     Button* GetCloseButton() const { return closeButton_.get(); }
     WideText* GetQuestion() const { return question_.get(); }
-    bool IsPointerInside() const { return pointerInside_; }
-    bool IsDragging() const { return dragging_; }
+    bool IsDragging() const { return drag_.IsDragging(); }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     bool OnMouseMoved(MouseEvent event) override;
     bool OnLeftButtonDown(MouseEvent event) override;
     bool OnLeftButtonUp(MouseEvent event) override;
@@ -56,10 +54,7 @@ private:
     std::int32_t SecondLineHeight() const;
     void UnbindHotKeys();
 
-    bool pointerInside_ = false;
-    std::int32_t lastX_ = 0;
-    std::int32_t lastY_ = 0;
-    bool dragging_ = false;
+    DragTracker drag_;
     std::unique_ptr<NinePieceFrame> background_;
     std::unique_ptr<NinePieceFrame> titleStrip_;
     std::unique_ptr<Button> closeButton_;

@@ -8,11 +8,7 @@ namespace client {
 DragBar::DragBar() = default;
 
 DragBar::~DragBar() {
-    if (dragging_) {
-        if (ComponentManager* manager = GetComponentManager()) {
-            manager->ReleaseCapture(this);
-        }
-    }
+    drag_.End(*this);
     RemoveChild(background_.get());
     RemoveChild(activeBackground_.get());
     RemoveChild(closeButton_.get());
@@ -65,28 +61,18 @@ bool DragBar::OnLeftButtonDown(MouseEvent event) {
     if (WidgetContainer::OnLeftButtonDown(event)) {
         return true;
     }
-    dragging_ = true;
-    lastX_ = event.x;
-    lastY_ = event.y;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->SetCapture(this);
-    }
+    drag_.Begin(*this, event);
     listeners_.ForEach(LifeToken(), [](DragBarListener& listener) { listener.OnDragStart(); });
     return true;
 }
 
 bool DragBar::OnMouseMoved(MouseEvent event) {
-    if (WidgetContainer::OnMouseMoved(event) || !dragging_) {
+    if (WidgetContainer::OnMouseMoved(event) || !drag_.IsDragging()) {
         return true;
     }
-    const std::int32_t dx = event.x - lastX_;
-    const std::int32_t dy = event.y - lastY_;
-    const std::weak_ptr<const bool> life = LifeToken();
-    listeners_.ForEach(life, [dx, dy](DragBarListener& listener) { listener.OnDragMove(dx, dy); });
-    if (!life.expired()) {
-        lastX_ = event.x;
-        lastY_ = event.y;
-    }
+    const DragStep step = drag_.Follow(event);
+    listeners_.ForEach(LifeToken(),
+                       [step](DragBarListener& listener) { listener.OnDragMove(step.dx, step.dy); });
     return true;
 }
 
@@ -94,14 +80,7 @@ bool DragBar::OnLeftButtonUp(MouseEvent event) {
     const bool childTook = WidgetContainer::OnLeftButtonUp(event);
     // A release always ends a drag, also over the close button (which takes
     // every release): otherwise the bar would keep the capture.
-    if (!dragging_) {
-        return childTook;
-    }
-    dragging_ = false;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->ReleaseCapture(this);
-    }
-    return true;
+    return drag_.End(*this) || childTook;
 }
 
 void DragBar::OnButtonClicked(Button* button) {

@@ -6,6 +6,7 @@
 #include "client/ui/ListenerList.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/ui/WidgetDrag.h"
 
 namespace client {
 
@@ -28,7 +29,7 @@ public:
     Button* GetCloseButton() const { return closeButton_.get(); }
     void AddListener(DragBarListener* listener) { listeners_.Add(listener); }
     void RemoveListener(DragBarListener* listener) { listeners_.Remove(listener); }
-    bool IsDragging() const { return dragging_; }
+    bool IsDragging() const { return drag_.IsDragging(); }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     bool OnMouseMoved(MouseEvent event) override;
@@ -43,9 +44,7 @@ private:
     std::unique_ptr<Widget> activeBackground_;
     std::unique_ptr<Button> closeButton_;
     ListenerList<DragBarListener> listeners_;
-    bool dragging_ = false;
-    std::int32_t lastX_ = -1;
-    std::int32_t lastY_ = -1;
+    DragTracker drag_;
 };
 
 }  // namespace client

@@ -395,16 +395,6 @@ void InteractiveTutorial::OnWindowCloseRequested(Window*) {
     }
 }
 
-bool InteractiveTutorial::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return Window::OnMouseEnter(event);
-}
-
-bool InteractiveTutorial::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return Window::OnMouseLeave(event);
-}
-
 bool InteractiveTutorial::OnLink(std::int32_t link, void* tutorial) {
     auto* self = static_cast<InteractiveTutorial*>(tutorial);
     if (self->bubble_ == nullptr) {

@@ -94,8 +94,6 @@ public:
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
     void OnButtonClicked(Button* button) override;
@@ -106,7 +104,6 @@ public:
     const std::vector<TutorialPopup>& GetPopups() const { return popups_; }
     const MarkupTokens& GetTokens() const { return tokens_; }
     std::int32_t GetHoveredPopup() const { return hoveredPopup_; }
-    bool IsPointerInside() const { return pointerInside_; }
     Button* GetNextButton() const { return nextButton_.get(); }
     Button* GetPreviousButton() const { return previousButton_.get(); }
     WideText* GetCaption() const { return caption_.get(); }
@@ -130,7 +127,6 @@ private:
     BubbleHelp* bubble_;
     HelpManager* help_;
     std::string pictureFolder_;
-    bool pointerInside_ = false;
     std::int32_t mouseX_ = 0;
     std::int32_t mouseY_ = 0;
     std::int32_t hoveredPopup_ = -1;

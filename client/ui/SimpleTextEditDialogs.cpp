@@ -46,11 +46,7 @@ SimpleTextEditDialogs::SimpleTextEditDialogs()
 }
 
 SimpleTextEditDialogs::~SimpleTextEditDialogs() {
-    if (dragging_) {
-        if (ComponentManager* manager = GetComponentManager()) {
-            manager->ReleaseCapture(this);
-        }
-    }
+    drag_.End(*this);
     for (Widget* part : {static_cast<Widget*>(outerFrame_.get()), static_cast<Widget*>(titleBand_.get()),
                          static_cast<Widget*>(closeButton_.get()), static_cast<Widget*>(title_.get()),
                          static_cast<Widget*>(field_.get()), static_cast<Widget*>(prompt_.get())}) {
@@ -129,62 +125,33 @@ void SimpleTextEditDialogs::OnButtonClicked(Button* button) {
     }
 }
 
-bool SimpleTextEditDialogs::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool SimpleTextEditDialogs::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return WidgetContainer::OnMouseLeave(event);
-}
-
 bool SimpleTextEditDialogs::OnLeftButtonDown(MouseEvent event) {
     if (WidgetContainer::OnLeftButtonDown(event)) {
         return true;
     }
-    dragging_ = true;
-    lastX_ = event.x;
-    lastY_ = event.y;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->SetCapture(this);
-    }
+    drag_.Begin(*this, event);
     return true;
 }
 
 bool SimpleTextEditDialogs::OnMouseMoved(MouseEvent event) {
-    if (WidgetContainer::OnMouseMoved(event) || !dragging_) {
+    if (WidgetContainer::OnMouseMoved(event) || !drag_.IsDragging()) {
         return true;
     }
-    const std::int32_t dx = event.x - lastX_;
-    const std::int32_t dy = event.y - lastY_;
-    lastX_ = event.x;
-    lastY_ = event.y;
-    std::int32_t x = GetOffsetX() + dx;
-    std::int32_t y = GetOffsetY() + dy;
-    if (const ComponentManager* desktop = GetComponentManager()) {
-        if (x + GetWidth() > desktop->GetWidth() - 1) {
-            x = desktop->GetWidth() - GetWidth() - 1;
-        }
-        if (y + GetHeight() > desktop->GetHeight()) {
-            y = desktop->GetHeight() - GetHeight() - 1;
-        }
-    }
-    SetOffset(std::max(x, 0), std::max(y, 0));
+    const DragStep step = drag_.Follow(event);
+    const DragBound bound = ScreenBoundOrNone();
+    const std::int32_t x = KeepInBound(GetOffsetX() + step.dx, GetWidth(), bound.width);
+    // Unlike the other dragged boxes, its bottom edge may rest on the desktop's
+    // last row; only a drag past that row puts it one row higher.
+    std::int32_t y = GetOffsetY() + step.dy;
+    y = y + GetHeight() == bound.height ? std::max(y, 0) : KeepInBound(y, GetHeight(), bound.height);
+    SetOffset(x, y);
     return true;
 }
 
 bool SimpleTextEditDialogs::OnLeftButtonUp(MouseEvent event) {
     const bool childTook = WidgetContainer::OnLeftButtonUp(event);
     // A release always ends a drag, also over a control that takes it.
-    if (!dragging_) {
-        return childTook;
-    }
-    dragging_ = false;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->ReleaseCapture(this);
-    }
-    return true;
+    return drag_.End(*this) || childTook;
 }
 
 }  // namespace client

@@ -7,6 +7,7 @@
 
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/ui/WidgetDrag.h"
 
 namespace client {
 
@@ -32,14 +33,10 @@ public:
     const std::string& GetAnsiText();
     void AddListener(TextFieldListener* listener);
     TextField& GetField() const { return *field_; }
-    bool IsDragging() const { return dragging_; }
-    // The pointer is over the box.
-    bool HasPointer() const { return pointerInside_; }
+    bool IsDragging() const { return drag_.IsDragging(); }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     bool OnMouseMoved(MouseEvent event) override;
     bool OnLeftButtonDown(MouseEvent event) override;
     bool OnLeftButtonUp(MouseEvent event) override;
@@ -55,10 +52,7 @@ private:
     std::unique_ptr<AnsiText> title_;
     std::unique_ptr<TextField> field_;
     std::unique_ptr<AnsiText> prompt_;
-    bool pointerInside_ = false;
-    bool dragging_ = false;
-    std::int32_t lastX_ = 0;
-    std::int32_t lastY_ = 0;
+    DragTracker drag_;
 };
 
 }  // namespace client

@@ -129,6 +129,7 @@ bool WidgetContainer::OnMouseOver(MouseEvent event) {
 }
 
 bool WidgetContainer::OnMouseEnter(MouseEvent event) {
+    pointerInside_ = true;
     Widget* under = ChildAt(event.x, event.y);
     if (under == nullptr) {
         return false;
@@ -138,6 +139,7 @@ bool WidgetContainer::OnMouseEnter(MouseEvent event) {
 }
 
 bool WidgetContainer::OnMouseLeave(MouseEvent event) {
+    pointerInside_ = false;
     if (hoveredChild_ != nullptr) {
         Widget* left = hoveredChild_;
         hoveredChild_ = nullptr;

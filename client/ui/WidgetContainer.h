@@ -12,6 +12,8 @@ namespace client {
 // them in list order clipped to it, passes mouse events to the child under the
 // pointer and tells children when the pointer enters and leaves them. The
 // children are not owned: whoever creates a child removes and deletes it.
+// It remembers whether the pointer is inside it, between its own enter and
+// leave; an override of those calls the container's to keep that true.
 class WidgetContainer : public Widget {
 public:
     WidgetContainer();
@@ -30,6 +32,7 @@ public:
     const std::vector<Widget*>& GetChildren() const { return children_; }
     Widget* GetHoveredChild() const { return hoveredChild_; }
     bool HasChild(const Widget* child) const;
+    bool IsPointerInside() const { return pointerInside_; }
 
     void Layout(std::int32_t parentX, std::int32_t parentY, std::int32_t parentWidth,
                 std::int32_t parentHeight) override;
@@ -59,10 +62,13 @@ public:
 protected:
     // Draws the children with the clip rectangle cut to this container.
     void DrawChildren(ClipRect clip);
+    // A container hidden under the pointer hears no leave: its owner forgets it.
+    void ForgetPointer() { pointerInside_ = false; }
 
 private:
     std::vector<Widget*> children_;
     Widget* hoveredChild_ = nullptr;
+    bool pointerInside_ = false;
     bool layoutDirty_ = true;
     // The rectangle (x, y, width, height) the children were last laid out in.
     std::array<std::int32_t, 4> laidOutIn_{};

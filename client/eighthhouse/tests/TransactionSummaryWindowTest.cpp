@@ -93,14 +93,14 @@ TEST_F(TransactionSummaryTest, APointerRestingOnItKeepsItAndTheCloseButtonHidesI
     const std::int32_t x = summary.GetAbsoluteX() + 20;
     const std::int32_t y = summary.GetAbsoluteY() + 100;
     Frame(x, y);
-    EXPECT_TRUE(summary.IsHovered());
+    EXPECT_TRUE(summary.IsPointerInside());
     for (int i = 0; i < 4; ++i) {
         Wait(10000);
     }
     EXPECT_TRUE(summary.IsVisible());
     EXPECT_FLOAT_EQ(summary.Opacity(), 1.0f);
     Frame(5, 5);
-    EXPECT_FALSE(summary.IsHovered());
+    EXPECT_FALSE(summary.IsPointerInside());
     Wait(10500);
     EXPECT_LT(summary.Opacity(), 1.0f);
     const Button& close = summary.GetCloseButton();

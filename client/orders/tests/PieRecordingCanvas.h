@@ -11,46 +11,47 @@
 
 #include "client/orders/PieCanvas.h"
 #include "client/world/EventCanvas.h"
+#include "tests/support/CallLog.h"
 
 namespace pietest {
 
-class PieRecordingCanvas final : public client::PieCanvas {
+class PieRecordingCanvas final : public client::PieCanvas, public testsupport::CallLog {
 public:
     static constexpr std::int32_t kGlyphWidth = 6;
 
     PieRecordingCanvas() = default;
     // Copies keep their own map recorder.
-    PieRecordingCanvas(const PieRecordingCanvas& other) : calls(other.calls), viewHeight(other.viewHeight) {}
+    PieRecordingCanvas(const PieRecordingCanvas& other) : CallLog(other), viewHeight(other.viewHeight) {}
     PieRecordingCanvas& operator=(const PieRecordingCanvas& other) {
-        calls = other.calls;
+        CallLog::operator=(other);
         viewHeight = other.viewHeight;
         return *this;
     }
 
     void Rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c0,
                    std::uint32_t c1) override {
-        Note("rect " + Box4(l, t, r, b) + " " + Hex(c0) + (c1 != 0 ? " " + Hex(c1) : ""));
+        Note("rect " + Corners(l, t, r, b) + " " + Hex(c0) + (c1 != 0 ? " " + Hex(c1) : ""));
     }
     void BorderedRectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t fill,
                            std::uint32_t border) override {
-        Note("bordered " + Box4(l, t, r, b) + " " + Hex(fill) + " " + Hex(border));
+        Note("bordered " + Corners(l, t, r, b) + " " + Hex(fill) + " " + Hex(border));
     }
     void Box(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c) override {
-        Note("box " + Box4(l, t, r, b) + " " + Hex(c));
+        Note("box " + Corners(l, t, r, b) + " " + Hex(c));
     }
     void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c) override {
-        Note("line " + Box4(x0, y0, x1, y1) + " " + Hex(c));
+        Note("line " + Corners(x0, y0, x1, y1) + " " + Hex(c));
     }
     void Triangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2, std::uint32_t c) override {
-        Note("tri " + Box4(x0, y0, x1, y1) + "," + std::to_string(x2) + "," + std::to_string(y2) + " " +
+        Note("tri " + Corners(x0, y0, x1, y1) + "," + std::to_string(x2) + "," + std::to_string(y2) + " " +
              Hex(c));
     }
     void BevelPanel(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t c0,
                     std::uint32_t c1, float opacity) override {
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", static_cast<double>(opacity));
-        Note("bevel " + Box4(x, y, w, h) + " " + Hex(c0) + " " + Hex(c1) + " " + text);
+        Note("bevel " + Corners(x, y, w, h) + " " + Hex(c0) + " " + Hex(c1) + " " + text);
     }
     void Text(std::string_view text, std::int32_t font, std::int32_t x, std::int32_t y, std::int32_t,
               std::uint32_t c) override {
@@ -62,7 +63,7 @@ public:
     }
     void SheetBlit(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c,
                    std::int32_t sx, std::int32_t sy) override {
-        Note("blit " + Box4(x0, y0, x1, y1) + " " + Hex(c) + " from " + std::to_string(sx) + "," +
+        Note("blit " + Corners(x0, y0, x1, y1) + " " + Hex(c) + " from " + std::to_string(sx) + "," +
              std::to_string(sy));
     }
     void HoverText(std::int32_t x, std::int32_t y, std::string_view text) override {
@@ -72,40 +73,12 @@ public:
     void ThreeColourTriangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                              std::int32_t x2, std::int32_t y2, std::uint32_t c0, std::uint32_t c1,
                              std::uint32_t c2) override {
-        Note("tri3 " + Box4(x0, y0, x1, y1) + "," + std::to_string(x2) + "," + std::to_string(y2) + " " +
+        Note("tri3 " + Corners(x0, y0, x1, y1) + "," + std::to_string(x2) + "," + std::to_string(y2) + " " +
              Hex(c0) + " " + Hex(c1) + " " + Hex(c2));
     }
     std::int32_t ViewHeight() override { return viewHeight; }
     client::EventCanvas* MapCanvas() override { return &map_; }
 
-    bool Has(const std::string& call) const {
-        for (const std::string& c : calls) {
-            if (c == call) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<std::string> Starting(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const std::string& c : calls) {
-            if (c.rfind(prefix, 0) == 0) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-    // The index of the first call, or -1.
-    std::int32_t IndexOf(const std::string& call) const {
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            if (calls[i] == call) {
-                return static_cast<std::int32_t>(i);
-            }
-        }
-        return -1;
-    }
-
-    std::vector<std::string> calls;
     std::int32_t viewHeight = 768;
 
 private:
@@ -115,14 +88,14 @@ private:
         explicit MapRecorder(PieRecordingCanvas& owner) : owner_(owner) {}
         void FillRectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c0,
                            std::uint32_t) override {
-            owner_.Note("map rect " + Box4(l, t, r, b) + " " + Hex(c0));
+            owner_.Note("map rect " + Corners(l, t, r, b) + " " + Hex(c0));
         }
         void Frame(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::uint32_t c) override {
-            owner_.Note("map frame " + Box4(l, t, r, b) + " " + Hex(c));
+            owner_.Note("map frame " + Corners(l, t, r, b) + " " + Hex(c));
         }
         void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t c,
                   std::uint32_t) override {
-            owner_.Note("map line " + Box4(x0, y0, x1, y1) + " " + Hex(c));
+            owner_.Note("map line " + Corners(x0, y0, x1, y1) + " " + Hex(c));
         }
         void Text(std::string_view text, std::int32_t x, std::int32_t y, std::int32_t,
                   std::uint32_t c) override {
@@ -140,17 +113,6 @@ private:
         PieRecordingCanvas& owner_;
     };
     MapRecorder map_{*this};
-
-    static std::string Box4(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-        return std::to_string(a) + "," + std::to_string(b) + "-" + std::to_string(c) + "," +
-               std::to_string(d);
-    }
-    static std::string Hex(std::uint32_t c) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%08X", c);
-        return text;
-    }
-    void Note(std::string call) { calls.push_back(std::move(call)); }
 };
 
 }  // namespace pietest

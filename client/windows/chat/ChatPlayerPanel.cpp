@@ -362,7 +362,7 @@ void ChatPlayerPanel::Draw(ClipRect clip) {
         renderer.Blit(x, y, x + list_->GetWidth(), y + 1, 0xFFBDF0FFu, renderer.DefaultTexture(), 0, 0, true,
                       true);
     }
-    if ((pointerInside_ && !pointerResting_) || mode_ != 2) {
+    if ((IsPointerInside() && !pointerResting_) || mode_ != 2) {
         refreshClock_.Restart();
     } else if (refreshClock_.Seconds() > kRefreshSeconds) {
         if (host_ != nullptr) {
@@ -373,18 +373,12 @@ void ChatPlayerPanel::Draw(ClipRect clip) {
 }
 
 bool ChatPlayerPanel::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
     pointerResting_ = false;
     return WidgetContainer::OnMouseEnter(event);
 }
 
-bool ChatPlayerPanel::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return WidgetContainer::OnMouseLeave(event);
-}
-
 bool ChatPlayerPanel::OnHoverStill(MouseEvent event) {
-    if (pointerInside_) {
+    if (IsPointerInside()) {
         pointerResting_ = true;
     }
     return WidgetContainer::OnHoverStill(event);

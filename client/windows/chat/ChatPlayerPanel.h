@@ -130,7 +130,6 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
     bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     bool OnHoverStill(MouseEvent event) override;
     bool OnMouseMoved(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
@@ -168,7 +167,6 @@ private:
     std::unique_ptr<ScrollView> list_;
     std::unique_ptr<ScrollBar> listScrollBar_;
     std::vector<std::unique_ptr<ChatPlayerEntry>> entries_;
-    bool pointerInside_ = false;
     bool pointerResting_ = false;
 };
 

@@ -625,14 +625,4 @@ std::int32_t ChatWindow::GetPointedIsland() const {
     return pane_->GetPointedIsland();
 }
 
-bool ChatWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool ChatWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return WidgetContainer::OnMouseLeave(event);
-}
-
 }  // namespace client

@@ -108,7 +108,6 @@ public:
     void SetAlertLevel(float level);
     AgentId GetPointedObject() const;
     std::int32_t GetPointedIsland() const;
-    bool IsPointerInside() const { return pointerInside_; }
     void SetChatFontSize(std::int32_t size);
     void SetWideInput(bool on);
     void LayoutTabs();
@@ -130,8 +129,6 @@ public:
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnUnchecked(CheckBox* box) override;
     void OnChecked(CheckBox*) override {}
     void OnEnter(TextField* field) override;
@@ -163,7 +160,6 @@ private:
     std::vector<std::unique_ptr<ChatTabButton>> conversationTabs_;
     std::unique_ptr<Button> closeButton_;
     std::unique_ptr<ChatPlayerPanel> playerPanel_;
-    bool pointerInside_ = false;
     float alertLevel_ = 0.0f;
     Image* alertImage_ = nullptr;
 };

@@ -359,16 +359,6 @@ void ConferenceWindow::RemoveEntry(Entries& entries, WidgetContainer& list, std:
     LayoutLists();
 }
 
-bool ConferenceWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return Window::OnMouseEnter(event);
-}
-
-bool ConferenceWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return Window::OnMouseLeave(event);
-}
-
 void ConferenceWindow::OnWindowActivated(Window*) {
     if (ComponentManager* manager = GetComponentManager()) {
         manager->QueueBringToFront(this);

@@ -70,7 +70,6 @@ public:
     void AddInvitee(std::int32_t player) { AddEntry(invitees_, *inviteeList_, player); }
     void RemoveMember(std::int32_t player) { RemoveEntry(members_, *memberList_, player); }
     void RemoveInvitee(std::int32_t player) { RemoveEntry(invitees_, *inviteeList_, player); }
-    bool IsPointerInside() const { return pointerInside_; }
 
     // What tests look at.
     const std::u16string& GetCaption() const;
@@ -86,8 +85,6 @@ public:
     ScrollView& MessagePane() const { return *pane_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
     void OnButtonClicked(Button* button) override;
@@ -107,7 +104,6 @@ private:
     std::int32_t conferenceId_;
     std::int32_t owner_ = -1;
     bool wideInput_ = false;
-    bool pointerInside_ = false;
     std::unique_ptr<WideText> caption_;
     std::unique_ptr<NinePieceFrame> paneFrame_;
     std::unique_ptr<ScrollView> pane_;

@@ -115,16 +115,6 @@ void NotepadWindow::SaveState() {
     settings->WriteString(setting::kNotepadContent, text_->GetAnsiText());
 }
 
-bool NotepadWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return Window::OnMouseEnter(event);
-}
-
-bool NotepadWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return Window::OnMouseLeave(event);
-}
-
 void NotepadWindow::OnWindowCloseRequested(Window*) {
     SetVisible(false);
     if (ComponentManager* manager = GetComponentManager();

@@ -30,13 +30,10 @@ public:
 
     void LoadState();
     void SaveState();
-    bool IsPointerInside() const { return pointerInside_; }
     TextField& Text() const { return *text_; }
     ScrollView& TextView() const { return *textView_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnWindowActivated(Window*) override {}
     void OnWindowCloseRequested(Window* window) override;
     void OnEnter(TextField*) override {}
@@ -46,7 +43,6 @@ private:
     std::unique_ptr<ScrollView> textView_;
     std::unique_ptr<ScrollBar> scrollBar_;
     std::unique_ptr<TextField> text_;
-    bool pointerInside_ = false;
 };
 
 }  // namespace client

@@ -178,17 +178,7 @@ void MarkerEditorWindow::ReleaseFocus() {
 }
 
 bool MarkerEditorWindow::HoldsPointer() const {
-    return pointerOver_ || chooser_->IsOpen();
-}
-
-bool MarkerEditorWindow::OnMouseEnter(MouseEvent event) {
-    pointerOver_ = true;
-    return InfoWindow::OnMouseEnter(event);
-}
-
-bool MarkerEditorWindow::OnMouseLeave(MouseEvent event) {
-    pointerOver_ = false;
-    return InfoWindow::OnMouseLeave(event);
+    return IsPointerInside() || chooser_->IsOpen();
 }
 
 void MarkerEditorWindow::Delete() {

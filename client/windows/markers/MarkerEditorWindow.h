@@ -59,8 +59,6 @@ public:
     Button& GetFinderButton() const { return *finder_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
@@ -90,7 +88,6 @@ private:
     std::unique_ptr<Button> apply_;
     std::unique_ptr<Button> close_;
     std::unique_ptr<Button> delete_;
-    bool pointerOver_ = false;
 };
 
 }  // namespace client

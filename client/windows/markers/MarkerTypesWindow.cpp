@@ -95,18 +95,8 @@ void MarkerTypesWindow::BringToFront() {
 }
 
 bool MarkerTypesWindow::HoldsPointer() const {
-    return pointerOver_ ||
+    return IsPointerInside() ||
            std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.chooser->IsOpen(); });
-}
-
-bool MarkerTypesWindow::OnMouseEnter(MouseEvent event) {
-    pointerOver_ = true;
-    return InfoWindow::OnMouseEnter(event);
-}
-
-bool MarkerTypesWindow::OnMouseLeave(MouseEvent event) {
-    pointerOver_ = false;
-    return InfoWindow::OnMouseLeave(event);
 }
 
 void MarkerTypesWindow::Apply() {

@@ -41,8 +41,6 @@ public:
     Button& GetApplyButton() const { return *apply_; }
     Button& GetCancelButton() const { return *cancel_; }
 
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
@@ -60,7 +58,6 @@ private:
     std::array<Row, kRows> rows_;
     std::unique_ptr<Button> apply_;
     std::unique_ptr<Button> cancel_;
-    bool pointerOver_ = false;
     std::int32_t minimumSplit_ = 0;
 };
 

@@ -271,16 +271,6 @@ void ClientSettingsWindow::SavePosition() const {
     }
 }
 
-bool ClientSettingsWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return InfoWindow::OnMouseEnter(event);
-}
-
-bool ClientSettingsWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return InfoWindow::OnMouseLeave(event);
-}
-
 void ClientSettingsWindow::OnButtonClicked(Button* button) {
     if (button == applyButton_.get()) {
         Apply();

@@ -40,7 +40,6 @@ public:
     void SyncOptions();
     void LoadPosition();
     void SavePosition() const;
-    bool IsPointerInside() const { return pointerInside_; }
 
     // What tests look at: the box of an event row's column (null: none), an option's box.
     CheckBox* EventBox(std::size_t row, Column column) const { return rows_[row].boxes[column].get(); }
@@ -48,8 +47,6 @@ public:
     Button& ApplyButton() const { return *applyButton_; }
     Button& CloseButton() const { return *closeButton_; }
 
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
@@ -74,7 +71,6 @@ private:
     std::unique_ptr<Button> applyButton_;
     std::unique_ptr<Button> closeButton_;
     std::vector<Widget*> parts_;
-    bool pointerInside_ = false;
 };
 
 }  // namespace client

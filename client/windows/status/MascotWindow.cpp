@@ -117,11 +117,7 @@ void MascotWindow::Build() {
 }
 
 MascotWindow::~MascotWindow() {
-    if (dragging_) {
-        if (ComponentManager* manager = GetComponentManager()) {
-            manager->ReleaseCapture(this);
-        }
-    }
+    drag_.End(*this);
 }
 
 void MascotWindow::SetShown(bool shown) {
@@ -248,7 +244,7 @@ void MascotWindow::Draw(ClipRect clip) {
         return;
     }
     StepBlink();
-    if (pointerInside_ || (bubble_ && bubble_->IsSaying())) {
+    if (IsPointerInside() || (bubble_ && bubble_->IsSaying())) {
         showStopwatch_.Restart();
     }
     const double shown = showStopwatch_.Seconds();
@@ -266,7 +262,6 @@ void MascotWindow::Draw(ClipRect clip) {
 }
 
 void MascotWindow::SetHover(bool inside) {
-    pointerInside_ = inside;
     if (hoverFrame_) {
         hoverFrame_->SetVisible(inside);
     }
@@ -291,27 +286,17 @@ bool MascotWindow::OnLeftButtonDown(MouseEvent event) {
     if (WidgetContainer::OnLeftButtonDown(event)) {
         return true;
     }
-    dragging_ = true;
-    dragX_ = event.x;
-    dragY_ = event.y;
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->SetCapture(this);
-    }
+    drag_.Begin(*this, event);
     return true;
 }
 
 bool MascotWindow::OnMouseMoved(MouseEvent event) {
-    if (WidgetContainer::OnMouseMoved(event) || !dragging_) {
+    if (WidgetContainer::OnMouseMoved(event) || !drag_.IsDragging()) {
         return true;
     }
-    // Kept whole on the screen, one texel clear of its right and bottom edges.
-    const std::int32_t maxX = std::max(0, ScreenWidth() - 1 - GetWidth());
-    const std::int32_t maxY = std::max(0, ScreenHeight() - 1 - GetHeight());
-    const std::int32_t x = std::clamp(GetOffsetX() + event.x - dragX_, 0, maxX);
-    const std::int32_t y = std::clamp(GetOffsetY() + event.y - dragY_, 0, maxY);
-    SetOffset(x, y);
-    dragX_ = event.x;
-    dragY_ = event.y;
+    // Kept whole on the screen, one texel clear of its right and bottom edges;
+    // without a screen it stays at the top left.
+    MoveKeptInside(*this, drag_.Follow(event), DragBound{ScreenWidth(), ScreenHeight()});
     if (bubble_ && bubble_->IsVisible()) {
         AnchorBubble();
     }
@@ -322,12 +307,7 @@ bool MascotWindow::OnLeftButtonUp(MouseEvent event) {
     if (WidgetContainer::OnLeftButtonUp(event)) {
         return true;
     }
-    if (dragging_) {
-        dragging_ = false;
-        if (ComponentManager* manager = GetComponentManager()) {
-            manager->ReleaseCapture(this);
-        }
-    }
+    drag_.End(*this);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/ui/WidgetDrag.h"
 #include "core/Stopwatch.h"
 
 namespace client {
@@ -43,8 +44,7 @@ public:
     void LoadPosition();
     void SavePosition() const;
 
-    bool IsPointerInside() const { return pointerInside_; }
-    bool IsDragging() const { return dragging_; }
+    bool IsDragging() const { return drag_.IsDragging(); }
     // The eye frame shown (0 open to 3 shut).
     std::int32_t EyeFrame() const;
     // Seconds of the blink stopwatch at which the next blink starts.
@@ -75,10 +75,7 @@ private:
     void SetHover(bool inside);
 
     bool built_ = false;
-    bool pointerInside_ = false;
-    std::int32_t dragX_ = 0;
-    std::int32_t dragY_ = 0;
-    bool dragging_ = false;
+    DragTracker drag_;
     std::unique_ptr<NinePieceFrame> hoverFrame_;
     std::unique_ptr<Image> body_;
     std::unique_ptr<Button> closeButton_;

@@ -349,16 +349,6 @@ void ObjectFinderWindow::RefreshPendingNames() {
     refreshClock_.Restart();
 }
 
-bool ObjectFinderWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return Window::OnMouseEnter(event);
-}
-
-bool ObjectFinderWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return Window::OnMouseLeave(event);
-}
-
 void ObjectFinderWindow::OnWindowActivated(Window*) {
     if (ComponentManager* manager = GetComponentManager()) {
         manager->QueueBringToFront(this);

@@ -90,7 +90,6 @@ public:
     AgentId GetHoveredObject() const { return hoveredObject_; }
     std::int32_t GetHoveredIsland() const { return hoveredIsland_; }
     void SetHovered(AgentId object, std::int32_t island);
-    bool IsPointerInside() const { return pointerInside_; }
 
     // What tests look at.
     const std::vector<std::unique_ptr<ObjectFinderResult>>& Results() const { return results_; }
@@ -105,8 +104,6 @@ public:
     NinePieceFrame& ListFrame() const { return *listFrame_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
     void OnEnter(TextField* field) override;
@@ -139,7 +136,6 @@ private:
     std::vector<std::unique_ptr<ObjectFinderResult>> results_;
     // The window's own parts, in the order they were added.
     std::vector<Widget*> parts_;
-    bool pointerInside_ = false;
     bool created_ = false;
     FinderQuery query_;
     FinderResults counts_;

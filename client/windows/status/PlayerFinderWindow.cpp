@@ -423,16 +423,6 @@ void PlayerFinderWindow::OnChecked(CheckBox* box) {
     }
 }
 
-bool PlayerFinderWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return Window::OnMouseEnter(event);
-}
-
-bool PlayerFinderWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return Window::OnMouseLeave(event);
-}
-
 void PlayerFinderWindow::OnWindowActivated(Window*) {
     if (ComponentManager* manager = GetComponentManager()) {
         manager->QueueBringToFront(this);

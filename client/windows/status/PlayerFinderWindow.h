@@ -71,7 +71,6 @@ public:
     const std::string& GetSearchText() const;
     std::int32_t SearchKind() const { return searchKind_; }
     void UpdateInfoLines();
-    bool IsPointerInside() const { return pointerInside_; }
 
     // What tests look at.
     const std::vector<std::unique_ptr<PlayerFinderEntry>>& Entries() const { return entries_; }
@@ -86,8 +85,6 @@ public:
     ScrollBar& ListScrollBar() const { return *scrollBar_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
     void OnEnter(TextField* field) override;
@@ -120,7 +117,6 @@ private:
     std::vector<Widget*> parts_;
     std::int32_t searchKind_ = kSearchAnswered;
     PlayerFinderEntry* selection_ = nullptr;
-    bool pointerInside_ = false;
 };
 
 // "number: name", the way the finder and its answers show a player.

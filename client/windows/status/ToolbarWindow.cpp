@@ -194,7 +194,7 @@ bool ToolbarWindow::IsBubbleHelpOn() const {
 }
 
 bool ToolbarWindow::HasPointer() const {
-    return pointerInside_ || (dialog_ && dialog_->IsPointerInside());
+    return IsPointerInside() || (dialog_ && dialog_->IsPointerInside());
 }
 
 void ToolbarWindow::SetSize(std::int32_t width, std::int32_t height) {
@@ -211,16 +211,6 @@ void ToolbarWindow::Draw(ClipRect clip) {
         bubbleBox_->SetFlashing(false);
         flashStopwatch_.Stop();
     }
-}
-
-bool ToolbarWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool ToolbarWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return WidgetContainer::OnMouseLeave(event);
 }
 
 void ToolbarWindow::OnButtonClicked(Button* button) {

@@ -62,8 +62,6 @@ public:
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
 
 private:
@@ -76,7 +74,6 @@ private:
     std::int32_t pending_ = 0;
     bool disconnectConfirmed_ = false;
     bool exitConfirmed_ = false;
-    bool pointerInside_ = false;
     bool shown_ = false;
     std::unique_ptr<NinePieceFrame> frame_;
     std::unique_ptr<Button> help_;

@@ -239,16 +239,6 @@ void AgentClassListWindow::Draw(ClipRect clip) {
     WidgetContainer::Draw(clip);
 }
 
-bool AgentClassListWindow::OnMouseEnter(MouseEvent event) {
-    pointerOver_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool AgentClassListWindow::OnMouseLeave(MouseEvent event) {
-    pointerOver_ = false;
-    return WidgetContainer::OnMouseLeave(event);
-}
-
 void AgentClassListWindow::OnUnchecked(CheckBox* box) {
     Select(box);
 }

@@ -32,7 +32,6 @@ public:
 
     ClassListDisplayMode GetDisplayMode() const { return list_.GetDisplayMode(); }
     std::int32_t GetHoveredClassId() const { return list_.GetHoveredClassId(); }
-    bool PointerOver() const { return pointerOver_; }
     AgentClassList& List() { return list_; }
     // The captions of the groups in the language in use (the stored states' names).
     const std::vector<std::string>& GroupCaptions() const { return captions_; }
@@ -49,8 +48,6 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
 
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnUnchecked(CheckBox* box) override;
     void OnChecked(CheckBox* box) override;
     void OnButtonClicked(Button* button) override;
@@ -70,7 +67,6 @@ private:
     AgentClassList list_;
     std::int32_t maximumHeight_;
     std::int32_t widestOption_ = 0;
-    bool pointerOver_ = false;
     std::unique_ptr<NinePieceFrame> frame_;
     std::unique_ptr<ScrollView> view_;
     std::unique_ptr<ScrollBar> scrollBar_;

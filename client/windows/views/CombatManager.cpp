@@ -589,16 +589,6 @@ void CombatManager::BringToFront() {
     }
 }
 
-bool CombatManager::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return InfoWindow::OnMouseEnter(event);
-}
-
-bool CombatManager::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return InfoWindow::OnMouseLeave(event);
-}
-
 void CombatManager::OnButtonClicked(Button* button) {
     for (std::int32_t r = 0; r < 4; ++r) {
         if (button == deltas_[static_cast<std::size_t>(r)].clear.get() && figuresKnown_) {

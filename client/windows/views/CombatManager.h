@@ -109,14 +109,11 @@ public:
     Button& BookmarkButton(std::int32_t mark, std::int32_t button) const {
         return *Mark(mark).buttons.at(static_cast<std::size_t>(button));
     }
-    bool PointerInside() const { return pointerInside_; }
     const std::string& PlayerPrefix() const { return prefix_; }
     void BringToFront();
     using InfoWindow::BringToFront;
 
     void SetSize(std::int32_t width, std::int32_t height) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
     void OnEnter(TextField* field) override;
     void OnWindowActivated(Window* window) override;
@@ -178,7 +175,6 @@ private:
     std::array<CameraBookmark, kBookmarks> bookmarks_;
     PlayerFigures figures_;
     bool figuresKnown_ = false;
-    bool pointerInside_ = false;
 };
 
 }  // namespace client

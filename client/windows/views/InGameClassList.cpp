@@ -56,7 +56,7 @@ void InGameClassList::OnViewChanged(ViewType view, ViewWindows) {
 }
 
 bool InGameClassList::HoldsPointer() const {
-    return window_ && window_->IsVisible() && window_->PointerOver();
+    return window_ && window_->IsVisible() && window_->IsPointerInside();
 }
 
 ClassListDisplayMode InGameClassList::GetDisplayMode() const {

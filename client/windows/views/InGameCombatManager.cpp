@@ -43,7 +43,7 @@ void InGameCombatManager::Drop() {
 }
 
 bool InGameCombatManager::HoldsPointer() const {
-    return window_ && window_->IsVisible() && window_->PointerInside();
+    return window_ && window_->IsVisible() && window_->IsPointerInside();
 }
 
 void InGameCombatManager::Update() {

@@ -47,7 +47,7 @@ void InGameScoreDelta::Drop() {
 }
 
 bool InGameScoreDelta::HoldsPointer() const {
-    return window_ && window_->IsVisible() && window_->PointerInside();
+    return window_ && window_->IsVisible() && window_->IsPointerInside();
 }
 
 void InGameScoreDelta::Step() {

@@ -254,16 +254,6 @@ void IslandDetailsWindow::Build() {
     built_ = true;
 }
 
-bool IslandDetailsWindow::OnMouseEnter(MouseEvent event) {
-    hovered_ = true;
-    return InfoWindow::OnMouseEnter(event);
-}
-
-bool IslandDetailsWindow::OnMouseLeave(MouseEvent event) {
-    hovered_ = false;
-    return InfoWindow::OnMouseLeave(event);
-}
-
 void IslandDetailsWindow::Show(bool shown) {
     const bool wasHidden = !IsVisible();
     SetVisible(shown);

@@ -47,8 +47,6 @@ public:
     ~IslandDetailsWindow() override;
 
     void Draw(ClipRect clip) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void Show(bool shown);
 
     void OnWindowActivated(Window* window) override;
@@ -63,7 +61,6 @@ public:
     void SavePosition(const core::SettingsStore* store) const;
 
     std::int32_t ShownIsland() const { return island_; }
-    bool IsHovered() const { return hovered_; }
     // The score of one amount, and the word of a rating.
     static std::int32_t ResourcePoints(float amount);
     static std::string RatingText(std::int32_t score);
@@ -105,7 +102,6 @@ private:
     MeshViewHost* view_;
     std::int32_t island_ = -1;
     bool built_ = false;
-    bool hovered_ = false;
     core::Stopwatch spinClock_;
 
     std::vector<Widget*> parts_;

@@ -82,7 +82,7 @@ IslandPopupWindow::IslandPopupWindow(ClientTheatre* theatre, InGameHost* host, M
 }
 
 IslandPopupWindow::~IslandPopupWindow() {
-    EndDrag();
+    drag_.End(*this);
     std::vector<Widget*> parts{frame_.get(),   detailsButton_.get(), positionCheckBox_.get(),
                                title_.get(),   ownerButton_.get(),   surveyButton_.get(),
                                closeUp_.get(), expandButton_.get()};
@@ -229,16 +229,6 @@ void IslandPopupWindow::SetOpacity(float opacity) {
     for (Widget* child : GetChildren()) {
         child->SetOpacity(opacity);
     }
-}
-
-bool IslandPopupWindow::OnMouseEnter(MouseEvent event) {
-    hovered_ = true;
-    return WidgetContainer::OnMouseEnter(event);
-}
-
-bool IslandPopupWindow::OnMouseLeave(MouseEvent event) {
-    hovered_ = false;
-    return WidgetContainer::OnMouseLeave(event);
 }
 
 void IslandPopupWindow::Show(bool shown) {
@@ -446,58 +436,36 @@ bool IslandPopupWindow::OnLeftButtonDown(MouseEvent event) {
     if (WidgetContainer::OnLeftButtonDown(event)) {
         return true;
     }
-    dragging_ = true;
     moved_ = false;
-    dragX_ = event.x;
-    dragY_ = event.y;
-    if (ComponentManager* desktop = GetComponentManager()) {
-        desktop->SetCapture(this);
-    }
+    drag_.Begin(*this, event);
     return true;
 }
 
 bool IslandPopupWindow::OnMouseMoved(MouseEvent event) {
-    if (!dragging_) {
+    if (!drag_.IsDragging()) {
         return WidgetContainer::OnMouseMoved(event);
     }
-    if (event.x == dragX_ && event.y == dragY_) {
+    const DragStep step = drag_.Follow(event);
+    if (step.dx == 0 && step.dy == 0) {
         return true;
     }
     moved_ = true;
-    const std::int32_t x =
-        std::clamp(GetOffsetX() + event.x - dragX_, 0, std::max(0, ScreenWidth() - 1 - GetWidth()));
-    const std::int32_t y =
-        std::clamp(GetOffsetY() + event.y - dragY_, 0, std::max(0, ScreenHeight() - 1 - GetHeight()));
-    dragX_ = event.x;
-    dragY_ = event.y;
-    SetOffset(x, y);
-    stickyX_ = x;
-    stickyY_ = y;
+    MoveKeptInside(*this, step, DragBound{ScreenWidth(), ScreenHeight()});
+    stickyX_ = GetOffsetX();
+    stickyY_ = GetOffsetY();
     return true;
 }
 
 bool IslandPopupWindow::OnLeftButtonUp(MouseEvent event) {
-    if (!dragging_) {
+    if (!drag_.IsDragging()) {
         return WidgetContainer::OnLeftButtonUp(event);
     }
     const bool clicked = !moved_;
-    EndDrag();
+    drag_.End(*this);
     if (clicked) {
         GoToPicked();
     }
     return true;
-}
-
-void IslandPopupWindow::EndDrag() {
-    if (!dragging_) {
-        return;
-    }
-    dragging_ = false;
-    if (ComponentManager* desktop = GetComponentManager()) {
-        if (desktop->GetCapture() == this) {
-            desktop->ReleaseCapture(this);
-        }
-    }
 }
 
 void IslandPopupWindow::GoToPicked() {

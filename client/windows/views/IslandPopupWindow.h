@@ -6,6 +6,7 @@
 
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/ui/WidgetDrag.h"
 
 namespace client {
 
@@ -42,8 +43,6 @@ public:
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     bool OnMouseMoved(MouseEvent event) override;
     bool OnLeftButtonDown(MouseEvent event) override;
     bool OnLeftButtonUp(MouseEvent event) override;
@@ -61,7 +60,6 @@ public:
     std::int32_t StickyX() const { return stickyX_; }
     std::int32_t StickyY() const { return stickyY_; }
     bool IsExpanded() const { return expanded_; }
-    bool IsHovered() const { return hovered_; }
     // -1 while hidden.
     std::int32_t ShownIsland() const { return IsVisible() ? shownIsland_ : -1; }
     bool IsPositionRemembered() const;
@@ -88,7 +86,6 @@ private:
     void ShowTypeIcon(std::int32_t type);
     void Place(std::int32_t x, std::int32_t y);
     void ToggleExpanded();
-    void EndDrag();
     void GoToPicked();
     std::int32_t ScreenWidth() const;
     std::int32_t ScreenHeight() const;
@@ -97,10 +94,7 @@ private:
     InGameHost* host_;
     std::int32_t shownIsland_ = -1;
     bool built_ = false;
-    bool hovered_ = false;
-    std::int32_t dragX_ = 0;
-    std::int32_t dragY_ = 0;
-    bool dragging_ = false;
+    DragTracker drag_;
     bool moved_ = false;
     std::int32_t stickyX_ = -1;
     std::int32_t stickyY_ = -1;

@@ -343,16 +343,6 @@ void ScoreDeltaWindow::BringToFront() {
     }
 }
 
-bool ScoreDeltaWindow::OnMouseEnter(MouseEvent event) {
-    pointerInside_ = true;
-    return InfoWindow::OnMouseEnter(event);
-}
-
-bool ScoreDeltaWindow::OnMouseLeave(MouseEvent event) {
-    pointerInside_ = false;
-    return InfoWindow::OnMouseLeave(event);
-}
-
 void ScoreDeltaWindow::OnButtonClicked(Button* button) {
     if (button == clear_.get()) {
         Take(selector_->GetPage());

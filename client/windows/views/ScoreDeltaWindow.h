@@ -75,7 +75,6 @@ public:
     // A refresh with what the window holds (the run state's step while it is shown).
     void Refresh();
 
-    bool PointerInside() const { return pointerInside_; }
     bool FiguresReceived() const { return received_; }
     const ScoreSnapshot& Snapshot(std::int32_t kind) const {
         return snapshots_.at(static_cast<std::size_t>(kind));
@@ -89,8 +88,6 @@ public:
     using InfoWindow::BringToFront;
 
     void SetSize(std::int32_t width, std::int32_t height) override;
-    bool OnMouseEnter(MouseEvent event) override;
-    bool OnMouseLeave(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
@@ -110,7 +107,6 @@ private:
     bool received_ = false;
     std::array<std::uint8_t, kBlockSize> last_{};
     std::int32_t labelColumn_ = 0;
-    bool pointerInside_ = false;
     bool lastUpdate_ = false;
     SnapshotOwner owner_;
     Rand15 random_;

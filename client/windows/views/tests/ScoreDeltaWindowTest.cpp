@@ -271,9 +271,9 @@ TEST_F(ScoreDeltaWindowTest, ThePointerInsideIsKnown) {
     window_->SetOffset(100, 100);
     Draw();
     Frame(150, 150);
-    EXPECT_TRUE(window_->PointerInside());
+    EXPECT_TRUE(window_->IsPointerInside());
     Frame(5, 5);
-    EXPECT_FALSE(window_->PointerInside());
+    EXPECT_FALSE(window_->IsPointerInside());
 }
 
 }  // namespace
