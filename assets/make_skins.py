@@ -556,6 +556,46 @@ def eighth_house_pages():
     return c
 
 
+# The six resources' pictures, each drawn in a 48 x 24 icon whose left edge is x.
+def logs_motif(c, x, y):
+    for i, lx in enumerate((10, 20, 30)):
+        c.disc(x + lx + 4, y + 15 - (4 if i == 1 else 0), 4.5, (150, 100, 45, 255))
+        c.disc(x + lx + 4, y + 15 - (4 if i == 1 else 0), 2, (205, 160, 90, 255))
+
+
+def bars_motif(c, x, y):
+    for i in range(3):
+        c.rounded(x + 8 + 11 * i, y + 8 + (i % 2) * 3, x + 18 + 11 * i, y + 18 + (i % 2) * 3, (180, 185, 200, 255),
+                  (230, 235, 245, 255), 2)
+
+
+def lumps_motif(c, x, y):
+    for lx, r in ((14, 5), (24, 6), (34, 4.5)):
+        c.disc(x + lx, y + 14, r, (50, 50, 55, 255))
+    c.disc(x + 23, y + 12, 2, (110, 110, 120, 255))
+
+
+def blocks_motif(c, x, y):
+    c.rounded(x + 9, y + 10, x + 23, y + 20, (190, 190, 180, 255), (120, 120, 110, 255), 2)
+    c.rounded(x + 25, y + 10, x + 39, y + 20, (175, 175, 165, 255), (120, 120, 110, 255), 2)
+    c.rounded(x + 17, y + 3, x + 31, y + 11, (205, 205, 195, 255), (120, 120, 110, 255), 2)
+
+
+def drop_motif(c, x, y):
+    c.disc(x + 24, y + 14, 6, (60, 140, 240, 255))
+    c.triangle(x + 18, y + 4, 13, True, (60, 140, 240, 255))
+    c.disc(x + 22, y + 14, 2, (190, 225, 255, 255))
+
+
+def tufts_motif(c, x, y):
+    for tx in (14, 24, 34):
+        c.disc(x + tx, y + 15, 5, (60, 190, 80, 255))
+        c.disc(x + tx - 1, y + 13, 2, (150, 240, 150, 255))
+
+
+RESOURCE_MOTIFS = (logs_motif, bars_motif, lumps_motif, blocks_motif, drop_motif, tufts_motif)
+
+
 def eighth_house_market():
     """The market's pieces: two separators, the amount selector's plate, the
     trend arrows (tinted by the code) and an icon per resource 0 to 5."""
@@ -576,42 +616,9 @@ def eighth_house_market():
     plate = (10, 28, 48, 255)
     rim = (90, 150, 200, 255)
 
-    def icon(y, draw):
+    for y, draw in zip((93, 117, 141, 165, 189, 213), RESOURCE_MOTIFS):
         c.rounded(0, y, 48, y + 24, plate, rim, 4)
-        draw(y)
-
-    def logs(y):
-        for i, x in enumerate((10, 20, 30)):
-            c.disc(x + 4, y + 15 - (4 if i == 1 else 0), 4.5, (150, 100, 45, 255))
-            c.disc(x + 4, y + 15 - (4 if i == 1 else 0), 2, (205, 160, 90, 255))
-
-    def bars(y):
-        for i in range(3):
-            c.rounded(8 + 11 * i, y + 8 + (i % 2) * 3, 18 + 11 * i, y + 18 + (i % 2) * 3, (180, 185, 200, 255),
-                      (230, 235, 245, 255), 2)
-
-    def lumps(y):
-        for x, r in ((14, 5), (24, 6), (34, 4.5)):
-            c.disc(x, y + 14, r, (50, 50, 55, 255))
-        c.disc(23, y + 12, 2, (110, 110, 120, 255))
-
-    def blocks(y):
-        c.rounded(9, y + 10, 23, y + 20, (190, 190, 180, 255), (120, 120, 110, 255), 2)
-        c.rounded(25, y + 10, 39, y + 20, (175, 175, 165, 255), (120, 120, 110, 255), 2)
-        c.rounded(17, y + 3, 31, y + 11, (205, 205, 195, 255), (120, 120, 110, 255), 2)
-
-    def drop(y):
-        c.disc(24, y + 14, 6, (60, 140, 240, 255))
-        c.triangle(18, y + 4, 13, True, (60, 140, 240, 255))
-        c.disc(22, y + 14, 2, (190, 225, 255, 255))
-
-    def tufts(y):
-        for x in (14, 24, 34):
-            c.disc(x, y + 15, 5, (60, 190, 80, 255))
-            c.disc(x - 1, y + 13, 2, (150, 240, 150, 255))
-
-    for y, draw in ((93, logs), (117, bars), (141, lumps), (165, blocks), (189, drop), (213, tufts)):
-        icon(y, draw)
+        draw(c, 0, y)
     return c
 
 

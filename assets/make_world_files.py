@@ -176,9 +176,10 @@ CATALOGUE_PRICES = {29: {53: 19.5}, 26: {54: 33.0}, 84: {53: 40.0}, 38: {53: 22.
 # detail lines read them, with the fuel rate scaled alike so that the
 # range stays what it was.
 CATALOGUE_VESSELS = {26, 28, 29, 38, 39, 46, 84, 85, 101}
-# The server reports cargo in kilograms: the tug and launch the local realm
-# loads with cargo state their holds alike, or a hold reads as full at once.
-CARGO_VESSELS = {27, 74}
+# The server reports cargo in kilograms: the tug the local realm loads with
+# cargo states its hold alike, or a hold reads as full at once (the hoy beside
+# it is a catalogue vessel).
+CARGO_VESSELS = {27}
 KILOGRAMS = 1000.0
 
 # What a builder's construction panel shows for the classes it offers: the

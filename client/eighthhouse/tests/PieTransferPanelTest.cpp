@@ -1,9 +1,13 @@
 // The transfer panel: which resources, how much, what the prompt asks, and
 // how it fades and moves.
+#include <algorithm>
+#include <array>
 
 #include "client/eighthhouse/tests/PieSidePanelsTest.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/RecordingUiRenderer.h"
+#include "tests/support/SourcePicture.h"
 
 namespace sidepanels {
 namespace {
@@ -43,6 +47,42 @@ TEST_F(TransferPanelTest, OneOfferedResourceIsChosenAtOnceButSeveralAreLeftToThe
     Choose(1, true);
     transfer->ShowFor(0b101, 214, 100);
     EXPECT_EQ(transfer->ChosenResources(), 0b001u);
+}
+
+// Each row shows its own resource's picture from the menu's sheet, one look
+// when chosen and another when not: no two rows and no two looks alike.
+TEST_F(TransferPanelTest, RowsShowTheirResourcesPictureChosenOrNot) {
+    transfer->ShowFor(0b111111, 214, 100);
+    Choose(2, true);
+    Draw();
+    const client::ResourceHandle sheetHandle = renderer.HandleOf("Assets\\Textures\\piemenu_bits2.png");
+    std::vector<client::RecordingUiRenderer::Call> rows;
+    for (const auto& blit : renderer.Blits()) {
+        if (blit.texture == sheetHandle) {
+            rows.push_back(blit);
+        }
+    }
+    ASSERT_EQ(rows.size(), 6u);
+    std::ranges::sort(rows, {}, &client::RecordingUiRenderer::Call::x0);
+    const testsupport::SourcePicture sheet("Textures/piemenu_bits2.png");
+    ASSERT_TRUE(sheet.ok);
+    std::vector<std::vector<std::array<std::uint8_t, 4>>> looks;
+    for (std::int32_t i = 0; i < 6; ++i) {
+        const auto& row = rows[static_cast<std::size_t>(i)];
+        EXPECT_EQ(row.srcX, 40 * i);
+        EXPECT_EQ(row.srcY, i == 2 ? 208 : 232) << i;
+        EXPECT_EQ(row.x1 - row.x0, 40);
+        EXPECT_EQ(row.y1 - row.y0, 24);
+        looks.push_back(sheet.Region(40 * i, 232, 40, 24));
+        looks.push_back(sheet.Region(40 * i, 208, 40, 24));
+    }
+    for (std::size_t a = 0; a < looks.size(); ++a) {
+        EXPECT_TRUE(std::ranges::any_of(looks[a], [](const auto& texel) { return texel[3] != 0; })) << a;
+        for (std::size_t b = a + 1; b < looks.size(); ++b) {
+            EXPECT_NE(looks[a], looks[b]) << "resource " << a / 2 << (a % 2 ? " chosen" : "")
+                                          << " and resource " << b / 2 << (b % 2 ? " chosen" : "");
+        }
+    }
 }
 
 TEST_F(TransferPanelTest, TheAmountStartsAtTheMaximumAndAShownPanelKeepsItsAmountAndPlace) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "client/display/DisplaySystem.h"
@@ -9,6 +10,7 @@
 #include "client/orders/tests/PieTestSupport.h"
 #include "core/LanguageDatabase.h"
 #include "platform/base/Clock.h"
+#include "tests/support/SourcePicture.h"
 
 namespace {
 
@@ -104,6 +106,38 @@ TEST_F(PieDrawTest, HeadersFollowTheBitOrderAndNoHeadersNoFlush) {
     const PieRecordingCanvas canvas = DrawFrame();
     EXPECT_TRUE(canvas.Starting("blit").empty());
     EXPECT_NE(canvas.calls[1], "flush");
+}
+
+// Each header's text lies on the plain part of its picture: from the text's
+// first column to its last, every texel of the strip's inner rows is the
+// strip's own, so the emblem stays left of the first letter.
+TEST_F(PieDrawTest, HeaderTextsLieClearOfTheirPicturesEmblem) {
+    const testsupport::SourcePicture sheet("Textures/piemenu_bits2.png");
+    ASSERT_TRUE(sheet.ok);
+    constexpr std::int32_t kPlainColumn = 180;
+    AddIsland(kIsle, kOwn);
+    for (const std::int32_t bit : {0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000}) {
+        ASSERT_TRUE(pie->OpenIslandMenu(kIsle));
+        const PieEntry entry{700, 1, 3, 0, 0, bit};
+        pie->LoadEntries(std::span<const PieEntry>(&entry, 1));
+        const PieRecordingCanvas canvas = DrawFrame();
+        const std::vector<std::string> blits = canvas.Starting("blit 7,46-209,63 FFFFFFFF from 0,");
+        const std::vector<std::string> texts = canvas.Starting("text 39,48 FF0000B0 ");
+        ASSERT_EQ(blits.size(), 1u) << bit;
+        ASSERT_EQ(texts.size(), 1u) << bit;
+        const std::int32_t sourceY = std::stoi(blits[0].substr(blits[0].rfind(',') + 1));
+        const std::int32_t textLength =
+            static_cast<std::int32_t>(texts[0].size() - std::strlen("text 39,48 FF0000B0 "));
+        const std::int32_t first = 39 - 7;
+        const std::int32_t last = first + textLength * PieRecordingCanvas::kGlyphWidth;
+        ASSERT_LT(last, kPlainColumn);
+        for (std::int32_t y = sourceY + 3; y < sourceY + 14; ++y) {
+            for (std::int32_t x = first; x < last; ++x) {
+                ASSERT_EQ(sheet.Texel(x, y), sheet.Texel(kPlainColumn, y))
+                    << "header " << bit << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(PieDrawTest, HoverLeavesOutRowEdgesAndTheFrameColumns) {

@@ -283,4 +283,23 @@ TEST_F(PieOrderPeerTest, AnswersNamingTheUnknownStillEndTheWait) {
     EXPECT_TRUE(Pie().StatusIsError());
 }
 
+// Cargo moves only from a ship whose menu offers the transfer: every own
+// ship of the small world that holds cargo has a class with those entries.
+TEST(PieOrderWorldTest, EveryOwnShipThatHoldsCargoOffersTheTransfer) {
+    constexpr std::uint32_t kHolds = 0x80;
+    constexpr std::int32_t kTransferOrder = 56;
+    std::int32_t ships = 0;
+    for (const peers::WorldObject& o : peers::WorldScript::SmallWorld(kOwn).objects) {
+        if (o.fields.owner != kOwn || (o.fields.flags & kHolds) == 0) {
+            continue;
+        }
+        ++ships;
+        const auto entries = PieManager::EntriesOfClass(o.fields.classId);
+        EXPECT_TRUE(
+            std::ranges::any_of(entries, [](const client::PieEntry& e) { return e.order == kTransferOrder; }))
+            << o.name << " (class " << int{o.fields.classId} << ")";
+    }
+    EXPECT_GE(ships, 2);  // one to give, one to take
+}
+
 }  // namespace

@@ -124,11 +124,12 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     // Two own ships lie off the home island, in view together, for picking
     // one and adding the other. They hold cargo: the client takes their
     // holds (and so their range) from the class, and either can take the
-    // other's cargo.
+    // other's cargo. Both are of classes whose menu offers the transfer
+    // entries, so either can give as well as take.
     WorldObject tug =
         object(19, own, 27, kMobile | kListed | kCounted | kHolds, 3, 4, 95.0f, -115.0f, 0.0f, "Busy Tug");
     WorldObject launch =
-        object(21, own, 74, kMobile | kListed | kHolds, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Launch");
+        object(21, own, 28, kMobile | kListed | kHolds, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Hoy");
     // The map draws class 56 as its own tower shape.
     WorldObject watchtower = object(20, own, 56, kListed, 3, 4, 134.0f, -92.0f, 0.0f, "Reach Watchtower");
     world.objects = {hall,    runner, crate,   keeper, mast,       friendly,

@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
         worldSettings.objects.push_back(gate);
         houseSettings.gateObject = gate.fields;
     }
-    // The player's windmill keeps a construction queue; the tug and launch carry cargo.
+    // The player's windmill keeps a construction queue; the tug and hoy carry cargo.
     peers::BuildQueueScript::Settings buildSettings =
         peers::BuildQueueScript::HomeRealm(static_cast<std::int32_t>(player));
     buildSettings.fault = valuesFault;

@@ -3,43 +3,20 @@
 // between two ships, and the spoilt updates.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 
 #include "tests/peers/game_server/BuildQueueScript.h"
 #include "tests/peers/game_server/OrderScript.h"
+#include "tests/peers/game_server/tests/ScriptTestSupport.h"
 
 namespace {
 
 using peers::BuildQueueScript;
 using peers::Bytes;
+using peertest::Command;
+using peertest::FloatAt;
+using peertest::TypeOf;
 using Clock = BuildQueueScript::Clock;
-
-std::uint32_t Bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
-}
-
-peers::MessageSeen Command(std::int32_t slot, std::uint32_t command, std::vector<float> values) {
-    peers::WireBytes p;
-    p.i32(1).i32(slot).u32(command);
-    for (const float v : values) {
-        p.u32(Bits(v));
-    }
-    return peers::DecodeMessage(peers::GameMessage(
-        values.size() > 3 ? peers::msg::kExtendedCommand : peers::msg::kCommand, 0, p.bytes()));
-}
-
-float WordAt(const Bytes& message, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(message[offset + i]) << (8 * i);
-    }
-    return std::bit_cast<float>(value);
-}
-
-std::uint16_t TypeOf(const Bytes& message) {
-    return static_cast<std::uint16_t>(message[0] | (message[1] << 8));
-}
 
 BuildQueueScript::Settings OneYard(std::vector<std::int32_t> items, bool shortQueue = false) {
     BuildQueueScript::Settings settings;
@@ -102,10 +79,10 @@ TEST(BuildQueueScriptTest, OrdersChangeTheQueueAndAnswerWithItsVariables) {
         if (c.accepted) {
             const Bytes& values = answer->messages[1];
             EXPECT_EQ(TypeOf(values), peers::msg::kObjectValues);
-            EXPECT_EQ(WordAt(values, 16), peers::ValueHeader(3, 0, 4));
+            EXPECT_EQ(FloatAt(values, 16), peers::ValueHeader(3, 0, 4));
             const std::array<float, 4> packed = BuildQueueScript::Pack(c.after, false);
             for (std::size_t i = 0; i < 4; ++i) {
-                EXPECT_EQ(WordAt(values, 20 + 4 * i), packed[i]) << i;
+                EXPECT_EQ(FloatAt(values, 20 + 4 * i), packed[i]) << i;
             }
         }
     }
@@ -190,9 +167,9 @@ TEST(BuildQueueScriptTest, FaultsSpoilTheUpdates) {
     script.SetFault(peers::ValuesFault::UnknownType);
     EXPECT_EQ(TypeOf(script.ValuesInSquare(0, 0).front()), 0x30FD);
     script.SetFault(peers::ValuesFault::NotFinite);
-    EXPECT_TRUE(std::isnan(WordAt(script.ValuesInSquare(0, 0).front(), 20)));
+    EXPECT_TRUE(std::isnan(FloatAt(script.ValuesInSquare(0, 0).front(), 20)));
     script.SetFault(peers::ValuesFault::Over24Bits);
-    EXPECT_GE(WordAt(script.ValuesInSquare(0, 0).front(), 20), 16777216.0f);
+    EXPECT_GE(FloatAt(script.ValuesInSquare(0, 0).front(), 20), 16777216.0f);
     EXPECT_EQ(peers::ValuesFaultNamed("values-over-count"), peers::ValuesFault::OverCount);
     EXPECT_FALSE(peers::ValuesFaultNamed("values-unknown").has_value());
 }

@@ -3,32 +3,22 @@
 // values out of range are refused.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 
 #include "tests/peers/game_server/OrderScript.h"
 #include "tests/peers/game_server/VoyageScript.h"
+#include "tests/peers/game_server/tests/ScriptTestSupport.h"
 
 namespace {
 
 using peers::Bytes;
 using peers::VoyageScript;
+using peertest::Bits;
+using peertest::Command;
+using peertest::FloatAt;
+using peertest::TypeOf;
 using Clock = VoyageScript::Clock;
 using std::chrono::seconds;
-
-std::uint32_t Bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
-}
-
-peers::MessageSeen Order(std::int32_t slot, std::uint32_t order, std::vector<float> values) {
-    peers::WireBytes p;
-    p.i32(1).i32(slot).u32(order);
-    for (const float v : values) {
-        p.u32(Bits(v));
-    }
-    return peers::DecodeMessage(peers::GameMessage(
-        values.size() > 3 ? peers::msg::kExtendedCommand : peers::msg::kCommand, 0, p.bytes()));
-}
 
 // A route leg as the client packs it: the island in the low 13 bits.
 float Leg(std::int32_t island, std::uint32_t resources = 0) {
@@ -37,18 +27,6 @@ float Leg(std::int32_t island, std::uint32_t resources = 0) {
 
 float Header(std::uint32_t legs, std::uint32_t repeat) {
     return static_cast<float>((legs << 16) | repeat);
-}
-
-std::uint16_t TypeOf(const Bytes& message) {
-    return static_cast<std::uint16_t>(message[0] | (message[1] << 8));
-}
-
-float FloatAt(const Bytes& message, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(message[offset + i]) << (8 * i);
-    }
-    return std::bit_cast<float>(value);
 }
 
 peers::IslandFields Island(std::int32_t index, float x, float y, std::int32_t squareX = 3) {
@@ -127,7 +105,7 @@ TEST(VoyageScriptTest, ARouteSteersTheShipFromStopToStopUntilItsEnd) {
     Harbour harbour;
     const Clock::time_point start{};
     const std::optional<peers::ScriptAnswer> answer =
-        harbour.script.Answer(Order(19, 36, {Leg(5), Leg(6), -1.0f, -1.0f, Header(2, 0)}), start);
+        harbour.script.Answer(Command(19, 36, {Leg(5), Leg(6), -1.0f, -1.0f, Header(2, 0)}), start);
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->messages.size(), 3u);
     EXPECT_EQ(TypeOf(answer->messages[0]), peers::msg::kObjectOrderAccepted);
@@ -160,7 +138,7 @@ TEST(VoyageScriptTest, ARouteSteersTheShipFromStopToStopUntilItsEnd) {
 TEST(VoyageScriptTest, AnIslandInTheNextSquareIsSailedToAcrossTheSquareEdge) {
     Harbour harbour;
     const Clock::time_point start{};
-    ASSERT_TRUE(harbour.script.Answer(Order(19, 0, {8.0f, 0.0f, 0.0f}), start));
+    ASSERT_TRUE(harbour.script.Answer(Command(19, 0, {8.0f, 0.0f, 0.0f}), start));
     // From (0, 0) of square 3 to (900, 0) of square 2: 100 units west.
     EXPECT_TRUE(harbour.script.Due(start + seconds(7)).empty());
     EXPECT_TRUE(harbour.script.Due(start + seconds(8)).empty()) << "one stop: nothing more to steer";
@@ -179,10 +157,10 @@ TEST(VoyageScriptTest, OrdersItCannotSailAreRefusedAndOthersLeftToTheOrderScript
         const char* what;
         peers::MessageSeen order;
     } refused[] = {
-        {"an unknown island", Order(19, 0, {77.0f, 0.0f, 0.0f})},
-        {"an island not a whole number", Order(19, 0, {std::nanf(""), 0.0f, 0.0f})},
-        {"a route of unknown islands", Order(19, 36, {Leg(70), Leg(71), -1.0f, -1.0f, Header(2, 0)})},
-        {"a route with no legs", Order(19, 36, {-1.0f, -1.0f, -1.0f, -1.0f, Header(0, 1)})},
+        {"an unknown island", Command(19, 0, {77.0f, 0.0f, 0.0f})},
+        {"an island not a whole number", Command(19, 0, {std::nanf(""), 0.0f, 0.0f})},
+        {"a route of unknown islands", Command(19, 36, {Leg(70), Leg(71), -1.0f, -1.0f, Header(2, 0)})},
+        {"a route with no legs", Command(19, 36, {-1.0f, -1.0f, -1.0f, -1.0f, Header(0, 1)})},
     };
     for (const auto& c : refused) {
         const std::optional<peers::ScriptAnswer> answer = harbour.script.Answer(c.order);
@@ -192,8 +170,8 @@ TEST(VoyageScriptTest, OrdersItCannotSailAreRefusedAndOthersLeftToTheOrderScript
         EXPECT_TRUE(harbour.script.StopsAhead(19).empty()) << c.what;
     }
     EXPECT_TRUE(harbour.moved.empty());
-    EXPECT_FALSE(harbour.script.Answer(Order(20, 0, {5.0f, 0.0f, 0.0f}))) << "not one of its ships";
-    EXPECT_FALSE(harbour.script.Answer(Order(19, 7, {5.0f, 0.0f, 0.0f}))) << "not a sailing order";
+    EXPECT_FALSE(harbour.script.Answer(Command(20, 0, {5.0f, 0.0f, 0.0f}))) << "not one of its ships";
+    EXPECT_FALSE(harbour.script.Answer(Command(19, 7, {5.0f, 0.0f, 0.0f}))) << "not a sailing order";
 }
 
 }  // namespace
