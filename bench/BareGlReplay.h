@@ -320,6 +320,14 @@ private:
     GLuint renderbuffers_[2] = {};
 };
 
+// The bare programs' fragment stage: the texture modulated by the vertex colour.
+inline constexpr const char* kTexturedColourFragment = R"(#version 330 core
+in vec4 vColour;
+in vec2 vUv;
+uniform sampler2D tex;
+out vec4 colour;
+void main() { colour = texture(tex, vUv) * vColour; })";
+
 // A linked program of the two sources; 0 when it does not compile or link.
 inline GLuint BareGlProgram(const char* vertexSource, const char* fragmentSource) {
     const auto compile = [](GLenum kind, const char* source) {
@@ -442,12 +450,7 @@ void main() {
     vColour = colour;
     vUv = uv;
 })",
-                                 R"(#version 330 core
-in vec4 vColour;
-in vec2 vUv;
-uniform sampler2D tex;
-out vec4 colour;
-void main() { colour = texture(tex, vUv) * vColour; })");
+                                 kTexturedColourFragment);
         return program_ != 0;
     }
 

@@ -140,12 +140,7 @@ void main() {
     vColour = colour.bgra;
     vUv = uv;
 })",
-                                              R"(#version 330 core
-in vec4 vColour;
-in vec2 vUv;
-uniform sampler2D tex;
-out vec4 colour;
-void main() { colour = texture(tex, vUv) * vColour; })");
+                                              benchsupport::kTexturedColourFragment);
         if (program == 0) {
             return false;
         }
