@@ -25,12 +25,6 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<GlDeviceCore> core,
     std::unique_ptr<GlDevice> device(new GlDevice(std::move(core), params));
     GlContext& context = device->core_->context();
     context.MakeCurrent();
-    device->shader_ = GlShader::Create(error, {}, device->core_->config().clipPositionsOut);
-    device->current_ = device->shader_.get();
-    if (device->shader_ == nullptr) {
-        return nullptr;
-    }
-    device->boundProgram_ = device->shader_->program();
     device->input_.Create();
     device->samplers_.Create();
 

@@ -193,8 +193,10 @@ private:
 
     // Drawing (GlDeviceDraw.cpp)
     HRESULT CheckDrawCommon(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount, const char* operation);
-    // Sends whatever changed since the last draw and binds the textures.
-    void PrepareDraw();
+    // Sends whatever changed since the last draw and binds the textures; false
+    // when no program links for the fixed-function states (the draw is refused).
+    [[nodiscard]] bool PrepareDraw();
+    HRESULT NoProgram(const char* operation) const;
     void BindTextures();
     void ReportUnsupportedStates();
     // The GL name of a texture stage's texture, and whether it is a cube map.
@@ -205,7 +207,11 @@ private:
     D3DCAPS9 caps_;
     std::shared_ptr<GlFramebuffer> framebuffer_;
     std::shared_ptr<GlSurface> backBuffer_;
+    // The generic fixed-function program, linked only when a variant fails:
+    // a linked program holds megabytes of the driver's memory.
     std::unique_ptr<GlShader> shader_;
+    bool genericFailed_ = false;
+    GlShader* GenericShader();
     // Variants of the fixed-function program per state combination, made on
     // first use; `current_` draws (the generic `shader_` when a variant fails).
     std::map<GlVariantKey, std::unique_ptr<GlShader>> variants_;

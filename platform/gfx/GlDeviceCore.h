@@ -28,6 +28,8 @@ struct GlDeviceCounters {
     std::uint64_t programSwitches = 0;
     // Effect programs linked and kept for drawing (validation keeps none).
     std::uint64_t effectProgramsLinked = 0;
+    // Fixed-function programs linked: one per state combination drawn.
+    std::uint64_t fixedProgramsLinked = 0;
 };
 
 // What a GL device shares with the objects it made: the context (objects

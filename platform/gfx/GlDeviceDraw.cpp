@@ -269,10 +269,11 @@ void GlDevice::ChooseVariant() {
             core_->logger().Log(kGfxNotImplemented, 0, "fixed-function variant: " + error);
         } else {
             boundProgram_ = made->program();
+            ++core_->counters().fixedProgramsLinked;
         }
         found = variants_.emplace(key, std::move(made)).first;
     }
-    GlShader* next = found->second ? found->second.get() : shader_.get();
+    GlShader* next = found->second ? found->second.get() : GenericShader();
     currentKey_ = key;
     if (next != current_) {
         current_ = next;
@@ -281,7 +282,26 @@ void GlDevice::ChooseVariant() {
     }
 }
 
-void GlDevice::PrepareDraw() {
+GlShader* GlDevice::GenericShader() {
+    if (!shader_ && !genericFailed_) {
+        std::string error;
+        shader_ = GlShader::Create(error, {}, core_->config().clipPositionsOut);
+        if (!shader_) {
+            genericFailed_ = true;
+            core_->logger().Log(kGfxNotImplemented, 0, "fixed-function program: " + error);
+        } else {
+            boundProgram_ = shader_->program();
+            ++core_->counters().fixedProgramsLinked;
+        }
+    }
+    return shader_.get();
+}
+
+HRESULT GlDevice::NoProgram(const char* operation) const {
+    return core_->Refuse(kGfxNotImplemented, 0, std::string(operation) + ": no fixed-function program links");
+}
+
+bool GlDevice::PrepareDraw() {
     // A deleted GL name may since have been handed out again: forget what is bound.
     if (core_->namesDeleted() != namesDeletedSeen_) {
         namesDeletedSeen_ = core_->namesDeleted();
@@ -319,8 +339,12 @@ void GlDevice::PrepareDraw() {
                     -kShift / static_cast<float>(vp.Height));
         glUniform1i(activeEffect_->zeroToOneDepth, core_->features().clipControl ? 1 : 0);
     } else {
-        if (dirty_ & (kGlDirtyRender | kGlDirtyStages | kGlDirtyVertex | kGlDirtyTextures)) {
+        if (current_ == nullptr ||
+            (dirty_ & (kGlDirtyRender | kGlDirtyStages | kGlDirtyVertex | kGlDirtyTextures))) {
             ChooseVariant();
+        }
+        if (current_ == nullptr) {
+            return false;
         }
         BindProgram(current_->program());
         if (dirty_ != 0) {
@@ -330,6 +354,7 @@ void GlDevice::PrepareDraw() {
     }
     dirty_ = 0;
     samplersDirty_ = 0;
+    return true;
 }
 
 namespace {
@@ -374,7 +399,9 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex
     if (entry.dropped) {
         return D3D_OK;
     }
-    PrepareDraw();
+    if (!PrepareDraw()) {
+        return NoProgram("DrawPrimitive");
+    }
     core_->counters().vertexBytesDrawn += vertices * stream.stride;
     input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
     if (drawObserver_) {
@@ -428,7 +455,9 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
     if (entry.dropped) {
         return D3D_OK;
     }
-    PrepareDraw();
+    if (!PrepareDraw()) {
+        return NoProgram("DrawIndexedPrimitive");
+    }
     core_->counters().vertexBytesDrawn += std::uint64_t{numVertices} * stream.stride;
     input_.Bind(stream.object->storage().name(), stream.offset, stream.stride, layout_);
     input_.BindIndices(indexObject_->storage().name());
@@ -465,7 +494,10 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t primitive
                              "DrawPrimitiveUP: no data, bad stride or too much");
     }
     if (!entry.dropped) {
-        PrepareDraw();
+        if (!PrepareDraw()) {
+            streams_[0] = StreamBinding{};
+            return NoProgram("DrawPrimitiveUP");
+        }
         const std::size_t offset = input_.vertexStream().Append(vertexData, static_cast<std::size_t>(bytes));
         input_.Bind(input_.vertexStream().name(), offset, vertexStride, layout_);
         if (drawObserver_) {
@@ -506,7 +538,10 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t mi
         return refuse(minVertexIndex, "DrawIndexedPrimitiveUP: an index outside the declared vertex range");
     }
     if (!entry.dropped) {
-        PrepareDraw();
+        if (!PrepareDraw()) {
+            streams_[0] = StreamBinding{};
+            return NoProgram("DrawIndexedPrimitiveUP");
+        }
         const std::size_t vertexOffset =
             input_.vertexStream().Append(vertexData, static_cast<std::size_t>(vertexBytes));
         input_.Bind(input_.vertexStream().name(), vertexOffset, vertexStride, layout_);

@@ -283,6 +283,28 @@ TEST(GlDevice, SimulatedLossDropsDrawsUntilTheDeviceIsReset) {
     EXPECT_EQ(D3DERR_DEVICENOTRESET, device.TestCooperativeLevel());
 }
 
+// A linked program holds megabytes of the driver's memory: a device links
+// none until it draws, then one per state combination it draws with.
+TEST(GlDevice, LinksAFixedFunctionProgramOnlyForTheStatesItDraws) {
+    DisplayTestHarness harness;
+    ASSERT_TRUE(harness.Start({}, DisplayTestHarness::HiddenConfig())) << harness.failure();
+    Direct3DDevice9& device = harness.device();
+    const GlDeviceCounters& counters = harness.gl().counters();
+    EXPECT_EQ(counters.fixedProgramsLinked, 0u);
+
+    ASSERT_EQ(D3D_OK, device.Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0));
+    ASSERT_EQ(D3D_OK, device.BeginScene());
+    DrawTriangle(device, 0xFFFF0000u);
+    DrawTriangle(device, 0xFFFF0000u);
+    EXPECT_EQ(counters.fixedProgramsLinked, 1u);
+    ASSERT_EQ(D3D_OK, device.SetRenderState(D3DRS_ALPHATESTENABLE, 1));
+    ASSERT_EQ(D3D_OK, device.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER));
+    DrawTriangle(device, 0xFF00FF00u);
+    ASSERT_EQ(D3D_OK, device.EndScene());
+    EXPECT_EQ(counters.fixedProgramsLinked, 2u);
+    EXPECT_TRUE(PixelIs(harness.Capture(), 10, 10, 0xFF00FF00u, 0));
+}
+
 TEST(GlDevice, MultisamplingSmoothsEdgesInTheResolvedImage) {
     const auto countBlends = [](D3DMULTISAMPLE_TYPE type) {
         DisplayTestHarness harness;
