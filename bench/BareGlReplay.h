@@ -221,11 +221,11 @@ private:
 
 // A hidden window with an SDL2 GL 3.3 core context that draws into a
 // framebuffer object of its size, shown by a blit to the window and a swap.
-class BareGlWindow {
+class BareGlTarget {
 public:
-    BareGlWindow() = default;
-    BareGlWindow(const BareGlWindow&) = delete;
-    BareGlWindow& operator=(const BareGlWindow&) = delete;
+    BareGlTarget() = default;
+    BareGlTarget(const BareGlTarget&) = delete;
+    BareGlTarget& operator=(const BareGlTarget&) = delete;
 
     // False when the window, the context or the framebuffer cannot be made.
     bool Start(std::int32_t width, std::int32_t height, int swapInterval) {
@@ -296,7 +296,7 @@ public:
 
     bool HasContext() const { return context_ != nullptr; }
 
-    ~BareGlWindow() {
+    ~BareGlTarget() {
         if (context_ != nullptr) {
             glDeleteFramebuffers(1, &framebuffer_);
             glDeleteRenderbuffers(2, renderbuffers_);
@@ -493,7 +493,7 @@ void main() {
         }
     }
 
-    BareGlWindow window_;
+    BareGlTarget window_;
     GLuint program_ = 0;
     GLuint vertexArray_ = 0;
     GLuint buffers_[2] = {};

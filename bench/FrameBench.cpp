@@ -186,7 +186,7 @@ void main() {
         }
     }
 
-    benchsupport::BareGlWindow window;
+    benchsupport::BareGlTarget window;
     GLuint program = 0;
     GLuint vao = 0;
     GLuint buffer = 0;
