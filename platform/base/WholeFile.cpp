@@ -77,11 +77,24 @@ ReadFileResult ReadInto(const std::string& path, std::size_t limit, Bytes& out, 
             if (have == limit) {
                 break;
             }
+            // One byte first: a buffer grown only to find the end would keep
+            // its doubled capacity for as long as the caller keeps the bytes.
+            char next = 0;
+            const ssize_t more = ReadSome(fd.get(), &next, 1);
+            if (more < 0) {
+                return Fail(out, ReadFileStatus::ReadFailed, errno);
+            }
+            if (more == 0) {
+                return {ReadFileStatus::Ok, 0};
+            }
             const std::size_t room = limit - have;
             const std::size_t step = std::max(have, kFirstChunk);
             if (!Grow(out, have + std::min(room, step))) {
                 return Fail(out, ReadFileStatus::TooLarge);
             }
+            out[have] = static_cast<typename Bytes::value_type>(next);
+            ++have;
+            continue;
         }
         const ssize_t got = ReadSome(fd.get(), out.data() + have, out.size() - have);
         if (got < 0) {

@@ -63,6 +63,25 @@ TEST_F(WholeFileTest, SizesAroundTheLimit) {
     }
 }
 
+// The bytes are often kept (effect sources, tables): a file read whole
+// holds no more than its size.
+TEST_F(WholeFileTest, HoldsNoMoreThanTheFilesSize) {
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{5000}, std::size_t{64 * 1024}, std::size_t{200 * 1024 + 3}}) {
+        SCOPED_TRACE(size);
+        const std::string content(size, 'e');
+        const std::string path = Write("sized", content);
+        std::vector<char> chars;
+        ASSERT_EQ(ReadWholeFile(path, 1024 * 1024, chars).status, ReadFileStatus::Ok);
+        EXPECT_EQ(std::string(chars.begin(), chars.end()), content);
+        EXPECT_EQ(chars.capacity(), size);
+        std::string text;
+        ASSERT_EQ(ReadWholeFile(path, 1024 * 1024, text).status, ReadFileStatus::Ok);
+        EXPECT_EQ(text, content);
+        EXPECT_LE(text.capacity(), size + 15);
+    }
+}
+
 TEST_F(WholeFileTest, WhatIsNotThereOrNotAFile) {
     const std::string plain = Write("plain", "text");
     std::filesystem::create_directory(dir_ / "folder");
