@@ -1,6 +1,8 @@
 // Landscape drawing: one shared vertex buffer of 1,000 triangles serves every
-// batch the landscapes hand over; it lives while at least one landscape is
-// prepared, and is made again after a device reset.
+// batch handed over outside a visible walk; it lives while at least one
+// landscape is prepared, and is made again after a device reset. The batches
+// of a visible walk are kept in a buffer of their own and drawn again while
+// the landscape and the view stay as they were.
 
 #include <algorithm>
 #include <cstring>
@@ -48,6 +50,8 @@ bool DisplaySystem::LSPrep(std::span<const LandscapeSurface> surfaces) {
     if (surfaces.data() == nullptr) {
         return core::ClientMessageLog::Log(core::TheLog(), kLogLandscapeNoSurfaces, 0, "%s", "");
     }
+    // Another landscape may sit where a released one was: walk afresh.
+    landscapeBatches_.Forget();
     if (landscapeUses_ > 0) {
         ++landscapeUses_;
         landscapeSurfaces_ = surfaces;
@@ -71,8 +75,10 @@ void DisplaySystem::LSRelease() {
     if (landscapeUses_ == 0) {
         return;
     }
+    landscapeBatches_.Forget();
     if (--landscapeUses_ == 0) {
         sharedTriangleBuffer_.reset();
+        landscapeBatches_.Release();
         landscapeSurfaces_ = {};
     }
 }
@@ -102,32 +108,46 @@ bool DisplaySystem::CreateSharedTriangleBuffer() {
 
 void DisplaySystem::ReleaseSharedTriangleBuffer() {
     sharedTriangleBuffer_.reset();
+    landscapeBatches_.Release();
 }
 
 bool DisplaySystem::RecreateSharedTriangleBuffer() {
     return landscapeUses_ > 0 ? CreateSharedTriangleBuffer() : true;
 }
 
-void DisplaySystem::DrawLandscapeBatch(std::uint32_t id, const LandscapeVertex* vertices,
-                                       std::uint32_t triangleCount) {
-    const std::span<const LandscapeSurface> surfaces =
-        drawingSurfaces_.data() != nullptr ? drawingSurfaces_ : landscapeSurfaces_;
-    if (!sharedTriangleBuffer_ || surfaces.data() == nullptr || vertices == nullptr || !device_) {
-        return;
-    }
+std::span<const LandscapeSurface> DisplaySystem::DrawingSurfaces() const {
+    return drawingSurfaces_.data() != nullptr ? drawingSurfaces_ : landscapeSurfaces_;
+}
+
+EffectMaterial* DisplaySystem::LandscapeBatchMaterial(std::uint32_t id, bool& simple) {
     EffectMaterialManager* effects = TheEffectMaterialManager();
     if (effects == nullptr) {
-        return;
+        return nullptr;
     }
     EffectMaterial* material = nullptr;
     if (id < kLandscapeMaterialCount && IsLandscapeMaterialLoaded(static_cast<std::int32_t>(id))) {
         material = effects->GetMaterial(landscapeMaterials_[id]);
     }
-    const bool simple = material == nullptr;
+    simple = material == nullptr;
     if (simple) {
         material = effects->GetMaterial(simpleLandscapeMaterial_);
     }
-    if (material == nullptr || material->Effect() == nullptr) {
+    return material == nullptr || material->Effect() == nullptr ? nullptr : material;
+}
+
+void DisplaySystem::DrawLandscapeBatch(std::uint32_t id, const LandscapeVertex* vertices,
+                                       std::uint32_t triangleCount) {
+    if (walkingLandscape_) {
+        landscapeBatches_.Add(id, vertices, triangleCount);
+        return;
+    }
+    const std::span<const LandscapeSurface> surfaces = DrawingSurfaces();
+    if (!sharedTriangleBuffer_ || surfaces.data() == nullptr || vertices == nullptr || !device_) {
+        return;
+    }
+    bool simple = false;
+    EffectMaterial* material = LandscapeBatchMaterial(id, simple);
+    if (material == nullptr) {
         return;
     }
     // A batch larger than the buffer is drawn in buffer-sized parts.
@@ -140,36 +160,46 @@ void DisplaySystem::DrawLandscapeBatch(std::uint32_t id, const LandscapeVertex* 
         std::memcpy(data, vertices + static_cast<std::size_t>(done) * 3u,
                     static_cast<std::size_t>(part) * 3u * sizeof(LandscapeVertex));
         sharedTriangleBuffer_->Unlock();
-        if (defaultStateBlock_) {
-            (void)defaultStateBlock_->Apply(*device_);
-        }
-        D3DXMATRIX identity;
-        platform::D3DXMatrixIdentity(&identity);
-        material->SetAutoParameters(identity);
-        platform::D3DXEffect& effect = *material->Effect();
-        std::uint32_t passes = 0;
-        if (FAILED(effect.Begin(passes, 0))) {
+        if (!DrawLandscapeTriangles(*material, simple, id, surfaces, sharedTriangleBuffer_, 0, part)) {
             return;
         }
-        device_->SetStreamSource(0, sharedTriangleBuffer_, 0, sizeof(LandscapeVertex));
-        device_->SetFVF(LandscapeVertex::kFvf);
-        if (simple) {
-            // The surface record is read only for an id the landscape has.
-            device_->SetMaterial(id < surfaces.size() ? surfaces[id].material : PlainMaterial());
-        }
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            if (SUCCEEDED(effect.BeginPass(pass))) {
-                device_->DrawPrimitive(platform::D3DPT_TRIANGLELIST, 0, part);
-                effect.EndPass();
-            }
-        }
-        effect.End();
         done += part;
     }
 }
 
+bool DisplaySystem::DrawLandscapeTriangles(EffectMaterial& material, bool simple, std::uint32_t id,
+                                           std::span<const LandscapeSurface> surfaces,
+                                           const std::shared_ptr<platform::Direct3DVertexBuffer9>& buffer,
+                                           std::uint32_t firstVertex, std::uint32_t triangleCount) {
+    if (defaultStateBlock_) {
+        (void)defaultStateBlock_->Apply(*device_);
+    }
+    D3DXMATRIX identity;
+    platform::D3DXMatrixIdentity(&identity);
+    material.SetAutoParameters(identity);
+    platform::D3DXEffect& effect = *material.Effect();
+    std::uint32_t passes = 0;
+    if (FAILED(effect.Begin(passes, 0))) {
+        return false;
+    }
+    device_->SetStreamSource(0, buffer, 0, sizeof(LandscapeVertex));
+    device_->SetFVF(LandscapeVertex::kFvf);
+    if (simple) {
+        // The surface record is read only for an id the landscape has.
+        device_->SetMaterial(id < surfaces.size() ? surfaces[id].material : PlainMaterial());
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        if (SUCCEEDED(effect.BeginPass(pass))) {
+            device_->DrawPrimitive(platform::D3DPT_TRIANGLELIST, firstVertex, triangleCount);
+            effect.EndPass();
+        }
+    }
+    effect.End();
+    return true;
+}
+
 void DisplaySystem::CullLandscape(std::span<const LandscapeSurface> surfaces, LandscapeWalk walk,
-                                  void* landscape) {
+                                  void* landscape, std::uint32_t revision) {
     LandscapeView view;
     if (walk == nullptr || !GetCameraPosition(view.camera)) {
         return;
@@ -181,8 +211,39 @@ void DisplaySystem::CullLandscape(std::span<const LandscapeSurface> surfaces, La
         view.planes[i] = LandscapePlane{plane.nx, plane.ny, plane.nz, static_cast<double>(plane.d)};
     }
     drawingSurfaces_ = surfaces;
-    walk(view, landscape);
+    if (!landscapeBatches_.Holds(landscape, revision, view)) {
+        landscapeBatches_.Begin(landscape, revision, view);
+        walkingLandscape_ = true;
+        walk(view, landscape);
+        walkingLandscape_ = false;
+        if (!device_ || !landscapeBatches_.Finish(*device_)) {
+            // Not kept: drawn through the shared buffer, and walked again next frame.
+            for (const LandscapeBatchCache::Batch& batch : landscapeBatches_.Batches()) {
+                DrawLandscapeBatch(batch.materialId, &landscapeBatches_.Vertices()[batch.firstVertex],
+                                   batch.triangleCount);
+            }
+            landscapeBatches_.Forget();
+            drawingSurfaces_ = {};
+            return;
+        }
+    }
+    DrawKeptLandscapeBatches();
     drawingSurfaces_ = {};
+}
+
+void DisplaySystem::DrawKeptLandscapeBatches() {
+    const std::span<const LandscapeSurface> surfaces = DrawingSurfaces();
+    // As a batch through the shared buffer: nothing while no landscape is prepared.
+    if (!sharedTriangleBuffer_ || surfaces.data() == nullptr || !device_) {
+        return;
+    }
+    for (const LandscapeBatchCache::Batch& batch : landscapeBatches_.Batches()) {
+        bool simple = false;
+        if (EffectMaterial* material = LandscapeBatchMaterial(batch.materialId, simple)) {
+            (void)DrawLandscapeTriangles(*material, simple, batch.materialId, surfaces,
+                                         landscapeBatches_.Buffer(), batch.firstVertex, batch.triangleCount);
+        }
+    }
 }
 
 }  // namespace client

@@ -15,6 +15,7 @@
 #include "client/display/FontSet.h"
 #include "client/display/GlyphSource.h"
 #include "client/display/HardwareReport.h"
+#include "client/display/LandscapeBatchCache.h"
 #include "client/display/LandscapeTypes.h"
 #include "client/display/PrimitiveBatcher.h"
 #include "client/display/RenderStateBlock.h"
@@ -151,20 +152,18 @@ public:
     std::uint32_t GetSharedTriangleCapacity() const { return kSharedTriangleCapacity; }
     LandscapeDrawCallback GetTriangleBatchCallback() const;
     bool IsLandscapeMaterialLoaded(std::int32_t id) const;
-    // Draws up to the shared buffer's capacity at a time with the landscape material `id`.
+    // Draws up to the shared buffer's capacity at a time with the landscape
+    // material `id`; during a visible walk the batch is kept instead.
     void DrawLandscapeBatch(std::uint32_t id, const LandscapeVertex* vertices, std::uint32_t triangleCount);
-    // What a landscape's visible walk needs of the view: the camera, the box
-    // around the view volume and its planes (near plane left out).
-    struct LandscapeView {
-        platform::D3DXVECTOR3 camera;
-        platform::D3DXVECTOR3 boxMin;
-        platform::D3DXVECTOR3 boxMax;
-        std::array<LandscapePlane, 5> planes{};
-    };
+    using LandscapeView = client::LandscapeView;
     using LandscapeWalk = void (*)(const LandscapeView& view, void* landscape);
-    // Runs `walk` with the current view; the batches it draws read `surfaces`,
-    // those of the landscape being drawn. Nothing without a camera.
-    void CullLandscape(std::span<const LandscapeSurface> surfaces, LandscapeWalk walk, void* landscape);
+    // Draws the landscape's triangles in the current view; the batches read
+    // `surfaces`, those of the landscape being drawn. `walk` runs only when
+    // the view or the landscape (its address or `revision`) changed since
+    // the last call; otherwise the batches it handed over then are drawn
+    // again. Nothing without a camera.
+    void CullLandscape(std::span<const LandscapeSurface> surfaces, LandscapeWalk walk, void* landscape,
+                       std::uint32_t revision);
     std::int32_t LandscapeUses() const { return landscapeUses_; }
     bool HasSharedTriangleBuffer() const { return sharedTriangleBuffer_ != nullptr; }
 
@@ -487,8 +486,19 @@ private:
     bool RunAssetCommand(const std::string& command, const char* arguments, AssetLineSource& source,
                          bool& counted, bool& isError);
     bool CreateSharedTriangleBuffer();
+    // Releases the kept batches' buffer too.
     void ReleaseSharedTriangleBuffer();
     bool RecreateSharedTriangleBuffer();
+    std::span<const LandscapeSurface> DrawingSurfaces() const;
+    // The effect material of a landscape batch; `simple` when the simple one
+    // stands in. Null when neither is loaded.
+    EffectMaterial* LandscapeBatchMaterial(std::uint32_t id, bool& simple);
+    // False when the effect would not begin.
+    bool DrawLandscapeTriangles(EffectMaterial& material, bool simple, std::uint32_t id,
+                                std::span<const LandscapeSurface> surfaces,
+                                const std::shared_ptr<platform::Direct3DVertexBuffer9>& buffer,
+                                std::uint32_t firstVertex, std::uint32_t triangleCount);
+    void DrawKeptLandscapeBatches();
     bool LoadFonts();
     void DrawHoverText();
 
@@ -619,6 +629,9 @@ private:
     std::span<const LandscapeSurface> landscapeSurfaces_;
     std::span<const LandscapeSurface> drawingSurfaces_;
     std::shared_ptr<platform::Direct3DVertexBuffer9> sharedTriangleBuffer_;
+    LandscapeBatchCache landscapeBatches_;
+    // True while a visible walk hands its batches over to be kept.
+    bool walkingLandscape_ = false;
     bool textureManagerCreated_ = false;
     bool componentManagerCreated_ = false;
     bool uiFactoryCreated_ = false;

@@ -36,6 +36,8 @@ struct LandscapePlane {
     float ny = 0.0f;
     float nz = 0.0f;
     double d = 0.0;
+
+    bool operator==(const LandscapePlane&) const = default;
 };
 
 // One surface of a landscape: its fixed-function material, names, and the

@@ -194,7 +194,7 @@ int LandscapeCollision::Query(const DoubleVector& start, const DoubleVector& end
 
 void LandscapeCollision::Draw() {
     if (mesh_ && environment_.display != nullptr) {
-        environment_.display->CullLandscape(mesh_->Surfaces(), &WalkVisible, mesh_.get());
+        environment_.display->CullLandscape(mesh_->Surfaces(), &WalkVisible, mesh_.get(), mesh_->Revision());
     }
 }
 

@@ -135,6 +135,9 @@ public:
     const platform::D3DXVECTOR3& RootMax() const { return rootMax_; }
     const platform::D3DXVECTOR3& RootCentre() const { return rootCentre_; }
     std::uint32_t BatchCapacity() const { return batchCapacity_; }
+    // Changes whenever what a visible walk hands over may change: a load or
+    // clear, new batch storage, a surface's material.
+    std::uint32_t Revision() const { return revision_; }
     // Counts walks; a triangle whose stamp equals it was taken in this walk.
     std::uint32_t DrawCounter() const { return drawCounter_; }
     void SetDrawCounter(std::uint32_t value) { drawCounter_ = value; }
@@ -191,6 +194,7 @@ private:
     std::vector<Batch> batches_;
     platform::D3DXVECTOR3 camera_;
     std::uint32_t drawCounter_ = 0;
+    std::uint32_t revision_ = 0;
     // The visible walk's stacks, sized at load for the tree's depth so that a
     // walk never allocates and never overruns.
     std::vector<std::int32_t> walkStack_;

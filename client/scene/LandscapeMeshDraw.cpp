@@ -20,6 +20,7 @@ std::uint32_t Octant(const platform::D3DXVECTOR3& point, const LandscapeCell& ce
 }  // namespace
 
 bool LandscapeMesh::AllocateBatches(std::uint32_t capacity) {
+    ++revision_;
     batchCapacity_ = capacity;
     batchStore_ = {};
     batches_.assign(surfaces_.size(), Batch{});

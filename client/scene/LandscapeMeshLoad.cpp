@@ -68,6 +68,7 @@ LandscapeMesh::LandscapeMesh(platform::Direct3DDevice9* device, LandscapeDrawCal
     : device_(device), drawCallback_(drawCallback), user_(user) {}
 
 void LandscapeMesh::Clear() {
+    ++revision_;
     rootMin_ = rootMax_ = rootCentre_ = platform::D3DXVECTOR3();
     vertices_ = {};
     triangles_ = {};
@@ -303,6 +304,7 @@ bool LandscapeMesh::SetSurfaceMaterial(std::uint16_t surface, std::uint16_t mate
     if (surface >= surfaces_.size() || materialId > LandscapeTriangle::kMaterialMask) {
         return false;
     }
+    ++revision_;
     LandscapeSurface& record = surfaces_[surface];
     record.materialId = materialId;
     record.permeable = permeable ? 1 : 0;

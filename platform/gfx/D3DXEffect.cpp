@@ -4,8 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/base/PathResolver.h"
 #include "platform/gfx/EffectParser.h"
@@ -34,16 +35,62 @@ D3DCOLORVALUE ColourOf(const std::vector<float>& v) {
 }  // namespace
 
 // What Begin saved, restored by End.
+namespace {
+
+// A map in a vector sorted by key. Begin and End run around every draw: the
+// vector keeps its room from one to the next, where a map allocated each entry.
+template <class Key, class Value>
+class SortedTable {
+public:
+    Value& operator[](const Key& key) {
+        auto at = std::lower_bound(
+            entries_.begin(), entries_.end(), key,
+            [](const std::pair<Key, Value>& entry, const Key& k) { return entry.first < k; });
+        if (at == entries_.end() || at->first != key) {
+            at = entries_.insert(at, std::pair<Key, Value>(key, Value{}));
+        }
+        return at->second;
+    }
+    std::size_t count(const Key& key) const {
+        const auto at = std::lower_bound(
+            entries_.begin(), entries_.end(), key,
+            [](const std::pair<Key, Value>& entry, const Key& k) { return entry.first < k; });
+        return at != entries_.end() && at->first == key ? 1 : 0;
+    }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<std::pair<Key, Value>> entries_;
+};
+
+}  // namespace
+
 struct D3DXEffect::SavedState {
-    std::map<std::uint32_t, std::uint32_t> render;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> stage;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> sampler;
-    std::map<std::uint32_t, std::shared_ptr<Direct3DBaseTexture9>> textures;
-    std::map<std::uint32_t, D3DMATRIX> transforms;
-    std::map<std::uint32_t, D3DLIGHT9> lights;
-    std::map<std::uint32_t, bool> lightEnables;
+    SortedTable<std::uint32_t, std::uint32_t> render;
+    SortedTable<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> stage;
+    SortedTable<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> sampler;
+    SortedTable<std::uint32_t, std::shared_ptr<Direct3DBaseTexture9>> textures;
+    SortedTable<std::uint32_t, D3DMATRIX> transforms;
+    SortedTable<std::uint32_t, D3DLIGHT9> lights;
+    SortedTable<std::uint32_t, bool> lightEnables;
     bool material = false;
     D3DMATERIAL9 materialValue;
+    // Begin saved these and End has not yet put them back.
+    bool held = false;
+
+    void Clear() {
+        render.clear();
+        stage.clear();
+        sampler.clear();
+        textures.clear();  // lets the saved textures go
+        transforms.clear();
+        lights.clear();
+        lightEnables.clear();
+        material = false;
+        held = false;
+    }
 };
 
 D3DXEffect::D3DXEffect(Direct3DDevice9& device, EffectSource source, std::unique_ptr<EffectBackend> backend)
@@ -474,8 +521,12 @@ std::vector<EffectSamplerSlot> D3DXEffect::ComputeSamplerSlots(std::uint32_t tec
 }
 
 void D3DXEffect::SaveStates(const EffectTechnique& technique, std::uint32_t flags) {
-    saved_ = std::make_unique<SavedState>();
+    if (!saved_) {
+        saved_ = std::make_unique<SavedState>();
+    }
     SavedState& saved = *saved_;
+    saved.Clear();
+    saved.held = true;
     const auto saveSampler = [&](std::int32_t parameter, std::uint32_t stage) {
         if (flags & D3DXFX_DONOTSAVESAMPLERSTATE) {
             return;
@@ -543,10 +594,10 @@ void D3DXEffect::SaveStates(const EffectTechnique& technique, std::uint32_t flag
 }
 
 void D3DXEffect::RestoreStates() {
-    if (!saved_) {
+    if (!saved_ || !saved_->held) {
         return;
     }
-    const SavedState& saved = *saved_;
+    SavedState& saved = *saved_;
     for (const auto& [state, value] : saved.render) {
         device_.SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value);
     }
@@ -571,7 +622,7 @@ void D3DXEffect::RestoreStates() {
     for (const auto& [index, enable] : saved.lightEnables) {
         device_.LightEnable(index, enable);
     }
-    saved_.reset();
+    saved.Clear();
 }
 
 HRESULT D3DXEffect::Begin(std::uint32_t& passes, std::uint32_t flags) {

@@ -34,26 +34,10 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
     return GL_TRIANGLES;
 }
 
-// True when every index names a vertex in [minVertex, minVertex + numVertices).
-template <class Index>
-bool IndicesInRange(const std::uint8_t* data, std::uint64_t count, std::uint32_t minVertex,
-                    std::uint32_t numVertices) {
-    // One typed read an index: a copy of a size known only at run time went
-    // byte by byte and stalled on reading the word back, every draw.
-    for (std::uint64_t i = 0; i < count; ++i) {
-        Index index = 0;
-        std::memcpy(&index, data + i * sizeof(Index), sizeof(Index));
-        if (index < minVertex || index - minVertex >= numVertices) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IndicesInRange(const std::uint8_t* data, D3DFORMAT format, std::uint64_t count, std::uint32_t minVertex,
-                    std::uint32_t numVertices) {
-    return format == D3DFMT_INDEX32 ? IndicesInRange<std::uint32_t>(data, count, minVertex, numVertices)
-                                    : IndicesInRange<std::uint16_t>(data, count, minVertex, numVertices);
+// True when every index of the extent names a vertex in [minVertex, minVertex + numVertices).
+bool InRange(const GlIndexExtent& extent, std::uint32_t minVertex, std::uint32_t numVertices) {
+    return extent.lowest > extent.highest ||
+           (extent.lowest >= minVertex && extent.highest - minVertex < numVertices);
 }
 
 const void* At(std::size_t offset) {
@@ -447,9 +431,10 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
         end > static_cast<std::int64_t>(stream.object->storage().bytes().size())) {
         return refuse(numVertices, "DrawIndexedPrimitive: vertex range beyond the buffer");
     }
-    // GL would read whatever memory a stray index points at: every index is checked.
-    if (!IndicesInRange(indexBytes.data() + std::size_t{startIndex} * indexSize, indexObject_->format(),
-                        indexCount, minVertexIndex, numVertices)) {
+    // GL would read whatever memory a stray index points at: every index is
+    // checked (its extent is read again only after the buffer was written).
+    if (!InRange(indexObject_->Extent(startIndex, static_cast<std::uint32_t>(indexCount)), minVertexIndex,
+                 numVertices)) {
         return refuse(minVertexIndex, "DrawIndexedPrimitive: an index outside the declared vertex range");
     }
     if (entry.dropped) {
@@ -533,8 +518,8 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t mi
     }
     const std::uint64_t indexCount = PrimitiveVertexCount(type, primitiveCount);
     const std::size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-    if (!IndicesInRange(static_cast<const std::uint8_t*>(indexData), indexFormat, indexCount, minVertexIndex,
-                        numVertices)) {
+    if (!InRange(ReadIndexExtent(static_cast<const std::uint8_t*>(indexData), indexFormat, indexCount),
+                 minVertexIndex, numVertices)) {
         return refuse(minVertexIndex, "DrawIndexedPrimitiveUP: an index outside the declared vertex range");
     }
     if (!entry.dropped) {

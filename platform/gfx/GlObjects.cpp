@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/gfx/D3DValidation.h"
@@ -141,6 +142,29 @@ void GlBufferStorage::Upload() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+template <class Index>
+GlIndexExtent ReadExtent(const std::uint8_t* data, std::uint64_t count) {
+    GlIndexExtent extent;
+    // One typed read an index: a copy of a size known only at run time went
+    // byte by byte and stalled on reading the word back.
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Index index = 0;
+        std::memcpy(&index, data + i * sizeof(Index), sizeof(Index));
+        extent.lowest = std::min<std::uint32_t>(extent.lowest, index);
+        extent.highest = std::max<std::uint32_t>(extent.highest, index);
+    }
+    return extent;
+}
+
+}  // namespace
+
+GlIndexExtent ReadIndexExtent(const std::uint8_t* data, D3DFORMAT format, std::uint64_t count) {
+    return format == D3DFMT_INDEX32 ? ReadExtent<std::uint32_t>(data, count)
+                                    : ReadExtent<std::uint16_t>(data, count);
+}
+
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlDeviceCore> device, std::uint32_t length,
                                std::uint32_t usage, std::uint32_t fvf, D3DPOOL pool)
     : GlObject(device, D3DRTYPE_VERTEXBUFFER, pool, usage), storage_(*device, length), fvf_(fvf) {}
@@ -172,7 +196,27 @@ GlIndexBuffer::GlIndexBuffer(std::shared_ptr<GlDeviceCore> device, std::uint32_t
     : GlObject(device, D3DRTYPE_INDEXBUFFER, pool, usage), storage_(*device, length), format_(format) {}
 
 HRESULT GlIndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) {
-    return storage_.Lock(*this, offset, size, data, flags);
+    const HRESULT result = storage_.Lock(*this, offset, size, data, flags);
+    if (SUCCEEDED(result) && (flags & D3DLOCK_READONLY) == 0) {
+        knownCount_ = 0;
+        nextKnown_ = 0;
+    }
+    return result;
+}
+
+GlIndexExtent GlIndexBuffer::Extent(std::uint32_t start, std::uint32_t count) {
+    for (std::size_t i = 0; i < knownCount_; ++i) {
+        if (known_[i].start == start && known_[i].count == count) {
+            return known_[i].extent;
+        }
+    }
+    const std::size_t size = format_ == D3DFMT_INDEX32 ? 4 : 2;
+    const GlIndexExtent extent =
+        ReadIndexExtent(storage_.bytes().data() + std::size_t{start} * size, format_, count);
+    known_[nextKnown_] = KnownExtent{start, count, extent};
+    nextKnown_ = (nextKnown_ + 1) % kKnownExtents;
+    knownCount_ = std::min(knownCount_ + 1, kKnownExtents);
+    return extent;
 }
 
 HRESULT GlIndexBuffer::Unlock() {

@@ -4,6 +4,8 @@
 // and device, and the vertex and index buffers, whose bytes are kept on the
 // processor and copied to a GL buffer when the last lock is released.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -108,10 +110,23 @@ private:
     const std::uint32_t fvf_;
 };
 
+// The lowest and the highest of a stretch of indices; lowest > highest when it is empty.
+struct GlIndexExtent {
+    std::uint32_t lowest = 0xFFFFFFFFu;
+    std::uint32_t highest = 0;
+};
+
+// The extent of `count` indices of `format` at `data`.
+GlIndexExtent ReadIndexExtent(const std::uint8_t* data, D3DFORMAT format, std::uint64_t count);
+
 class GlIndexBuffer final : public GlObject<Direct3DIndexBuffer9> {
 public:
     GlIndexBuffer(std::shared_ptr<GlDeviceCore> device, std::uint32_t length, std::uint32_t usage,
                   D3DFORMAT format, D3DPOOL pool);
+
+    // The extent of `count` indices from index `start` (inside the buffer):
+    // read once, then remembered until the buffer is next locked for writing.
+    GlIndexExtent Extent(std::uint32_t start, std::uint32_t count);
 
     HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
     HRESULT Unlock() override;
@@ -122,8 +137,19 @@ public:
     D3DFORMAT format() const { return format_; }
 
 private:
+    struct KnownExtent {
+        std::uint32_t start = 0;
+        std::uint32_t count = 0;
+        GlIndexExtent extent;
+    };
+    // A mesh draws a few stretches of its buffer, one per subset.
+    static constexpr std::size_t kKnownExtents = 8;
+
     GlBufferStorage storage_;
     const D3DFORMAT format_;
+    std::array<KnownExtent, kKnownExtents> known_{};
+    std::size_t knownCount_ = 0;
+    std::size_t nextKnown_ = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/display/DisplayLogCodes.h"
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
@@ -18,6 +20,7 @@ using client::LandscapeVertex;
 using landscapetest::LandscapeWriter;
 using platform::CreateVertexBufferCall;
 using platform::DrawPrimitiveCall;
+using platform::LockCall;
 using platform::SetMaterialCall;
 
 constexpr const char* kPlainEffect =
@@ -68,6 +71,39 @@ protected:
                                      writer.AddSurface("s__mt_" + tag + "__", red));
         writer.BuildOctree(2, 1);
         writer.Write(folder() / "assets/landscapes" / name);
+    }
+
+    // A frame that draws the landscape: its draws and how many times it
+    // locked a vertex buffer (sent vertices).
+    struct Drawn {
+        std::vector<DrawPrimitiveCall> draws;
+        std::size_t locks = 0;
+    };
+    template <class DrawLandscape>
+    Drawn Frame(DrawLandscape draw) {
+        display->UpdateViewFrustum();
+        EXPECT_TRUE(display->BeginScene(0.5));
+        backend.log().Clear();
+        draw();
+        Drawn drawn;
+        drawn.draws = backend.log().Of<DrawPrimitiveCall>();
+        for (const auto& lock : backend.log().Of<LockCall>()) {
+            drawn.locks += lock.type == platform::D3DRTYPE_VERTEXBUFFER ? 1 : 0;
+        }
+        EXPECT_TRUE(display->EndScene());
+        return drawn;
+    }
+    Drawn Frame(LandscapeCollision& landscape) {
+        return Frame([&] { landscape.Draw(); });
+    }
+    // Puts the eye at `eye` looking at `target`, at once.
+    void Look(const platform::D3DXVECTOR3& eye, const platform::D3DXVECTOR3& target) {
+        ASSERT_TRUE(display->SetCameraPosition(eye));
+        ASSERT_TRUE(display->FaceCameraTowards(target, false));
+    }
+    static float FirstX(const DrawPrimitiveCall& draw) {
+        const auto vertex = draw.drawn.Vertex<LandscapeVertex>(draw.startVertex);
+        return vertex ? vertex->x : -1.0f;
     }
 
     std::unique_ptr<client::DisplaySystem> display;
@@ -205,6 +241,102 @@ TEST_F(LandscapeDrawingTest, EachLandscapeDrawsWithItsOwnSurfaces) {
     ASSERT_TRUE(set.has_value());
     EXPECT_FLOAT_EQ(set->material.Diffuse.r, 0.9f);
     ASSERT_TRUE(display->EndScene());
+}
+
+TEST_F(LandscapeDrawingTest, AStillViewDrawsTheKeptTrianglesWithoutSendingThemAgain) {
+    LoadMaterials({-1, 1});
+    WriteLandscape("red.land", "plain", 0.9f);
+    LandscapeCollision red(Environment());
+    ASSERT_TRUE(red.Load("red.land"));
+    Look({4, -20, -30}, {4, 4, 0});
+    const Drawn first = Frame(red);
+    EXPECT_EQ(first.locks, 1u);
+    ASSERT_EQ(first.draws.size(), 1u);
+    EXPECT_EQ(first.draws[0].primitiveCount, 2u);
+    for (int frame = 0; frame < 2; ++frame) {
+        const Drawn again = Frame(red);
+        EXPECT_EQ(again.locks, 0u) << "frame " << frame;
+        ASSERT_EQ(again.draws.size(), 1u) << "frame " << frame;
+        EXPECT_EQ(again.draws[0].primitiveCount, 2u) << "frame " << frame;
+        EXPECT_EQ(again.draws[0].drawn.vertices, first.draws[0].drawn.vertices) << "frame " << frame;
+    }
+}
+
+TEST_F(LandscapeDrawingTest, AChangedViewOrLandscapeIsWalkedAndSentAgain) {
+    LoadMaterials({-1, 1});
+    WriteLandscape("red.land", "plain", 0.9f);
+    WriteLandscape("blue.land", "plain", 0.1f, 16.0f);
+    LandscapeCollision red(Environment());
+    LandscapeCollision blue(Environment());
+    ASSERT_TRUE(red.Load("red.land"));
+    ASSERT_TRUE(blue.Load("blue.land"));
+    // Both squares in view; red's triangles lie at x 0 to 8, blue's at 16 to 24.
+    const auto home = [&] { Look({12, -20, -30}, {12, 4, 0}); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        LandscapeCollision* drawn;
+        float lowestX;
+    };
+    const Case cases[] = {
+        {"the eye moves",
+         [&] {
+             Look({12, -21, -30}, {12, 4, 0});
+         },
+         &red, 0.0f},
+        {"the view turns",
+         [&] {
+             Look({12, -20, -30}, {11, 4, 0});
+         },
+         &red, 0.0f},
+        {"another square's landscape is drawn", [] {}, &blue, 16.0f},
+        {"the device is reset",
+         [&] {
+             display->ReleaseDeviceResources();
+             ASSERT_TRUE(display->RecreateAfterReset());
+         },
+         &red, 0.0f},
+        {"the square's landscape is replaced", [&] { ASSERT_TRUE(red.Load("blue.land")); }, &red, 16.0f},
+    };
+    for (const Case& c : cases) {
+        home();
+        (void)Frame(red);
+        ASSERT_EQ(Frame(red).locks, 0u) << c.name << ": kept before the change";
+        c.change();
+        const Drawn changed = Frame(*c.drawn);
+        EXPECT_EQ(changed.locks, 1u) << c.name;
+        ASSERT_EQ(changed.draws.size(), 1u) << c.name;
+        EXPECT_EQ(changed.draws[0].primitiveCount, 2u) << c.name;
+        EXPECT_GE(FirstX(changed.draws[0]), c.lowestX) << c.name;
+        EXPECT_LE(FirstX(changed.draws[0]), c.lowestX + 8.0f) << c.name;
+        EXPECT_EQ(Frame(*c.drawn).locks, 0u) << c.name << ": kept after the change";
+    }
+}
+
+void WalkMesh(const client::DisplaySystem::LandscapeView& view, void* landscape) {
+    static_cast<client::LandscapeMesh*>(landscape)->DrawVisible(view.camera, view.boxMin, view.boxMax,
+                                                                view.planes.data(), 5);
+}
+
+TEST_F(LandscapeDrawingTest, AMeshChangedInPlaceIsWalkedAgain) {
+    LoadMaterials({-1, 1});
+    WriteLandscape("red.land", "plain", 0.9f);
+    client::LandscapeMesh mesh(display->Device(), display->GetTriangleBatchCallback(), display.get());
+    ASSERT_TRUE(mesh.Load((folder() / "assets/landscapes/red.land").string()));
+    ASSERT_TRUE(mesh.AllocateBatches(display->GetSharedTriangleCapacity()));
+    ASSERT_TRUE(mesh.SetSurfaceMaterial(0, 0, false, false));
+    ASSERT_TRUE(display->LSPrep(mesh.Surfaces()));
+    const auto draw = [&] { display->CullLandscape(mesh.Surfaces(), &WalkMesh, &mesh, mesh.Revision()); };
+    // From below, the one-sided ground faces away.
+    Look({4, -20, 30}, {4, 4, 0});
+    EXPECT_TRUE(Frame(draw).draws.empty());
+    EXPECT_TRUE(Frame(draw).draws.empty());
+    // Made double-sided, it is seen from below too.
+    ASSERT_TRUE(mesh.SetSurfaceMaterial(0, 0, false, true));
+    const Drawn twoSided = Frame(draw);
+    ASSERT_EQ(twoSided.draws.size(), 1u);
+    EXPECT_EQ(twoSided.draws[0].primitiveCount, 2u);
+    display->LSRelease();
 }
 
 TEST_F(LandscapeDrawingTest, TheHolderCountsOneUseAndReportsMissingDrawMaterials) {

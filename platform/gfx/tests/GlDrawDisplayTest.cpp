@@ -606,6 +606,12 @@ TEST_F(GlDrawTest, IndexedDrawFromBuffersAndIndexOutsideTheRangeIsRefused) {
     EXPECT_TRUE(harness_.Logged(kGfxInvalidArgument));
     // A base vertex index that moves the indices past the end of the buffer is refused too.
     EXPECT_EQ(D3DERR_INVALIDCALL, device().DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2));
+    // A draw that passed is checked again once the indices were written over.
+    ASSERT_EQ(D3D_OK, indices->Lock(4, 2, &data, 0));
+    const std::uint16_t stray = 9;
+    std::memcpy(data, &stray, sizeof stray);
+    ASSERT_EQ(D3D_OK, indices->Unlock());
+    EXPECT_EQ(D3DERR_INVALIDCALL, device().DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2));
     const testsupport::Picture picture = Finish();
     EXPECT_TRUE(RegionIs(picture, RECT{8, 8, 40, 40}, 0xFF00FFFFu, 0));
     EXPECT_TRUE(PixelIs(picture, 60, 60, kBackground, 0));
