@@ -47,6 +47,13 @@ void WidgetContainer::ForgetChild(Widget& child, WidgetDestroyKey) {
     }
 }
 
+void WidgetContainer::ForgetPointer() {
+    pointerInside_ = false;
+    if (WidgetContainer* parent = GetParent(); parent != nullptr && parent->hoveredChild_ == this) {
+        parent->hoveredChild_ = nullptr;
+    }
+}
+
 void WidgetContainer::BringToFront(Widget* child) {
     const auto found = std::find(children_.begin(), children_.end(), child);
     if (found == children_.end()) {

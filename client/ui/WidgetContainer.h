@@ -62,8 +62,10 @@ public:
 protected:
     // Draws the children with the clip rectangle cut to this container.
     void DrawChildren(ClipRect clip);
-    // A container hidden under the pointer hears no leave: its owner forgets it.
-    void ForgetPointer() { pointerInside_ = false; }
+    // A container hidden under the pointer hears no leave: its owner forgets
+    // it. Its parent forgets it as the hovered child too, so that shown again
+    // under a pointer that has not moved it hears a fresh enter.
+    void ForgetPointer();
 
 private:
     std::vector<Widget*> children_;

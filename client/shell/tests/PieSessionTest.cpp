@@ -9,6 +9,9 @@
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/ComponentManager.h"
+#include "client/ui/MouseState.h"
+#include "client/ui/WidgetContainer.h"
 #include "client/world/ClientTheatre.h"
 
 namespace {
@@ -199,6 +202,110 @@ TEST_F(PieSessionTest, TheMenuReadsTheSpeedFactorOfTheSetUp) {
         Session().Services().frontEnd->Negotiated().gameSpeed = c.gameSpeed;
         EXPECT_EQ(client::GameSession::SpeedFactor(c.gameSpeed), c.factor) << c.gameSpeed;
         EXPECT_EQ(Session().PieLink().GetSpeedFactor(), c.factor) << c.gameSpeed;
+    }
+}
+
+// A transfer panel in the root as the menu's own is, whose background takes
+// no press: what the player clicks there reaches the session's input pass.
+class RootTransferPanel final : public client::WidgetContainer, public client::PieTransferPanel {
+public:
+    void ShowFor(std::uint32_t, std::int32_t x, std::int32_t y) override {
+        SetOffset(x, y);
+        SetVisible(true);
+    }
+    void Hide() override {
+        SetVisible(false);
+        ForgetPointer();
+    }
+    bool IsShown() const override { return IsVisible(); }
+    bool IsPointerOver() const override { return IsPointerInside(); }
+    float Amount() const override { return 5.0f; }
+    std::int32_t FirstChosenResource() const override { return 0; }
+    std::uint32_t ChosenResources() const override { return 1; }
+};
+
+// The detail view with the ship's transfer entry chosen and its panel shown,
+// driven through the application's input passes.
+class PiePanelInputTest : public runtest::EnteredRunFixture {
+protected:
+    void SetUp() override {
+        EnteredRunFixture::SetUp();
+        auto made = std::make_unique<RootTransferPanel>();
+        panel = made.get();
+        panel->SetSize(248, 144);
+        panel->SetVisible(false);
+        client::GetComponentManager()->AddChild(panel);
+        Session().Services().pieMenu = std::make_unique<PieManager>(nullptr, std::move(made));
+        Session().AttachPieMenu(7);
+        application->SetInGame(true);
+        ASSERT_NE(Session().Theatre()->CreateLocalAgent(1, 0, ship, 7, client::TheatrePosition{5, 6, 7, 3, 2},
+                                                        {0, 0, 0, 1}, 0),
+                  nullptr);
+        client::SessionViews& views = Session().Views();
+        views.SetCurrent(client::kViewDetail);
+        views.SetDetailSquare(Session().Theatre()->SquareIndex(3, 2));
+        ASSERT_TRUE(Pie().SelectObject(ship, PieManager::kReplace));
+        const client::PieEntry transfer{657, 1, 56, 0, 0x10};
+        ASSERT_TRUE(Pie().LoadEntries(std::span<const client::PieEntry>(&transfer, 1)));
+        Pie().Drawn().hitCode = 0;
+        ASSERT_TRUE(Pie().HandleInput(0, -1, {0, -1}));
+        ASSERT_TRUE(panel->IsShown());
+        // The pointer rests on the world, away from the menu and the panel.
+        Pass(600, 500);
+        Step();
+        audio->played.clear();
+    }
+    void TearDown() override {
+        client::GetComponentManager()->RemoveChild(panel);
+        EnteredRunFixture::TearDown();
+    }
+    PieManager& Pie() { return *Session().Services().pieMenu; }
+    // One input pass with the pointer at (x, y).
+    void Pass(std::int32_t x, std::int32_t y) {
+        window.MovePointer(x, y);
+        application->UpdateInput();
+    }
+    void SetLeft(bool down) { client::TheMouseState()->SetButton(client::MouseState::Button::Left, down); }
+
+    const AgentId ship{4, 10};
+    RootTransferPanel* panel = nullptr;
+};
+
+// Whatever came before the press, a click on the panel is the panel's: the
+// menu hears no click, keeps its entry and the panel stays.
+TEST_F(PiePanelInputTest, AClickOnTheTransferPanelNeverReachesTheMenuUnderIt) {
+    const std::int32_t x = client::PieManager::kPanelX + 100;
+    const std::int32_t y = 60;
+    const struct {
+        const char* name;
+        bool reshownUnderPointer;  // hidden and shown again where the pointer rests, between two passes
+    } cases[] = {{"moved onto it with the press in the same pass", false},
+                 {"shown again under the resting pointer", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reshownUnderPointer) {
+            Pass(x, y);
+            Step();
+            panel->Hide();
+            panel->ShowFor(1, client::PieManager::kPanelX, 0);
+            Pass(x, y);
+            Step();
+        } else {
+            Pass(600, 500);
+            Step();
+        }
+        SetLeft(true);
+        Pass(x, y);
+        EXPECT_TRUE(Session().PointerOverWindow());
+        Step();
+        SetLeft(false);
+        Pass(x, y);
+        Step();
+        EXPECT_TRUE(audio->played.empty()) << "the menu took the click";
+        EXPECT_TRUE(Pie().IsOpen());
+        EXPECT_EQ(Pie().ActiveEntry(), 0);
+        EXPECT_TRUE(panel->IsShown());
+        audio->played.clear();
     }
 }
 
