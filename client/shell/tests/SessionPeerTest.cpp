@@ -81,6 +81,8 @@ protected:
         ASSERT_TRUE(StepUntilState(kStateRun));
         // The lists asked for on entering have come back.
         ASSERT_TRUE(StepUntil([this] { return Session().Theatre() != nullptr; }));
+        // The welcome lines come with the first status record: clear only after it.
+        ASSERT_TRUE(StepUntil([this] { return Session().Status().setupReceived; }));
         StepFor(std::chrono::milliseconds(200));
         watch.console.clear();
         log.Take();
