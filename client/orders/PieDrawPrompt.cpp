@@ -20,8 +20,10 @@ constexpr std::int32_t kTextCode = 1478;
 constexpr std::int32_t kTextCodeFromChat = 1479;
 constexpr std::int32_t kTextConfirm = 820;
 
-void Append(std::string& prompt, const std::string& separator, const std::string& text) {
-    if (!prompt.empty()) {
+// The bare "Order: " start takes a clause without a separator, or the player reads "Order: , ...".
+void Append(std::string& prompt, const std::string& bareStart, const std::string& separator,
+            const std::string& text) {
+    if (!prompt.empty() && prompt != bareStart) {
         prompt += separator;
     }
     prompt += text;
@@ -33,7 +35,8 @@ void PieManager::DrawActivePrompt(PieCanvas& canvas, PieRowFrame& frame, const P
                                   std::int32_t top, std::int32_t bottom) {
     const std::uint32_t mode = activeMode_;
     const bool objectsChosen = menuKind_ == 1 && selection_.Count() >= 1;
-    std::string prompt = Text(kTextOrder) + " ";
+    const std::string bareStart = Text(kTextOrder) + " ";
+    std::string prompt = bareStart;
     if ((mode & (pie_mode::kGateNumber | pie_mode::kGateCode)) != 0) {
         prompt.clear();
     }
@@ -53,23 +56,23 @@ void PieManager::DrawActivePrompt(PieCanvas& canvas, PieRowFrame& frame, const P
         } else {
             const bool linked = (entry.display & pie_display::kLinksCard) != 0;
             if (targets == (pie_mode::kOwnTarget | pie_mode::kForeignTarget)) {
-                Append(prompt, " ", Text(kTextForeign));
-                Append(prompt, " ", Text(kTextOr));
-                Append(prompt, " ", Text(kTextOwn));
+                Append(prompt, bareStart, " ", Text(kTextForeign));
+                Append(prompt, bareStart, " ", Text(kTextOr));
+                Append(prompt, bareStart, " ", Text(kTextOwn));
             } else if (targets == pie_mode::kForeignTarget) {
-                Append(prompt, " ", Text(kTextForeign));
+                Append(prompt, bareStart, " ", Text(kTextForeign));
             } else {
-                Append(prompt, " ", Text(kTextOwn));
+                Append(prompt, bareStart, " ", Text(kTextOwn));
             }
             if (linked && targets != pie_mode::kForeignTarget) {
-                Append(prompt, " ", Text(kTextLinked));
+                Append(prompt, bareStart, " ", Text(kTextLinked));
             }
             if ((mode & pie_mode::kClassTarget) != 0) {
                 const char* name =
                     world_ != nullptr ? world_->ClassTable().GetClassName(entry.param) : nullptr;
-                Append(prompt, " ", name != nullptr ? name : "");
+                Append(prompt, bareStart, " ", name != nullptr ? name : "");
             } else if (!linked) {
-                Append(prompt, " ", Text(kTextObject));
+                Append(prompt, bareStart, " ", Text(kTextObject));
             }
         }
     }
@@ -79,10 +82,10 @@ void PieManager::DrawActivePrompt(PieCanvas& canvas, PieRowFrame& frame, const P
         drawn_.pickAngle = -1.0f;
     }
     if ((mode & pie_mode::kOption) != 0 && objectsChosen) {
-        Append(prompt, ", ", Text(kTextOption));
+        Append(prompt, bareStart, ", ", Text(kTextOption));
     }
     if ((mode & pie_mode::kLetterDial) != 0) {
-        Append(prompt, ", ", Text(kTextCode));
+        Append(prompt, bareStart, ", ", Text(kTextCode));
         if (codeLength_ == 0) {
             prompt += " " + Text(kTextCodeFromChat);
         }

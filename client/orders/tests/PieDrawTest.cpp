@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -327,6 +328,36 @@ TEST_F(PieDrawTest, LinksCardPutsANameWithAStarInOnePass) {
     EXPECT_TRUE(canvas.Has("bevel 50,112-208,60 FF0000FF FF00FFFF 0.90"));
     EXPECT_TRUE(canvas.Has("text 54,116 FF00FFFF Star*Fall has 0 of -1 links"));
     EXPECT_TRUE(canvas.Has("text 54,130 FF00FF80 " + T(1721)));
+}
+
+TEST_F(PieDrawTest, AChosenEntrysPromptJoinsItsClauses) {
+    namespace mode = client::pie_mode;
+    const std::string order = T(1470) + " ";
+    const std::string code = T(1478) + " " + T(1479);
+    const struct {
+        std::uint32_t mode;
+        std::string prompt;
+    } cases[] = {
+        // The first clause follows "Order: " with no separator of its own.
+        {mode::kLetterDial, order + code},
+        {mode::kOption, order + T(1477)},
+        {mode::kOwnTarget, order + T(1474) + " " + T(1476)},
+        {mode::kOwnTarget | mode::kLetterDial, order + T(1474) + " " + T(1476) + ", " + code},
+        {mode::kOption | mode::kLetterDial, order + T(1477) + ", " + code},
+    };
+    ObjectMenu({kPlain});
+    for (const auto& c : cases) {
+        const PieEntry entry{750, 1, 3, 0, static_cast<std::int32_t>(c.mode), 0};
+        pie->LoadEntries(std::span<const PieEntry>(&entry, 1));
+        pie->Drawn().hitCode = 0;
+        pie->HandleInput(0, -1, AgentId{0, -1});
+        const PieRecordingCanvas canvas = DrawFrame();
+        const auto prompt = std::find_if(canvas.calls.begin(), canvas.calls.end(), [](const std::string& call) {
+            return call.starts_with("text 216,") && call.find(" FFF0F000 ") != std::string::npos;
+        });
+        ASSERT_NE(prompt, canvas.calls.end()) << c.prompt;
+        EXPECT_EQ(prompt->substr(prompt->find(" FFF0F000 ") + 10), c.prompt + "...");
+    }
 }
 
 TEST_F(PieDrawTest, PickModeNamesTheClassUnderThePointer) {
