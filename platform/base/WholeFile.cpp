@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -77,11 +78,24 @@ ReadFileResult ReadInto(const std::string& path, std::size_t limit, Bytes& out, 
             if (have == limit) {
                 break;
             }
+            // Usually the file ends where it said it would: a small read tells so
+            // before the buffer grows (and is zero-filled) for more.
+            char probe[4096];
             const std::size_t room = limit - have;
+            const ssize_t probed = ReadSome(fd.get(), probe, std::min(room, sizeof probe));
+            if (probed < 0) {
+                return Fail(out, ReadFileStatus::ReadFailed, errno);
+            }
+            if (probed == 0) {
+                return {ReadFileStatus::Ok, 0};
+            }
             const std::size_t step = std::max(have, kFirstChunk);
-            if (!Grow(out, have + std::min(room, step))) {
+            if (!Grow(out, have + std::min(room, std::max(step, static_cast<std::size_t>(probed))))) {
                 return Fail(out, ReadFileStatus::TooLarge);
             }
+            std::memcpy(out.data() + have, probe, static_cast<std::size_t>(probed));
+            have += static_cast<std::size_t>(probed);
+            continue;
         }
         const ssize_t got = ReadSome(fd.get(), out.data() + have, out.size() - have);
         if (got < 0) {
