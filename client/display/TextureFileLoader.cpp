@@ -77,6 +77,54 @@ bool ValidRect(const RECT& rect, std::uint32_t width, std::uint32_t height) {
            static_cast<std::uint32_t>(rect.bottom) <= height;
 }
 
+// The texture's levels as the device holds them.
+HRESULT ReadBackLevels(Direct3DTexture9& texture, TextureImage& out) {
+    std::vector<Image> levels;
+    for (std::uint32_t level = 0; level < texture.GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc;
+        HRESULT result = texture.GetLevelDesc(level, desc);
+        if (FAILED(result)) {
+            return result;
+        }
+        Image image;
+        if (Image::Create(desc.Format, desc.Width, desc.Height, image) != ImageStatus::Ok) {
+            return D3DERR_INVALIDCALL;
+        }
+        D3DLOCKED_RECT locked;
+        result = texture.LockRect(level, locked, nullptr, D3DLOCK_READONLY);
+        if (FAILED(result)) {
+            return result;
+        }
+        const std::uint32_t rowBytes = image.rowBytes();
+        const bool fits = locked.pBits != nullptr && locked.Pitch >= 0 &&
+                          static_cast<std::uint32_t>(locked.Pitch) >= rowBytes;
+        if (fits) {
+            const auto* source = static_cast<const std::uint8_t*>(locked.pBits);
+            for (std::uint32_t row = 0; row < RowCount(image); ++row) {
+                std::memcpy(image.bytes().data() + static_cast<std::size_t>(row) * rowBytes,
+                            source + static_cast<std::size_t>(row) * static_cast<std::uint32_t>(locked.Pitch),
+                            rowBytes);
+            }
+        }
+        texture.UnlockRect(level);
+        if (!fits) {
+            return D3DERR_INVALIDCALL;
+        }
+        levels.push_back(std::move(image));
+    }
+    return ResultOf(TextureImage::FromLevels(std::move(levels), out));
+}
+
+HRESULT WriteDdsFile(const std::string& path, const TextureImage& image) {
+    std::vector<std::uint8_t> bytes;
+    const ImageStatus status = WriteDds(image, bytes);
+    if (status != ImageStatus::Ok) {
+        return ResultOf(status);
+    }
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return platform::AtomicFileWriter::Replace(path, view) ? E_FAIL : D3D_OK;
+}
+
 }  // namespace
 
 HRESULT TextureFileLoader::GetImageInfo(std::span<const std::uint8_t> data, ImageFileInfo& info) {
@@ -162,50 +210,38 @@ HRESULT TextureFileLoader::CreateCubeTexture(Direct3DDevice9& device, std::span<
 }
 
 HRESULT TextureFileLoader::SaveTextureToDds(const std::string& path, Direct3DTexture9& texture) {
-    std::vector<Image> levels;
-    for (std::uint32_t level = 0; level < texture.GetLevelCount(); ++level) {
-        D3DSURFACE_DESC desc;
-        HRESULT result = texture.GetLevelDesc(level, desc);
-        if (FAILED(result)) {
-            return result;
-        }
-        Image image;
-        if (Image::Create(desc.Format, desc.Width, desc.Height, image) != ImageStatus::Ok) {
-            return D3DERR_INVALIDCALL;
-        }
-        D3DLOCKED_RECT locked;
-        result = texture.LockRect(level, locked, nullptr, D3DLOCK_READONLY);
-        if (FAILED(result)) {
-            return result;
-        }
-        const std::uint32_t rowBytes = image.rowBytes();
-        const bool fits = locked.pBits != nullptr && locked.Pitch >= 0 &&
-                          static_cast<std::uint32_t>(locked.Pitch) >= rowBytes;
-        if (fits) {
-            const auto* source = static_cast<const std::uint8_t*>(locked.pBits);
-            for (std::uint32_t row = 0; row < RowCount(image); ++row) {
-                std::memcpy(image.bytes().data() + static_cast<std::size_t>(row) * rowBytes,
-                            source + static_cast<std::size_t>(row) * static_cast<std::uint32_t>(locked.Pitch),
-                            rowBytes);
-            }
-        }
-        texture.UnlockRect(level);
-        if (!fits) {
-            return D3DERR_INVALIDCALL;
-        }
-        levels.push_back(std::move(image));
-    }
     TextureImage image;
-    ImageStatus status = TextureImage::FromLevels(std::move(levels), image);
-    std::vector<std::uint8_t> bytes;
-    if (status == ImageStatus::Ok) {
-        status = WriteDds(image, bytes);
+    const HRESULT result = ReadBackLevels(texture, image);
+    return FAILED(result) ? result : WriteDdsFile(path, image);
+}
+
+HRESULT TextureFileLoader::SaveTextureWithChainToDds(const std::string& path, Direct3DTexture9& texture) {
+    TextureImage image;
+    HRESULT result = ReadBackLevels(texture, image);
+    if (FAILED(result)) {
+        return result;
     }
-    if (status != ImageStatus::Ok) {
-        return ResultOf(status);
+    if (image.levelCount() < ImageFullChainLength(image.width(), image.height())) {
+        // The lower levels as reading the short file back at full length makes
+        // them (its top level passes through the same conversions too).
+        std::vector<std::uint8_t> shortFile;
+        ImageStatus status = WriteDds(image, shortFile);
+        TextureLoadOptions options;
+        options.kind = TextureKind::Texture2D;
+        options.width = image.width();
+        options.height = image.height();
+        options.levels = 0;
+        options.format = image.format();
+        TextureImage whole;
+        if (status == ImageStatus::Ok) {
+            status = LoadTextureImage(shortFile, options, whole);
+        }
+        if (status != ImageStatus::Ok) {
+            return ResultOf(status);
+        }
+        image = std::move(whole);
     }
-    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return platform::AtomicFileWriter::Replace(path, view) ? E_FAIL : D3D_OK;
+    return WriteDdsFile(path, image);
 }
 
 HRESULT TextureFileLoader::LoadSurfaceFromFile(Direct3DSurface9& surface, const std::string& path,

@@ -43,6 +43,11 @@ public:
 
     // Writes the texture with all its levels as a DDS file (replacing it atomically).
     static platform::HRESULT SaveTextureToDds(const std::string& path, platform::Direct3DTexture9& texture);
+    // The same with the whole mip chain: levels the texture lacks are made as
+    // CreateTexture would make them from a file of its own levels when asked
+    // for the whole chain, so such a read of the file only copies them.
+    static platform::HRESULT SaveTextureWithChainToDds(const std::string& path,
+                                                       platform::Direct3DTexture9& texture);
 
     // Copies the `source` rectangle of an image file into the `dest`
     // rectangle of an A8R8G8B8 surface, without filtering.

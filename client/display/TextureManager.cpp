@@ -349,8 +349,10 @@ void TextureManager::WriteDdsCopy(const std::string& sourcePath, Direct3DTexture
     if (HasExtension(sourcePath, ".dds")) {
         return;
     }
+    // Copies are read back with the whole chain; storing it spares every later
+    // start from rebuilding the lower levels.
     const std::string copyPath = DdsCopyPath(sourcePath);
-    const HRESULT result = TextureFileLoader::SaveTextureToDds(Resolve(copyPath), texture);
+    const HRESULT result = TextureFileLoader::SaveTextureWithChainToDds(Resolve(copyPath), texture);
     if (FAILED(result)) {
         Log(kLogTextureCopyNotWritten, static_cast<std::uint32_t>(result), "[%s] - BADSAVE",
             copyPath.c_str());

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     client::InstallQuitSignals();
     platform::DialogSystemChoice dialogs = platform::CreateDialogSystem();
     platform::RecordingBackend recording;
+    std::optional<platform::SdlVideoHold> video;
 
     client::ClientEnvironment environment;
     environment.arguments.assign(argv + 1, argv + argc);
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
             return platform::CreateSdlMainWindow(options, error);
         };
         environment.createDirect3D = platform::GlDirect3DCreator();
+        video.emplace();  // one start of the video for the desktop query, the window and the device
         platform::DesktopSize(environment.desktopWidth, environment.desktopHeight);
     } else {
         std::fprintf(stderr, "MirelClient: %s; running headless\n",

@@ -539,8 +539,9 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     }
     Line(core::getANSIString(values.languageNumber, 1070), 50);
     platform::Dialog* loadingDialog = loading_.get();
-    const auto progress = [this, loadingDialog](float percent) {
-        const bool drawn = DrawLoadingProgress(percent, loadingDialog, productName_);
+    LoadingFramePacer pacer(FrameRateLimit(*display_));
+    const auto progress = [this, loadingDialog, &pacer](float percent) {
+        const bool drawn = DrawLoadingProgress(percent, loadingDialog, productName_, &pacer);
         dialogs_.Pump(std::chrono::milliseconds(0));
         return drawn;
     };

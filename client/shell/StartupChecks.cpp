@@ -17,6 +17,7 @@
 #include "core/SettingsStore.h"
 #include "core/SystemHelpers.h"
 #include "core/SystemInfo.h"
+#include "platform/base/Clock.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/WholeFile.h"
 #include "platform/process/DocumentOpener.h"
@@ -342,10 +343,29 @@ void UpdateLoadingDialog(platform::Dialog* dialog, const std::string& message, s
                                             : "Please wait, loading " + productName + " ...");
 }
 
-bool DrawLoadingProgress(float percent, platform::Dialog* dialog, const std::string& productName) {
+LoadingFramePacer::LoadingFramePacer(std::int32_t framesPerSecond) {
+    if (framesPerSecond > 0) {
+        period_ = platform::clock().PerformanceFrequency() / framesPerSecond;
+    }
+}
+
+bool LoadingFramePacer::Due() {
+    const std::int64_t now = platform::clock().PerformanceCounter();
+    if (last_ && now - *last_ < period_) {
+        return false;
+    }
+    last_ = now;
+    return true;
+}
+
+bool DrawLoadingProgress(float percent, platform::Dialog* dialog, const std::string& productName,
+                         LoadingFramePacer* pacer) {
     const char* loading = LanguageText(1070);
     UpdateLoadingDialog(dialog, Format("%s (%.1f%% done)", loading, static_cast<double>(percent)),
                         static_cast<std::int32_t>(50.0f + percent / 4.0f), productName);
+    if (pacer != nullptr && !pacer->Due()) {
+        return true;
+    }
     DisplaySystem* display = TheDisplay();
     if (display == nullptr || !display->BeginScene(0.0)) {
         return true;

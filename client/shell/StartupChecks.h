@@ -89,8 +89,25 @@ platform::DialogDescription LoadingDialogDescription();
 // `productName` empty: the configuration is not loaded yet.
 void UpdateLoadingDialog(platform::Dialog* dialog, const std::string& message, std::int32_t percent,
                          const std::string& productName);
-// The asset loader's progress: the dialog line and one loading frame.
-bool DrawLoadingProgress(float percent, platform::Dialog* dialog, const std::string& productName);
+// Loading frames at the display's refresh rate at most: the asset loader
+// reports after every line, far more often than a screen shows frames, and
+// each frame costs a present. The first report always gets its frame.
+class LoadingFramePacer {
+public:
+    // 0 frames a second: every report gets a frame.
+    explicit LoadingFramePacer(std::int32_t framesPerSecond);
+    // True when a frame may be drawn now; it then counts as drawn.
+    bool Due();
+
+private:
+    std::int64_t period_ = 0;  // performance-counter units
+    std::optional<std::int64_t> last_;
+};
+
+// The asset loader's progress: the dialog line and one loading frame (when
+// `pacer` is null or lets one be drawn).
+bool DrawLoadingProgress(float percent, platform::Dialog* dialog, const std::string& productName,
+                         LoadingFramePacer* pacer = nullptr);
 // The frame shown right after the display starts: "<product> is loading. Please wait."
 void DrawLoadingNotice(const std::string& productName);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -77,23 +78,23 @@ ReadFileResult ReadInto(const std::string& path, std::size_t limit, Bytes& out, 
             if (have == limit) {
                 break;
             }
-            // One byte first: a buffer grown only to find the end would keep
-            // its doubled capacity for as long as the caller keeps the bytes.
-            char next = 0;
-            const ssize_t more = ReadSome(fd.get(), &next, 1);
-            if (more < 0) {
+            // Usually the file ends where it said it would: a small read tells so
+            // before the buffer grows (and is zero-filled) for more.
+            char probe[4096];
+            const std::size_t room = limit - have;
+            const ssize_t probed = ReadSome(fd.get(), probe, std::min(room, sizeof probe));
+            if (probed < 0) {
                 return Fail(out, ReadFileStatus::ReadFailed, errno);
             }
-            if (more == 0) {
+            if (probed == 0) {
                 return {ReadFileStatus::Ok, 0};
             }
-            const std::size_t room = limit - have;
             const std::size_t step = std::max(have, kFirstChunk);
-            if (!Grow(out, have + std::min(room, step))) {
+            if (!Grow(out, have + std::min(room, std::max(step, static_cast<std::size_t>(probed))))) {
                 return Fail(out, ReadFileStatus::TooLarge);
             }
-            out[have] = static_cast<typename Bytes::value_type>(next);
-            ++have;
+            std::memcpy(out.data() + have, probe, static_cast<std::size_t>(probed));
+            have += static_cast<std::size_t>(probed);
             continue;
         }
         const ssize_t got = ReadSome(fd.get(), out.data() + have, out.size() - have);

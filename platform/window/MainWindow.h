@@ -103,6 +103,23 @@ std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options,
 // The desktop's size; left unchanged when SDL cannot tell.
 void DesktopSize(std::int32_t& width, std::int32_t& height);
 
+// Keeps SDL's video started while it lives, so that the desktop query and
+// the window that follows share one start: each start connects to the
+// display server and loads its libraries again. Holds nothing when SDL finds
+// no display (a later start may still find one).
+class SdlVideoHold {
+public:
+    SdlVideoHold();
+    ~SdlVideoHold();
+    SdlVideoHold(const SdlVideoHold&) = delete;
+    SdlVideoHold& operator=(const SdlVideoHold&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 // The SDL key code's virtual key; 0 for keys the client has no number for.
 std::int32_t VirtualKeyFromSdl(std::int32_t sdlKey);
 

@@ -365,6 +365,24 @@ void DesktopSize(std::int32_t& width, std::int32_t& height) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+SdlVideoHold::SdlVideoHold() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    held_ =
+        driver != nullptr && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy";
+    if (!held_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+SdlVideoHold::~SdlVideoHold() {
+    if (held_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
 std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "client/display/DisplayLogCodes.h"
+#include "client/display/TextureFileLoader.h"
 #include "client/display/tests/DisplayTestSupport.h"
 #include "platform/gfx/DdsFile.h"
 
@@ -48,6 +49,23 @@ std::string JpgBytes(std::uint32_t width, std::uint32_t height) {
         },
         &out, static_cast<int>(width), static_cast<int>(height), 3, rgb.data(), 90);
     return out;
+}
+
+// A PNG whose pixels all differ, alpha too, so that every mip level tells.
+std::string PatternPngBytes(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint32_t>(0x40 + i * 3) << 24 |
+                    static_cast<std::uint32_t>(i * 7 & 0xFF) << 16 |
+                    static_cast<std::uint32_t>(i * 13 & 0xFF) << 8 | static_cast<std::uint32_t>(255 - i);
+    }
+    Image image;
+    std::vector<std::uint8_t> bytes;
+    if (Image::FromArgb(width, height, pixels, image) != ImageStatus::Ok ||
+        EncodePng(image, bytes) != ImageStatus::Ok) {
+        return {};
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class TextureManagerTest : public testing::Test {
@@ -234,6 +252,62 @@ TEST_F(TextureManagerTest, MipmapsAskForTheWholeChainAndCopiesAlwaysHaveIt) {
     // From the copy: the whole chain, whatever the caller asked for.
     Load("flat.png", false);
     EXPECT_EQ(backend_.log().Last<CreateTextureCall>()->levels, 5u);
+}
+
+// A copy stores the whole chain, and the texture read from it is, level for
+// level, the one read from a copy of the top level alone (as earlier clients
+// wrote them, and as users' folders still hold them).
+TEST_F(TextureManagerTest, CopiesStoreTheWholeChainAndReadBackAsTopLevelCopiesDid) {
+    struct Case {
+        const char* source;
+        std::string bytes;
+        D3DFORMAT format;
+    };
+    const Case cases[] = {
+        {"pattern.png", PatternPngBytes(16, 8), D3DFMT_A8R8G8B8},
+        {"photo.jpg", JpgBytes(16, 16), D3DFMT_DXT1},
+    };
+    const auto levelsOf = [this](ResourceHandle handle) {
+        std::vector<std::vector<std::uint8_t>> levels;
+        const auto& texture = manager().GetTexture(handle);
+        for (std::uint32_t level = 0; texture && RecordingBackend::Contents(*texture, level) != nullptr;
+             ++level) {
+            levels.push_back(*RecordingBackend::Contents(*texture, level));
+        }
+        return levels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Write(c.source, c.bytes);
+        const ResourceHandle first = Load(c.source);
+        ASSERT_EQ(backend_.log().Last<CreateTextureCall>()->levels, 1u);
+        ASSERT_EQ(backend_.log().Last<CreateTextureCall>()->format, c.format);
+        auto* made = dynamic_cast<Direct3DTexture9*>(manager().GetTexture(first).get());
+        ASSERT_NE(made, nullptr);
+        const std::filesystem::path topOnly = folder_ / "top-only.dds";
+        ASSERT_EQ(client::TextureFileLoader::SaveTextureToDds(topOnly.string(), *made), D3D_OK);
+        EXPECT_TRUE(manager().Release(first));
+
+        const std::string copyName = TextureManager::DdsCopyPath(c.source);
+        const std::string copy = testsupport::ReadFile(folder_ / copyName);
+        ImageInfo info;
+        ASSERT_EQ(
+            ReadDdsInfo(std::span(reinterpret_cast<const std::uint8_t*>(copy.data()), copy.size()), info),
+            ImageStatus::Ok);
+        EXPECT_EQ(info.levels, ImageFullChainLength(info.width, info.height));
+        const ResourceHandle fromWhole = Load(c.source);
+        const auto whole = levelsOf(fromWhole);
+        EXPECT_TRUE(manager().Release(fromWhole));
+
+        Write(copyName, testsupport::ReadFile(topOnly));
+        const ResourceHandle fromTop = Load(c.source);
+        EXPECT_EQ(backend_.log().Last<CreateTextureCall>()->format, c.format);
+        const auto rebuilt = levelsOf(fromTop);
+        EXPECT_TRUE(manager().Release(fromTop));
+        EXPECT_EQ(whole.size(), info.levels);
+        EXPECT_EQ(whole, rebuilt);
+    }
+    EXPECT_TRUE(log_.Take().empty());
 }
 
 TEST_F(TextureManagerTest, DdsCopyIsWrittenAndPreferredWhileUpToDate) {

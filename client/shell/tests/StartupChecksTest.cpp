@@ -5,6 +5,7 @@
 #include "client/shell/NoticeQueue.h"
 #include "client/shell/StartupChecks.h"
 #include "core/SettingsStore.h"
+#include "platform/base/Clock.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/process/RecordingProcessLauncher.h"
 #include "tests/support/LogCapture.h"
@@ -166,6 +167,35 @@ TEST_F(StartupChecksTest, TheLoadingDialogStandsAtThreeQuartersWhenTheAssetsAreD
     EXPECT_EQ(dialog->Text(client::kLoadingPleaseWait), "Please wait, preparing for load...");
     EXPECT_EQ(dialog->Text(client::kLoadingMessage), "Starting up ...");
     client::UpdateLoadingDialog(nullptr, "nothing happens", 5, "");
+}
+
+// Reports closer together than a refresh get no frame of their own, but the
+// first one always does, the dialog follows every one, and a pacer without a
+// rate lets every report draw.
+TEST_F(StartupChecksTest, LoadingFramesComeAtTheRefreshRateAtMostAndTheDialogFollowsEveryReport) {
+    platform::ManualClock clock;
+    platform::ScopedClock guard(clock);
+    client::LoadingFramePacer paced(60);
+    client::LoadingFramePacer unpaced(0);
+    struct Step {
+        std::int64_t afterMs;
+        bool pacedDue;
+    };
+    const Step steps[] = {{0, true}, {0, false}, {10, false}, {7, true}, {16, false}, {1, true}, {100, true}};
+    for (const Step& step : steps) {
+        clock.AdvanceMs(step.afterMs);
+        EXPECT_EQ(paced.Due(), step.pacedDue) << "after " << step.afterMs << " ms";
+        EXPECT_TRUE(unpaced.Due());
+    }
+
+    HeadlessDialogSystem scripted;
+    platform::DialogController controller;
+    auto dialog = scripted.Create(client::LoadingDialogDescription(), controller);
+    ASSERT_TRUE(dialog);
+    client::LoadingFramePacer pacer(60);
+    ASSERT_TRUE(pacer.Due());
+    EXPECT_TRUE(client::DrawLoadingProgress(40.0f, dialog.get(), "Orvandel", &pacer));
+    EXPECT_EQ(dialog->Progress(client::kLoadingProgress)->position, 60);
 }
 
 TEST_F(StartupChecksTest, FailureTextsNameTheirCauseAndTheContact) {
