@@ -352,9 +352,10 @@ TEST_F(PieDrawTest, AChosenEntrysPromptJoinsItsClauses) {
         pie->Drawn().hitCode = 0;
         pie->HandleInput(0, -1, AgentId{0, -1});
         const PieRecordingCanvas canvas = DrawFrame();
-        const auto prompt = std::find_if(canvas.calls.begin(), canvas.calls.end(), [](const std::string& call) {
-            return call.starts_with("text 216,") && call.find(" FFF0F000 ") != std::string::npos;
-        });
+        const auto prompt =
+            std::find_if(canvas.calls.begin(), canvas.calls.end(), [](const std::string& call) {
+                return call.starts_with("text 216,") && call.find(" FFF0F000 ") != std::string::npos;
+            });
         ASSERT_NE(prompt, canvas.calls.end()) << c.prompt;
         EXPECT_EQ(prompt->substr(prompt->find(" FFF0F000 ") + 10), c.prompt + "...");
     }
