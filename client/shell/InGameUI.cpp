@@ -53,14 +53,9 @@ bool GameSession::PointerOverWindow() const {
         return false;
     }
     const ClientTheatre* theatre = Theatre();
-    if (const PieManager* pie = services_->pieMenu.get()) {
-        // The menu's side panels are widgets of the root, not in-game windows.
-        const PieConstructionPanel& construction = pie->ConstructionPanel();
-        const PieTransferPanel& transfer = pie->TransferPanel();
-        if ((construction.IsShown() && construction.IsPointerOver()) ||
-            (transfer.IsShown() && transfer.IsPointerOver())) {
-            return true;
-        }
+    // The menu's side panels and its dialogs are widgets of the root, not in-game windows.
+    if (const PieManager* pie = services_->pieMenu.get(); pie != nullptr && pie->IsPointerOverPanels()) {
+        return true;
     }
     return windows_->PointerOverWindow() || (theatre != nullptr && theatre->MapObjectsHoldPointer());
 }

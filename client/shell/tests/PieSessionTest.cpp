@@ -11,6 +11,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
+#include "client/ui/SimpleTextEditDialogs.h"
 #include "client/ui/WidgetContainer.h"
 #include "client/world/ClientTheatre.h"
 
@@ -307,6 +308,24 @@ TEST_F(PiePanelInputTest, AClickOnTheTransferPanelNeverReachesTheMenuUnderIt) {
         EXPECT_TRUE(panel->IsShown());
         audio->played.clear();
     }
+}
+
+// The rename dialog is the menu's too: the world neither hovers nor clicks
+// under it, and gets the pointer back once it leaves the dialog.
+TEST_F(PiePanelInputTest, ThePointerOverTheRenameDialogIsNotTheWorlds) {
+    panel->Hide();
+    Pie().Drawn().hitCode = PieManager::kHitRename;
+    ASSERT_TRUE(Pie().HandleInput(0, -1, {0, -1}));
+    const client::SimpleTextEditDialogs* dialog = Pie().RenameDialog();
+    ASSERT_TRUE(dialog->IsVisible());
+    ASSERT_GT(dialog->GetWidth(), 4);
+    ASSERT_GT(dialog->GetHeight(), 4);
+    Pass(dialog->GetOffsetX() + 2, dialog->GetOffsetY() + 2);
+    Step();
+    EXPECT_TRUE(Session().PointerOverWindow());
+    Pass(600, 500);
+    Step();
+    EXPECT_FALSE(Session().PointerOverWindow());
 }
 
 }  // namespace
