@@ -55,7 +55,8 @@ public:
         const core::ClientConfig* config = core::TheClientConfig();
         const bool inhibit = config != nullptr && config->GetBool(core::ClientConfig::kInhibitPublisherLogo);
         phase_ = inhibit || !Readable(session, kLogoFiles[0]) ? 2 : 0;
-        if (!Readable(session, kLogoFiles[1])) {
+        leaving_ = !Readable(session, kLogoFiles[1]);
+        if (leaving_) {
             session.RequestState(kStateLogon);
         }
         DisplaySystem* display = TheDisplay();
@@ -103,6 +104,10 @@ public:
             }
             title->SetShown(false);
             noticeShowing_ = false;
+        }
+        if (leaving_) {
+            // No logo follows: its quad would start fully transparent, so nothing is drawn.
+            return true;
         }
         if (phase_ == 0 || phase_ == 2) {
             const std::size_t which = phase_ == 0 ? 0 : 1;
@@ -160,6 +165,7 @@ public:
 private:
     std::int32_t phase_ = 0;
     bool noticeShowing_ = false;
+    bool leaving_ = false;
     std::array<ResourceHandle, 2> logos_{kNoResource, kNoResource};
     ResourceHandle drawn_ = kNoResource;
     std::array<WorldVertex, 4> quad_{};

@@ -28,6 +28,67 @@ GLuint MakeTexture(GLenum internalFormat, std::uint32_t width, std::uint32_t hei
     return texture;
 }
 
+// One triangle over the whole target whose pixels repeat the image's
+// pixel for pixel: llvmpipe draws it with two small programs, where the
+// first copy by glBlitFramebuffer compiles its general blit pipeline.
+constexpr const char* kShowVertexSource = R"(#version 330 core
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kShowFragmentSource = R"(#version 330 core
+uniform sampler2D image;
+out vec4 colour;
+void main() {
+    colour = texelFetch(image, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
+GLuint CompileShowShader(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// What the copy changes beyond the state the device sends again after a
+// present (the raster states) and the framebuffer binding it sets itself.
+class ShowStateKeeper {
+public:
+    ShowStateKeeper() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray_);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit_);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        dither_ = glIsEnabled(GL_DITHER);
+    }
+    ~ShowStateKeeper() {
+        glUseProgram(static_cast<GLuint>(program_));
+        glBindVertexArray(static_cast<GLuint>(vertexArray_));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+        glBindSampler(0, static_cast<GLuint>(sampler_));
+        glActiveTexture(static_cast<GLenum>(activeUnit_));
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        if (dither_ == GL_TRUE) {
+            glEnable(GL_DITHER);
+        }
+    }
+    ShowStateKeeper(const ShowStateKeeper&) = delete;
+    ShowStateKeeper& operator=(const ShowStateKeeper&) = delete;
+
+private:
+    GLint program_ = 0;
+    GLint vertexArray_ = 0;
+    GLint activeUnit_ = GL_TEXTURE0;
+    GLint texture_ = 0;
+    GLint sampler_ = 0;
+    GLint viewport_[4] = {};
+    GLboolean dither_ = GL_TRUE;
+};
+
 }  // namespace
 
 std::shared_ptr<GlFramebuffer> GlFramebuffer::Create(GlContext& context, std::uint32_t width,
@@ -109,6 +170,12 @@ GlFramebuffer::~GlFramebuffer() {
     glDeleteTextures(2, textures);
     const GLuint renderbuffers[] = {colourRenderbuffer_, depth_};
     glDeleteRenderbuffers(2, renderbuffers);
+    if (showProgram_ != 0) {
+        glDeleteProgram(showProgram_);
+    }
+    if (showVertexArray_ != 0) {
+        glDeleteVertexArrays(1, &showVertexArray_);
+    }
 }
 
 void GlFramebuffer::Bind() const {
@@ -139,10 +206,60 @@ void GlFramebuffer::Show(GlContext& context) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool sameSize = drawableWidth == static_cast<std::int32_t>(width_) &&
                           drawableHeight == static_cast<std::int32_t>(height_);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0, drawableWidth,
-                      drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    if (!sameSize || !DrawToWindow(samples_ > 1 ? resolveTexture_ : colourTexture_)) {
+        glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0, drawableWidth,
+                          drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    }
     context.Swap();
     Bind();
+}
+
+bool GlFramebuffer::MakeShowProgram() {
+    const GLuint vertex = CompileShowShader(GL_VERTEX_SHADER, kShowVertexSource);
+    const GLuint fragment = CompileShowShader(GL_FRAGMENT_SHADER, kShowFragmentSource);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindFragDataLocation(program, 0, "colour");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        return false;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "image"), 0);
+    glUseProgram(static_cast<GLuint>(previous));
+    glGenVertexArrays(1, &showVertexArray_);
+    showProgram_ = program;
+    return true;
+}
+
+bool GlFramebuffer::DrawToWindow(std::uint32_t texture) {
+    if (showProgram_ == 0 && (showFailed_ || !MakeShowProgram())) {
+        // The blit still shows the frame.
+        showFailed_ = true;
+        return false;
+    }
+    const ShowStateKeeper keeper;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    glUseProgram(showProgram_);
+    glBindVertexArray(showVertexArray_);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(0, 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return true;
 }
 
 std::vector<std::uint32_t> GlFramebuffer::ReadArgb(const RECT& rect) {

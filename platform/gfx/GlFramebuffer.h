@@ -48,6 +48,10 @@ private:
     GlFramebuffer() = default;
     // The single-sampled framebuffer to read from, resolving first when needed.
     std::uint32_t Resolved();
+    // Copies `texture` (this target's single-sampled colour) into the bound
+    // draw framebuffer of the same size; false when its program does not link.
+    bool DrawToWindow(std::uint32_t texture);
+    bool MakeShowProgram();
 
     GlContext* context_ = nullptr;
     std::uint32_t width_ = 0;
@@ -62,6 +66,9 @@ private:
     std::uint32_t depthBits_ = 0;
     std::uint32_t resolveFramebuffer_ = 0;
     std::uint32_t resolveTexture_ = 0;
+    std::uint32_t showProgram_ = 0;
+    std::uint32_t showVertexArray_ = 0;
+    bool showFailed_ = false;
 };
 
 }  // namespace platform

@@ -100,6 +100,26 @@ TEST_F(FrontEndStatesTest, AClickAfterHalfASecondEndsTheLogo) {
     EXPECT_EQ(Session().CurrentState(), kStateLogon);
 }
 
+TEST_F(FrontEndStatesTest, WithoutTheSecondLogoTheLogosStateDrawsNothing) {
+    // A logo of its own size, so its load shows among the textures made.
+    testsupport::WriteFile(folder() / "assets" / "textures" / "Logos" / "Publisher startup logo.png",
+                           displaytest::PngBytes(40, 24));
+    MakeFrontEndApplication();
+    backend.log().Clear();
+    Step(0);
+    ASSERT_EQ(Session().CurrentState(), kStateLogos);
+    for (const platform::CreateTextureCall& made : backend.log().Of<platform::CreateTextureCall>()) {
+        EXPECT_FALSE(made.width == 40 && made.height == 24) << "the first logo was loaded";
+    }
+    EXPECT_EQ(backend.log().Of<platform::DrawPrimitiveCall>().size() +
+                  backend.log().Of<platform::DrawIndexedPrimitiveCall>().size() +
+                  backend.log().Of<platform::DrawPrimitiveUPCall>().size() +
+                  backend.log().Of<platform::DrawIndexedPrimitiveUPCall>().size(),
+              0u);
+    Step(0);
+    EXPECT_EQ(Session().CurrentState(), kStateLogon);
+}
+
 TEST_F(FrontEndStatesTest, AssetFailuresHoldTheLogosBehindANotice) {
     WriteLogos();
     MakeFrontEndApplication();

@@ -2,6 +2,7 @@
 // creation checks, reset, simulated loss, multisampling, the back buffer,
 // the cursor, and objects that outlive their device.
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +179,97 @@ TEST(GlDevice, ResetWaitsForDefaultPoolObjectsThenRebuildsTheBackBuffer) {
     EXPECT_EQ(48u, picture.height);
     EXPECT_TRUE(RegionIs(picture, RECT{0, 0, 96, 48}, 0xFF00FF00u, 0));
     EXPECT_EQ(D3D_OK, device.Present(nullptr, nullptr, nullptr, nullptr));
+}
+
+// The window's back buffer as 0xAARRGGBB, top row first. Observed: llvmpipe
+// keeps its pixels across the swap, so they are what the present put there.
+testsupport::Picture ReadWindow(std::uint32_t width, std::uint32_t height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<std::uint32_t> bottomUp(std::size_t{width} * height);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    testsupport::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    for (std::uint32_t row = height; row-- > 0;) {
+        picture.pixels.insert(picture.pixels.end(), bottomUp.begin() + std::ptrdiff_t{row} * width,
+                              bottomUp.begin() + std::ptrdiff_t{row + 1} * width);
+    }
+    return picture;
+}
+
+TEST(GlDevice, PresentShowsTheBackBufferPixelForPixel) {
+    for (const D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_2_SAMPLES}) {
+        SCOPED_TRACE(samples);
+        DisplayTestHarness harness;
+        testsupport::DisplayOptions options;
+        options.multiSample = samples;
+        ASSERT_TRUE(harness.Start(options)) << harness.failure();
+        Direct3DDevice9& device = harness.device();
+        // Unequal quarters and one-pixel corners: a flip, a shift or a swapped channel shows.
+        ASSERT_EQ(D3D_OK, device.Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456u, 1.0f, 0));
+        const std::pair<D3DRECT, D3DCOLOR> marks[] = {
+            {{0, 0, 70, 40}, 0xFFFF0000u},      {{70, 0, 128, 40}, 0xFF00FF00u},
+            {{0, 90, 30, 128}, 0xFF0000FFu},    {{0, 0, 1, 1}, 0xFFFFFFFFu},
+            {{127, 0, 128, 1}, 0xFF010203u},    {{0, 127, 1, 128}, 0xFFFEFDFCu},
+            {{127, 127, 128, 128}, 0xFF7F807Fu}};
+        for (const auto& [rect, colour] : marks) {
+            ASSERT_EQ(D3D_OK, device.Clear(1, &rect, D3DCLEAR_TARGET, colour, 1.0f, 0));
+        }
+        const testsupport::Picture drawn = harness.Capture();
+        ASSERT_EQ(D3D_OK, device.Present(nullptr, nullptr, nullptr, nullptr));
+        const testsupport::Picture shown = ReadWindow(drawn.width, drawn.height);
+        EXPECT_EQ(0, testsupport::ChangedPixels(drawn, shown, 0, 0, 128, 128));
+        EXPECT_TRUE(PixelIs(shown, 127, 0, 0xFF010203u, 0));
+    }
+}
+
+TEST(GlDevice, DrawsAfterAPresentKeepTheirTextureAndViewport) {
+    DisplayTestHarness harness;
+    ASSERT_TRUE(harness.Start()) << harness.failure();
+    Direct3DDevice9& device = harness.device();
+    std::shared_ptr<Direct3DTexture9> texture;
+    ASSERT_EQ(D3D_OK, device.CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, texture->LockRect(0, locked, nullptr, 0));
+    const std::uint32_t grey = 0xFF808080u;
+    std::memcpy(locked.pBits, &grey, sizeof grey);
+    ASSERT_EQ(D3D_OK, texture->UnlockRect(0));
+
+    struct TexturedVertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    const auto drawQuad = [&device](float x0, float y0, float x1, float y1) {
+        const TexturedVertex quad[] = {{x0, y0, 0.0f, 1.0f, 0xFFFF8000u, 0.0f, 0.0f},
+                                       {x1, y0, 0.0f, 1.0f, 0xFFFF8000u, 1.0f, 0.0f},
+                                       {x0, y1, 0.0f, 1.0f, 0xFFFF8000u, 0.0f, 1.0f},
+                                       {x1, y1, 0.0f, 1.0f, 0xFFFF8000u, 1.0f, 1.0f}};
+        EXPECT_EQ(D3D_OK, device.BeginScene());
+        EXPECT_EQ(D3D_OK, device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)));
+        EXPECT_EQ(D3D_OK, device.EndScene());
+    };
+    ASSERT_EQ(D3D_OK, device.Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0));
+    ASSERT_EQ(D3D_OK, device.SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+    ASSERT_EQ(D3D_OK, device.SetRenderState(D3DRS_LIGHTING, 0));
+    ASSERT_EQ(D3D_OK, device.SetTexture(0, texture));
+    ASSERT_EQ(D3D_OK, device.SetViewport(D3DVIEWPORT9{0, 0, 100, 100, 0.0f, 1.0f}));
+    drawQuad(0.0f, 0.0f, 32.0f, 32.0f);
+    ASSERT_EQ(D3D_OK, device.Present(nullptr, nullptr, nullptr, nullptr));
+    drawQuad(64.0f, 64.0f, 128.0f, 128.0f);
+
+    const testsupport::Picture picture = harness.Capture();
+    // Grey texel times the orange diffuse, in both quads; the second cut at the viewport.
+    EXPECT_TRUE(RegionIs(picture, RECT{0, 0, 32, 32}, 0xFF804000u, 1));
+    EXPECT_TRUE(RegionIs(picture, RECT{64, 64, 100, 100}, 0xFF804000u, 1));
+    EXPECT_TRUE(RegionIs(picture, RECT{100, 64, 128, 128}, 0xFF000000u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{64, 100, 100, 128}, 0xFF000000u, 0));
 }
 
 TEST(GlDevice, HeldBackBufferBlocksReset) {
