@@ -78,6 +78,7 @@ UnicodeFont::UnicodeFont(Direct3DDevice9& device, std::uint32_t fontId, const st
 
 void UnicodeFont::ResetAtlas() {
     cache_.clear();
+    pending_.clear();
     shelfX_ = 0;
     shelfY_ = 0;
     shelfHeight_ = 0;
@@ -151,13 +152,27 @@ const UnicodeFont::CachedGlyph* UnicodeFont::Glyph(char32_t character) {
         if (PlaceInAtlas(bitmap, glyph)) {
             glyph.width = static_cast<std::int32_t>(bitmap.width);
             glyph.height = static_cast<std::int32_t>(bitmap.height);
-            if (!Upload(bitmap, glyph)) {
+            if (!sprite_->Begun()) {
+                // Measured only: the atlas (and its texture's storage) waits for a draw.
+                pending_.push_back(PendingGlyph{character, std::move(bitmap)});
+            } else if (!Upload(bitmap, glyph)) {
                 glyph.width = 0;
                 glyph.height = 0;
             }
         }
     }
     return &cache_.emplace(character, glyph).first->second;
+}
+
+void UnicodeFont::UploadPending() {
+    for (const PendingGlyph& pending : pending_) {
+        const auto found = cache_.find(pending.character);
+        if (found != cache_.end() && !Upload(pending.bitmap, found->second)) {
+            found->second.width = 0;
+            found->second.height = 0;
+        }
+    }
+    pending_.clear();
 }
 
 std::int32_t UnicodeFont::TabWidth() {
@@ -259,6 +274,7 @@ bool UnicodeFont::Draw(std::u16string_view text, std::int32_t x, std::int32_t y,
     const Align align = alignRight ? (alignBottom ? Align::RightBottom : Align::Right)
                                    : (alignBottom ? Align::Bottom : Align::LeftTop);
 
+    UploadPending();
     sprite_->Begin(atlas_);
     if (shadow) {
         const RECT shadowRect{rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
@@ -294,6 +310,7 @@ void UnicodeFont::DrawQueue(std::int32_t screenWidth, std::int32_t screenHeight)
         queue_.clear();
         return;
     }
+    UploadPending();
     sprite_->Begin(atlas_);
     for (const QueuedText& entry : queue_) {
         RECT rect{entry.x, entry.y, screenWidth - 1, screenHeight - 1};
@@ -317,6 +334,7 @@ void UnicodeFont::Release() {
     OnLostDevice();
     queue_.clear();
     cache_.clear();
+    pending_.clear();
     atlas_.reset();
     glyphs_.reset();
     valid_ = false;

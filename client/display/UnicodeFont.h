@@ -81,7 +81,15 @@ private:
         std::int32_t atlasY = 0;
     };
 
+    // A glyph placed while no text is being drawn (measured only): its
+    // texels reach the atlas before the atlas is first drawn with.
+    struct PendingGlyph {
+        char32_t character = 0;
+        GlyphBitmap bitmap;
+    };
+
     const CachedGlyph* Glyph(char32_t character);
+    void UploadPending();
     bool PlaceInAtlas(const GlyphBitmap& bitmap, CachedGlyph& glyph);
     bool Upload(const GlyphBitmap& bitmap, const CachedGlyph& glyph);
     void ResetAtlas();
@@ -99,6 +107,7 @@ private:
     std::unique_ptr<TextSprite> sprite_;
     std::shared_ptr<platform::Direct3DTexture9> atlas_;
     std::unordered_map<char32_t, CachedGlyph> cache_;
+    std::vector<PendingGlyph> pending_;
     std::int32_t shelfX_ = 0;
     std::int32_t shelfY_ = 0;
     std::int32_t shelfHeight_ = 0;

@@ -210,6 +210,7 @@ void GlDevice::TextureFor(std::uint32_t stage, std::uint32_t& name, bool& cube) 
     cube = false;
     if (object != nullptr) {
         GlTextureStorage& storage = const_cast<GlTextureBase*>(object)->storage();
+        storage.DefineAll();
         name = storage.name();
         cube = storage.faces() == 6;
     }

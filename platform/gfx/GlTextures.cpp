@@ -184,23 +184,26 @@ GlTextureStorage::GlTextureStorage(GlDeviceCore& device, const GlTextureFormat* 
                                    std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                    std::uint32_t faces)
     : device_(device), glFormat_(glFormat), levels_(levels), faces_(faces) {
+    // A level whose copy would be freed after its upload starts without one:
+    // nothing needs its zeros until a lock.
+    const bool copiesFreed = glFormat_ != nullptr && FreesCopies(format);
     images_.reserve(std::size_t{levels} * faces);
     for (std::uint32_t face = 0; face < faces; ++face) {
         for (std::uint32_t level = 0; level < levels; ++level) {
-            images_.push_back(GlImage::Make(format, MipSide(width, level), MipSide(height, level)));
+            auto image = GlImage::Make(format, MipSide(width, level), MipSide(height, level), !copiesFreed);
+            if (image != nullptr && copiesFreed) {
+                image->released = true;
+                image->zeroed = true;
+            }
+            images_.push_back(std::move(image));
         }
     }
     surfaces_.resize(images_.size());
+    defined_.assign(images_.size(), false);
+    undefined_ = images_.size();
     target_ = faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     if (glFormat_ != nullptr) {
-        Allocate();
-        // The GL texture holds the zeros now: nothing needs the copies until a lock.
-        for (const auto& image : images_) {
-            if (Releasable(*image)) {
-                Release(*image);
-                image->zeroed = true;
-            }
-        }
+        MakeName();
     }
 }
 
@@ -226,7 +229,7 @@ std::shared_ptr<GlImage> GlTextureStorage::Shared(std::uint32_t level, std::uint
     return images_[std::size_t{face} * levels_ + level];
 }
 
-void GlTextureStorage::Allocate() {
+void GlTextureStorage::MakeName() {
     device_.context().MakeCurrent();
     glGenTextures(1, &name_);
     glActiveTexture(GL_TEXTURE0 + kUploadUnit);
@@ -234,21 +237,34 @@ void GlTextureStorage::Allocate() {
     glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(target_, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels_ - 1));
     glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, glFormat_->swizzle.data());
+}
+
+bool GlTextureStorage::FreesCopies(D3DFORMAT format) const {
+    return glFormat_ != nullptr && glFormat_->conversion == GlConversion::None && !glFormat_->compressed &&
+           ReadsBackExactly(format);
+}
+
+bool GlTextureStorage::Defined(std::uint32_t level, std::uint32_t face) const {
+    return level < levels_ && face < faces_ && defined_[std::size_t{face} * levels_ + level];
+}
+
+void GlTextureStorage::DefineZeros(std::uint32_t level, std::uint32_t face) {
+    const GlImage* image = Image(level, face);
+    if (image == nullptr) {
+        return;
+    }
+    const std::vector<std::uint8_t> zeros(image->layout.bytes, 0);
+    UploadFrom(level, face, WholeImage(*image), zeros.data(), image->layout.pitch);
+}
+
+void GlTextureStorage::DefineAll() {
+    if (glFormat_ == nullptr || undefined_ == 0) {
+        return;
+    }
     for (std::uint32_t face = 0; face < faces_; ++face) {
-        const GLenum faceTarget = faces_ == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
         for (std::uint32_t level = 0; level < levels_; ++level) {
-            const GlImage& image = *Image(level, face);
-            const auto width = static_cast<GLsizei>(image.width);
-            const auto height = static_cast<GLsizei>(image.height);
-            if (glFormat_->compressed) {
-                glCompressedTexImage2D(faceTarget, static_cast<GLint>(level), glFormat_->internalFormat,
-                                       width, height, 0, static_cast<GLsizei>(image.bytes.size()),
-                                       image.bytes.data());
-            } else {
-                glTexImage2D(faceTarget, static_cast<GLint>(level),
-                             static_cast<GLint>(glFormat_->internalFormat), width, height, 0,
-                             glFormat_->uploadFormat, glFormat_->uploadType, nullptr);
-                Upload(level, face, WholeImage(image));
+            if (!Defined(level, face)) {
+                DefineZeros(level, face);
             }
         }
     }
@@ -257,6 +273,11 @@ void GlTextureStorage::Allocate() {
 void GlTextureStorage::Upload(std::uint32_t level, std::uint32_t face, const RECT& rect) {
     const GlImage* image = Image(level, face);
     if (glFormat_ == nullptr || image == nullptr || image->bytes.size() != image->layout.bytes) {
+        return;
+    }
+    if (!Defined(level, face)) {
+        // The copy is whole and current: it defines the level in one upload.
+        UploadFrom(level, face, WholeImage(*image), image->bytes.data(), image->layout.pitch);
         return;
     }
     const D3DFormatInfo* info = FindFormatInfo(image->format);
@@ -273,18 +294,41 @@ void GlTextureStorage::UploadFrom(std::uint32_t level, std::uint32_t face, const
     if (glFormat_ == nullptr || image == nullptr) {
         return;
     }
+    const RECT whole = WholeImage(*image);
+    const bool wholeRect = rect.left == whole.left && rect.top == whole.top && rect.right == whole.right &&
+                           rect.bottom == whole.bottom;
+    // A level not yet defined holds zeros: a whole upload defines it with its
+    // pixels, a part needs the zeros around it first.
+    bool specify = !Defined(level, face);
+    if (specify && !wholeRect) {
+        DefineZeros(level, face);
+        specify = false;
+    }
     device_.context().MakeCurrent();
     const D3DFormatInfo* info = FindFormatInfo(image->format);
     const GLenum faceTarget = faces_ == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
-    const auto x = static_cast<std::uint32_t>(rect.left);
-    const auto y = static_cast<std::uint32_t>(rect.top);
+    const auto x = static_cast<GLint>(rect.left);
+    const auto y = static_cast<GLint>(rect.top);
     const auto width = static_cast<std::uint32_t>(rect.right - rect.left);
     const auto height = static_cast<std::uint32_t>(rect.bottom - rect.top);
+    const auto w = static_cast<GLsizei>(width);
+    const auto h = static_cast<GLsizei>(height);
 
     glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(target_, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const auto level32 = static_cast<GLint>(level);
+    const auto internal = static_cast<GLint>(glFormat_->internalFormat);
+    // Whole-level definitions and part updates take the same rows.
+    const auto send = [&](const void* pixels) {
+        if (specify) {
+            glTexImage2D(faceTarget, level32, internal, w, h, 0, glFormat_->uploadFormat,
+                         glFormat_->uploadType, pixels);
+        } else {
+            glTexSubImage2D(faceTarget, level32, x, y, w, h, glFormat_->uploadFormat, glFormat_->uploadType,
+                            pixels);
+        }
+    };
     if (glFormat_->compressed) {
         const std::uint32_t blockRows = (height + info->blockHeight - 1) / info->blockHeight;
         const std::uint32_t rowBytes = (width + info->blockWidth - 1) / info->blockWidth * info->blockBytes;
@@ -293,35 +337,39 @@ void GlTextureStorage::UploadFrom(std::uint32_t level, std::uint32_t face, const
             std::memcpy(scratch_.data() + std::size_t{row} * rowBytes, first + std::size_t{row} * pitch,
                         rowBytes);
         }
-        glCompressedTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
-                                  static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                                  glFormat_->internalFormat, static_cast<GLsizei>(scratch_.size()),
-                                  scratch_.data());
+        const auto size = static_cast<GLsizei>(scratch_.size());
+        if (specify) {
+            glCompressedTexImage2D(faceTarget, level32, glFormat_->internalFormat, w, h, 0, size,
+                                   scratch_.data());
+        } else {
+            glCompressedTexSubImage2D(faceTarget, level32, x, y, w, h, glFormat_->internalFormat, size,
+                                      scratch_.data());
+        }
     } else if (glFormat_->conversion != GlConversion::None) {
         ConvertForUpload(glFormat_->conversion, first, pitch, width, height, scratch_);
-        glTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
-                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), glFormat_->uploadFormat,
-                        glFormat_->uploadType, scratch_.data());
+        send(scratch_.data());
     } else {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / info->blockBytes));
-        glTexSubImage2D(faceTarget, level32, static_cast<GLint>(x), static_cast<GLint>(y),
-                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), glFormat_->uploadFormat,
-                        glFormat_->uploadType, first);
+        send(first);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    if (specify) {
+        defined_[std::size_t{face} * levels_ + level] = true;
+        --undefined_;
     }
     // The conversion's scratch is as large as the rectangle: not kept between uploads.
     std::vector<std::uint8_t>().swap(scratch_);
 }
 
 bool GlTextureStorage::Releasable(const GlImage& image) const {
-    return glFormat_ != nullptr && !image.locked && !image.keepCopy && !image.released &&
-           glFormat_->conversion == GlConversion::None && !glFormat_->compressed &&
-           ReadsBackExactly(image.format);
+    return !image.locked && !image.keepCopy && !image.released && FreesCopies(image.format);
 }
 
-void GlTextureStorage::Release(GlImage& image) {
+void GlTextureStorage::Release(std::uint32_t level, std::uint32_t face, GlImage& image) {
     std::vector<std::uint8_t>().swap(image.bytes);
     image.released = true;
+    // Never uploaded: still all zeros, nothing to read back.
+    image.zeroed = image.zeroed || !Defined(level, face);
 }
 
 void GlTextureStorage::PrepareLock(std::uint32_t level, std::uint32_t face, const RECT& rect,
@@ -397,7 +445,7 @@ void GlTextureStorage::Unlocked(std::uint32_t level, std::uint32_t face, bool wr
         Upload(level, face, rect);
     }
     if (Releasable(*image)) {
-        Release(*image);
+        Release(level, face, *image);
     }
 }
 

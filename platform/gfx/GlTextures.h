@@ -114,7 +114,13 @@ public:
     std::shared_ptr<GlImage> Shared(std::uint32_t level, std::uint32_t face) const;
     std::uint32_t name() const { return name_; }
     std::uint32_t target() const { return target_; }
+    // Before the texture is sampled: every level not yet uploaded gets its zeros.
+    void DefineAll();
+    // Whether a level's GL storage is defined (tests).
+    bool Defined(std::uint32_t level, std::uint32_t face) const;
     // Copies a rectangle of an image to the GL texture.
+    // NOTE: a level's GL storage is defined by its first upload; one never
+    // written is defined with zeros when the texture is first drawn with.
     void Upload(std::uint32_t level, std::uint32_t face, const RECT& rect);
     // Before a lock of `rect` hands out a freed level's bytes: a lock of the
     // whole level reads its copy back, a lock of a part only that part.
@@ -134,13 +140,16 @@ public:
                                               D3DPOOL pool, GlImageLockRules rules);
 
 private:
-    void Allocate();
+    void MakeName();
+    // Whether the format's copies are freed once the GL texture holds them.
+    bool FreesCopies(D3DFORMAT format) const;
+    void DefineZeros(std::uint32_t level, std::uint32_t face);
     // Copies a rectangle whose first row starts at `first`, rows `pitch` apart.
     void UploadFrom(std::uint32_t level, std::uint32_t face, const RECT& rect, const std::uint8_t* first,
                     std::uint32_t pitch);
     // Whether a level's copy may be freed once the GL texture holds it.
     bool Releasable(const GlImage& image) const;
-    void Release(GlImage& image);
+    void Release(std::uint32_t level, std::uint32_t face, GlImage& image);
     void RestoreCopy(std::uint32_t level, std::uint32_t face);
     void ReadPart(std::uint32_t level, std::uint32_t face, const RECT& rect, GlImage& image);
 
@@ -152,6 +161,8 @@ private:
     std::uint32_t name_ = 0;
     std::vector<std::shared_ptr<GlImage>> images_;
     std::vector<std::weak_ptr<Direct3DSurface9>> surfaces_;
+    std::vector<bool> defined_;  // per image, as `images_`
+    std::size_t undefined_ = 0;
     std::vector<std::uint8_t> scratch_;
     std::uint64_t readBacks_ = 0;
     std::uint64_t partReadBacks_ = 0;

@@ -36,7 +36,10 @@ GlStreamBuffer::~GlStreamBuffer() {
 
 void GlStreamBuffer::Create(std::uint32_t target, std::size_t capacity) {
     target_ = target;
-    capacity_ = capacity;
+    limit_ = capacity;
+    // The driver allocates and clears the whole store: a start-up that draws
+    // little pays for little, a busy one grows it within a few wraps.
+    capacity_ = std::min(capacity, kFirstCapacity);
     glGenBuffers(1, &name_);
     glBindBuffer(target_, name_);
     glBufferData(target_, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
@@ -45,7 +48,7 @@ void GlStreamBuffer::Create(std::uint32_t target, std::size_t capacity) {
 std::size_t GlStreamBuffer::Append(const void* data, std::size_t bytes) {
     glBindBuffer(target_, name_);
     if (used_ + bytes > capacity_) {
-        capacity_ = std::max(capacity_, bytes);
+        capacity_ = std::max({capacity_, std::min(capacity_ * 2, limit_), bytes});
         glBufferData(target_, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
         used_ = 0;
     }

@@ -18,15 +18,22 @@ public:
     GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
 
     // `target` is GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER; the buffer stays bound to it.
+    // It starts small and doubles at each wrap up to `capacity` (more when one append needs it).
     void Create(std::uint32_t target, std::size_t capacity);
     // Returns the byte offset the data now starts at.
     std::size_t Append(const void* data, std::size_t bytes);
     std::uint32_t name() const { return name_; }
+    // The size of the current buffer (tests).
+    std::size_t capacity() const { return capacity_; }
+
+    // What a new buffer holds before its first wrap.
+    static constexpr std::size_t kFirstCapacity = 64u << 10;
 
 private:
     std::uint32_t target_ = 0;
     std::uint32_t name_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t limit_ = 0;
     std::size_t used_ = 0;
 };
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/display/DisplaySystem.h"
 #include "client/display/DrawLogCodes.h"
 #include "client/display/FontSet.h"
+#include "client/display/FreeTypeFace.h"
 #include "client/display/GlyphSource.h"
 #include "client/display/tests/DrawTestSupport.h"
 
@@ -179,6 +182,65 @@ TEST_F(UnicodeFontTest, AFullAtlasIsDrawnBeforeItIsStartedAgain) {
     EXPECT_EQ((*texels)[(y * UnicodeFont::kAtlasSide + x) * 4 + 3], 0x80 | ((u'A' + 24) & 0x7F));
 }
 
+// A glyph only measured does not touch the atlas; when text is drawn it
+// lands where it was placed, with the texels a glyph drawn at once gets.
+TEST_F(UnicodeFontTest, GlyphsMeasuredFirstReachTheAtlasWhenDrawn) {
+    UnicodeFont direct(rig_.device(), 4, UnicodeFont::kFace, client::MakeFixedGlyphSource);
+    ASSERT_TRUE(font_.Valid());
+    ASSERT_TRUE(direct.Valid());
+    EXPECT_EQ(font_.TextWidth(u"ab"), 18);
+    const auto* measured = platform::RecordingBackend::Contents(*font_.Atlas());
+    if (measured != nullptr) {
+        EXPECT_TRUE(std::all_of(measured->begin(), measured->end(), [](std::uint8_t b) { return b == 0; }));
+    }
+    ASSERT_TRUE(font_.Draw(u"ab", 20, 30, -1, 0xFFFFFFFFu, false, screen_));
+    const auto early = Quads();
+    rig_.backend.log().Clear();
+    ASSERT_TRUE(direct.Draw(u"ab", 20, 30, -1, 0xFFFFFFFFu, false, screen_));
+    const auto late = Quads();
+    ASSERT_EQ(early.size(), 2u);
+    ASSERT_EQ(late.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(early[i].u0, late[i].u0) << i;
+        EXPECT_FLOAT_EQ(early[i].v0, late[i].v0) << i;
+    }
+    const auto* a = platform::RecordingBackend::Contents(*font_.Atlas());
+    const auto* b = platform::RecordingBackend::Contents(*direct.Atlas());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(*a == *b);
+}
+
+// Measuring fills the atlas and starts it again: the glyphs measured before
+// the restart are dropped, and a later draw finds each of its glyphs' texels
+// where its quad samples them.
+TEST_F(UnicodeFontTest, AnAtlasFilledWhileMeasuringDrawsTheRightTexels) {
+    UnicodeFont big(rig_.device(), 7, "Big", [](const std::string&, std::int32_t, std::int32_t) {
+        return std::make_unique<BigGlyphs>();
+    });
+    ASSERT_TRUE(big.Valid());
+    std::u16string text;
+    for (char16_t c = u'A'; c < u'A' + 30; ++c) {
+        text.push_back(c);
+    }
+    EXPECT_EQ(big.TextWidth(text), 30 * 101);
+    rig_.backend.log().Clear();
+    ASSERT_TRUE(big.Draw(text, 0, 0, -1, 0xFFFFFFFFu, false, RECT{0, 0, 4000, 480}));
+    const auto quads = Quads();
+    ASSERT_EQ(quads.size(), 30u);
+    const auto* texels = platform::RecordingBackend::Contents(*big.Atlas());
+    ASSERT_NE(texels, nullptr);
+    // The atlas as it is now holds the glyphs drawn after its last restart.
+    const auto draws = rig_.backend.log().Of<platform::DrawPrimitiveUPCall>();
+    ASSERT_FALSE(draws.empty());
+    const std::size_t last = 30 - draws.back().primitiveCount / 2;
+    for (std::size_t i = last; i < 30; ++i) {
+        const auto x = static_cast<std::size_t>(quads[i].u0 * UnicodeFont::kAtlasSide);
+        const auto y = static_cast<std::size_t>(quads[i].v0 * UnicodeFont::kAtlasSide);
+        EXPECT_EQ((*texels)[(y * UnicodeFont::kAtlasSide + x) * 4 + 3], 0x80 | ((u'A' + i) & 0x7F)) << i;
+    }
+}
+
 TEST_F(UnicodeFontTest, QueueWaitsAndDrawsWithinTheScreen) {
     ASSERT_TRUE(font_.Queue(u"ab", 20, 30, -1, 0xFFFFFFFFu, false, false, screen_));
     ASSERT_TRUE(font_.Queue(u"ab", 632, 30, -1, 0xFFFFFFFFu, false, false, screen_));
@@ -251,6 +313,25 @@ TEST(FreeTypeGlyphSourceTest, TheNamedFaceIsDrawnWithItsStandIn) {
     client::GlyphBitmap regularM;
     ASSERT_TRUE(bold->Render(U'M', boldM) && regular->Render(U'M', regularM));
     EXPECT_GT(boldM.advance, regularM.advance);
+}
+
+// The configuration loading on its own thread and a face opened meanwhile
+// on this one: the face waits for it and is the one opened after.
+TEST(FreeTypeGlyphSourceTest, AFaceOpenedWhileTheConfigurationLoadsIsTheSameFace) {
+    std::unique_ptr<client::GlyphSource> during;
+    {
+        client::FontConfigurationWarmUp warmUp;
+        during = client::MakeFreeTypeGlyphSource(UnicodeFont::kFace, 18, 400);
+    }
+    const auto after = client::MakeFreeTypeGlyphSource(UnicodeFont::kFace, 18, 400);
+    ASSERT_NE(during, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(during->FaceName(), after->FaceName());
+    client::GlyphBitmap a;
+    client::GlyphBitmap b;
+    ASSERT_TRUE(during->Render(U'g', a) && after->Render(U'g', b));
+    EXPECT_EQ(a.coverage, b.coverage);
+    EXPECT_EQ(a.advance, b.advance);
 }
 
 }  // namespace

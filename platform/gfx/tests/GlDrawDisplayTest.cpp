@@ -886,6 +886,44 @@ TEST_F(GlDrawTest, UserPointerDrawsUnbindStreamAndIndices) {
     EXPECT_TRUE(RegionIs(picture, RECT{0, 0, 8, 8}, 0xFFFFFFFFu, 0));
 }
 
+// The streams behind user-pointer draws start small and grow: a draw larger
+// than the stream, and the draws after it that wrap it, all land whole.
+TEST_F(GlDrawTest, UserPointerDrawsBeyondTheStreamsSizeLandWhole) {
+    constexpr std::uint32_t kSide = 64;
+    constexpr std::uint32_t kRed = 0xFFFF0000u;
+    constexpr std::uint32_t kGreen = 0xFF00FF00u;
+    std::vector<ScreenVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            const auto quad = Quad(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 1),
+                                   static_cast<float>(y + 1), (x + y) % 2 == 0 ? kRed : kGreen);
+            const auto first = static_cast<std::uint32_t>(vertices.size());
+            vertices.insert(vertices.end(), quad.begin(), quad.end());
+            indices.insert(indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+        }
+    }
+    Begin();
+    ASSERT_EQ(D3D_OK, device().DrawIndexedPrimitiveUP(
+                          D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(vertices.size()),
+                          static_cast<std::uint32_t>(indices.size() / 3), indices.data(), D3DFMT_INDEX32,
+                          vertices.data(), sizeof(ScreenVertex)));
+    // One pixel each along a row below, each draw appended after the last.
+    for (std::uint32_t x = 0; x < 120; ++x) {
+        DrawQuad(Quad(static_cast<float>(x), 100.0f, static_cast<float>(x + 1), 101.0f,
+                      x % 2 == 0 ? kRed : kGreen));
+    }
+    const testsupport::Picture picture = Finish();
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            ASSERT_TRUE(PixelIs(picture, x, y, (x + y) % 2 == 0 ? kRed : kGreen, 0)) << x << "," << y;
+        }
+    }
+    for (std::uint32_t x = 0; x < 120; ++x) {
+        ASSERT_TRUE(PixelIs(picture, x, 100, x % 2 == 0 ? kRed : kGreen, 0)) << x;
+    }
+}
+
 TEST_F(GlDrawTest, DrawsOutsideASceneAreRefused) {
     ASSERT_EQ(D3D_OK, device().SetFVF(kScreenFvf));
     const auto quad = Quad(0.0f, 0.0f, 8.0f, 8.0f, 0xFFFFFFFFu);

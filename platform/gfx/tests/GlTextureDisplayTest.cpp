@@ -475,6 +475,138 @@ TEST_F(GlTextureTest, APartLockedAfterTheUploadKeepsTheRestAndNoCopy) {
     EXPECT_TRUE(PixelIs(picture, 60, 44, 0xFF000000u | 47u * 0x010203u, 0));
 }
 
+// A level's GL storage is defined by its first upload, not when the texture
+// is made; what was never uploaded still samples as zeros, whatever comes
+// first: a draw, a part, a whole level or a reset. Each format's way to the
+// driver: a freed copy, a kept and converted copy, compressed blocks.
+enum class FirstUse { Drawn, PartWritten, DrawnThenWritten, ResetThenWritten };
+
+struct DefinitionCase {
+    const char* name;
+    D3DFORMAT format;
+    std::uint32_t blockBytes;  // of a texel, or of a 4 x 4 block
+    bool compressed;
+    std::uint32_t zero;  // how a zero texel draws over the background
+};
+
+class GlTextureDefinitionTest : public GlTextureTest, public ::testing::WithParamInterface<DefinitionCase> {
+protected:
+    // Opaque white into `rect` (whole blocks) of level 0.
+    void WriteWhite(Direct3DTexture9& texture, const RECT* rect) {
+        const DefinitionCase& c = GetParam();
+        const RECT area = rect != nullptr ? *rect : RECT{0, 0, 8, 8};
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(D3D_OK, texture.LockRect(0, locked, rect, 0));
+        const std::uint32_t side = c.compressed ? 4 : 1;
+        const auto columns = static_cast<std::uint32_t>(area.right - area.left) / side;
+        const auto rows = static_cast<std::uint32_t>(area.bottom - area.top) / side;
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            auto* line =
+                static_cast<std::uint8_t*>(locked.pBits) + row * static_cast<std::size_t>(locked.Pitch);
+            if (!c.compressed) {
+                std::memset(line, 0xFF, columns * c.blockBytes);
+                continue;
+            }
+            // Colour 0 white above colour 1 black, every index 0.
+            for (std::uint32_t column = 0; column < columns; ++column) {
+                const std::uint8_t block[8] = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0};
+                std::memcpy(line + column * 8, block, sizeof block);
+            }
+        }
+        ASSERT_EQ(D3D_OK, texture.UnlockRect(0));
+    }
+
+    // Eight pixels a texel, blended by the texels' alpha over the background.
+    testsupport::Picture Draw(const std::shared_ptr<Direct3DTexture9>& texture, const std::string& suffix) {
+        Begin();
+        EXPECT_EQ(D3D_OK, device().SetRenderState(D3DRS_ALPHABLENDENABLE, 1));
+        EXPECT_EQ(D3D_OK, device().SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA));
+        EXPECT_EQ(D3D_OK, device().SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA));
+        EXPECT_EQ(D3D_OK, device().SetTexture(0, texture));
+        DrawQuad(Quad(0.0f, 0.0f, 64.0f, 64.0f));
+        EXPECT_EQ(D3D_OK, device().SetTexture(0, nullptr));
+        return Finish(suffix);
+    }
+};
+
+TEST_P(GlTextureDefinitionTest, WhatWasNeverUploadedDrawsAsZeros) {
+    const DefinitionCase& c = GetParam();
+    Start();
+    for (const FirstUse use :
+         {FirstUse::Drawn, FirstUse::PartWritten, FirstUse::DrawnThenWritten, FirstUse::ResetThenWritten}) {
+        const auto step = static_cast<int>(use);
+        std::shared_ptr<Direct3DTexture9> texture;
+        ASSERT_EQ(D3D_OK, device().CreateTexture(8, 8, 1, 0, c.format, D3DPOOL_MANAGED, texture));
+        auto* gl = dynamic_cast<GlTexture*>(texture.get());
+        ASSERT_NE(nullptr, gl);
+        EXPECT_FALSE(gl->storage().Defined(0, 0)) << c.name << " " << step;
+        // Texel (1, 1) lies in the part written, (6, 6) outside it.
+        bool nearWhite = false;
+        bool farWhite = false;
+        switch (use) {
+            case FirstUse::Drawn:
+                break;
+            case FirstUse::PartWritten: {
+                const RECT part{0, 0, 4, 4};
+                WriteWhite(*texture, &part);
+                nearWhite = true;
+                break;
+            }
+            case FirstUse::DrawnThenWritten: {
+                const testsupport::Picture before = Draw(texture, std::string(c.name) + "_before");
+                EXPECT_TRUE(PixelIs(before, 52, 52, c.zero, 2)) << c.name;
+                WriteWhite(*texture, nullptr);
+                nearWhite = farWhite = true;
+                break;
+            }
+            case FirstUse::ResetThenWritten:
+                ASSERT_EQ(D3D_OK, device().Reset(harness_.presentParameters()));
+                WriteWhite(*texture, nullptr);
+                nearWhite = farWhite = true;
+                break;
+        }
+        const testsupport::Picture picture = Draw(texture, std::string(c.name) + "_" + std::to_string(step));
+        EXPECT_TRUE(PixelIs(picture, 12, 12, nearWhite ? 0xFFFFFFFFu : c.zero, 2)) << c.name << " " << step;
+        EXPECT_TRUE(PixelIs(picture, 52, 52, farWhite ? 0xFFFFFFFFu : c.zero, 2)) << c.name << " " << step;
+        EXPECT_TRUE(gl->storage().Defined(0, 0)) << c.name << " " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GlTextureDefinitionTest,
+                         ::testing::Values(DefinitionCase{"A8R8G8B8", D3DFMT_A8R8G8B8, 4, false, kBackground},
+                                           DefinitionCase{"A4L4", D3DFMT_A4L4, 1, false, kBackground},
+                                           // A zero block is black in its three-colour mode.
+                                           DefinitionCase{"DXT1", D3DFMT_DXT1, 8, true, 0xFF000000u}),
+                         [](const ::testing::TestParamInfo<DefinitionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A mip level nobody wrote is zeros too: the texture stays complete, so the
+// written top level still draws and the lower one draws as zeros, not as
+// the opaque black of an incomplete texture.
+TEST_F(GlTextureTest, ALevelNeverWrittenSamplesAsZeros) {
+    Start();
+    std::shared_ptr<Direct3DTexture9> texture;
+    ASSERT_EQ(D3D_OK, device().CreateTexture(4, 4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture));
+    std::vector<std::uint8_t> texels;
+    for (int i = 0; i < 16; ++i) {
+        const auto texel = Texels({0xFFFF0000u});
+        texels.insert(texels.end(), texel.begin(), texel.end());
+    }
+    Fill(*texture, 0, texels, 16);
+    Begin();
+    ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_ALPHABLENDENABLE, 1));
+    ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA));
+    ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA));
+    ASSERT_EQ(D3D_OK, device().SetTexture(0, texture));
+    ASSERT_EQ(D3D_OK, device().SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT));
+    DrawQuad(Quad(0.0f, 0.0f, 4.0f, 4.0f));
+    DrawQuad(Quad(16.0f, 0.0f, 18.0f, 2.0f));
+    const testsupport::Picture picture = Finish();
+    EXPECT_TRUE(RegionIs(picture, RECT{0, 0, 4, 4}, 0xFFFF0000u, 0));
+    EXPECT_TRUE(RegionIs(picture, RECT{16, 0, 18, 2}, kBackground, 0));
+}
+
 TEST_F(GlTextureTest, AFreedCubeFaceReadsBackThroughItsSurface) {
     Start();
     std::shared_ptr<Direct3DCubeTexture9> cube;
