@@ -20,12 +20,6 @@ bool FitsFloat(double value) {
 
 }  // namespace
 
-Quaternion AAOMsg::Orientation() const {
-    Quaternion q;
-    platform::D3DXQuaternionRotationAxis(&q, &axis, angle);
-    return q;
-}
-
 std::optional<AAOMsg> AAOMsg::Read(std::span<const std::uint8_t> message) {
     // Every object update goes through here: the length is checked once and
     // the fields read at their fixed offsets.

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "client/world/WorldTypes.h"
+#include "platform/gfx/Math.h"
 
 namespace client {
 
@@ -32,8 +33,13 @@ struct AAOMsg {
     std::uint32_t motionBits = 0;
     std::int32_t meshId = -1;
 
-    // The axis-angle rotation as a quaternion.
-    Quaternion Orientation() const;
+    // The axis-angle rotation as a quaternion; inline, as every object
+    // update turns its object.
+    Quaternion Orientation() const {
+        Quaternion q;
+        platform::D3DXQuaternionRotationAxis(&q, &axis, angle);
+        return q;
+    }
 
     // Nothing for another type, a short record or offsets that are not finite.
     static std::optional<AAOMsg> Read(std::span<const std::uint8_t> message);

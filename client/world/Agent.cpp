@@ -93,6 +93,19 @@ void Agent::SetPosition(float x, float y, float z) {
     Invalidate();
 }
 
+void Agent::FollowPlacement() {
+    if (body_ != nullptr) {
+        body_->SetPosition({position_[0], position_[1], position_[2]});
+    }
+    if (motion_ != nullptr) {
+        motion_->orientation = orientation_;
+        motion_->UpdateVelocity();
+    }
+    if (body_ != nullptr) {
+        body_->SetOrientation(orientation_);
+    }
+}
+
 void Agent::SetPlacement(const double offsets[3], const Quaternion& q) {
     position_[0] = static_cast<float>(offsets[0]);
     position_[1] = static_cast<float>(offsets[1]);

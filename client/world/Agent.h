@@ -99,6 +99,19 @@ public:
     bool GetTheatrePosition(TheatrePosition* out) const;
     Quaternion GetOrientation() const;
     void SetOrientation(const Quaternion& q);
+    // An object update's position and orientation in one step, as
+    // SetPosition and SetOrientation one after the other; inline for the
+    // object that neither steers nor simulates a body.
+    void Place(float x, float y, float z, const Quaternion& q) {
+        position_[0] = x;
+        position_[1] = y;
+        position_[2] = z;
+        orientation_ = q;
+        if (motion_ != nullptr || body_ != nullptr) {
+            FollowPlacement();
+        }
+        Invalidate();
+    }
     // Offsets and orientation together; the offsets go into the dynamics body
     // at full precision and wake it.
     void SetPlacement(const double offsets[3], const Quaternion& q);
@@ -155,6 +168,36 @@ public:
     void SetResourceCapacity(std::int32_t index, float capacity);
     bool GetResource(std::int32_t index, float& amount, float& capacity) const;
     bool IsResourceFull(std::int32_t index) const;
+    // A value block's amounts for resources 0 to count - 1, count at most
+    // kResources; marked known once.
+    void SetResources(const float* amounts, std::int32_t count) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            resources_[i] = amounts[i];
+        }
+        if (count > 0) {
+            knownValues_ |= kKnownResources;
+        }
+    }
+    // SVARs 0 to count - 1, count at most 4; marked known once.
+    void SetSVARs(const float* values, std::int32_t count) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            svar_[i] = values[i];
+        }
+        if (count > 0) {
+            knownValues_ |= kKnownSvar;
+        }
+    }
+    // All four links at once, as SetLink for each.
+    bool SetLinks(const AgentId (&links)[4]) {
+        if ((flags_ & kFlagLinks) == 0) {
+            return false;
+        }
+        for (std::int32_t i = 0; i < 4; ++i) {
+            links_[i] = links[i];
+        }
+        knownValues_ |= kKnownLinks;
+        return true;
+    }
     bool SetLink(std::int32_t index, AgentId link) {
         if (index < 0 || index > 3 || (flags_ & kFlagLinks) == 0) {
             return false;
@@ -238,6 +281,8 @@ private:
                               float bodyValues[13], std::int32_t& thirdTemplate, std::int32_t& thirdMode);
     void FillEffects(std::int32_t thirdTemplate, std::int32_t thirdMode, const float thirdValues[3]);
     void Invalidate() { worldMatrixValid_ = false; }
+    // The motion and the body take the placement Place stored.
+    void FollowPlacement();
     bool EffectRuns(const EffectSlot& slot) const;
     void RunEffect(EffectSlot& slot, WorldPresentation& presentation);
     // Class rules of the idle voice; true when a rule decided about it.

@@ -45,11 +45,12 @@ struct RTOOMsg {
     static std::optional<RTOOMsg> Read(std::span<const std::uint8_t> message);
     // Nothing for a word that is not finite or not 0 to 2^31 - 1.
     static std::optional<RTOOHeader> HeaderOf(float word) {
-        const std::optional<std::int32_t> whole = WholeNumber(word);
-        if (!whole || *whole < 0) {
+        // Truncated to 0 to 2^31 - 1: above -1 and below 2^31, which no NaN
+        // or infinity is (two compares for every block of every update).
+        if (!(word > -1.0f && word < 2147483648.0f)) {
             return std::nullopt;
         }
-        const auto bits = static_cast<std::uint32_t>(*whole);
+        const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(word));
         return RTOOHeader{static_cast<std::int32_t>(bits & 0xFFu), (bits >> 8) & 0xFFu,
                           static_cast<std::int32_t>((bits >> 16) & 0xFFu)};
     }

@@ -192,10 +192,7 @@ ClientTheatre::~ClientTheatre() {
     mapObjects_.reset();
 }
 
-bool ClientTheatre::IsNotReady(const char* operation) const {
-    if (!notReady_) {
-        return false;
-    }
+bool ClientTheatre::LogNotReady(const char* operation) const {
     ClientMessageLog::Log(core::TheLog(), kLogTheatreNotReady, 0, "(%s)",
                           operation != nullptr ? operation : "");
     return true;
@@ -293,14 +290,6 @@ void ClientTheatre::FinishLandscapeLoads() {
     InstallLandscapes();
 }
 
-Agent* ClientTheatre::FindAgent(AgentId id) const {
-    if (id.id < 0 || id.id >= static_cast<std::int32_t>(agentTable_.size())) {
-        return nullptr;
-    }
-    const AgentSlot& slot = agentTable_[static_cast<std::size_t>(id.id)];
-    return slot.agent != nullptr && slot.revision == id.rev ? slot.agent.get() : nullptr;
-}
-
 Agent* ClientTheatre::AgentAtSlot(std::int32_t slot) const {
     if (slot < 0 || slot >= static_cast<std::int32_t>(agentTable_.size())) {
         return nullptr;
@@ -332,13 +321,6 @@ bool ClientTheatre::IsBadIslandIndex(std::int32_t index, const char* operation) 
     ClientMessageLog::Log(core::TheLog(), kLogWorldBadIsland, 0, "(%s): %ld bad", operation,
                           static_cast<long>(index));
     return true;
-}
-
-std::int32_t ClientTheatre::SquareIndex(std::int32_t x, std::int32_t y) const {
-    if (notReady_ || x < 0 || y < 0 || x >= width_ || y >= height_) {
-        return -1;
-    }
-    return x + y * width_;
 }
 
 bool ClientTheatre::SquareCoords(std::int32_t index, std::int32_t& x, std::int32_t& y) const {

@@ -217,7 +217,7 @@ public:
     ClientTheatre& operator=(const ClientTheatre&) = delete;
 
     // False when ready; else logs the operation's name and answers true.
-    bool IsNotReady(const char* operation) const;
+    bool IsNotReady(const char* operation) const { return notReady_ && LogNotReady(operation); }
     bool IsReady() const { return !notReady_; }
     bool DatabaseReset() const { return databaseReset_; }
 
@@ -264,13 +264,25 @@ public:
     bool ProcessPNE(const PlayerNameEntryMsg& entry);
 
     // --- Look-ups
-    Agent* FindAgent(AgentId id) const;
+    // Inline, as SquareIndex: every object and value update looks up its object.
+    Agent* FindAgent(AgentId id) const {
+        if (id.id < 0 || id.id >= static_cast<std::int32_t>(agentTable_.size())) {
+            return nullptr;
+        }
+        const AgentSlot& slot = agentTable_[static_cast<std::size_t>(id.id)];
+        return slot.agent != nullptr && slot.revision == id.rev ? slot.agent.get() : nullptr;
+    }
     Agent* AgentAtSlot(std::int32_t slot) const;
     bool FindAgentByClass(AgentId& out, std::int32_t classId, bool ownOnly) const;
     Island* GetIsland(std::int32_t index) const;
     bool IsIslandSlotUsed(std::int32_t index) const { return GetIsland(index) != nullptr; }
     bool IsBadIslandIndex(std::int32_t index, const char* operation) const;
-    std::int32_t SquareIndex(std::int32_t x, std::int32_t y) const;
+    std::int32_t SquareIndex(std::int32_t x, std::int32_t y) const {
+        if (notReady_ || x < 0 || y < 0 || x >= width_ || y >= height_) {
+            return -1;
+        }
+        return x + y * width_;
+    }
     bool SquareCoords(std::int32_t index, std::int32_t& x, std::int32_t& y) const;
     std::uint8_t SquareFlag(std::int32_t x, std::int32_t y) const;
     std::uint8_t SquareFlagByIndex(std::int32_t index) const;
@@ -311,7 +323,11 @@ public:
                             std::uint32_t motionBits);
     bool RemoveAgent(const AgentId* id);
     bool UnlinkAgent(Agent& agent);
-    void MoveAgentToSquare(Agent& agent, std::int32_t x, std::int32_t y);
+    void MoveAgentToSquare(Agent& agent, std::int32_t x, std::int32_t y) {
+        if (agent.SquareX() != x || agent.SquareY() != y) {
+            MoveAgentToOtherSquare(agent, x, y);
+        }
+    }
     void RegisterAgent(Agent& agent);
     void UncountAgent(Agent& agent);
     bool CreateIslandFS(const IslandListRecord& record);
@@ -659,6 +675,13 @@ private:
     bool RequestPlayerName(std::int32_t player);
     struct ObjectUpdate;
     bool ApplyObjectUpdate(const ObjectUpdate& update);
+    // DiscardOutsideKnownSquares and RequestGridSquare for a square index
+    // already checked.
+    bool DiscardOutsideKnownSquare(const AgentId& id, std::int32_t index, std::int32_t owner);
+    bool RequestGridSquareAt(std::int32_t index, std::int32_t x, std::int32_t y);
+    void MoveAgentToOtherSquare(Agent& agent, std::int32_t x, std::int32_t y);
+    // Logs the operation the theatre is not ready for; true.
+    bool LogNotReady(const char* operation) const;
     void ChangeOwnerAndFlags(Agent& agent, std::int32_t owner, std::uint32_t flags);
     bool ApplyValueBlocks(Agent& agent, const RTOOMsg& values);
     // Logs a save of the island database that did not happen; false then.

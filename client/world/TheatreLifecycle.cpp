@@ -104,10 +104,7 @@ bool ClientTheatre::UnlinkAgent(Agent& agent) {
     return inTheatre;
 }
 
-void ClientTheatre::MoveAgentToSquare(Agent& agent, std::int32_t x, std::int32_t y) {
-    if (agent.SquareX() == x && agent.SquareY() == y) {
-        return;
-    }
+void ClientTheatre::MoveAgentToOtherSquare(Agent& agent, std::int32_t x, std::int32_t y) {
     const std::int32_t from = SquareIndex(agent.SquareX(), agent.SquareY());
     if (from >= 0) {
         squares_.Touch(static_cast<std::size_t>(from)).agents.Remove(&agent);

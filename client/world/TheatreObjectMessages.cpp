@@ -55,8 +55,11 @@ struct ClientTheatre::ObjectUpdate {
 bool ClientTheatre::DiscardOutsideKnownSquares(const AgentId& id, std::int32_t x, std::int32_t y,
                                                std::int32_t owner) {
     const std::int32_t index = SquareIndex(x, y);
-    if (index < 0 || owner == ownPlayer_ ||
-        squares_[static_cast<std::size_t>(index)].contentsRequested != 0) {
+    return index >= 0 && DiscardOutsideKnownSquare(id, index, owner);
+}
+
+bool ClientTheatre::DiscardOutsideKnownSquare(const AgentId& id, std::int32_t index, std::int32_t owner) {
+    if (owner == ownPlayer_ || squares_[static_cast<std::size_t>(index)].contentsRequested != 0) {
         return false;
     }
     RemoveAgent(&id);
@@ -142,10 +145,11 @@ bool ClientTheatre::ApplyObjectUpdate(const ObjectUpdate& update) {
     const std::int32_t x = update.position.squareX;
     const std::int32_t y = update.position.squareY;
     // An object outside the grid would sit in no square's list.
-    if (SquareIndex(x, y) < 0) {
+    const std::int32_t index = SquareIndex(x, y);
+    if (index < 0) {
         return opFailed();
     }
-    if (DiscardOutsideKnownSquares(update.id, x, y, update.owner)) {
+    if (DiscardOutsideKnownSquare(update.id, index, update.owner)) {
         return true;
     }
     Agent* agent = FindAgent(update.id);
@@ -154,14 +158,15 @@ bool ClientTheatre::ApplyObjectUpdate(const ObjectUpdate& update) {
             MoveAgentToSquare(*agent, x, y);
             agent->SetPlacement(update.placement, update.orientation);
         } else {
-            agent->SetPosition(update.position.x, update.position.y, update.position.z);
-            agent->SetOrientation(update.orientation);
+            agent->Place(update.position.x, update.position.y, update.position.z, update.orientation);
             if (MotionController* motion = agent->Motion()) {
                 motion->UpdateState(update.motionBits);
             }
             MoveAgentToSquare(*agent, x, y);
         }
-        ChangeOwnerAndFlags(*agent, update.owner, update.flags);
+        if (update.owner != agent->Owner() || update.flags != agent->Flags()) {
+            ChangeOwnerAndFlags(*agent, update.owner, update.flags);
+        }
     } else {
         agent = CreateLocalAgent(update.classId, update.flags, update.id, update.owner, update.position,
                                  update.placement != nullptr ? kIdentityQuaternion : update.orientation,
@@ -173,7 +178,7 @@ bool ClientTheatre::ApplyObjectUpdate(const ObjectUpdate& update) {
             agent->SetPlacement(update.placement, update.orientation);
         }
     }
-    if (!RequestGridSquare(x, y)) {
+    if (!RequestGridSquareAt(index, x, y)) {
         ClientMessageLog::Log(core::TheLog(), kLogWorldSquareRequest, 0, "%s", form.squareFailed);
     }
     if (update.meshId != -1) {

@@ -51,9 +51,10 @@ bool ClientTheatre::SendEAgentCMD(AgentId id, std::uint32_t command, const std::
 
 bool ClientTheatre::RequestGridSquare(std::int32_t x, std::int32_t y) {
     const std::int32_t index = SquareIndex(x, y);
-    if (index < 0) {
-        return false;
-    }
+    return index >= 0 && RequestGridSquareAt(index, x, y);
+}
+
+bool ClientTheatre::RequestGridSquareAt(std::int32_t index, std::int32_t x, std::int32_t y) {
     GridSquare& square = squares_.Touch(static_cast<std::size_t>(index));
     if (square.contentsRequested != 0) {
         return true;

@@ -1,5 +1,6 @@
 // The server's messages that change an existing object: values, names,
 // variables, appearance, motion and docking.
+#include <algorithm>
 #include <bit>
 
 #include "client/world/AgentMotionMsgs.h"
@@ -16,6 +17,12 @@ using core::ClientMessageLog;
 enum ValueKind : std::int32_t { kResources = 0, kCondition = 1, kResourceDelta = 2, kSvar = 3, kLinks = 4 };
 
 constexpr std::int32_t kMaxLinks = 4;
+constexpr std::int32_t kSvars = 4;
+
+// The word at index from `at`, which the caller checked the record holds.
+float WordAt(const std::uint8_t* at, std::int32_t index) {
+    return platform::LoadLittleEndian<float>(at + 4 * static_cast<std::size_t>(index));
+}
 
 bool RefusedRecord(const char* what) {
     return ClientMessageLog::Log(core::TheLog(), kLogWorldAgentRecord, 0, "%s record refused", what);
@@ -46,6 +53,7 @@ bool ClientTheatre::ProcessRTOO(const RTOOMsg& values) {
 
 bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
     const auto n = static_cast<std::int32_t>(values.WordCount());
+    const std::uint8_t* words = values.wordBytes.data();
     const auto stop = [&](std::int32_t kind, std::int32_t count) {
         ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0,
                               "rtoo ID %ld, reads %ld (should be %ld, agent %-ld:%-ld)",
@@ -55,7 +63,7 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
     };
     std::int32_t p = 0;
     while (p < n) {
-        const std::optional<RTOOHeader> header = RTOOMsg::HeaderOf(values.Word(static_cast<std::size_t>(p)));
+        const std::optional<RTOOHeader> header = RTOOMsg::HeaderOf(WordAt(words, p));
         if (!header) {
             return stop(-1, -1);
         }
@@ -70,17 +78,21 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
         if (needed > n - p) {
             return stop(kind, count);
         }
-        const auto value = [&values, p](std::int32_t i) {
-            return values.Word(static_cast<std::size_t>(p + i));
-        };
+        // The block's words are inside the record from here on.
+        const std::uint8_t* block = words + 4 * static_cast<std::size_t>(p);
         switch (kind) {
-            case kResources:
-                for (std::int32_t i = 0; i < count; ++i) {
-                    agent.SetResource(i, value(i));
+            case kResources: {
+                // Words past the last resource change nothing.
+                float amounts[Agent::kResources];
+                const std::int32_t known = std::min(count, Agent::kResources);
+                for (std::int32_t i = 0; i < known; ++i) {
+                    amounts[i] = WordAt(block, i);
                 }
+                agent.SetResources(amounts, known);
                 break;
+            }
             case kCondition:
-                agent.SetCondition(value(0));
+                agent.SetCondition(WordAt(block, 0));
                 break;
             case kResourceDelta: {
                 if (count > Agent::kResources) {
@@ -92,16 +104,24 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
                 std::int32_t next = 0;
                 for (std::int32_t bit = 0; bit < Agent::kResources; ++bit) {
                     if ((mask & (1u << bit)) != 0) {
-                        agent.SetResource(bit, value(next++));
+                        agent.SetResource(bit, WordAt(block, next++));
                     }
                 }
                 break;
             }
-            case kSvar:
-                for (std::int32_t i = 0; i < count; ++i) {
-                    agent.SetSVAR(i, value(i));
+            case kSvar: {
+                float svars[kSvars];
+                const std::int32_t known = std::min(count, kSvars);
+                for (std::int32_t i = 0; i < known; ++i) {
+                    svars[i] = WordAt(block, i);
+                }
+                agent.SetSVARs(svars, known);
+                // Each SVAR past the fourth is refused with its own log line.
+                for (std::int32_t i = known; i < count; ++i) {
+                    agent.SetSVAR(i, WordAt(block, i));
                 }
                 break;
+            }
             case kLinks: {
                 if (count % 2 != 0) {
                     ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0,
@@ -109,11 +129,13 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
                                           static_cast<long>(count));
                 }
                 const std::int32_t pairs = count / 2;
-                // Every pair must be a whole number before any link changes.
-                AgentId links[kMaxLinks];
+                // Every pair must be a whole number before any link changes;
+                // the links after the last pair are gone.
+                AgentId links[kMaxLinks] = {};
                 for (std::int32_t i = 0; i < pairs; ++i) {
-                    const std::optional<std::int32_t> slot = RTOOMsg::WholeNumber(value(2 * i));
-                    const std::optional<std::int32_t> revision = RTOOMsg::WholeNumber(value(2 * i + 1));
+                    const std::optional<std::int32_t> slot = RTOOMsg::WholeNumber(WordAt(block, 2 * i));
+                    const std::optional<std::int32_t> revision =
+                        RTOOMsg::WholeNumber(WordAt(block, 2 * i + 1));
                     if (!slot || !revision) {
                         return stop(kind, count);
                     }
@@ -121,10 +143,7 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
                         links[i] = AgentId{*revision, *slot};
                     }
                 }
-                // The links after the last pair are gone: the count is the pairs'.
-                for (std::int32_t i = 0; i < kMaxLinks; ++i) {
-                    agent.SetLink(i, i < pairs ? links[i] : AgentId{});
-                }
+                agent.SetLinks(links);
                 break;
             }
             default:

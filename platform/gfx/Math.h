@@ -15,6 +15,8 @@
 //   or viewport (no width, no height, MinZ == MaxZ) fails;
 // - a ray with a zero direction hits a sphere only from inside it.
 
+#include <cmath>
+
 #include "platform/gfx/MathTypes.h"
 
 namespace platform {
@@ -26,7 +28,21 @@ float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 float D3DXVec3Length(const D3DXVECTOR3* v);
 float D3DXVec3LengthSq(const D3DXVECTOR3* v);
-D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v);
+// Inline, as D3DXQuaternionRotationAxis below: the server's object updates
+// turn every object with them.
+inline D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) {
+    const float lengthSq = v->x * v->x + v->y * v->y + v->z * v->z;
+    // A unit vector divides by exactly 1: the same bits without the square
+    // root and the division (an axis along x, y or z at full scale).
+    if (lengthSq == 1.0f) {
+        *out = *v;
+        return out;
+    }
+    const float length = std::sqrt(lengthSq);
+    // The zero vector stays zero instead of becoming NaN.
+    *out = length > 0.0f ? *v * (1.0f / length) : D3DXVECTOR3{};
+    return out;
+}
 D3DXVECTOR3* D3DXVec3Add(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Subtract(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Scale(D3DXVECTOR3* out, const D3DXVECTOR3* v, float s);
@@ -96,7 +112,18 @@ D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* out, const D3DXQUATERNIO
 D3DXQUATERNION* D3DXQuaternionConjugate(D3DXQUATERNION* out, const D3DXQUATERNION* q);
 // The rotation a followed by the rotation b.
 D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* out, const D3DXQUATERNION* a, const D3DXQUATERNION* b);
-D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* out, const D3DXVECTOR3* axis, float angle);
+inline D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* out, const D3DXVECTOR3* axis, float angle) {
+    D3DXVECTOR3 n;
+    D3DXVec3Normalize(&n, axis);
+    if (n == D3DXVECTOR3{}) {
+        // No axis, no rotation.
+        *out = D3DXQUATERNION(0, 0, 0, 1);
+        return out;
+    }
+    const float s = std::sin(angle * 0.5f);
+    *out = D3DXQUATERNION(n.x * s, n.y * s, n.z * s, std::cos(angle * 0.5f));
+    return out;
+}
 D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* out, float yaw, float pitch, float roll);
 // The rotation part of a matrix (its upper 3x3 block, assumed orthonormal).
 D3DXQUATERNION* D3DXQuaternionRotationMatrix(D3DXQUATERNION* out, const D3DXMATRIX* m);

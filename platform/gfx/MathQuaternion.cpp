@@ -47,18 +47,6 @@ D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* out, const D3DXQUATERNION
     return out;
 }
 
-D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* out, const D3DXVECTOR3* axis, float angle) {
-    D3DXVECTOR3 n;
-    D3DXVec3Normalize(&n, axis);
-    if (n == D3DXVECTOR3{}) {
-        // No axis, no rotation.
-        return D3DXQuaternionIdentity(out);
-    }
-    float s = std::sin(angle * 0.5f);
-    *out = D3DXQUATERNION(n.x * s, n.y * s, n.z * s, std::cos(angle * 0.5f));
-    return out;
-}
-
 D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* out, float yaw, float pitch, float roll) {
     // Roll about z, then pitch about x, then yaw about y, as the matrix form.
     float sy = std::sin(yaw * 0.5f);

@@ -22,13 +22,6 @@ float D3DXVec3Length(const D3DXVECTOR3* v) {
     return std::sqrt(D3DXVec3LengthSq(v));
 }
 
-D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) {
-    float length = D3DXVec3Length(v);
-    // The zero vector stays zero instead of becoming NaN.
-    *out = length > 0.0f ? *v * (1.0f / length) : D3DXVECTOR3{};
-    return out;
-}
-
 D3DXVECTOR3* D3DXVec3Add(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
     *out = *a + *b;
     return out;

@@ -382,6 +382,12 @@ TEST_F(ObjectMessages, ValueBlocks) {
          WireFault::None,
          {.condition = 0.5f, .valuesLogs = 1}},
         {"a negative header stops", {-65537.0f, 1.0f}, WireFault::None, {.valuesLogs = 1}},
+        {"a header just above -1 truncates to kind 0 of count 0 and stops",
+         {-0.5f, 1.0f},
+         WireFault::None,
+         {.valuesLogs = 1}},
+        {"a header of 2^31 stops", {2147483648.0f, 1.0f}, WireFault::None, {.valuesLogs = 1}},
+        {"a header of -1 stops", {-1.0f, 1.0f}, WireFault::None, {.valuesLogs = 1}},
         {"a link that is not a whole number stops before any link changes",
          {ValueHeader(4, 0, 4), 11.0f, 3.0f, kInf, 4.0f},
          WireFault::None,
@@ -445,6 +451,130 @@ TEST_F(ObjectMessages, LinksNameTheSlotAndTakeTheRevisionFromTheSecondValue) {
     ASSERT_TRUE(theatre_->ProcessRTOO(peers::ObjectValuesMessage(2, 71, three)));
     EXPECT_EQ(agent->LinkCount(), 3) << "the links after the last pair are gone";
     EXPECT_NE(agent->KnownValues() & Agent::kKnownLinks, 0u);
+}
+
+// Blocks longer than the object holds: the first values land, the rest are
+// passed over (SVARs past the fourth each logged) and the next block is read.
+TEST_F(ObjectMessages, ValueBlocksBeyondWhatTheObjectHoldsKeepTheirFirstValues) {
+    using peers::ValueHeader;
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+        std::vector<float> words;
+        std::vector<float> resources;
+        std::vector<float> svar;
+        std::int32_t linkCount;
+        std::uint32_t known;
+        std::uint32_t svarLogs;
+    } cases[] = {
+        {"eight resources, then the condition",
+         Agent::kFlagLinks,
+         {ValueHeader(0, 0, 8), 1, 2, 3, 4, 5, 6, 7, 8, ValueHeader(1, 0, 1), 0.5f},
+         {1, 2, 3, 4, 5, 6},
+         {},
+         0,
+         Agent::kKnownResources | Agent::kKnownCondition,
+         0},
+        {"six SVARs, then two links",
+         Agent::kFlagLinks,
+         {ValueHeader(3, 0, 6), 1, 2, 3, 4, 5, 6, ValueHeader(4, 0, 4), 11, 3, 12, 4},
+         {},
+         {1, 2, 3, 4},
+         2,
+         Agent::kKnownSvar | Agent::kKnownLinks,
+         2},
+        {"links for an object without links, then the condition",
+         0,
+         {ValueHeader(4, 0, 4), 11, 3, 12, 4, ValueHeader(1, 0, 1), 0.5f},
+         {},
+         {},
+         0,
+         Agent::kKnownCondition,
+         0},
+        {"every kind in one record",
+         Agent::kFlagLinks,
+         {ValueHeader(0, 0, 2), 9, 8, ValueHeader(1, 0, 1), 0.5f, ValueHeader(3, 0, 1), 7,
+          ValueHeader(4, 0, 2), 11, 3},
+         {9, 8},
+         {7},
+         1,
+         Agent::kKnownResources | Agent::kKnownCondition | Agent::kKnownSvar | Agent::kKnownLinks,
+         0},
+    };
+    for (const auto& c : cases) {
+        auto theatre = world_.Make();
+        Agent* agent = theatre->CreateLocalAgent(3, c.flags, {2, 73}, kOwn, {0, 0, 0, 0, 0},
+                                                 client::kIdentityQuaternion, 0);
+        ASSERT_NE(agent, nullptr);
+        log_.Clear();
+        EXPECT_TRUE(theatre->ProcessRTOO(peers::ObjectValuesMessage(2, 73, c.words))) << c.name;
+        EXPECT_EQ(agent->KnownValues(), c.known) << c.name;
+        for (std::size_t i = 0; i < c.resources.size(); ++i) {
+            float amount = -1.0f;
+            float capacity = 0.0f;
+            agent->GetResource(static_cast<std::int32_t>(i), amount, capacity);
+            EXPECT_EQ(amount, c.resources[i]) << c.name << " resource " << i;
+        }
+        for (std::size_t i = 0; i < c.svar.size(); ++i) {
+            float value = 0.0f;
+            EXPECT_TRUE(agent->GetSVAR(static_cast<std::int32_t>(i), value)) << c.name;
+            EXPECT_EQ(value, c.svar[i]) << c.name << " SVAR " << i;
+        }
+        EXPECT_EQ(agent->LinkCount(), c.linkCount) << c.name;
+        if ((c.known & Agent::kKnownCondition) != 0) {
+            float condition = 0.0f;
+            float maximum = 0.0f;
+            EXPECT_TRUE(agent->GetCondition(condition, maximum)) << c.name;
+            EXPECT_EQ(condition, 0.5f) << c.name;
+        }
+        EXPECT_EQ(log_.CountOf(client::kLogAgentVariable), c.svarLogs) << c.name;
+        EXPECT_EQ(log_.CountOf(client::kLogWorldValues), 0u) << c.name;
+    }
+}
+
+// An update places a plain, a steered and a simulated object alike: the
+// position and the record's own orientation land, the motion or the body
+// follows, and the world matrix is rebuilt; a refused record changes nothing.
+TEST_F(ObjectMessages, AnUpdatePlacesEveryKindOfObjectAndARefusedOneNothing) {
+    const std::uint32_t kinds[] = {0, Agent::kFlagMobile, Agent::kFlagMobile | Agent::kFlagPhysics};
+    for (const std::uint32_t flags : kinds) {
+        auto theatre = world_.Make();
+        Agent* agent = theatre->CreateLocalAgent(3, flags, {5, 74}, kOwn, {1, 2, 3, 1, 1},
+                                                 client::kIdentityQuaternion, 0);
+        ASSERT_NE(agent, nullptr);
+        ASSERT_EQ(agent->Motion() != nullptr || agent->Body() != nullptr, flags != 0);
+        agent->GetWorldMatrix();
+        ASSERT_TRUE(agent->WorldMatrixValid());
+
+        peers::ObjectFields refused = Object(74, kOwn, 3, 1, 1, 3, flags);
+        refused.offsets[0] = kNaN;
+        refused.axis[0] = 1000;
+        refused.angle = 9000;
+        EXPECT_FALSE(theatre->ProcessAAO(peers::ObjectMessage(refused)));
+        EXPECT_EQ(agent->GetPosition().x, 1.0f) << flags;
+        EXPECT_EQ(agent->GetOrientation().w, 1.0f) << flags;
+        EXPECT_TRUE(agent->WorldMatrixValid()) << flags;
+
+        peers::ObjectFields moved = refused;
+        moved.offsets[0] = 40.0f;
+        moved.offsets[1] = -6.0f;
+        moved.offsets[2] = 0.5f;
+        const Bytes message = peers::ObjectMessage(moved);
+        const client::Quaternion q = client::AAOMsg::Read(message)->Orientation();
+        ASSERT_NE(q.w, 1.0f);
+        ASSERT_TRUE(theatre->ProcessAAO(message));
+        EXPECT_EQ(agent->GetPosition(), client::Vector3(40.0f, -6.0f, 0.5f)) << flags;
+        const client::Quaternion held = agent->GetOrientation();
+        EXPECT_EQ(held.x, q.x) << flags;
+        EXPECT_EQ(held.y, q.y) << flags;
+        EXPECT_EQ(held.z, q.z) << flags;
+        EXPECT_EQ(held.w, q.w) << flags;
+        EXPECT_FALSE(agent->WorldMatrixValid()) << flags;
+        if (client::DynamicsBody* body = agent->Body()) {
+            EXPECT_EQ(body->position.x, 40.0) << flags;
+            EXPECT_EQ(body->position.y, -6.0) << flags;
+        }
+    }
 }
 
 TEST_F(ObjectMessages, ValueRecordsForUnknownObjectsOrWithTooFewWordsAreRefused) {

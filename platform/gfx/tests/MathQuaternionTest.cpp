@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/gfx/Math.h"
 
@@ -48,6 +50,40 @@ TEST(MathQuaternionTest, NinetyDegreesAboutYIsRotationY) {
     // The axis is normalised first; a zero axis is no rotation.
     ExpectNear(AxisAngle(0, 5, 0, D3DX_PI / 2), q);
     ExpectNear(AxisAngle(0, 0, 0, 1.0f), D3DXQUATERNION(0, 0, 0, 1));
+}
+
+// The rotation is exactly the normalised axis (x * (1 / |x|)) times the
+// sine of the half angle, bit for bit, whether or not the axis has unit length:
+// stored orientations and peers compare these bits.
+TEST(MathQuaternionTest, AxisAngleKeepsTheBitsOfTheNormalisedFormula) {
+    const float wire = 1.0f / 32767.0f;  // how object messages scale a 16-bit axis
+    const D3DXVECTOR3 axes[] = {
+        {0, 0, 32767 * wire},
+        {0, -32767 * wire, 0},
+        {32767 * wire, 0, 0},
+        {0, 0, -32768 * wire},
+        {0.6f, 0.8f, 0},
+        {1, 1, 1},
+        {3, 4, 0},
+        {1e-3f, 0, 0},
+        {0, 1.0000001f, 0},
+        {-0.0f, 0, 1},
+    };
+    for (const D3DXVECTOR3& axis : axes) {
+        const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+        const float scale = 1.0f / length;
+        const float angle = 0.6f;
+        const float s = std::sin(angle * 0.5f);
+        const D3DXQUATERNION expected(axis.x * scale * s, axis.y * scale * s, axis.z * scale * s,
+                                      std::cos(angle * 0.5f));
+        const D3DXQUATERNION q = AxisAngle(axis.x, axis.y, axis.z, angle);
+        const float got[] = {q.x, q.y, q.z, q.w};
+        const float want[] = {expected.x, expected.y, expected.z, expected.w};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want[i]))
+                << "axis " << axis.x << ", " << axis.y << ", " << axis.z << " component " << i;
+        }
+    }
 }
 
 TEST(MathQuaternionTest, MultiplyAppliesTheFirstRotationFirst) {
