@@ -32,6 +32,15 @@ D3DCOLORVALUE ColourOf(const std::vector<float>& v) {
     return colour;
 }
 
+// The states whose parameter goes in as a float's bits or as a packed colour.
+constexpr const char* kFloatBitStates[] = {"FogStart", "FogEnd", "FogDensity", "PointSize"};
+constexpr const char* kColourStates[] = {"FogColor", "TextureFactor", "Ambient", "BorderColor"};
+
+bool NamesState(const char* probe, const EffectStateAssignment& state) {
+    EffectStateName name;
+    return LookUpPassState(probe, name) && name.kind == state.kind && name.state == state.state;
+}
+
 }  // namespace
 
 // What Begin saved, restored by End.
@@ -106,6 +115,7 @@ D3DXEffect::D3DXEffect(Direct3DDevice9& device, EffectSource source, std::unique
         values_[i].text = parameter.text;
     }
     ComputeUsage();
+    ResolveStates();
 }
 
 D3DXEffect::~D3DXEffect() = default;
@@ -183,6 +193,36 @@ void D3DXEffect::ComputeUsage() {
                             }
                         }
                     }
+                }
+            }
+        }
+    }
+}
+
+void D3DXEffect::ResolveStates() {
+    samplerTextures_.assign(source_.parameters.size(), kNoParameter);
+    for (std::size_t i = 0; i < source_.parameters.size(); ++i) {
+        if (!source_.parameters[i].samplerTexture.empty()) {
+            samplerTextures_[i] = ParameterNumber(source_.parameters[i].samplerTexture);
+        }
+    }
+    resolved_.assign(source_.techniques.size(), {});
+    for (std::size_t t = 0; t < source_.techniques.size(); ++t) {
+        for (const EffectPass& pass : source_.techniques[t].passes) {
+            std::vector<ResolvedState>& states = resolved_[t].emplace_back();
+            for (const EffectStateAssignment& state : pass.states) {
+                ResolvedState& resolved = states.emplace_back();
+                if (!state.parameter.empty()) {
+                    resolved.parameter = ParameterNumber(state.parameter);
+                }
+                const auto named = [&](const auto& probes) {
+                    return std::any_of(std::begin(probes), std::end(probes),
+                                       [&](const char* probe) { return NamesState(probe, state); });
+                };
+                if (named(kFloatBitStates)) {
+                    resolved.form = StateValueForm::FloatBits;
+                } else if (named(kColourStates)) {
+                    resolved.form = StateValueForm::Colour;
                 }
             }
         }
@@ -539,7 +579,9 @@ void D3DXEffect::SaveStates(const EffectTechnique& technique, std::uint32_t flag
         }
     };
     for (std::uint32_t p = 0; p < technique.passes.size(); ++p) {
-        for (const EffectStateAssignment& state : technique.passes[p].states) {
+        const std::vector<ResolvedState>& resolved = resolved_[static_cast<std::size_t>(current_)][p];
+        for (std::size_t i = 0; i < technique.passes[p].states.size(); ++i) {
+            const EffectStateAssignment& state = technique.passes[p].states[i];
             switch (state.kind) {
                 case EffectStateKind::Render:
                     if (!saved.render.count(state.state)) {
@@ -562,7 +604,10 @@ void D3DXEffect::SaveStates(const EffectTechnique& technique, std::uint32_t flag
                     device_.GetTexture(state.index, saved.textures[state.index]);
                     break;
                 case EffectStateKind::SamplerBind: {
-                    saveSampler(static_cast<std::int32_t>(ParameterNumber(state.parameter)), state.index);
+                    const std::uint32_t sampler = resolved[i].parameter;
+                    if (sampler != kNoParameter) {
+                        saveSampler(static_cast<std::int32_t>(sampler), state.index);
+                    }
                     break;
                 }
                 case EffectStateKind::Transform: {
@@ -644,14 +689,8 @@ HRESULT D3DXEffect::ApplySampler(std::int32_t sampler, std::uint32_t stage) {
         return D3DERR_INVALIDCALL;
     }
     const EffectParameter& parameter = source_.parameters[static_cast<std::size_t>(sampler)];
-    std::shared_ptr<Direct3DBaseTexture9> texture;
-    if (!parameter.samplerTexture.empty()) {
-        const std::uint32_t number = ParameterNumber(parameter.samplerTexture);
-        if (number != 0xFFFFFFFFu) {
-            texture = values_[number].texture;
-        }
-    }
-    HRESULT result = device_.SetTexture(stage, texture);
+    const std::uint32_t number = samplerTextures_[static_cast<std::size_t>(sampler)];
+    HRESULT result = device_.SetTexture(stage, number != kNoParameter ? values_[number].texture : nullptr);
     for (const EffectSamplerState& entry : parameter.samplerStates) {
         const HRESULT set =
             device_.SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(entry.state), entry.value);
@@ -660,28 +699,15 @@ HRESULT D3DXEffect::ApplySampler(std::int32_t sampler, std::uint32_t stage) {
     return result;
 }
 
-HRESULT D3DXEffect::ApplyState(const EffectStateAssignment& state) {
-    const std::uint32_t number = state.parameter.empty() ? 0xFFFFFFFFu : ParameterNumber(state.parameter);
-    const std::vector<float>* numbers = number != 0xFFFFFFFFu ? &values_[number].numbers : nullptr;
+HRESULT D3DXEffect::ApplyState(const EffectStateAssignment& state, const ResolvedState& resolved) {
+    const std::uint32_t number = resolved.parameter;
+    const std::vector<float>* numbers = number != kNoParameter ? &values_[number].numbers : nullptr;
     // The constant, or the parameter's value as the state wants it.
     std::uint32_t value = state.value;
     if (numbers != nullptr && !numbers->empty()) {
-        EffectStateName name;
-        bool isFloat = false;
-        bool isColour = false;
-        for (const char* probe : {"FogStart", "FogEnd", "FogDensity", "PointSize"}) {
-            if (LookUpPassState(probe, name) && name.kind == state.kind && name.state == state.state) {
-                isFloat = true;
-            }
-        }
-        for (const char* probe : {"FogColor", "TextureFactor", "Ambient", "BorderColor"}) {
-            if (LookUpPassState(probe, name) && name.kind == state.kind && name.state == state.state) {
-                isColour = true;
-            }
-        }
-        if (isFloat) {
+        if (resolved.form == StateValueForm::FloatBits) {
             std::memcpy(&value, numbers->data(), sizeof value);
-        } else if (isColour && numbers->size() >= 4) {
+        } else if (resolved.form == StateValueForm::Colour && numbers->size() >= 4) {
             value = PackColour(numbers->data());
         } else {
             const float f = (*numbers)[0];
@@ -700,7 +726,8 @@ HRESULT D3DXEffect::ApplyState(const EffectStateAssignment& state) {
         case EffectStateKind::Sampler:
             return device_.SetSamplerState(state.index, static_cast<D3DSAMPLERSTATETYPE>(state.state), value);
         case EffectStateKind::Texture:
-            return device_.SetTexture(state.index, number != 0xFFFFFFFFu ? values_[number].texture : nullptr);
+            return device_.SetTexture(state.index,
+                                      number != kNoParameter ? values_[number].texture : nullptr);
         case EffectStateKind::SamplerBind:
             return ApplySampler(static_cast<std::int32_t>(number), state.index);
         case EffectStateKind::Transform: {
@@ -777,10 +804,16 @@ HRESULT D3DXEffect::ApplyState(const EffectStateAssignment& state) {
     return D3D_OK;
 }
 
-HRESULT D3DXEffect::ApplyPassStates(const EffectPass& pass) {
+HRESULT D3DXEffect::ApplyPassStates(std::uint32_t pass, bool parametersOnly) {
+    const auto technique = static_cast<std::size_t>(current_);
+    const std::vector<EffectStateAssignment>& states = source_.techniques[technique].passes[pass].states;
+    const std::vector<ResolvedState>& resolved = resolved_[technique][pass];
     HRESULT result = D3D_OK;
-    for (const EffectStateAssignment& state : pass.states) {
-        const HRESULT applied = ApplyState(state);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (parametersOnly && states[i].parameter.empty()) {
+            continue;
+        }
+        const HRESULT applied = ApplyState(states[i], resolved[i]);
         if (FAILED(applied) && SUCCEEDED(result)) {
             result = applied;
         }
@@ -795,7 +828,7 @@ HRESULT D3DXEffect::BeginPass(std::uint32_t pass) {
     }
     backend_->Note("BeginPass", static_cast<std::int32_t>(pass), 0);
     activePass_ = static_cast<std::int32_t>(pass);
-    HRESULT result = ApplyPassStates(technique.passes[pass]);
+    HRESULT result = ApplyPassStates(pass, false);
     if (PassHasShaders(technique.passes[pass])) {
         for (const EffectSamplerSlot& slot : SamplerSlots(static_cast<std::uint32_t>(current_), pass)) {
             ApplySampler(slot.parameter, slot.stage);
@@ -817,11 +850,7 @@ HRESULT D3DXEffect::CommitChanges() {
     const auto pass = static_cast<std::uint32_t>(activePass_);
     const EffectPass& effectPass = source_.techniques[static_cast<std::size_t>(current_)].passes[pass];
     // Only the states that read parameters can have changed.
-    for (const EffectStateAssignment& state : effectPass.states) {
-        if (!state.parameter.empty()) {
-            ApplyState(state);
-        }
-    }
+    ApplyPassStates(pass, true);
     if (PassHasShaders(effectPass)) {
         for (const EffectSamplerSlot& slot : SamplerSlots(static_cast<std::uint32_t>(current_), pass)) {
             ApplySampler(slot.parameter, slot.stage);

@@ -166,8 +166,18 @@ private:
     HRESULT SetNumbers(D3DXHANDLE parameter, const float* values, std::size_t count, bool matrix);
     void ComputeUsage();
     std::vector<EffectSamplerSlot> ComputeSamplerSlots(std::uint32_t technique, std::uint32_t pass) const;
-    HRESULT ApplyPassStates(const EffectPass& pass);
-    HRESULT ApplyState(const EffectStateAssignment& assignment);
+    // How an assignment's parameter value becomes the state's number.
+    enum class StateValueForm : std::uint8_t { Number, FloatBits, Colour };
+    static constexpr std::uint32_t kNoParameter = 0xFFFFFFFFu;
+    // An assignment's parameter and value form, resolved once: passes apply
+    // their states around every draw.
+    struct ResolvedState {
+        std::uint32_t parameter = kNoParameter;
+        StateValueForm form = StateValueForm::Number;
+    };
+    void ResolveStates();
+    HRESULT ApplyPassStates(std::uint32_t pass, bool parametersOnly);
+    HRESULT ApplyState(const EffectStateAssignment& assignment, const ResolvedState& resolved);
     HRESULT ApplySampler(std::int32_t sampler, std::uint32_t stage);
     void SaveStates(const EffectTechnique& technique, std::uint32_t flags);
     void RestoreStates();
@@ -182,6 +192,10 @@ private:
     std::vector<std::vector<bool>> used_;
     // samplerSlots_[technique][pass], worked out once: passes ask for them on every draw.
     std::vector<std::vector<std::vector<EffectSamplerSlot>>> samplerSlots_;
+    // resolved_[technique][pass][assignment]
+    std::vector<std::vector<std::vector<ResolvedState>>> resolved_;
+    // samplerTextures_[parameter]: the texture parameter a sampler names, or kNoParameter.
+    std::vector<std::uint32_t> samplerTextures_;
     std::int32_t current_ = 0;
     bool begun_ = false;
     std::int32_t activePass_ = -1;

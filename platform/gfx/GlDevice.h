@@ -203,6 +203,8 @@ private:
     void TextureFor(std::uint32_t stage, std::uint32_t& name, bool& cube) const;
 
     std::shared_ptr<GlDeviceCore> core_;
+    // The states draws ignore that the log has named (ReportUnsupportedStates).
+    std::uint32_t unsupportedReported_ = 0;
     D3DPRESENT_PARAMETERS params_;
     D3DCAPS9 caps_;
     std::shared_ptr<GlFramebuffer> framebuffer_;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/gfx/D3DFormatInfo.h"
@@ -42,6 +43,20 @@ bool InRange(const GlIndexExtent& extent, std::uint32_t minVertex, std::uint32_t
 
 const void* At(std::size_t offset) {
     return reinterpret_cast<const void*>(offset);
+}
+
+// An indexed draw with the extent its indices were checked against: given the
+// range, the driver shades the vertices it names once each, in order, rather
+// than looking every index up in a small cache of shaded vertices.
+void DrawIndexedRange(GLenum mode, const GlIndexExtent& extent, std::uint64_t count, std::size_t indexSize,
+                      std::size_t offset, std::int32_t baseVertex) {
+    const GLenum type = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    if (extent.lowest > extent.highest) {
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), type, At(offset), baseVertex);
+        return;
+    }
+    glDrawRangeElementsBaseVertex(mode, extent.lowest, extent.highest, static_cast<GLsizei>(count), type,
+                                  At(offset), baseVertex);
 }
 
 }  // namespace
@@ -183,24 +198,54 @@ HRESULT GlDevice::CheckDrawCommon(D3DPRIMITIVETYPE type, std::uint32_t primitive
     return D3D_OK;
 }
 
+namespace {
+
+// Render states draws leave out, each while it differs from its "off" value;
+// their bits in GlDevice::unsupportedReported_ follow this order.
+struct IgnoredRenderState {
+    D3DRENDERSTATETYPE state;
+    std::uint32_t off;
+    const char* what;
+};
+constexpr IgnoredRenderState kIgnoredRenderStates[] = {
+    {D3DRS_VERTEXBLEND, D3DVBF_DISABLE, "draws ignore vertex blending"},
+    {D3DRS_INDEXEDVERTEXBLENDENABLE, 0, "draws ignore indexed vertex blending"},
+    {D3DRS_CLIPPLANEENABLE, 0, "draws ignore user clip planes"},
+    {D3DRS_POINTSPRITEENABLE, 0, "draws ignore point sprites"},
+    {D3DRS_POINTSCALEENABLE, 0, "draws ignore point scaling"},
+    {D3DRS_SRGBWRITEENABLE, 0, "draws ignore sRGB writes"},
+};
+constexpr std::uint32_t kPremodulateBit = 1u << std::size(kIgnoredRenderStates);
+
+}  // namespace
+
 void GlDevice::ReportUnsupportedStates() {
-    const auto& rs = state_.render;
-    const auto note = [&](D3DRENDERSTATETYPE state, bool used, const char* what) {
-        if (used) {
-            core_->LogOnce(kGfxNotImplemented, state, std::string("draws ignore ") + what);
+    std::uint32_t inUse = 0;
+    for (std::size_t i = 0; i < std::size(kIgnoredRenderStates); ++i) {
+        if (state_.render[kIgnoredRenderStates[i].state] != kIgnoredRenderStates[i].off) {
+            inUse |= 1u << i;
         }
-    };
-    note(D3DRS_VERTEXBLEND, rs[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE, "vertex blending");
-    note(D3DRS_INDEXEDVERTEXBLENDENABLE, rs[D3DRS_INDEXEDVERTEXBLENDENABLE] != 0, "indexed vertex blending");
-    note(D3DRS_CLIPPLANEENABLE, rs[D3DRS_CLIPPLANEENABLE] != 0, "user clip planes");
-    note(D3DRS_POINTSPRITEENABLE, rs[D3DRS_POINTSPRITEENABLE] != 0, "point sprites");
-    note(D3DRS_POINTSCALEENABLE, rs[D3DRS_POINTSCALEENABLE] != 0, "point scaling");
-    note(D3DRS_SRGBWRITEENABLE, rs[D3DRS_SRGBWRITEENABLE] != 0, "sRGB writes");
+    }
     for (std::uint32_t stage = 0; stage < state_.ActiveStages(); ++stage) {
         if (state_.stage[stage][D3DTSS_COLOROP] == D3DTOP_PREMODULATE ||
             state_.stage[stage][D3DTSS_ALPHAOP] == D3DTOP_PREMODULATE) {
-            core_->LogOnce(kGfxNotImplemented, D3DTOP_PREMODULATE, "draws treat PREMODULATE as SELECTARG1");
+            inUse |= kPremodulateBit;
         }
+    }
+    // Each is said once in the device's life: a draw with one already said
+    // builds no message (this runs whenever a render or stage state changed).
+    const std::uint32_t fresh = inUse & ~unsupportedReported_;
+    if (fresh == 0) {
+        return;
+    }
+    unsupportedReported_ |= fresh;
+    for (std::size_t i = 0; i < std::size(kIgnoredRenderStates); ++i) {
+        if (fresh & (1u << i)) {
+            core_->LogOnce(kGfxNotImplemented, kIgnoredRenderStates[i].state, kIgnoredRenderStates[i].what);
+        }
+    }
+    if (fresh & kPremodulateBit) {
+        core_->LogOnce(kGfxNotImplemented, D3DTOP_PREMODULATE, "draws treat PREMODULATE as SELECTARG1");
     }
 }
 
@@ -296,9 +341,8 @@ bool GlDevice::PrepareDraw() {
     }
     if (dirty_ & kGlDirtyRender) {
         raster_.Apply(state_.render, framebuffer_->depthBits());
-        ReportUnsupportedStates();
     }
-    if (dirty_ & kGlDirtyStages) {
+    if (dirty_ & (kGlDirtyRender | kGlDirtyStages)) {
         ReportUnsupportedStates();
     }
     if (dirty_ & kGlDirtyViewport) {
@@ -434,8 +478,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
     }
     // GL would read whatever memory a stray index points at: every index is
     // checked (its extent is read again only after the buffer was written).
-    if (!InRange(indexObject_->Extent(startIndex, static_cast<std::uint32_t>(indexCount)), minVertexIndex,
-                 numVertices)) {
+    const GlIndexExtent extent = indexObject_->Extent(startIndex, static_cast<std::uint32_t>(indexCount));
+    if (!InRange(extent, minVertexIndex, numVertices)) {
         return refuse(minVertexIndex, "DrawIndexedPrimitive: an index outside the declared vertex range");
     }
     if (entry.dropped) {
@@ -458,9 +502,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
         seen.indexBase = minVertexIndex;
         Show(seen);
     }
-    glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indexCount),
-                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             At(std::size_t{startIndex} * indexSize), baseVertexIndex);
+    DrawIndexedRange(PrimitiveMode(type), extent, indexCount, indexSize, std::size_t{startIndex} * indexSize,
+                     baseVertexIndex);
     return D3D_OK;
 }
 
@@ -519,8 +562,9 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t mi
     }
     const std::uint64_t indexCount = PrimitiveVertexCount(type, primitiveCount);
     const std::size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-    if (!InRange(ReadIndexExtent(static_cast<const std::uint8_t*>(indexData), indexFormat, indexCount),
-                 minVertexIndex, numVertices)) {
+    const GlIndexExtent extent =
+        ReadIndexExtent(static_cast<const std::uint8_t*>(indexData), indexFormat, indexCount);
+    if (!InRange(extent, minVertexIndex, numVertices)) {
         return refuse(minVertexIndex, "DrawIndexedPrimitiveUP: an index outside the declared vertex range");
     }
     if (!entry.dropped) {
@@ -545,8 +589,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t mi
             seen.indexBase = minVertexIndex;
             Show(seen);
         }
-        glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(indexCount),
-                       indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, At(indexOffset));
+        DrawIndexedRange(PrimitiveMode(type), extent, indexCount, indexSize, indexOffset, 0);
     }
     streams_[0] = StreamBinding{};
     indices_.reset();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/D3DXEffect.h"
 #include "platform/gfx/EffectParser.h"
@@ -180,6 +183,93 @@ TEST_F(EffectTest, ShaderPassesBindTheirSamplersAndCommitValues) {
     device->GetSamplerState(0, D3DSAMP_ADDRESSU, filter);
     EXPECT_EQ(filter, 1u);  // restored to wrap
     EXPECT_EQ(backend.log().Count<EffectCall>() > 0, true);
+}
+
+// Two techniques whose passes read parameters in each of the ways a state
+// takes a value: a colour packed, a float's bits, a number, a texture and a
+// sampler's texture.
+constexpr const char* kStateEffect = R"fx(
+float4 Tint = {1, 0.5, 0, 1};
+float Start = 10;
+float Ref = 7;
+texture TexA;
+texture TexB;
+sampler2D SampA = sampler_state { Texture = <TexA>; };
+sampler2D SampB = sampler_state { Texture = <TexB>; };
+technique TFirst {
+    pass P0 { FogColor = <Tint>; FogStart = <Start>; AlphaRef = <Ref>; Texture[0] = <TexA>; Sampler[1] = <SampA>; }
+}
+technique TSecond {
+    pass P0 { TextureFactor = <Tint>; AlphaRef = <Start>; Texture[0] = <TexB>; Sampler[1] = <SampB>; }
+    pass P1 { PointSize = <Ref>; FogStart = <Start>; Sampler[2] = <SampA>; }
+}
+)fx";
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+TEST_F(EffectTest, PassStatesTakeEachParametersCurrentValueInEveryTechnique) {
+    std::string errors;
+    auto effect = Create(kStateEffect, errors);
+    ASSERT_NE(effect, nullptr) << errors;
+    std::shared_ptr<Direct3DTexture9> a;
+    std::shared_ptr<Direct3DTexture9> b;
+    std::shared_ptr<Direct3DTexture9> c;
+    for (auto* texture : {&a, &b, &c}) {
+        ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, *texture), D3D_OK);
+    }
+    ASSERT_EQ(effect->SetTexture(effect->GetParameterByName("TexA"), a), D3D_OK);
+    ASSERT_EQ(effect->SetTexture(effect->GetParameterByName("TexB"), b), D3D_OK);
+    struct Render {
+        D3DRENDERSTATETYPE state;
+        std::uint32_t value;
+    };
+    const auto expect = [&](const char* where, std::initializer_list<Render> states,
+                            std::initializer_list<std::pair<std::uint32_t, Direct3DTexture9*>> textures) {
+        for (const Render& want : states) {
+            std::uint32_t value = 0;
+            device->GetRenderState(want.state, value);
+            EXPECT_EQ(value, want.value) << where << ", render state " << want.state;
+        }
+        for (const auto& [stage, want] : textures) {
+            std::shared_ptr<Direct3DBaseTexture9> bound;
+            device->GetTexture(stage, bound);
+            EXPECT_EQ(bound.get(), want) << where << ", stage " << stage;
+        }
+    };
+    std::uint32_t passes = 0;
+    ASSERT_EQ(effect->SetTechnique(effect->GetTechniqueByName("TFirst")), D3D_OK);
+    ASSERT_EQ(effect->Begin(passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    expect("first pass",
+           {{D3DRS_FOGCOLOR, 0xFFFF8000u}, {D3DRS_FOGSTART, FloatBits(10.0f)}, {D3DRS_ALPHAREF, 7}},
+           {{0, a.get()}, {1, a.get()}});
+    // Values and a texture replaced inside the pass reach the device on commit.
+    effect->SetVector(effect->GetParameterByName("Tint"), D3DXVECTOR4(0, 0, 1, 0.5f));
+    effect->SetFloat(effect->GetParameterByName("Start"), 2.5f);
+    effect->SetFloat(effect->GetParameterByName("Ref"), 9);
+    effect->SetTexture(effect->GetParameterByName("TexA"), c);
+    ASSERT_EQ(effect->CommitChanges(), D3D_OK);
+    expect("committed",
+           {{D3DRS_FOGCOLOR, 0x800000FFu}, {D3DRS_FOGSTART, FloatBits(2.5f)}, {D3DRS_ALPHAREF, 9}},
+           {{0, c.get()}, {1, c.get()}});
+    effect->EndPass();
+    effect->End();
+    // The other technique's passes name other parameters for the same states.
+    ASSERT_EQ(effect->SetTechnique(effect->GetTechniqueByName("TSecond")), D3D_OK);
+    ASSERT_EQ(effect->Begin(passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    expect("second technique", {{D3DRS_TEXTUREFACTOR, 0x800000FFu}, {D3DRS_ALPHAREF, 2}, {D3DRS_FOGCOLOR, 0}},
+           {{0, b.get()}, {1, b.get()}});
+    effect->EndPass();
+    ASSERT_EQ(effect->BeginPass(1), D3D_OK);
+    expect("its second pass", {{D3DRS_POINTSIZE, FloatBits(9.0f)}, {D3DRS_FOGSTART, FloatBits(2.5f)}},
+           {{2, c.get()}});
+    effect->EndPass();
+    effect->End();
 }
 
 struct BadEffect {

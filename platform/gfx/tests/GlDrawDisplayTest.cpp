@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/D3DStateDefaults.h"
@@ -922,6 +923,50 @@ TEST_F(GlDrawTest, UserPointerDrawsBeyondTheStreamsSizeLandWhole) {
     for (std::uint32_t x = 0; x < 120; ++x) {
         ASSERT_TRUE(PixelIs(picture, x, 100, x % 2 == 0 ? kRed : kGreen, 0)) << x;
     }
+}
+
+TEST_F(GlDrawTest, EachIgnoredStateIsReportedOnceAtTheFirstDrawThatUsesIt) {
+    Begin();
+    const auto quad = Quad(0.0f, 0.0f, 8.0f, 8.0f, 0xFFFFFFFFu);
+    const auto notes = [&] {
+        std::vector<std::pair<std::uint32_t, std::string>> said;
+        for (const GfxLogEntry& entry : harness_.logEntries()) {
+            if (entry.code == kGfxNotImplemented) {
+                said.emplace_back(entry.context, entry.message);
+            }
+        }
+        return said;
+    };
+    DrawQuad(quad);
+    EXPECT_TRUE(notes().empty());
+    // Set but not yet drawn with: nothing said.
+    ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_POINTSCALEENABLE, kTrue));
+    EXPECT_TRUE(notes().empty());
+    DrawQuad(quad);
+    // Other states change around it, it goes off and on again: each draw sees it anew.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_ALPHABLENDENABLE, round % 2 == 0 ? kTrue : kFalse));
+        DrawQuad(quad);
+        ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_POINTSCALEENABLE, kFalse));
+        DrawQuad(quad);
+        ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_POINTSCALEENABLE, kTrue));
+        DrawQuad(quad);
+    }
+    // Two more at once, one of them a stage's operation.
+    ASSERT_EQ(D3D_OK, device().SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_PREMODULATE));
+    ASSERT_EQ(D3D_OK, device().SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS));
+    DrawQuad(quad);
+    ASSERT_EQ(D3D_OK, device().SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE));
+    DrawQuad(quad);
+    ASSERT_EQ(D3D_OK, device().SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_PREMODULATE));
+    DrawQuad(quad);
+    EXPECT_EQ(D3D_OK, device().EndScene());
+    const std::vector<std::pair<std::uint32_t, std::string>> expected = {
+        {D3DRS_POINTSCALEENABLE, "draws ignore point scaling"},
+        {D3DRS_VERTEXBLEND, "draws ignore vertex blending"},
+        {D3DTOP_PREMODULATE, "draws treat PREMODULATE as SELECTARG1"},
+    };
+    EXPECT_EQ(notes(), expected);
 }
 
 TEST_F(GlDrawTest, DrawsOutsideASceneAreRefused) {
