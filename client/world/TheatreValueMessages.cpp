@@ -95,6 +95,8 @@ bool ClientTheatre::ApplyValueBlocks(Agent& agent, const RTOOMsg& values) {
                 agent.SetCondition(WordAt(block, 0));
                 break;
             case kResourceDelta: {
+                // The words read below are the mask's bits among the first six: `needed` above.
+                static_assert(Agent::kResources <= 6);
                 if (count > Agent::kResources) {
                     ClientMessageLog::Log(core::TheLog(), kLogWorldValues, 0,
                                           "res-delta - resmax is %-ld, we had %-ld (mask 0x%02x)",
