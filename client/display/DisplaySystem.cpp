@@ -5,7 +5,6 @@
 
 #include "client/display/DebugOutput.h"
 #include "client/display/DisplayLogCodes.h"
-#include "client/display/FreeTypeFace.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureFileLoader.h"
 #include "client/display/TextureManager.h"
@@ -130,10 +129,6 @@ void DisplaySystem::FailStep(std::int32_t code, const char* text) {
 }
 
 void DisplaySystem::Start(const std::string& skyFileName, bool versionChanged, bool meshFlag) {
-    // The fonts' configuration loads beside the device's start.
-    if (!environment_.makeGlyphs) {
-        fontConfigurationWarmUp_ = std::make_unique<FontConfigurationWarmUp>();
-    }
     if (!CreateDirect3DObject()) {
         return;
     }
@@ -358,7 +353,6 @@ void DisplaySystem::CreateCursorSurface() {
 }
 
 bool DisplaySystem::LoadFonts() {
-    fontConfigurationWarmUp_.reset();
     FontSetup setup;
     setup.baseFolder = environment_.workingFolder;
     setup.screenWidth = width_;

@@ -31,8 +31,6 @@
 
 namespace client {
 
-class FontConfigurationWarmUp;
-
 // The system lines of the hardware report.
 struct HardwareSystemInfo {
     std::string windowsVersion;
@@ -593,7 +591,6 @@ private:
     std::unique_ptr<ThreeDee> threeDee_;
     std::unique_ptr<TargetOverlay> overlay_;
     std::unique_ptr<FontSet> fonts_;
-    std::unique_ptr<FontConfigurationWarmUp> fontConfigurationWarmUp_;
     Frustum viewFrustum_;
     platform::D3DXVECTOR3 viewVolumeMin_;
     platform::D3DXVECTOR3 viewVolumeMax_;

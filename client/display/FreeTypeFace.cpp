@@ -84,12 +84,6 @@ std::int32_t RoundPixels(FT_Pos value26_6) {
 
 }  // namespace
 
-FontConfigurationWarmUp::FontConfigurationWarmUp() : thread_([] { (void)FontConfiguration(); }) {}
-
-FontConfigurationWarmUp::~FontConfigurationWarmUp() {
-    thread_.join();
-}
-
 std::unique_ptr<FreeTypeFace> FreeTypeFace::Open(const std::string& family, std::int32_t weight) {
     std::string file;
     int index = 0;

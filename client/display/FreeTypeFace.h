@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/display/GlyphSource.h"
@@ -12,20 +11,6 @@ struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
 namespace client {
-
-// Loads fontconfig's configuration of the installed fonts on a thread of its
-// own while the display starts; the first face opened takes it from there
-// (waiting for it when it is not ready yet). Joins the thread when it goes.
-class FontConfigurationWarmUp {
-public:
-    FontConfigurationWarmUp();
-    ~FontConfigurationWarmUp();
-    FontConfigurationWarmUp(const FontConfigurationWarmUp&) = delete;
-    FontConfigurationWarmUp& operator=(const FontConfigurationWarmUp&) = delete;
-
-private:
-    std::thread thread_;
-};
 
 // A scalable face that fontconfig found and FreeType opened, sized by its
 // line height as the Unicode fonts ask for it.

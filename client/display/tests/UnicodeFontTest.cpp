@@ -7,7 +7,6 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/DrawLogCodes.h"
 #include "client/display/FontSet.h"
-#include "client/display/FreeTypeFace.h"
 #include "client/display/GlyphSource.h"
 #include "client/display/tests/DrawTestSupport.h"
 
@@ -313,25 +312,6 @@ TEST(FreeTypeGlyphSourceTest, TheNamedFaceIsDrawnWithItsStandIn) {
     client::GlyphBitmap regularM;
     ASSERT_TRUE(bold->Render(U'M', boldM) && regular->Render(U'M', regularM));
     EXPECT_GT(boldM.advance, regularM.advance);
-}
-
-// The configuration loading on its own thread and a face opened meanwhile
-// on this one: the face waits for it and is the one opened after.
-TEST(FreeTypeGlyphSourceTest, AFaceOpenedWhileTheConfigurationLoadsIsTheSameFace) {
-    std::unique_ptr<client::GlyphSource> during;
-    {
-        client::FontConfigurationWarmUp warmUp;
-        during = client::MakeFreeTypeGlyphSource(UnicodeFont::kFace, 18, 400);
-    }
-    const auto after = client::MakeFreeTypeGlyphSource(UnicodeFont::kFace, 18, 400);
-    ASSERT_NE(during, nullptr);
-    ASSERT_NE(after, nullptr);
-    EXPECT_EQ(during->FaceName(), after->FaceName());
-    client::GlyphBitmap a;
-    client::GlyphBitmap b;
-    ASSERT_TRUE(during->Render(U'g', a) && after->Render(U'g', b));
-    EXPECT_EQ(a.coverage, b.coverage);
-    EXPECT_EQ(a.advance, b.advance);
 }
 
 }  // namespace
