@@ -115,8 +115,13 @@ bool MeshObject::Load(const std::string& path, const std::string& texturePath,
     std::vector<D3DXMATERIAL> materials;
     std::uint32_t materialCount = 0;
     XFileError error;
-    const HRESULT loaded = D3DXLoadMeshFromX(path, D3DXMESH_SYSTEMMEM, device_, &adjacency, &materials,
-                                             nullptr, &materialCount, mesh_, &error);
+    // One read of the file gives both the mesh and its named frames.
+    XFileDocument document;
+    HRESULT loaded = document.LoadFile(path, &error);
+    if (SUCCEEDED(loaded)) {
+        loaded = D3DXLoadMeshFromXDocument(document, path, D3DXMESH_SYSTEMMEM, device_, &adjacency,
+                                           &materials, nullptr, &materialCount, mesh_, &error);
+    }
     if (FAILED(loaded) || !mesh_) {
         mesh_.reset();
         subsets_.clear();
@@ -131,7 +136,7 @@ bool MeshObject::Load(const std::string& path, const std::string& texturePath,
         core::ClientMessageLog::Log(core::TheLog(), scenelog::kObjectOptimise, Context(optimised),
                                     "mesh '%s' not optimised", path.c_str());
     }
-    CollectNamedNodes();
+    CollectNamedNodes(document);
     const std::size_t count = std::min<std::size_t>(materialCount, materials.size());
     subsets_.assign(count, MeshSubset{});
     bool converted = false;
@@ -248,18 +253,8 @@ bool MeshObject::ConvertToTangentFrame() {
 }
 
 // The frames of the file, each named and with its first transformation matrix.
-void MeshObject::CollectNamedNodes() {
+void MeshObject::CollectNamedNodes(const XFileDocument& document) {
     namedNodes_.clear();
-    XFileDocument document;
-    XFileError error;
-    const HRESULT loaded = document.LoadFile(path_, &error);
-    if (FAILED(loaded)) {
-        core::ClientMessageLog::Log(core::TheLog(), scenelog::kNodesOpen, Context(loaded),
-                                    "named nodes of '%s' not read", path_.c_str());
-        core::ClientMessageLog::Log(core::TheLog(), scenelog::kObjectNamedNodes, Context(loaded),
-                                    "named nodes failed");
-        return;
-    }
     std::int32_t unnamed = 0;
     for (const auto& object : document.Objects()) {
         NamedNode node;

@@ -82,7 +82,7 @@ private:
     void ChooseMaterial(std::size_t index, const platform::D3DXMATERIAL& source,
                         const std::string& texturePath, const MeshLoadOptions& options, bool& converted);
     bool ConvertToTangentFrame();
-    void CollectNamedNodes();
+    void CollectNamedNodes(const platform::XFileDocument& document);
     void ComputeBounds();
 
     platform::Direct3DDevice9& device_;

@@ -173,6 +173,14 @@ private:
                                         std::vector<D3DXMATERIAL>* materials, void* effectInstances,
                                         std::uint32_t* numMaterials, std::shared_ptr<D3DXMesh>& mesh,
                                         XFileError* error = nullptr);
+// The same from a file already read into `doc` (a caller that also walks the
+// file's frames reads it once); `path` names the file in `error`.
+[[nodiscard]] HRESULT D3DXLoadMeshFromXDocument(const XFileDocument& doc, std::string_view path,
+                                                std::uint32_t options, Direct3DDevice9& device,
+                                                std::vector<std::uint32_t>* adjacency,
+                                                std::vector<D3DXMATERIAL>* materials, void* effectInstances,
+                                                std::uint32_t* numMaterials, std::shared_ptr<D3DXMesh>& mesh,
+                                                XFileError* error = nullptr);
 // The same from text in memory.
 [[nodiscard]] HRESULT D3DXLoadMeshFromXInMemory(std::string_view text, std::uint32_t options,
                                                 Direct3DDevice9& device,

@@ -122,12 +122,21 @@ HRESULT D3DXLoadMeshFromXInMemory(std::string_view text, std::uint32_t options, 
 
 HRESULT D3DXLoadMeshFromX(std::string_view path, std::uint32_t options, Direct3DDevice9& device,
                           std::vector<std::uint32_t>* adjacency, std::vector<D3DXMATERIAL>* materials,
-                          void* /*effectInstances*/, std::uint32_t* numMaterials,
-                          std::shared_ptr<D3DXMesh>& mesh, XFileError* error) {
+                          void* effectInstances, std::uint32_t* numMaterials, std::shared_ptr<D3DXMesh>& mesh,
+                          XFileError* error) {
     XFileDocument doc;
     if (HRESULT hr = doc.LoadFile(path, error); FAILED(hr)) {
         return hr;
     }
+    return D3DXLoadMeshFromXDocument(doc, path, options, device, adjacency, materials, effectInstances,
+                                     numMaterials, mesh, error);
+}
+
+HRESULT D3DXLoadMeshFromXDocument(const XFileDocument& doc, std::string_view path, std::uint32_t options,
+                                  Direct3DDevice9& device, std::vector<std::uint32_t>* adjacency,
+                                  std::vector<D3DXMATERIAL>* materials, void* /*effectInstances*/,
+                                  std::uint32_t* numMaterials, std::shared_ptr<D3DXMesh>& mesh,
+                                  XFileError* error) {
     const HRESULT hr = LoadFlattened(doc, options, device, adjacency, materials, numMaterials, mesh, error);
     if (FAILED(hr) && error != nullptr) {
         error->text = std::string(path) + ": " + error->text;

@@ -9,6 +9,7 @@
 #include "platform/gfx/RecordingCalls.h"
 #include "platform/gfx/tests/RecordingFixture.h"
 #include "platform/gfx/tests/XFileFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace platform {
 namespace {
@@ -194,6 +195,46 @@ TEST_F(D3DXMeshLoadTest, FilesWithoutFacesAndReferenceLoopsFail) {
     EXPECT_NE(loop.error.text.find("too many objects"), std::string::npos) << loop.error.text;
     Loaded self = Load("xof 0302txt 0032\nFrame Me { {Me} }\n");
     EXPECT_EQ(self.result, D3DXERR_INVALIDDATA) << self.error.text;
+}
+
+TEST_F(D3DXMeshLoadTest, ADocumentReadOnceLoadsAsTheFileDoes) {
+    const testsupport::TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"quad", std::string(kQuadInFrame)},
+        {"cube", std::string(kCubeExporterA)},
+        {"no faces", "xof 0302txt 0032\nFrame F { }\n"},
+        {"bad index", "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,7;; }\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir / "mesh.x").string();
+        testsupport::WriteFile(path, c.text);
+        Loaded byFile;
+        byFile.result =
+            D3DXLoadMeshFromX(path, D3DXMESH_SYSTEMMEM, *device, &byFile.adjacency, &byFile.materials,
+                              nullptr, &byFile.materialCount, byFile.mesh, &byFile.error);
+        XFileDocument doc;
+        XFileError readError;
+        ASSERT_EQ(doc.LoadFile(path, &readError), S_OK) << c.name << ": " << readError.text;
+        Loaded byDocument;
+        byDocument.result = D3DXLoadMeshFromXDocument(
+            doc, path, D3DXMESH_SYSTEMMEM, *device, &byDocument.adjacency, &byDocument.materials, nullptr,
+            &byDocument.materialCount, byDocument.mesh, &byDocument.error);
+        EXPECT_EQ(byDocument.result, byFile.result) << c.name;
+        EXPECT_EQ(byDocument.error.text, byFile.error.text) << c.name;
+        EXPECT_EQ(byDocument.error.line, byFile.error.line) << c.name;
+        EXPECT_EQ(byDocument.adjacency, byFile.adjacency) << c.name;
+        EXPECT_EQ(byDocument.materialCount, byFile.materialCount) << c.name;
+        ASSERT_EQ(byDocument.mesh != nullptr, byFile.mesh != nullptr) << c.name;
+        if (byFile.mesh) {
+            EXPECT_EQ(Element(*byDocument.mesh, D3DDECLUSAGE_POSITION),
+                      Element(*byFile.mesh, D3DDECLUSAGE_POSITION))
+                << c.name;
+            EXPECT_EQ(Attributes(*byDocument.mesh), Attributes(*byFile.mesh)) << c.name;
+        }
+    }
 }
 
 TEST_F(D3DXMeshLoadTest, AttributeSortBuildsTheTableAndSubsetsDrawTheirRanges) {
