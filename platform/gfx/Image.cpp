@@ -197,6 +197,25 @@ ImageStatus TextureImage::FromLevels(std::vector<Image> levels, TextureImage& ou
     return ImageStatus::Ok;
 }
 
+bool TextureImage::KeepLevels(std::uint32_t levels) {
+    if (levels == 0 || levels > levels_) {
+        return false;
+    }
+    if (levels == levels_) {
+        return true;
+    }
+    std::vector<Image> kept;
+    kept.reserve(std::size_t{faceCount()} * levels);
+    for (std::uint32_t face = 0; face < faceCount(); ++face) {
+        for (std::uint32_t level = 0; level < levels; ++level) {
+            kept.push_back(std::move(surfaces_[std::size_t{face} * levels_ + level]));
+        }
+    }
+    surfaces_ = std::move(kept);
+    levels_ = levels;
+    return true;
+}
+
 const Image* TextureImage::surface(std::uint32_t face, std::uint32_t level) const {
     if (face >= faceCount() || level >= levels_) {
         return nullptr;

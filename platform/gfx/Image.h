@@ -116,6 +116,10 @@ public:
     std::uint32_t levelCount() const { return levels_; }
     bool empty() const { return surfaces_.empty(); }
 
+    // Drops every face's levels from `levels` on; false (nothing changed)
+    // when `levels` is 0 or more than the texture has.
+    bool KeepLevels(std::uint32_t levels);
+
     // Null outside faceCount() x levelCount().
     const Image* surface(std::uint32_t face, std::uint32_t level) const;
     Image* surface(std::uint32_t face, std::uint32_t level);

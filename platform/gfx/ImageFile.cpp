@@ -194,13 +194,18 @@ ImageStatus LoadTextureImage(std::span<const std::uint8_t> file, const TextureLo
     std::uint32_t full = ImageFullChainLength(width, height);
     std::uint32_t levels = options.levels == 0 ? full : std::min(options.levels, full);
 
+    bool keepLevels = width == source.width() && height == source.height() && format == source.format() &&
+                      levels <= source.levelCount();
+    // The file's own levels as they are: handed on, not copied into a second texture.
+    if (keepLevels && options.kind == source.kind() && source.KeepLevels(levels)) {
+        out = std::move(source);
+        return ImageStatus::Ok;
+    }
     TextureImage texture;
     if (auto status = TextureImage::Create(options.kind, format, width, height, levels, texture);
         status != ImageStatus::Ok) {
         return status;
     }
-    bool keepLevels = width == source.width() && height == source.height() && format == source.format() &&
-                      levels <= source.levelCount();
     for (std::uint32_t face = 0; face < texture.faceCount(); ++face) {
         if (keepLevels) {
             CopyLevels(source, face, texture, face);

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -289,6 +290,65 @@ TEST_F(LoadTextureImageTest, CubeMapsComeOnlyFromSquareCubeFiles) {
     ASSERT_EQ(LoadTextureImage(file, {}, texture), ImageStatus::Ok);
     EXPECT_EQ(texture.kind(), TextureKind::Texture2D);
     EXPECT_EQ(texture.surface(0, 0)->ArgbAt(0, 0), 0u);
+}
+
+TEST_F(LoadTextureImageTest, StoredCubeLevelsKeepEachFaceWithItsOwnLevels) {
+    // Every face and level a value of its own, so a level taken from the
+    // wrong face or the wrong place in the chain shows.
+    TextureImage stored;
+    ASSERT_EQ(TextureImage::Create(TextureKind::CubeMap, D3DFMT_X8R8G8B8, 4, 4, 3, stored), ImageStatus::Ok);
+    const auto mark = [](std::uint32_t face, std::uint32_t level) {
+        return static_cast<std::uint8_t>(0x10 * face + level + 1);
+    };
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        for (std::uint32_t level = 0; level < 3; ++level) {
+            std::span<std::uint8_t> bytes = stored.surface(face, level)->bytes();
+            std::fill(bytes.begin(), bytes.end(), mark(face, level));
+        }
+    }
+    const std::vector<std::uint8_t> file = Dds(stored);
+    const struct {
+        TextureKind kind;
+        std::uint32_t levels;
+        std::uint32_t expectedLevels;
+    } cases[] = {
+        {TextureKind::CubeMap, 0, 3}, {TextureKind::CubeMap, 3, 3},   {TextureKind::CubeMap, 2, 2},
+        {TextureKind::CubeMap, 1, 1}, {TextureKind::Texture2D, 2, 2}, {TextureKind::Texture2D, 3, 3},
+    };
+    for (const auto& c : cases) {
+        TextureLoadOptions options;
+        options.kind = c.kind;
+        options.levels = c.levels;
+        TextureImage texture;
+        ASSERT_EQ(LoadTextureImage(file, options, texture), ImageStatus::Ok) << c.levels;
+        EXPECT_EQ(texture.kind(), c.kind);
+        ASSERT_EQ(texture.levelCount(), c.expectedLevels);
+        for (std::uint32_t face = 0; face < texture.faceCount(); ++face) {
+            for (std::uint32_t level = 0; level < texture.levelCount(); ++level) {
+                const Image* surface = texture.surface(face, level);
+                ASSERT_NE(surface, nullptr);
+                EXPECT_EQ(surface->width(), 4u >> level);
+                const std::span<const std::uint8_t> bytes = surface->bytes();
+                EXPECT_EQ(std::count(bytes.begin(), bytes.end(), mark(face, level)),
+                          static_cast<std::ptrdiff_t>(bytes.size()))
+                    << "face " << face << " level " << level << " of " << c.expectedLevels;
+            }
+        }
+        EXPECT_EQ(texture.surface(0, c.expectedLevels), nullptr);
+    }
+}
+
+TEST(TextureImageTest, KeepLevelsRefusesNoLevelsAndMoreThanItHas) {
+    TextureImage texture;
+    ASSERT_EQ(TextureImage::Create(TextureKind::Texture2D, D3DFMT_A8R8G8B8, 4, 4, 3, texture),
+              ImageStatus::Ok);
+    EXPECT_FALSE(texture.KeepLevels(0));
+    EXPECT_FALSE(texture.KeepLevels(4));
+    EXPECT_EQ(texture.levelCount(), 3u);
+    EXPECT_TRUE(texture.KeepLevels(1));
+    EXPECT_EQ(texture.levelCount(), 1u);
+    EXPECT_EQ(texture.surface(0, 1), nullptr);
+    EXPECT_EQ(texture.surface(0, 0)->width(), 4u);
 }
 
 }  // namespace
