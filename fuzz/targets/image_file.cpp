@@ -1,6 +1,7 @@
 // Picture files as the client loads them: PNG (libpng), JPG (libjpeg-turbo)
 // and DDS, told apart by their first bytes. The header never promises more
 // than the decode gives, and a decoded picture survives a PNG round trip.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::TextureImage again;
         fuzz::Check(platform::ReadTextureFile(png, again) == platform::ImageStatus::Ok, "our PNG decodes");
         fuzz::Check(again.surface(0, 0)->ToArgb() == top.ToArgb(), "PNG round trip keeps the pixels");
+    }
+
+    // The file's own size, format and kind with its first level only: the
+    // file's level is handed on as it was read.
+    platform::TextureLoadOptions own;
+    own.kind = texture.kind();
+    own.levels = 1;
+    platform::TextureImage kept;
+    if (platform::LoadTextureImage(file, own, kept) == platform::ImageStatus::Ok) {
+        fuzz::Check(kept.levelCount() == 1 && kept.faceCount() == texture.faceCount(), "one level a face");
+        for (std::uint32_t face = 0; face < kept.faceCount(); ++face) {
+            const auto a = kept.surface(face, 0)->bytes();
+            const auto b = texture.surface(face, 0)->bytes();
+            fuzz::Check(std::equal(a.begin(), a.end(), b.begin(), b.end()), "the kept level is the file's");
+        }
     }
 
     // A smaller texture with a full chain, as the display asks for its UI pictures.
