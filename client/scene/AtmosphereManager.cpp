@@ -72,38 +72,41 @@ SkySphere BuildSkySphere(float radius, float directionDivisor, std::uint32_t res
     SkySphere sphere;
     const std::int32_t d =
         static_cast<std::int32_t>(std::clamp(resolution, kSkyMinResolution, kSkyMaxResolution));
-    std::size_t count = 0;
-    for (std::int32_t l = -90; l <= 90 - d; l += d) {
-        for (std::int32_t a = 0; a <= 360 - d; a += d) {
-            count += (l < -89 || l > 89) ? 3 : 6;
+    // The grid the cells' corners lie on. A step that does not divide 180 or
+    // 360 stops short of the last row or column, as the cells do.
+    const std::int32_t rows = 180 / d + 1;
+    const std::int32_t columns = 360 / d + 1;
+    const auto points = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+    sphere.vertices.reserve(points);
+    sphere.latitudes.reserve(points);
+    sphere.rings.reserve(points);
+    for (std::int32_t row = 0; row < rows; ++row) {
+        const std::int32_t l = -90 + row * d;
+        sphere.ringLatitudes.push_back(static_cast<float>(l));
+        for (std::int32_t column = 0; column < columns; ++column) {
+            // Longitude 360 is computed from 360, not shared with 0: every
+            // vertex keeps the bits it had when each cell had its own.
+            sphere.vertices.push_back(SphereVertex(radius, directionDivisor, static_cast<float>(l),
+                                                   static_cast<float>(column * d)));
+            sphere.latitudes.push_back(static_cast<float>(l));
+            sphere.rings.push_back(static_cast<std::uint8_t>(row));
         }
     }
-    sphere.vertices.reserve(count);
-    sphere.latitudes.reserve(count);
-    sphere.rings.reserve(count);
-    for (std::int32_t l = -90; l <= 90; l += d) {
-        sphere.ringLatitudes.push_back(static_cast<float>(l));
-    }
-    auto add = [&](std::int32_t lat, std::int32_t lon) {
-        sphere.vertices.push_back(
-            SphereVertex(radius, directionDivisor, static_cast<float>(lat), static_cast<float>(lon)));
-        sphere.latitudes.push_back(static_cast<float>(lat));
-        sphere.rings.push_back(static_cast<std::uint8_t>((lat + 90) / d));
+    const auto at = [columns](std::int32_t row, std::int32_t column) {
+        return static_cast<std::uint16_t>(row * columns + column);
     };
-    for (std::int32_t l = -90; l <= 90 - d; l += d) {
-        for (std::int32_t a = 0; a <= 360 - d; a += d) {
-            if (l < -89 || l > 89) {
-                add(l, a);
-                add(l + d, a);
-                add(l + d, a + d);
+    // The cells in their drawing order: a triangle at the pole (up is -z), a
+    // quad of two triangles elsewhere.
+    for (std::int32_t row = 0; row + 1 < rows; ++row) {
+        for (std::int32_t column = 0; column + 1 < columns; ++column) {
+            if (row == 0) {
+                sphere.indices.insert(sphere.indices.end(),
+                                      {at(row, column), at(row + 1, column), at(row + 1, column + 1)});
                 sphere.triangles += 1;
             } else {
-                add(l, a);
-                add(l + d, a + d);
-                add(l, a + d);
-                add(l, a);
-                add(l + d, a);
-                add(l + d, a + d);
+                sphere.indices.insert(sphere.indices.end(),
+                                      {at(row, column), at(row + 1, column + 1), at(row, column + 1),
+                                       at(row, column), at(row + 1, column), at(row + 1, column + 1)});
                 sphere.triangles += 2;
             }
         }
@@ -176,24 +179,41 @@ void AtmosphereManager::BuildQuads() {
 }
 
 bool AtmosphereManager::CreateSphere(SkySphere& sphere, std::shared_ptr<Direct3DVertexBuffer9>& buffer,
-                                     float radius, const char* which) {
+                                     std::shared_ptr<Direct3DIndexBuffer9>& indices, float radius,
+                                     const char* which) {
     sphere = BuildSkySphere(radius, settings_.sphereRadius, settings_.sphereResolution);
+    // A sphere is drawn with both buffers or not at all.
+    const auto fail = [&](const char* step, const char* kind) {
+        buffer.reset();
+        indices.reset();
+        return core::ClientMessageLog::Log(core::TheLog(), kLogSkyBuffer, 0,
+                                           "could not %s %s sphere %s buffer", step, which, kind);
+    };
     const auto bytes = static_cast<std::uint32_t>(sphere.vertices.size() * sizeof(SkyVertex));
     if (FAILED(device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, SkyVertex::kFvf, D3DPOOL_SYSTEMMEM,
                                            buffer)) ||
         !buffer) {
-        buffer.reset();
-        return core::ClientMessageLog::Log(core::TheLog(), kLogSkyBuffer, 0,
-                                           "could not create %s sphere vertex buffer", which);
+        return fail("create", "vertex");
     }
     void* data = nullptr;
     if (FAILED(buffer->Lock(0, 0, &data, 0)) || data == nullptr) {
-        buffer.reset();
-        return core::ClientMessageLog::Log(core::TheLog(), kLogSkyBuffer, 0,
-                                           "could not lock %s sphere vertex buffer", which);
+        return fail("lock", "vertex");
     }
     std::memcpy(data, sphere.vertices.data(), bytes);
     buffer->Unlock();
+
+    const auto indexBytes = static_cast<std::uint32_t>(sphere.indices.size() * sizeof(std::uint16_t));
+    if (FAILED(device_->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_SYSTEMMEM,
+                                          indices)) ||
+        !indices) {
+        return fail("create", "index");
+    }
+    data = nullptr;
+    if (FAILED(indices->Lock(0, 0, &data, 0)) || data == nullptr) {
+        return fail("lock", "index");
+    }
+    std::memcpy(data, sphere.indices.data(), indexBytes);
+    indices->Unlock();
     return true;
 }
 
@@ -243,8 +263,9 @@ bool AtmosphereManager::Create(std::string_view fileName, Direct3DDevice9& devic
     LoadTexture(settings_.sunTexture, sunTexture_, "<sun>");
     BuildQuads();
 
-    if (!CreateSphere(outer_, outerBuffer_, settings_.sphereRadius, "outer") ||
-        !CreateSphere(inner_, innerBuffer_, 0.8f * settings_.sphereRadius, "inner") || !CreateStars()) {
+    if (!CreateSphere(outer_, outerBuffer_, outerIndices_, settings_.sphereRadius, "outer") ||
+        !CreateSphere(inner_, innerBuffer_, innerIndices_, 0.8f * settings_.sphereRadius, "inner") ||
+        !CreateStars()) {
         return false;
     }
     NamedFileRecord stars;
@@ -280,6 +301,8 @@ void AtmosphereManager::ReleaseResources() {
     bottomCapTexture_ = topCapTexture_ = sunTexture_ = ResourceHandle{};
     outerBuffer_.reset();
     innerBuffer_.reset();
+    outerIndices_.reset();
+    innerIndices_.reset();
     starBuffer_.reset();
     starColour_.reset();
     outer_ = SkySphere{};

@@ -49,11 +49,16 @@ static_assert(sizeof(StarVertex) == 16, "stars are read with a 16-byte stride");
 // Latitude rows a sphere can have: one per step from -90 to 90 degrees.
 inline constexpr std::size_t kSkyMaxRings = 180 / kSkyMinResolution + 1;
 static_assert(kSkyMaxRings <= 256, "a vertex's ring is one byte");
+// Grid points of the finest sphere: one vertex each, named by 16-bit indices.
+inline constexpr std::size_t kSkyMaxPoints = kSkyMaxRings * (360 / kSkyMinResolution + 1);
+static_assert(kSkyMaxPoints <= 65536, "sphere indices are 16 bits");
 
-// One sky sphere: its vertices and the latitude (degrees) of each.
+// One sky sphere: a vertex per latitude-longitude grid point, the latitude
+// (degrees) of each, and three indices a triangle.
 struct SkySphere {
     std::vector<SkyVertex> vertices;
     std::vector<float> latitudes;
+    std::vector<std::uint16_t> indices;
     // A vertex's colour follows its latitude alone: each vertex's ring
     // (latitude row) and each ring's latitude.
     std::vector<std::uint8_t> rings;
@@ -149,14 +154,16 @@ public:
 
 private:
     bool CreateSphere(SkySphere& sphere, std::shared_ptr<platform::Direct3DVertexBuffer9>& buffer,
-                      float radius, const char* which);
+                      std::shared_ptr<platform::Direct3DIndexBuffer9>& indices, float radius,
+                      const char* which);
     bool CreateStars();
     void LoadTexture(const std::string& name, ResourceHandle& handle, const char* tag);
     void BuildQuads();
     void RecolourSphere(SkySphere& sphere, platform::Direct3DVertexBuffer9* buffer);
     void PrepareSphereMaterials();
     void DrawSphere(ResourceHandle material, const std::shared_ptr<platform::Direct3DVertexBuffer9>& buffer,
-                    std::int32_t triangles, const platform::D3DXMATRIX& world);
+                    const std::shared_ptr<platform::Direct3DIndexBuffer9>& indices, const SkySphere& sphere,
+                    const platform::D3DXMATRIX& world);
     void DrawStars(const platform::D3DXMATRIX& world);
     void DrawSun(DisplaySystem& display, float theta, const platform::D3DXMATRIX& world);
     void DrawBodies(SkyMeshes& meshes, const platform::D3DXVECTOR3& position);
@@ -167,6 +174,8 @@ private:
     platform::Direct3DDevice9* device_ = nullptr;
     std::shared_ptr<platform::Direct3DVertexBuffer9> outerBuffer_;
     std::shared_ptr<platform::Direct3DVertexBuffer9> innerBuffer_;
+    std::shared_ptr<platform::Direct3DIndexBuffer9> outerIndices_;
+    std::shared_ptr<platform::Direct3DIndexBuffer9> innerIndices_;
     std::shared_ptr<platform::Direct3DVertexBuffer9> starBuffer_;
     SkySphere outer_;
     SkySphere inner_;

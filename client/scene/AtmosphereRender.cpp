@@ -109,8 +109,9 @@ void AtmosphereManager::PrepareSphereMaterials() {
 
 void AtmosphereManager::DrawSphere(ResourceHandle material,
                                    const std::shared_ptr<Direct3DVertexBuffer9>& buffer,
-                                   std::int32_t triangles, const D3DXMATRIX& world) {
-    if (materialState_ != MaterialState::Ready || buffer == nullptr) {
+                                   const std::shared_ptr<Direct3DIndexBuffer9>& indices,
+                                   const SkySphere& sphere, const D3DXMATRIX& world) {
+    if (materialState_ != MaterialState::Ready || buffer == nullptr || indices == nullptr) {
         return;
     }
     EffectMaterialManager* materials = TheEffectMaterialManager();
@@ -121,6 +122,7 @@ void AtmosphereManager::DrawSphere(ResourceHandle material,
     }
     device_->SetFVF(SkyVertex::kFvf);
     device_->SetStreamSource(0, buffer, 0, sizeof(SkyVertex));
+    device_->SetIndices(indices);
     effectMaterial->SetAutoParameters(world);
     std::uint32_t passes = 0;
     if (FAILED(effect->Begin(passes, 0))) {
@@ -132,7 +134,10 @@ void AtmosphereManager::DrawSphere(ResourceHandle material,
         if (FAILED(effect->BeginPass(pass))) {
             break;
         }
-        device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(triangles));
+        // Each grid point is shaded once, not once for each cell that shares it.
+        device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0,
+                                      static_cast<std::uint32_t>(sphere.vertices.size()), 0,
+                                      static_cast<std::uint32_t>(sphere.triangles));
         effect->EndPass();
     }
     if (FAILED(effect->End())) {
@@ -258,7 +263,7 @@ bool AtmosphereManager::Render(DisplaySystem& display, float timeOfDay, const D3
     if (materialState_ == MaterialState::NotMade || materialState_ == MaterialState::FallBack) {
         PrepareSphereMaterials();
     }
-    DrawSphere(outerMaterial_, outerBuffer_, outer_.triangles, world);
+    DrawSphere(outerMaterial_, outerBuffer_, outerIndices_, outer_, world);
     DrawStars(world);
     if (!skyBoxDisabled_ && !topCapTexture_.IsNone()) {
         DrawCap(display, topCapTexture_, topCapQuad_, world);
@@ -280,7 +285,7 @@ bool AtmosphereManager::Render(DisplaySystem& display, float timeOfDay, const D3
             (void)block->Apply(*device_);
         }
     }
-    DrawSphere(innerMaterial_, innerBuffer_, inner_.triangles, world);
+    DrawSphere(innerMaterial_, innerBuffer_, innerIndices_, inner_, world);
     return true;
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "client/display/EffectMaterial.h"
@@ -34,23 +38,95 @@ TEST_P(SkySphereTest, BuildsRowsOfCellsWithOnePolarRow) {
     const SphereCase& c = GetParam();
     const client::SkySphere sphere = client::BuildSkySphere(160.0f, 200.0f, c.resolution);
     EXPECT_EQ(sphere.triangles, c.triangles);
+    // One vertex per grid point, three indices per triangle.
     ASSERT_EQ(sphere.vertices.size(), c.vertices);
-    EXPECT_EQ(static_cast<std::size_t>(sphere.triangles) * 3, sphere.vertices.size());
+    ASSERT_EQ(sphere.indices.size(), static_cast<std::size_t>(sphere.triangles) * 3);
+    EXPECT_EQ(sphere.latitudes.size(), c.vertices);
+    EXPECT_EQ(sphere.rings.size(), c.vertices);
+    for (const std::uint16_t index : sphere.indices) {
+        ASSERT_LT(index, sphere.vertices.size());
+    }
     for (const client::SkyVertex& v : sphere.vertices) {
         EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 160.0f, 0.01f);
         // Directions are divided by the full sphere radius: the inner sphere's are shorter than 1.
         EXPECT_NEAR(std::sqrt(v.u * v.u + v.v * v.v + v.w * v.w), 0.8f, 1e-4f);
     }
     // The first cell is the polar one at the zenith (up is -z).
-    EXPECT_NEAR(sphere.vertices[0].z, -160.0f, 0.01f);
+    EXPECT_NEAR(sphere.vertices[sphere.indices[0]].z, -160.0f, 0.01f);
 }
 
+// Cells: one polar row of triangles, the other rows of quads. Grid points:
+// (180 / step + 1) latitudes by (360 / step + 1) longitudes.
 INSTANTIATE_TEST_SUITE_P(Resolutions, SkySphereTest,
-                         ::testing::Values(SphereCase{10, 1260, 3780}, SphereCase{30, 132, 396},
-                                           SphereCase{7, 51 + 24 * 102, 3 * (51 + 24 * 102)},
-                                           SphereCase{180, 2, 6},
-                                           SphereCase{0, 360 + 179 * 720, 3 * (360 + 179 * 720)},
-                                           SphereCase{100000, 2, 6}));
+                         ::testing::Values(SphereCase{10, 1260, 19 * 37}, SphereCase{30, 132, 7 * 13},
+                                           SphereCase{7, 51 + 24 * 102, 26 * 52}, SphereCase{180, 2, 2 * 3},
+                                           SphereCase{0, 360 + 179 * 720, 181 * 361},
+                                           SphereCase{100000, 2, 2 * 3}));
+
+// The sphere as every cell used to carry its own vertices: the triangles in
+// drawing order, each corner computed from its own latitude and longitude.
+struct ListedCorner {
+    client::SkyVertex vertex;
+    float latitude;
+};
+
+std::vector<ListedCorner> ListedSphere(float radius, float divisor, std::int32_t step) {
+    constexpr float kRadians = 0.017453292f;
+    std::vector<ListedCorner> corners;
+    auto add = [&](std::int32_t latitude, std::int32_t longitude) {
+        const float l = static_cast<float>(latitude) * kRadians;
+        const float a = static_cast<float>(longitude) * kRadians;
+        client::SkyVertex v;
+        v.x = radius * std::cos(l) * std::cos(a);
+        v.y = radius * std::cos(l) * std::sin(a);
+        v.z = radius * std::sin(l);
+        v.u = v.x / divisor;
+        v.v = v.y / divisor;
+        v.w = v.z / divisor;
+        corners.push_back({v, static_cast<float>(latitude)});
+    };
+    for (std::int32_t l = -90; l + step <= 90; l += step) {
+        for (std::int32_t a = 0; a + step <= 360; a += step) {
+            if (l == -90) {
+                add(l, a);
+                add(l + step, a);
+                add(l + step, a + step);
+            } else {
+                add(l, a);
+                add(l + step, a + step);
+                add(l, a + step);
+                add(l, a);
+                add(l + step, a);
+                add(l + step, a + step);
+            }
+        }
+    }
+    return corners;
+}
+
+bool SameBits(const client::SkyVertex& a, const client::SkyVertex& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class SkySphereCornersTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SkySphereCornersTest, IndexedCornersAreTheListedOnesBitForBit) {
+    const std::uint32_t step = GetParam();
+    const client::SkySphere sphere = client::BuildSkySphere(160.0f, 200.0f, step);
+    const std::vector<ListedCorner> listed = ListedSphere(160.0f, 200.0f, static_cast<std::int32_t>(step));
+    ASSERT_EQ(sphere.indices.size(), listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::uint16_t index = sphere.indices[i];
+        ASSERT_LT(index, sphere.vertices.size());
+        ASSERT_TRUE(SameBits(sphere.vertices[index], listed[i].vertex)) << "corner " << i << " step " << step;
+        ASSERT_EQ(sphere.latitudes[index], listed[i].latitude) << "corner " << i;
+        ASSERT_EQ(sphere.ringLatitudes[sphere.rings[index]], listed[i].latitude) << "corner " << i;
+    }
+}
+
+// The finest grid (its indices near the 16-bit limit), steps that do not
+// divide the circle, the default and the coarsest.
+INSTANTIATE_TEST_SUITE_P(Steps, SkySphereCornersTest, ::testing::Values(1u, 7u, 10u, 13u, 180u));
 
 // A display with the real sky, drawn through its entry point.
 class SkyDrawTest : public ::testing::Test {
@@ -74,7 +150,8 @@ protected:
         EXPECT_TRUE(display_->BeginScene(timeOfDay));
         EXPECT_TRUE(display_->RenderZiredSphere(eye));
         std::vector<DrawPrimitiveCall> draws;
-        for (const platform::CallRecord& record : fixture_.backend.log().Records()) {
+        records_ = fixture_.backend.log().Records();
+        for (const platform::CallRecord& record : records_) {
             if (record.Is<DrawPrimitiveCall>()) {
                 draws.push_back(record.As<DrawPrimitiveCall>());
             } else if (record.Is<platform::DrawIndexedPrimitiveCall>()) {
@@ -87,10 +164,175 @@ protected:
         return draws;
     }
 
+    // The last frame's draws of sphere vertices.
+    std::vector<platform::DrawIndexedPrimitiveCall> SphereDraws() const {
+        std::vector<platform::DrawIndexedPrimitiveCall> draws;
+        for (const platform::CallRecord& record : records_) {
+            if (record.Is<platform::DrawIndexedPrimitiveCall>() &&
+                record.As<platform::DrawIndexedPrimitiveCall>().drawn.fvf == client::SkyVertex::kFvf) {
+                draws.push_back(record.As<platform::DrawIndexedPrimitiveCall>());
+            }
+        }
+        return draws;
+    }
+
     skytest::SkyFixture fixture_;
     std::unique_ptr<client::DisplaySystem> display_;
     AtmosphereManager* sky_ = nullptr;
+    // Every call of the last frame.
+    std::vector<platform::CallRecord> records_;
 };
+
+std::uint32_t PackedSphereColour(const D3DXVECTOR4& colour) {
+    const std::uint32_t packed = client::PackClampedColour(D3DXVECTOR4(colour.x, colour.y, colour.z, 0));
+    return packed | (packed & 0xFFu) << 24;
+}
+
+class SkyIndexedDrawTest : public SkyDrawTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    SkyIndexedDrawTest() : SkyDrawTest("$SphereResolution = " + std::to_string(GetParam()) + "\n") {}
+};
+
+TEST_P(SkyIndexedDrawTest, SpheresDrawTheListedTrianglesThroughSixteenBitIndices) {
+    const auto step = static_cast<std::int32_t>(GetParam());
+    Start();
+    // Each sphere's index buffer is made beside its vertex buffer, in system memory.
+    const auto made = fixture_.backend.log().Of<platform::CreateIndexBufferCall>();
+    const std::size_t corners = ListedSphere(1.0f, 1.0f, step).size();
+    std::size_t sphereIndexBuffers = 0;
+    for (const auto& call : made) {
+        if (call.pool == platform::D3DPOOL_SYSTEMMEM) {
+            ++sphereIndexBuffers;
+            EXPECT_EQ(call.format, platform::D3DFMT_INDEX16);
+            EXPECT_EQ(call.length, corners * 2);
+        }
+    }
+    EXPECT_EQ(sphereIndexBuffers, 2u);
+
+    (void)Frame(0.3);
+    const auto draws = SphereDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    const float radius = sky_->Settings().sphereRadius;
+    const float radii[] = {radius, 0.8f * radius};
+    for (std::size_t s = 0; s < 2; ++s) {
+        const platform::DrawIndexedPrimitiveCall& draw = draws[s];
+        const std::vector<ListedCorner> listed = ListedSphere(radii[s], radius, step);
+        EXPECT_EQ(draw.type, platform::D3DPT_TRIANGLELIST);
+        EXPECT_NE(draw.drawn.indexBufferId, 0u);
+        EXPECT_EQ(draw.primitiveCount * 3, listed.size());
+        ASSERT_EQ(draw.drawn.indices.size(), listed.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            auto vertex = draw.drawn.Vertex<client::SkyVertex>(draw.drawn.indices[i]);
+            ASSERT_TRUE(vertex.has_value()) << "sphere " << s << " corner " << i;
+            ASSERT_EQ(vertex->colour, PackedSphereColour(sky_->SkyColourAt(-listed[i].latitude)))
+                << "sphere " << s << " corner " << i;
+            vertex->colour = listed[i].vertex.colour;
+            ASSERT_TRUE(SameBits(*vertex, listed[i].vertex)) << "sphere " << s << " corner " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SkyIndexedDrawTest, ::testing::Values(1u, 7u, 10u));
+
+TEST_F(SkyDrawTest, SphereBuffersOutliveAResetAndAreMadeAgainTogetherOnReload) {
+    Start();
+    (void)Frame(0.5);
+    using Buffers = std::pair<std::uint32_t, std::uint32_t>;
+    const auto buffers = [&] {
+        std::vector<Buffers> ids;
+        for (const auto& draw : SphereDraws()) {
+            EXPECT_FALSE(draw.drawn.dropped);
+            ids.emplace_back(draw.drawn.vertexBufferId, draw.drawn.indexBufferId);
+        }
+        return ids;
+    };
+    const std::vector<Buffers> first = buffers();
+    ASSERT_EQ(first.size(), 2u);
+
+    // System-memory buffers are not lost with the device: the reset keeps them.
+    fixture_.backend.LoseDevice(0, platform::LossStart::Now);
+    (void)Frame(0.5);
+    (void)Frame(0.5);
+    EXPECT_EQ(std::count_if(records_.begin(), records_.end(),
+                            [](const platform::CallRecord& r) { return r.Is<platform::ResetCall>(); }),
+              1);
+    EXPECT_EQ(buffers(), first);
+
+    // A reload lets both buffers of both spheres go and draws from new ones.
+    fixture_.backend.log().Clear();
+    ASSERT_TRUE(sky_->Reload(*display_->Device()));
+    EXPECT_EQ(fixture_.backend.log().Count<platform::CreateIndexBufferCall>(), 2u);
+    std::vector<std::uint32_t> released;
+    for (const auto& call : fixture_.backend.log().Of<platform::ResourceReleasedCall>()) {
+        released.push_back(call.resourceId);
+    }
+    (void)Frame(0.5);
+    for (const platform::CallRecord& record : records_) {
+        if (record.Is<platform::ResourceReleasedCall>()) {
+            released.push_back(record.As<platform::ResourceReleasedCall>().resourceId);
+        }
+    }
+    const std::vector<Buffers> second = buffers();
+    ASSERT_EQ(second.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+        EXPECT_NE(second[s].first, first[s].first);
+        EXPECT_NE(second[s].second, first[s].second);
+        EXPECT_THAT(released, ::testing::Contains(first[s].first));
+        EXPECT_THAT(released, ::testing::Contains(first[s].second));
+    }
+}
+
+struct BufferFault {
+    const char* name;
+    std::size_t kind;
+    int skip;  // 0: the outer sphere's call fails, 1: the inner one's
+    std::size_t spheresDrawn;
+};
+
+// A sphere call of the kind: system-memory buffers and their locks.
+bool IsSphereCall(const platform::CallArgs& args) {
+    if (const auto* vertices = std::get_if<platform::CreateVertexBufferCall>(&args)) {
+        return vertices->fvf == client::SkyVertex::kFvf;
+    }
+    if (const auto* indices = std::get_if<platform::CreateIndexBufferCall>(&args)) {
+        return indices->pool == platform::D3DPOOL_SYSTEMMEM;
+    }
+    if (const auto* lock = std::get_if<platform::LockCall>(&args)) {
+        return lock->type == platform::D3DRTYPE_INDEXBUFFER;
+    }
+    return false;
+}
+
+class SkyBufferFaultTest : public SkyDrawTest, public ::testing::WithParamInterface<BufferFault> {};
+
+TEST_P(SkyBufferFaultTest, ASphereWithoutBothBuffersIsLeftUndrawnAndALaterReloadMendsIt) {
+    const BufferFault& c = GetParam();
+    Start();
+    (void)Frame(0.5);
+    fixture_.backend.Fail(platform::RecordingFault{c.kind, platform::E_OUTOFMEMORY, 1, c.skip, IsSphereCall});
+    EXPECT_FALSE(sky_->Reload(*display_->Device())) << c.name;
+    EXPECT_EQ(fixture_.log.CountOf(client::kLogSkyBuffer), 1u) << c.name;
+    (void)Frame(0.5);
+    EXPECT_EQ(SphereDraws().size(), c.spheresDrawn) << c.name;
+    for (const platform::CallRecord& record : records_) {
+        EXPECT_EQ(record.result, platform::D3D_OK) << c.name << ": " << platform::CallName(record.args);
+    }
+    ASSERT_TRUE(sky_->Reload(*display_->Device())) << c.name;
+    (void)Frame(0.5);
+    EXPECT_EQ(SphereDraws().size(), 2u) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SkyBufferFaultTest,
+    ::testing::Values(
+        BufferFault{"outer index buffer not made", platform::CallKindOf<platform::CreateIndexBufferCall>(), 0,
+                    0},
+        BufferFault{"inner index buffer not made", platform::CallKindOf<platform::CreateIndexBufferCall>(), 1,
+                    1},
+        BufferFault{"outer index buffer not locked", platform::CallKindOf<platform::LockCall>(), 0, 0},
+        BufferFault{"inner index buffer not locked", platform::CallKindOf<platform::LockCall>(), 1, 1},
+        BufferFault{"inner vertex buffer not made", platform::CallKindOf<platform::CreateVertexBufferCall>(),
+                    1, 1}));
 
 struct Shape {
     platform::D3DPRIMITIVETYPE type;
