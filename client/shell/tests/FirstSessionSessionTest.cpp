@@ -8,6 +8,7 @@
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/Button.h"
+#include "client/ui/ComponentManager.h"
 #include "client/windows/status/FirstSessionWindow.h"
 
 namespace {
@@ -77,6 +78,22 @@ TEST_F(FirstSessionSessionTest, AskingForTheStatusPageAgainClosesItWithoutAReque
     EXPECT_FALSE(Views().RequestViewChange(client::kViewStatus, 0));
     EXPECT_FALSE(Views().FirstSessionWindow());
     EXPECT_TRUE(TakeViewRequests().empty());
+}
+
+// The overlay comes back with the granted status page; its view key 'a'
+// closes the welcome in the middle of the welcome's own frame.
+TEST_F(FirstSessionSessionTest, TheOverlaysViewKeyClosesItAndTheFramesGoOn) {
+    EnterFirstSession(true, 0);
+    Granted(client::kViewStatus);
+    ASSERT_TRUE(Views().FirstSessionWindow());
+    ASSERT_NE(client::GetComponentManager()->GetHotKey('a'), nullptr);
+    sent.clear();
+    application->OnUIEvent('a');
+    Step();
+    EXPECT_FALSE(Views().FirstSessionWindow());
+    EXPECT_TRUE(TakeViewRequests().empty());
+    Step();
+    EXPECT_EQ(Views().Current(), client::kViewStatus);
 }
 
 TEST_F(FirstSessionSessionTest, HomeWithoutAKnownHomeSquareAsksForTheEmpireView) {

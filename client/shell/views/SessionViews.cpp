@@ -286,7 +286,10 @@ void SessionViews::Tick(const ViewTick& tick) {
     // The welcome runs its own frame in place of the view's.
     if (welcome_) {
         RefreshInGameWindows(session_);
-        welcome_->RenderFrame();
+        // NOTE: the overlay's view button, taken just now, may have closed the welcome.
+        if (welcome_) {
+            welcome_->RenderFrame();
+        }
         return;
     }
     if (SessionView* view = CurrentView()) {
