@@ -1,6 +1,7 @@
 #include "client/shell/SessionPie.h"
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/StatusActions.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
@@ -113,17 +114,8 @@ void SessionPie::ShowHelpPage(std::int32_t page) {
     session_.ShowHelpPage(page);
 }
 
-// The chat window's talk to one player comes with that window; until then
-// the input line is cleared and focused.
-void SessionPie::ActivateChat(std::int32_t, bool clearInput) {
-    ChatWindowSeam* chat = session_.Services().chat.get();
-    if (chat == nullptr || !chat->Exists()) {
-        return;
-    }
-    if (clearInput) {
-        chat->SetInputText("");
-    }
-    chat->FocusInput();
+void SessionPie::ActivateChat(std::int32_t player, bool clearInput) {
+    (void)session_.ActivateChat(player, clearInput);
 }
 
 bool SessionPie::ShowIslandDetails(std::int32_t island) {
@@ -131,8 +123,12 @@ bool SessionPie::ShowIslandDetails(std::int32_t island) {
     return theatre != nullptr && theatre->ShowIslandDetails(island);
 }
 
-// The status view's marker filter comes with the status display.
-void SessionPie::EnableMarkerFilter() {}
+// The dropped marker shows on the status map at once.
+void SessionPie::EnableMarkerFilter() {
+    if (StatusActions* actions = session_.StatusDisplayActions()) {
+        actions->EnableStatusFilter();
+    }
+}
 
 void SessionPie::PlaySound(std::int32_t id) {
     if (AudioSeam* audio = session_.Audio()) {

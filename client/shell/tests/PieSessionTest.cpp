@@ -7,12 +7,16 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionStatusActions.h"
+#include "client/shell/tests/ChatRunFixture.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
 #include "client/ui/SimpleTextEditDialogs.h"
+#include "client/ui/TextField.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/windows/chat/ChatWindow.h"
 #include "client/world/ClientTheatre.h"
 
 namespace {
@@ -326,6 +330,45 @@ TEST_F(PiePanelInputTest, ThePointerOverTheRenameDialogIsNotTheWorlds) {
     Pass(600, 500);
     Step();
     EXPECT_FALSE(Session().PointerOverWindow());
+}
+
+// The menu's contact and marker entries through the session's own host and
+// its real chat window, on a ship of player 12.
+class PieSessionHostTest : public chattest::ChatRunFixture {
+protected:
+    void SetUp() override {
+        ChatRunFixture::SetUp();
+        Session().AttachPieMenu(kOwnPlayer);
+        ASSERT_NE(Session().Theatre()->CreateLocalAgent(1, 0, foreign, 12, at, {0, 0, 0, 1}, 0), nullptr);
+    }
+    // The ship's menu with one entry of the kind, chosen.
+    void Choose(std::int32_t kind) {
+        PieManager& pie = *Session().Services().pieMenu;
+        ASSERT_TRUE(pie.SelectObject(foreign, PieManager::kReplace));
+        const client::PieEntry entry{640, kind, 0, 0};
+        ASSERT_TRUE(pie.LoadEntries(std::span<const client::PieEntry>(&entry, 1)));
+        ASSERT_TRUE(pie.ExecuteOrder(0, -1, {0, -1}));
+    }
+
+    const AgentId foreign{4, 10};
+    const client::TheatrePosition at{5, 6, 7, 3, 2};
+};
+
+TEST_F(PieSessionHostTest, ContactOwnerAimsTheChatAtTheOwner) {
+    client::ChatWindow& chat = *Chat().Window();
+    chat.MessageField().SetText("half a line");
+    Choose(client::pie_kind::kContactOwner);
+    EXPECT_EQ(chat.TargetField().GetText(), u"12");
+    EXPECT_EQ(chat.MessageField().GetText(), u"");
+    EXPECT_EQ(client::GetComponentManager()->GetFocus(), &chat.MessageField());
+}
+
+TEST_F(PieSessionHostTest, DropMarkerShowsItOnTheStatusMap) {
+    ASSERT_FALSE(Session().StatusSwitches().Switches().statusFilter);
+    Choose(client::pie_kind::kDropMarker);
+    EXPECT_EQ(Session().Services().pieMenu->StatusText(), "Marker dropped");
+    EXPECT_NE(Session().Theatre()->MarkerAt(at), -1);
+    EXPECT_TRUE(Session().StatusSwitches().Switches().statusFilter);
 }
 
 }  // namespace
