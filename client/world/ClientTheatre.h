@@ -640,7 +640,14 @@ public:
             mapObjects_->CloseIslandPanels();
         }
     }
+    // Closes the hover pop-up of the status map.
+    void CloseIslandPanel() {
+        if (mapObjects_ != nullptr) {
+            mapObjects_->CloseIslandPanel();
+        }
+    }
     bool MapObjectsHoldPointer() const { return mapObjects_ != nullptr && mapObjects_->HoldsPointer(); }
+    std::int32_t PinnedIsland() const { return mapObjects_ != nullptr ? mapObjects_->PinnedIsland() : -1; }
 
 private:
     struct AgentSlot {

@@ -209,10 +209,14 @@ public:
     // Closes both island windows as their close buttons do: the details
     // window's typed notes reach its island first.
     virtual void CloseIslandPanels() {}
+    // Hides the hover pop-up alone; the pinned details window stays.
+    virtual void CloseIslandPanel() {}
     // The island details pop-up shows the island's new values when it shows that island.
     virtual void RefreshIsland(std::int32_t index) = 0;
     // Pins the island into the details window; false when there is none to fill.
     virtual bool ShowIslandDetails(std::int32_t) { return false; }
+    // The island the shown details window holds; -1 when none is shown.
+    virtual std::int32_t PinnedIsland() const { return -1; }
 };
 
 // The least map objects: nothing to draw, a controller that exists.

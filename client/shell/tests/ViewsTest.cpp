@@ -28,6 +28,9 @@
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/ToolbarWindow.h"
 #include "client/windows/views/InGameScanner.h"
+#include "client/windows/views/IslandDetailsWindow.h"
+#include "client/windows/views/IslandPopupController.h"
+#include "client/windows/views/IslandPopupWindow.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
@@ -494,6 +497,75 @@ TEST_F(ViewsTest, ALeftClickOnAMarkerOfTheMapOpensTheEditorOnIt) {
     EXPECT_EQ(fresh.GetOffsetX(), 1024 - 260);
     // A marker the world does not have opens nothing.
     EXPECT_FALSE(Session().OpenMarkerEditor(marker + 100, 10, 20));
+}
+
+// The island windows of the world views, made as the program makes them,
+// over one island of the small world.
+class IslandWindowsViewTest : public runtest::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        // The status map draws the pinned island's highlight with the shipped picture.
+        CopyShippedTextures({"empire_highlight_object.png"});
+        Session().Services().makeMapObjects = [this](client::ClientTheatre& theatre,
+                                                     client::InGameHost& host) {
+            std::unique_ptr<client::MapObjectsSeam> made = client::MakeIslandPopups(theatre, host);
+            popups = static_cast<client::IslandPopups*>(made.get());
+            return made;
+        };
+        MakeWorld();
+        EnterRun();
+        AddIsland(kIsland, 3, 2);
+        ASSERT_NE(popups, nullptr);
+        ASSERT_NE(popups->Controller(), nullptr);
+    }
+    bool Grant(std::int32_t view, std::int32_t value) {
+        return Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record());
+    }
+    client::IslandPopupWindow& Popup() { return *popups->Controller()->Popup(); }
+    client::IslandDetailsWindow& Details() { return *popups->Controller()->Details(); }
+
+    static constexpr std::int32_t kIsland = 5;
+    client::IslandPopups* popups = nullptr;
+};
+
+// The map's pop-up is the map's alone: any other view closes it at once,
+// while the pinned details window stays.
+TEST_F(IslandWindowsViewTest, LeavingTheMapClosesTheIslandPopup) {
+    const struct {
+        client::ViewType to;
+        std::int32_t value;
+        bool popupStays;
+    } cases[] = {{kViewEmpire, 0, true}, {kViewStatus, 0, false}, {kViewDetail, 23, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Grant(kViewEmpire, 0));
+        popups->HoverIsland(kIsland, 40, 40);
+        ASSERT_TRUE(Popup().IsVisible());
+        ASSERT_TRUE(popups->ShowIslandDetails(kIsland));
+        ASSERT_TRUE(Grant(c.to, c.value));
+        EXPECT_EQ(Popup().IsVisible(), c.popupStays) << c.to;
+        EXPECT_TRUE(Details().IsVisible()) << c.to;
+    }
+}
+
+// The status map marks the island the details window shows, and only while it shows it.
+TEST_F(IslandWindowsViewTest, TheMapHighlightsTheIslandOfTheDetailsWindow) {
+    ASSERT_TRUE(Grant(kViewEmpire, 0));
+    client::EmpireView& empire = *Session().Views().Find<client::EmpireView>();
+    client::QuadBlitter& blitter = *client::TheQuadBlitter();
+    // The whole map in sight from above.
+    display->LookAt(D3DXVECTOR3(0.0f, -20.0f, -160.0f), D3DXVECTOR3(0.0f, 0.12f, 1.0f));
+    display->GetCamera().Update();
+    const auto blits = [&] {
+        blitter.TakeBlitCount();
+        empire.Step(1, 1);
+        return blitter.TakeBlitCount();
+    };
+    const std::int32_t unpinned = blits();
+    ASSERT_TRUE(popups->ShowIslandDetails(kIsland));
+    EXPECT_EQ(blits(), unpinned + 1);
+    popups->Controller()->HideDetails();
+    EXPECT_EQ(blits(), unpinned);
 }
 
 }  // namespace

@@ -192,9 +192,8 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     AgentId listPicked{0, AgentId::kNone};
     std::int32_t marker = -1;
     std::int32_t event = -1;
-    // No island window is pinned yet: the island pop-ups are not in.
     theatre->DrawTheatreMap(pointerX, pointerY, island, object, options, &listPicked, marker, listBottom,
-                            focusedObject_, -1, event, mode);
+                            focusedObject_, theatre->PinnedIsland(), event, mode);
     if (!listPicked.IsNone()) {
         object = listPicked;
     }

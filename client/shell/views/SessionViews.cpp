@@ -191,6 +191,10 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     } else if (camera != nullptr) {
         camera->SetCurrentSquare(-1);
     }
+    // The status map's pop-up belongs to the map alone.
+    if (ClientTheatre* theatre = session_.Theatre(); theatre != nullptr && current_ != kViewEmpire) {
+        theatre->CloseIslandPanel();
+    }
     if (DetailView* detail = Find<DetailView>()) {
         detail->ForgetArrival();
     }

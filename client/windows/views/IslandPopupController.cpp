@@ -306,6 +306,12 @@ void IslandPopups::CloseIslandPanels() {
     }
 }
 
+void IslandPopups::CloseIslandPanel() {
+    if (controller_ != nullptr) {
+        controller_->HidePopup();
+    }
+}
+
 void IslandPopups::RefreshIsland(std::int32_t island) {
     if (controller_ != nullptr) {
         controller_->RefreshIsland(island);
@@ -314,6 +320,11 @@ void IslandPopups::RefreshIsland(std::int32_t island) {
 
 bool IslandPopups::ShowIslandDetails(std::int32_t island) {
     return controller_ != nullptr && controller_->ShowIslandDetails(island);
+}
+
+std::int32_t IslandPopups::PinnedIsland() const {
+    const IslandDetailsWindow* details = controller_ != nullptr ? controller_->Details() : nullptr;
+    return details != nullptr && details->IsVisible() ? details->ShownIsland() : -1;
 }
 
 std::unique_ptr<MapObjectsSeam> MakeIslandPopups(ClientTheatre& theatre, InGameHost& host) {

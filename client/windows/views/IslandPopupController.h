@@ -89,8 +89,10 @@ public:
     void Tick() override;
     void SaveAndClose() override;
     void CloseIslandPanels() override;
+    void CloseIslandPanel() override;
     void RefreshIsland(std::int32_t island) override;
     bool ShowIslandDetails(std::int32_t island) override;
+    std::int32_t PinnedIsland() const override;
 
     IslandPopupController* Controller() const { return controller_.get(); }
 
