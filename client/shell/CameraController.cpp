@@ -12,6 +12,7 @@
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
 #include "core/BoundedString.h"
+#include "platform/gfx/Math.h"
 
 namespace client {
 namespace {
@@ -22,10 +23,19 @@ constexpr float kForwardStep = 16.0f;
 constexpr float kSideStep = 8.0f;
 constexpr float kWheelDetail = 150.0f;
 constexpr float kWheelEmpire = 50.0f;
-// Objects and islands carry no bounds of their own yet: one radius for all.
-constexpr float kTargetRadius = 10.0f;
+// The camera keeps this far from what it looks at, in radii of its mesh.
 constexpr float kAgentRadiusFactor = 1.5f;
 constexpr float kIslandRadiusFactor = 0.9f;
+constexpr float kHoverRadii = 2.0f;
+// The size of an object or island whose mesh is not loaded (or is animated).
+constexpr float kUnknownRadius = 10.0f;
+// The wheel's flight ends this far above the ground of the square (z 0; up is -z).
+constexpr float kGroundClearance = 4.0f;
+// The camera damps its speed by 0.9 a step, then moves a tenth of it: left
+// alone, a speed v carries it v x 0.1 x (0.9 + 0.81 + ...) = 0.9 v. Its
+// velocity adders take a tenth of their amount.
+constexpr float kGlidePerSpeed = 0.9f;
+constexpr float kSpeedPerAmount = 0.1f;
 constexpr float kTurnThreshold = 0.9f;
 constexpr float kFlyByAhead = 100.0f;
 constexpr float kFlyByFar = 200.0f;
@@ -53,6 +63,29 @@ float Length(const Vector3& v) {
 Vector3 Unit(const Vector3& v) {
     const float length = Length(v);
     return length > 0.0f ? Scale(v, 1.0f / length) : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+float KnownRadius(float radius) {
+    return std::isfinite(radius) && radius > 0.0f ? radius : kUnknownRadius;
+}
+
+// The object's size as drawn: its mesh's radius at its scale.
+float AgentRadius(const Agent& agent) {
+    return KnownRadius(agent.GetMeshRadius() * agent.Scale());
+}
+
+// The wheel's forward speed, cut so that the glide it starts ends above the ground.
+float SpeedAboveGround(const Camera& camera, float speed) {
+    const float down = camera.GetDirection().z * speed * kSpeedPerAmount * kGlidePerSpeed;
+    if (!(down > 0.0f)) {
+        return speed;  // level or climbing
+    }
+    // Where the speed it has already still carries it.
+    const platform::D3DXVECTOR3 local = camera.Velocity() * kGlidePerSpeed;
+    platform::D3DXVECTOR3 glide;
+    platform::D3DXVec3TransformNormal(&glide, &local, &camera.CameraMatrix());
+    const float room = std::max(0.0f, -kGroundClearance - camera.Eye().z - glide.z);
+    return down <= room ? speed : speed * (room / down);
 }
 
 // The way the object heads: along its motion, else along its heading angle.
@@ -199,8 +232,9 @@ bool CameraController::HandleMouseDrag(std::int32_t view, std::int32_t dx, std::
     }
     bool result = false;
     if (wheel != 0) {
-        display->AddCameraVelocityZ(static_cast<float>(wheel) *
-                                    (view == kViewDetail ? kWheelDetail : kWheelEmpire));
+        const float speed = static_cast<float>(wheel) * (view == kViewDetail ? kWheelDetail : kWheelEmpire);
+        display->AddCameraVelocityZ(view == kViewDetail ? SpeedAboveGround(display->GetCamera(), speed)
+                                                        : speed);
         result = true;
     }
     if (view == kViewDetail) {
@@ -254,7 +288,7 @@ std::optional<CameraController::TargetInfo> CameraController::Target(const Clien
         if (Agent* agent = theatre.FindAgent(focusAgent_);
             agent != nullptr && agent->GetTheatrePosition(&info.position)) {
             info.square = theatre.SquareIndex(info.position.squareX, info.position.squareY);
-            info.radius = kAgentRadiusFactor * kTargetRadius;
+            info.radius = kAgentRadiusFactor * AgentRadius(*agent);
             return info;
         }
     }
@@ -262,7 +296,7 @@ std::optional<CameraController::TargetInfo> CameraController::Target(const Clien
         if (Island* island = theatre.GetIsland(focusIsland_);
             island != nullptr && island->GetTheatrePosition(&info.position)) {
             info.square = theatre.SquareIndex(info.position.squareX, info.position.squareY);
-            info.radius = kIslandRadiusFactor * kTargetRadius;
+            info.radius = kIslandRadiusFactor * KnownRadius(island->GetRadius());
             return info;
         }
     }
@@ -327,7 +361,7 @@ bool CameraController::TrackAgent(const ClientTheatre& theatre, std::int32_t mod
     }
     if (mode == kHover) {
         if (DisplaySystem* display = TheDisplay()) {
-            display->SetCameraPosition(Add(point, Scale(kUp, 2.0f * kAgentRadiusFactor * kTargetRadius)));
+            display->SetCameraPosition(Add(point, Scale(kUp, kHoverRadii * AgentRadius(*agent))));
         }
         cameraPlaced_ = true;
     }

@@ -69,6 +69,8 @@ public:
     std::int32_t SquareY() const { return squareY_; }
     Vector3 GetPosition() const { return Vector3(position_[0], position_[1], position_[2]); }
     bool GetTheatrePosition(TheatrePosition* out) const;
+    // The bounding radius of the island type's mesh; 0 while it is not loaded.
+    float GetRadius() const;
 
     bool GetSurveyTime(std::int32_t& time) const;
     std::int32_t SurveyTime() const { return surveyTime_; }

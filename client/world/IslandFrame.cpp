@@ -111,6 +111,10 @@ void Island::StopSounds() {
     voice_ = 0;
 }
 
+float Island::GetRadius() const {
+    return presentation_ != nullptr ? presentation_->ObjectTypeMeshRadius(islandType_) : 0.0f;
+}
+
 bool Island::Intersect(float screenX, float screenY, float& distance) {
     return !invalid_ && presentation_ != nullptr &&
            presentation_->IntersectObjectTypeMesh(screenX, screenY, islandType_, GetPosition(), distance);

@@ -81,6 +81,10 @@ float DisplayAudioPresentation::MeshRadius(std::int32_t meshId) {
     return display_ != nullptr && IsMeshLoaded(meshId) ? display_->GetMeshRadius(meshId) : 0.0f;
 }
 
+float DisplayAudioPresentation::ObjectTypeMeshRadius(std::int32_t objectType) {
+    return MeshRadius(DisplaySystem::MeshIdForObjectType(objectType));
+}
+
 bool DisplayAudioPresentation::IntersectMesh(float screenX, float screenY, std::int32_t meshId,
                                              const platform::D3DXMATRIX& world, float scale,
                                              float& distance) {

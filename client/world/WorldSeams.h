@@ -76,6 +76,8 @@ public:
     // The bounding sphere of a static mesh in its own coordinates.
     virtual Vector3 MeshCentre(std::int32_t) { return Vector3(0.0f, 0.0f, 0.0f); }
     virtual float MeshRadius(std::int32_t) { return 0.0f; }
+    // The bounding radius of the mesh an object type (an island's) is drawn with.
+    virtual float ObjectTypeMeshRadius(std::int32_t) { return 0.0f; }
     // Pick-ray tests under a screen point; the distance along the ray comes back.
     virtual bool IntersectMesh(float, float, std::int32_t, const platform::D3DXMATRIX&, float, float&) {
         return false;
@@ -122,6 +124,7 @@ public:
     bool RenderMeshAt(std::int32_t meshId, const Vector3& position) override;
     Vector3 MeshCentre(std::int32_t meshId) override;
     float MeshRadius(std::int32_t meshId) override;
+    float ObjectTypeMeshRadius(std::int32_t objectType) override;
     bool IntersectMesh(float screenX, float screenY, std::int32_t meshId, const platform::D3DXMATRIX& world,
                        float scale, float& distance) override;
     bool IntersectObjectTypeMesh(float screenX, float screenY, std::int32_t objectType,

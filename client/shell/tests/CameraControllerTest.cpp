@@ -2,13 +2,18 @@
 // display's camera (recording backend).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/ingame/ViewType.h"
 #include "client/shell/CameraController.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/Agent.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/Island.h"
+#include "client/world/WorldSeams.h"
 #include "client/world/tests/WorldFixtures.h"
 
 namespace {
@@ -107,6 +112,51 @@ TEST_F(CameraControllerTest, TheWheelSpeedsTheCameraByTheView) {
     }
 }
 
+// However many notches come, the detail view's wheel glides the camera
+// forward only as far as a little above the ground (z 0; up is -z);
+// climbing and level flight keep the whole speed.
+TEST_F(CameraControllerTest, TheDetailViewsWheelNeverGlidesIntoTheGround) {
+    const D3DXVECTOR3 down = {0.0f, 0.7071f, 0.7071f};
+    const D3DXVECTOR3 up = {0.0f, 0.7071f, -0.7071f};
+    const struct {
+        const char* name;
+        float height;
+        D3DXVECTOR3 look;
+        std::int32_t notches;
+        bool oneByOne;
+        bool whole;  // the wheel's whole speed is given
+    } cases[] = {
+        {"one notch high up", -200.0f, down, 1, false, true},
+        {"ten notches at once, looking down", -30.0f, down, 10, false, false},
+        {"ten notches one after another", -30.0f, down, 10, true, false},
+        {"ten notches looking up", -30.0f, up, 10, false, true},
+        {"one notch already at the ground", -2.0f, down, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        display->ResetCamera();
+        display->LookAt({0.0f, 0.0f, c.height}, c.look);
+        Camera().Update();
+        const float before = Velocity().z;
+        for (std::int32_t i = 0; i < (c.oneByOne ? c.notches : 1); ++i) {
+            EXPECT_TRUE(controller.HandleMouseDrag(client::kViewDetail, 0, 0, c.oneByOne ? 1 : c.notches, 0));
+        }
+        const float added = Velocity().z - before;
+        EXPECT_EQ(std::fabs(added - 15.0f * static_cast<float>(c.notches)) < 1e-3f, c.whole) << added;
+        for (int step = 0; step < 300; ++step) {
+            Camera().Update();
+        }
+        if (c.look.z > 0.0f) {
+            EXPECT_LE(Camera().Eye().z, std::max(c.height, -4.0f) + 1e-3f);
+        }
+        if (c.whole) {
+            EXPECT_NE(Camera().Eye().z, c.height) << "it flew";
+        } else if (c.height < -4.0f) {
+            EXPECT_NEAR(Camera().Eye().z, -4.0f, 0.05f) << "it flew down to the floor";
+        }
+    }
+}
+
 TEST_F(CameraControllerTest, AMiddleDragTurnsInEveryThreeDeeView) {
     for (const client::ViewType view : {client::kViewEmpire, client::kViewDetail, client::kViewHunting}) {
         Level();
@@ -130,18 +180,38 @@ TEST_F(CameraControllerTest, EdgeFlagsMoveTheCameraLevel) {
     EXPECT_NEAR(Moved(Velocity(), still), 0.0f, 1e-5f);
 }
 
+// Meshes of known sizes: the runner's boat (mesh 3) and every island's.
+class SizedMeshes final : public client::WorldPresentation {
+public:
+    static constexpr float kBoat = 4.0f;
+    static constexpr float kIsland = 26.0f;
+
+    bool IsMeshLoaded(std::int32_t id) const override { return id >= 0 && id < 255; }
+    bool ThreeDSoundRunning() const override { return false; }
+    bool IsThreeDSoundLoaded(std::int32_t) const override { return false; }
+    void RemoveAnimatedInstance(std::int32_t, std::int32_t) override {}
+    void DestroyParticleSystem(std::int32_t) override {}
+    void StopVoice(std::int32_t) override {}
+    float MeshRadius(std::int32_t id) override { return id == 3 ? kBoat : 0.0f; }
+    float ObjectTypeMeshRadius(std::int32_t) override { return kIsland; }
+};
+
 // Following and focusing on objects of a small world; the camera stands
 // in square 0 at height -100 looking along +y.
 class CameraFollowTest : public CameraControllerTest {
 protected:
     void SetUp() override {
         CameraControllerTest::SetUp();
-        theatre = world.Make();
+        client::WorldServices services = world.Services();
+        services.presentation = &meshes;
+        theatre = std::make_unique<client::ClientTheatre>(worldtest::SmallWorld(), services);
         ASSERT_TRUE(theatre->IsReady());
         controller.SetCurrentSquare(0);
     }
-    client::Agent* Put(std::int32_t slot, float x, float y, std::int32_t squareX = 0) {
-        return theatre->CreateLocalAgent(3, 0, {1, slot}, 7, {x, y, -100.0f, squareX, 0},
+    // A hall (class 3, no mesh of its own) or the runner (class 1, the boat).
+    client::Agent* Put(std::int32_t slot, float x, float y, std::int32_t squareX = 0,
+                       std::int32_t classId = 3) {
+        return theatre->CreateLocalAgent(classId, 0, {1, slot}, 7, {x, y, -100.0f, squareX, 0},
                                          client::kIdentityQuaternion, 0);
     }
     D3DXVECTOR3 Eye() {
@@ -150,6 +220,7 @@ protected:
         return eye;
     }
 
+    SizedMeshes meshes;
     worldtest::WorldFolder world;
     std::unique_ptr<client::ClientTheatre> theatre;
 };
@@ -185,7 +256,7 @@ TEST_F(CameraFollowTest, TrackingNeedsTheObjectAndHoveringPutsTheCameraAboveIt) 
     ASSERT_NE(Put(40, 20.0f, 30.0f), nullptr);
     EXPECT_TRUE(controller.TrackAgent(*theatre, CameraController::kHover, {1, 40}, 1));
     EXPECT_TRUE(controller.CameraPlaced());
-    EXPECT_LT(Moved(Eye(), D3DXVECTOR3(20.0f, 30.0f, -130.0f)), 1e-3f);
+    EXPECT_LT(Moved(Eye(), D3DXVECTOR3(20.0f, 30.0f, -120.0f)), 1e-3f) << "two radii above it";
     EXPECT_TRUE(
         controller.TrackAgent(*theatre, CameraController::kWatch, {1, 40}, CameraController::kKeepLookFlags));
     EXPECT_EQ(controller.LookFlags(), 1);
@@ -195,6 +266,52 @@ TEST_F(CameraFollowTest, TrackingNeedsTheObjectAndHoveringPutsTheCameraAboveIt) 
     ASSERT_TRUE(theatre->RemoveAgent(&gone));
     EXPECT_EQ(controller.GetModeCaption(*theatre), client::UiText(360));  // the follow ended
     EXPECT_EQ(controller.Mode(), 0);
+}
+
+// The camera closes in on what it looks at only to its own size: 1.5 radii
+// of an object's mesh, 0.9 of an island's; hovering stands two radii above.
+TEST_F(CameraFollowTest, EachTargetKeepsTheCameraAtItsOwnDistance) {
+    client::IslandListRecord isle;
+    isle.index = 4;
+    isle.name = "Isle";
+    isle.islandType = -2;
+    isle.y = 60.0f;
+    isle.z = -100.0f;
+    ASSERT_TRUE(theatre->CreateIslandFS(isle));
+    ASSERT_NE(Put(70, 0.0f, 60.0f, 0, 1), nullptr);
+    ASSERT_NE(Put(71, 0.0f, 60.0f), nullptr);
+    const struct {
+        const char* name;
+        std::function<bool()> follow;
+        float distance;
+    } cases[] = {
+        {"a small boat",
+         [&] {
+             return controller.FollowAgent(*theatre, {1, 70});
+         },
+         1.5f * SizedMeshes::kBoat},
+        {"a large island", [&] { return controller.FollowIsland(*theatre, 4); }, 0.9f * SizedMeshes::kIsland},
+        {"an object of unknown size",
+         [&] {
+             return controller.FollowAgent(*theatre, {1, 71});
+         },
+         15.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level();
+        display->SetCameraMinDistanceEnabled(true);
+        ASSERT_TRUE(c.follow());
+        // Full speed ahead: the flight would carry it far past the target.
+        Camera().AddVelocityZ(1000.0f);
+        for (int step = 0; step < 300; ++step) {
+            Camera().Update();
+        }
+        EXPECT_NEAR(Moved(Eye(), D3DXVECTOR3(0.0f, 60.0f, -100.0f)), c.distance, 1e-3f);
+        EXPECT_LT(Eye().y, 60.0f) << "it stayed on its side";
+    }
+    ASSERT_TRUE(controller.TrackAgent(*theatre, CameraController::kHover, {1, 70}, 1));
+    EXPECT_LT(Moved(Eye(), D3DXVECTOR3(0.0f, 60.0f, -100.0f - 2.0f * SizedMeshes::kBoat)), 1e-3f);
 }
 
 TEST_F(CameraFollowTest, AFollowedObjectLeavingTheSquareAsksForItsSquareEveryStep) {

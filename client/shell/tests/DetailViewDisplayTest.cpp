@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -273,6 +275,68 @@ TEST_F(DetailViewDisplayTest, AClickOnAnIslandOfTheRangeMapSendsTheShipThere) {
     // The order went (the test's world has no network to carry it).
     EXPECT_EQ(pie.LastExecutedEntry(), static_cast<std::int32_t>(goTo - entries.begin()));
     EXPECT_EQ(pie.ActiveEntry(), -1);
+}
+
+// The wheel flies the camera at what it looks at, and stops at that one's own
+// size: well off the large home island, close by the small tug; the flight
+// never goes below the ground.
+TEST_F(DetailViewDisplayTest, TheWheelStopsShortOfEachTargetAtItsOwnSize) {
+    ASSERT_NO_FATAL_FAILURE(EnterHomeSquare());
+    client::GameSession& session = Session();
+    client::ClientTheatre& theatre = *session.Theatre();
+    client::SessionViews& views = session.Views();
+    constexpr client::AgentId kTug{1, 19};
+    const client::Island& home = *theatre.GetIsland(kHomeIsland);
+    client::Agent* tug = theatre.FindAgent(kTug);
+    ASSERT_NE(tug, nullptr);
+    ASSERT_GT(home.GetRadius(), 0.0f) << "the island's mesh is loaded";
+    ASSERT_GT(tug->GetMeshRadius(), 0.0f) << "the tug's mesh is loaded";
+    ASSERT_GT(home.GetRadius(), 2.0f * tug->GetMeshRadius() * tug->Scale());
+    const struct {
+        const char* name;
+        std::function<bool()> look;
+        client::TheatrePosition at;
+        float distance;
+    } cases[] = {
+        {"island_framed", [&] { return views.CameraToIsland(kHomeIsland); },
+         [&] {
+             client::TheatrePosition p;
+             home.GetTheatrePosition(&p);
+             return p;
+         }(),
+         0.9f * home.GetRadius()},
+        {"ship_framed", [&] { return views.CameraToAgent(kTug); },
+         [&] {
+             client::TheatrePosition p;
+             tug->GetTheatrePosition(&p);
+             return p;
+         }(),
+         1.5f * tug->GetMeshRadius() * tug->Scale()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // From afar, so that each request places the camera itself.
+        display->SetCameraPosition(platform::D3DXVECTOR3(0.0f, 0.0f, -300.0f));
+        ASSERT_TRUE(c.look());
+        Frame();
+        const platform::D3DXVECTOR3 target = theatre.SquareToWorld(c.at, views.DetailSquare());
+        // Ten notches at once, then the glide runs out.
+        EXPECT_TRUE(session.PointerInput(0, 0, 10, 0));
+        for (int step = 0; step < 150; ++step) {
+            application->Tick();
+            platform::D3DXVECTOR3 eye;
+            display->GetCameraPosition(eye);
+            ASSERT_LT(eye.z, 0.0f) << "above the ground, step " << step;
+        }
+        const Picture picture = Frame();
+        DisplayTestHarness::SaveTestPng(picture, c.name);
+        platform::D3DXVECTOR3 eye;
+        display->GetCameraPosition(eye);
+        const platform::D3DXVECTOR3 off = eye - target;
+        EXPECT_NEAR(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), c.distance, 0.5f);
+        EXPECT_GT(testsupport::DrawnPixels(picture, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4),
+                  kWidth * kHeight / 20);
+    }
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ public:
     }
     client::Vector3 MeshCentre(std::int32_t) override { return meshCentre; }
     float MeshRadius(std::int32_t) override { return meshRadius; }
+    float ObjectTypeMeshRadius(std::int32_t) override { return meshRadius; }
     bool IntersectMesh(float, float, std::int32_t, const platform::D3DXMATRIX& world, float,
                        float& distance) override {
         return Hit({world.m[3][0], world.m[3][1], world.m[3][2]}, distance);
