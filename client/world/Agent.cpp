@@ -274,7 +274,12 @@ std::int32_t Agent::GetStatusBits() const {
     return (static_cast<std::int32_t>(v) >> 18) & 0x3f;
 }
 
+// -1 while the server's variables have not arrived: unreadable, not idle.
 std::int32_t Agent::CountStatusBits() const {
+    float value = 0.0f;
+    if (!GetSVAR(0, value)) {
+        return -1;
+    }
     return std::popcount(static_cast<std::uint32_t>(GetStatusBits()));
 }
 

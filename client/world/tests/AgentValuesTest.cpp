@@ -168,6 +168,7 @@ TEST(AgentValues, ServerVariablesKeepTheirRanges) {
     float value = 1.0f;
     EXPECT_FALSE(agent.GetSVAR(0, value)) << "nothing arrived yet";
     EXPECT_FLOAT_EQ(value, 0.0f);
+    EXPECT_EQ(agent.CountStatusBits(), -1) << "unreadable, not idle";
     EXPECT_FALSE(agent.SetSVAR(4, 2.0f));
     EXPECT_EQ(log.CountOf(client::kLogAgentVariable), 1u);
     ASSERT_TRUE(agent.SetSVAR(0, static_cast<float>((5 << 18) | 7)));

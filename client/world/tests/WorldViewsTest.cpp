@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -330,8 +331,21 @@ TEST_F(ClassListFilter, OwnersClassesAndTheNothingMode) {
 }
 
 TEST_F(ClassListFilter, StatusResourceAndVariantModes) {
-    Agent* tower = Make(27, 0, 7);
-    EXPECT_TRUE(Passes(*tower, 3)) << "no status bits";
+    // Mode 3 lists the idle: work bits known and none set.
+    const struct {
+        const char* name;
+        std::optional<float> variable0;
+        bool passes;
+    } idle[] = {{"nothing arrived", std::nullopt, false},
+                {"no work bits", 0.0f, true},
+                {"two work bits", static_cast<float>(5 << 18), false}};
+    for (const auto& c : idle) {
+        Agent* tower = Make(27, 0, 7);
+        if (c.variable0) {
+            tower->SetSVAR(0, *c.variable0);
+        }
+        EXPECT_EQ(Passes(*tower, 3), c.passes) << c.name;
+    }
     Agent* hall = Make(3, 0, 7);
     EXPECT_FALSE(Passes(*hall, 3)) << "mode 3 lists only its classes";
     EXPECT_FALSE(Passes(*hall, 5)) << "an unknown condition is not listed";
