@@ -534,8 +534,9 @@ void PieConstructionManager::SetExpanded(bool expanded) {
     SetSize(expanded ? kWideWidth : kNarrowWidth, GetHeight());
 }
 
-bool PieConstructionManager::IsPointerOver() const {
-    return IsPointerInside() || (dialog_ && dialog_->IsVisible() && dialog_->IsPointerInside());
+bool PieConstructionManager::IsPointerOver(std::int32_t x, std::int32_t y) const {
+    return (IsVisible() && IntersectsRect(x, y, x, y)) ||
+           (dialog_ && dialog_->IsVisible() && dialog_->IntersectsRect(x, y, x, y));
 }
 
 std::int32_t PieConstructionManager::SpeedFactor() const {
@@ -898,7 +899,7 @@ void PieConstructionManager::Draw(ClipRect clip) {
     if (!IsVisible()) {
         return;
     }
-    if (IsPointerOver()) {
+    if (IsPointerInside() || (dialog_ && dialog_->IsVisible() && dialog_->IsPointerInside())) {
         idle_.Restart();
     }
     WidgetContainer::Draw(clip);

@@ -126,7 +126,7 @@ public:
     void ShowFor(AgentId builder, std::int32_t kind, std::int32_t x, std::int32_t y) override;
     void Hide() override { Show(false); }
     bool IsShown() const override { return IsVisible(); }
-    bool IsPointerOver() const override;
+    bool IsPointerOver(std::int32_t x, std::int32_t y) const override;
     void OnOrderReply(bool accepted) override;
     bool Built() const override { return constructed_; }
     // What draws the option rows' models: the display's unless a test gives its own.

@@ -89,7 +89,9 @@ public:
     void ShowFor(std::uint32_t resources, std::int32_t x, std::int32_t y) override;
     void Hide() override;
     bool IsShown() const override { return IsVisible(); }
-    bool IsPointerOver() const override { return IsPointerInside(); }
+    bool IsPointerOver(std::int32_t x, std::int32_t y) const override {
+        return IsVisible() && IntersectsRect(x, y, x, y);
+    }
     float Amount() const override;
     std::int32_t FirstChosenResource() const override;
     std::uint32_t ChosenResources() const override;

@@ -463,12 +463,14 @@ bool PieManager::IsMouseOverMenu() const {
     }
 }
 
-bool PieManager::IsPointerOverPanels() const {
-    const auto over = [](const SimpleTextEditDialogs* dialog) {
-        return Shown(dialog) && dialog->IsPointerInside();
+// By their rectangles: the enter and leave of a move come only with the
+// toolkit's input pass, and a panel under another widget gets none.
+bool PieManager::IsPointerOverPanels(std::int32_t x, std::int32_t y) const {
+    const auto over = [x, y](const SimpleTextEditDialogs* dialog) {
+        return Shown(dialog) && dialog->IntersectsRect(x, y, x, y);
     };
-    return (constructionPanel_->IsShown() && constructionPanel_->IsPointerOver()) ||
-           (transferPanel_->IsShown() && transferPanel_->IsPointerOver()) || over(renameDialog_.get()) ||
+    return (constructionPanel_->IsShown() && constructionPanel_->IsPointerOver(x, y)) ||
+           (transferPanel_->IsShown() && transferPanel_->IsPointerOver(x, y)) || over(renameDialog_.get()) ||
            over(gateNumberDialog_.get()) || over(gateCodeDialog_.get());
 }
 

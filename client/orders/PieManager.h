@@ -165,7 +165,8 @@ public:
     bool HandleInput(std::int32_t button, std::int32_t island, AgentId object);
     bool HandleEscape(std::int32_t key);
     bool IsMouseOverMenu() const;
-    bool IsPointerOverPanels() const;
+    // The point lies on a shown side panel or dialog of the menu.
+    bool IsPointerOverPanels(std::int32_t x, std::int32_t y) const;
 
     // Draws the menu for the frame and finds what lies under the pointer.
     // island and agent: the world's picking of the frame (a range map may set

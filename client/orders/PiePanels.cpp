@@ -8,7 +8,7 @@ public:
     void ShowFor(AgentId, std::int32_t, std::int32_t, std::int32_t) override {}
     void Hide() override {}
     bool IsShown() const override { return false; }
-    bool IsPointerOver() const override { return false; }
+    bool IsPointerOver(std::int32_t, std::int32_t) const override { return false; }
     void OnOrderReply(bool) override {}
 };
 
@@ -17,7 +17,7 @@ public:
     void ShowFor(std::uint32_t, std::int32_t, std::int32_t) override {}
     void Hide() override {}
     bool IsShown() const override { return false; }
-    bool IsPointerOver() const override { return false; }
+    bool IsPointerOver(std::int32_t, std::int32_t) const override { return false; }
     float Amount() const override { return 0.0f; }
     std::int32_t FirstChosenResource() const override { return -1; }
     std::uint32_t ChosenResources() const override { return 0; }

@@ -27,7 +27,8 @@ public:
     virtual void ShowFor(AgentId object, std::int32_t kind, std::int32_t x, std::int32_t y) = 0;
     virtual void Hide() = 0;
     virtual bool IsShown() const = 0;
-    virtual bool IsPointerOver() const = 0;
+    // The point lies on the shown panel (its dialog included).
+    virtual bool IsPointerOver(std::int32_t x, std::int32_t y) const = 0;
     virtual void OnOrderReply(bool accepted) = 0;
     // False when the panel could not build all its parts; the menu then does without it.
     virtual bool Built() const { return true; }
@@ -42,7 +43,8 @@ public:
     virtual void ShowFor(std::uint32_t resources, std::int32_t x, std::int32_t y) = 0;
     virtual void Hide() = 0;
     virtual bool IsShown() const = 0;
-    virtual bool IsPointerOver() const = 0;
+    // The point lies on the shown panel (its dialog included).
+    virtual bool IsPointerOver(std::int32_t x, std::int32_t y) const = 0;
     virtual float Amount() const = 0;
     // The first chosen resource 0..5; -1 none.
     virtual std::int32_t FirstChosenResource() const = 0;

@@ -3,6 +3,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/MirelUI.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/views/EmpireView.h"
 #include "client/shell/views/SessionViews.h"
@@ -54,7 +55,9 @@ bool GameSession::PointerOverWindow() const {
     }
     const ClientTheatre* theatre = Theatre();
     // The menu's side panels and its dialogs are widgets of the root, not in-game windows.
-    if (const PieManager* pie = services_->pieMenu.get(); pie != nullptr && pie->IsPointerOverPanels()) {
+    const PieManager* pie = services_->pieMenu.get();
+    if (pie != nullptr && application_ != nullptr &&
+        pie->IsPointerOverPanels(application_->PointerX(), application_->PointerY())) {
         return true;
     }
     return windows_->PointerOverWindow() || (theatre != nullptr && theatre->MapObjectsHoldPointer());

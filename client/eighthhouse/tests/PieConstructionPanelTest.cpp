@@ -359,8 +359,8 @@ TEST_F(ConstructionPanelTest, FadesAfterFiveSecondsUnlessThePointerRests) {
     Open(yard, 0);
     EXPECT_FLOAT_EQ(construction->Opacity(), 1.0f);
     Frame(214 + 60, 100 + 200);
-    EXPECT_TRUE(construction->IsPointerOver());
-    EXPECT_TRUE(pie->IsPointerOverPanels());
+    EXPECT_TRUE(construction->IsPointerOver(214 + 60, 100 + 200));
+    EXPECT_TRUE(pie->IsPointerOverPanels(214 + 60, 100 + 200));
     Advance(7000);
     Draw();
     EXPECT_TRUE(construction->IsShown());

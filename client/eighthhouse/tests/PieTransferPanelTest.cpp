@@ -200,8 +200,8 @@ TEST_F(TransferPanelTest, DraggingKeepsThePanelOnTheScreen) {
     Draw();
     // The left margin below the boxes holds no control.
     Frame(102, 160);
-    EXPECT_TRUE(transfer->IsPointerOver());
-    EXPECT_TRUE(pie->IsPointerOverPanels());
+    EXPECT_TRUE(transfer->IsPointerOver(102, 160));
+    EXPECT_TRUE(pie->IsPointerOverPanels(102, 160));
     Frame(102, 160, true);
     Frame(602, 170, true);
     EXPECT_EQ(transfer->GetOffsetX(), 600);

@@ -66,7 +66,7 @@ TEST_F(PieSheetTest, PanelsThatDidNotBuildAreLoggedAndReplacedByHiddenOnes) {
     ASSERT_TRUE(menu.SelectObject(yard, PieManager::kReplace));
     menu.Drawn().hitCode = PieManager::kHitConstruction;
     menu.HandleInput(0, -1, {0, -1});
-    EXPECT_FALSE(menu.IsPointerOverPanels());
+    EXPECT_FALSE(menu.IsPointerOverPanels(0, 0));
 }
 
 }  // namespace

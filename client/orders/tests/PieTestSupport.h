@@ -78,7 +78,7 @@ public:
     }
     void Hide() override { shown = false; }
     bool IsShown() const override { return shown; }
-    bool IsPointerOver() const override { return false; }
+    bool IsPointerOver(std::int32_t, std::int32_t) const override { return false; }
     float Amount() const override { return amount; }
     std::int32_t FirstChosenResource() const override {
         for (std::int32_t i = 0; i < 6; ++i) {
@@ -107,7 +107,7 @@ public:
     }
     void Hide() override { shown = false; }
     bool IsShown() const override { return shown; }
-    bool IsPointerOver() const override { return false; }
+    bool IsPointerOver(std::int32_t, std::int32_t) const override { return false; }
     void OnOrderReply(bool accepted) override { replies.push_back(accepted); }
     bool Built() const override { return built; }
 

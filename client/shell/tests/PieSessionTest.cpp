@@ -223,7 +223,9 @@ public:
         ForgetPointer();
     }
     bool IsShown() const override { return IsVisible(); }
-    bool IsPointerOver() const override { return IsPointerInside(); }
+    bool IsPointerOver(std::int32_t x, std::int32_t y) const override {
+        return IsVisible() && IntersectsRect(x, y, x, y);
+    }
     float Amount() const override { return 5.0f; }
     std::int32_t FirstChosenResource() const override { return 0; }
     std::uint32_t ChosenResources() const override { return 1; }
@@ -284,10 +286,17 @@ TEST_F(PiePanelInputTest, AClickOnTheTransferPanelNeverReachesTheMenuUnderIt) {
     const struct {
         const char* name;
         bool reshownUnderPointer;  // hidden and shown again where the pointer rests, between two passes
-    } cases[] = {{"moved onto it with the press in the same pass", false},
-                 {"shown again under the resting pointer", true}};
+        bool covered;              // a widget of the root lies above it, taking no press: no enter comes
+    } cases[] = {{"moved onto it with the press in the same pass", false, false},
+                 {"shown again under the resting pointer", true, false},
+                 {"moved onto it under a widget laid above it", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        client::WidgetContainer cover;
+        if (c.covered) {
+            cover.SetSize(1024, 768);
+            client::GetComponentManager()->AddChild(&cover);
+        }
         if (c.reshownUnderPointer) {
             Pass(x, y);
             Step();
@@ -311,6 +320,7 @@ TEST_F(PiePanelInputTest, AClickOnTheTransferPanelNeverReachesTheMenuUnderIt) {
         EXPECT_EQ(Pie().ActiveEntry(), 0);
         EXPECT_TRUE(panel->IsShown());
         audio->played.clear();
+        client::GetComponentManager()->RemoveChild(&cover);
     }
 }
 
