@@ -56,9 +56,26 @@ protected:
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(client::kStateRun));
         ASSERT_TRUE(StepUntil([this] { return Session().Theatre() != nullptr; }));
-        StepFor(std::chrono::milliseconds(200));
+        // The answers to what entering asked for, the four lists last, are handled.
+        ASSERT_TRUE(peertest::SeenOfType(*peer_, peers::msg::kListRequest, 4));
+        CatchUp();
         log.Take();
     }
+    // Everything the stand-in has sent so far is handled.
+    void CatchUp() {
+        ASSERT_TRUE(peertest::PingThrough(*peer_));
+        Step();
+    }
+    // Everything the client has sent so far has reached the stand-in: an
+    // unanswered waiting-count request goes after it.
+    void ClientSentThrough() {
+        const std::size_t before = Seen(kMarker);
+        const std::uint8_t marker[8] = {kMarker & 0xFF, kMarker >> 8, 8, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(Session().SendToServer(marker, false));
+        Step();
+        ASSERT_TRUE(peertest::SeenOfType(*peer_, kMarker, before + 1));
+    }
+    static constexpr std::uint16_t kMarker = 0x300B;
     // Messages of a type the stand-in has seen on its connections.
     std::size_t Seen(std::uint16_t type) const {
         std::size_t count = 0;
@@ -126,7 +143,7 @@ TEST_F(FinderPeerTest, FaultyAnswersAreDroppedAndLoggedAndTheFinderWaitsOn) {
                                [&](const auto& entry) { return entry.second == c.loggedType; });
         });
         EXPECT_TRUE(logged);
-        StepFor(std::chrono::milliseconds(200));
+        CatchUp();
         EXPECT_EQ(PlayerFinder().ResultButton().GetCaptionText(), waiting);
         EXPECT_EQ(PlayerFinder().SearchKind(), client::PlayerFinderWindow::kSearchByName);
     }
@@ -145,7 +162,7 @@ TEST_F(FinderPeerTest, ApplySendsOneSettingsRecord) {
     const std::size_t before = Seen(0x3025);
     window.OnButtonClicked(&window.ApplyButton());
     ASSERT_TRUE(StepUntil([&] { return Seen(0x3025) > before; }));
-    StepFor(std::chrono::milliseconds(200));
+    ClientSentThrough();
     EXPECT_EQ(Seen(0x3025), before + 1);
 }
 
@@ -161,16 +178,18 @@ TEST_F(FinderPeerTest, TheSessionWindowsButtonsReachTheStandIn) {
     } cases[] = {{0, 0x30A0, 0}, {1, 0x30A0, 2}, {2, 0x30A0, 4}, {5, 0x302B, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        // Something to ask for, and no request waiting for its answer.
+        // The last click's answer is in; something to ask for, and no request
+        // waiting for its answer, shown for a frame.
+        CatchUp();
         Session().Status().onlinePlayers = 3;
         Session().Status().waitingMessages = 1;
         Session().Lists().Pending().listRequestPending = false;
         Session().Lists().Pending().nextMessagePending = false;
-        StepFor(std::chrono::milliseconds(50));
+        Step();
         const std::size_t before = Seen(c.type);
         window.OnButtonClicked(window.GetActionButton(c.row));
         ASSERT_TRUE(StepUntil([&] { return Seen(c.type) > before; }));
-        StepFor(std::chrono::milliseconds(100));
+        ClientSentThrough();
         EXPECT_EQ(Seen(c.type), before + 1) << "one request a click";
         if (c.kind >= 0) {
             const peers::MessageSeen last = LastSeen(c.type);

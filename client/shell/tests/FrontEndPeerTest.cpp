@@ -16,6 +16,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/InternalRecords.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GamePeerSupport.h"
 #include "client/ui/Button.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
@@ -144,8 +145,8 @@ TEST_F(FrontEndPeerTest, TypedPasswordLogsOnNegotiatesUpdatesAndRunsTheWholeCycl
     EXPECT_FALSE(Title().IsVisible());  // the toolbar offers the disconnect in the game
     DisconnectWithToolbar();
     ASSERT_TRUE(StepUntilState(kStateQuit));
-    StepFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(Title().GetActionButton()->IsVisible());  // the close has finished
+    // The close has finished once the button offers the way back.
+    EXPECT_TRUE(StepUntil([this] { return Title().GetActionButton()->IsVisible(); }));
     EXPECT_TRUE(peer_->WaitUntil([](const auto& seen) { return seen.back().closed; }));
     PressAction();
     ASSERT_TRUE(StepUntilState(kStateLogon));
@@ -214,9 +215,11 @@ TEST_F(FrontEndPeerTest, SilentServerKeepsTheNegotiationWaitingAndAResendIsLimit
     AutoLogon();
     MakeFrontEndApplication();
     ASSERT_TRUE(StepUntilState(kStateNegotiate));
-    StepFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(Session().CurrentState(), kStateNegotiate);
+    // The request was seen, and whatever the peer sent has been handled.
     ASSERT_TRUE(peer_->WaitForMessages(1));
+    ASSERT_TRUE(peertest::PingThrough(*peer_));
+    Step();
+    EXPECT_EQ(Session().CurrentState(), kStateNegotiate);
     for (int resend = 0; resend < client::frontend::kConnectResends; ++resend) {
         application->Network()->queue().PostInternal(client::SendFailedMsg::kType, 0x3015);
         Step();
@@ -241,9 +244,9 @@ TEST_F(FrontEndPeerTest, ChatDuringTheNegotiationBecomesNotices) {
     ASSERT_TRUE(peer_->WaitForMessages(1));
     peer_->SendMessage(peers::ChatMessage("Herald", "Welcome back"));
     peer_->SendMessage(peers::WideChatMessage(u"Herald", u"Wide welcome"));
-    StepFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(HasNotice("Herald: Welcome back"));
-    EXPECT_TRUE(HasNotice("Herald: Wide welcome"));
+    EXPECT_TRUE(StepUntil([this] {
+        return HasNotice("Herald: Welcome back") && HasNotice("Herald: Wide welcome");
+    })) << testing::PrintToString(Notices());
 }
 
 TEST_F(FrontEndPeerTest, LostConnectionInEachState) {
@@ -255,9 +258,8 @@ TEST_F(FrontEndPeerTest, LostConnectionInEachState) {
         AutoLogon();
         MakeFrontEndApplication();
         ASSERT_TRUE(StepUntilState(kStateConnecting));
-        StepFor(std::chrono::milliseconds(500));
+        EXPECT_TRUE(StepUntil([this] { return Title().GetModes().failure; }));
         EXPECT_EQ(Session().CurrentState(), kStateConnecting);
-        EXPECT_TRUE(Title().GetModes().failure);
         EXPECT_EQ(helpPages.size(), 1u);
         PressAction();
         ASSERT_TRUE(StepUntilState(kStateLogon));
@@ -288,7 +290,7 @@ TEST_F(FrontEndPeerTest, LostConnectionInEachState) {
         peer_->SendMessage(peers::WideChatMessage(u"Herald", u"Late"));
         peer_->Drop();
         ASSERT_TRUE(StepUntilState(kStateQuit));
-        StepFor(std::chrono::milliseconds(200));
+        ASSERT_TRUE(StepUntil([this] { return Title().GetActionButton()->IsVisible(); }));
         PressAction();
         ASSERT_TRUE(StepUntilState(kStateLogon));
     }

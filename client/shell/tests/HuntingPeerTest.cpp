@@ -20,6 +20,7 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GamePeerSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
@@ -205,7 +206,9 @@ TEST_F(HuntingPeerTest, AFailedOrMissingAnswerLeavesTheModeInItsErrorState) {
     // give-up after thirty seconds of frames is ManagerTest's: 1,500 frames of
     // a whole session are too slow for a loaded machine.
     EnterHunting(HuntingFault::Silence);
-    StepFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(peertest::SeenOfType(*peer_, peers::msg::kHuntingStart, 1));
+    ASSERT_TRUE(peertest::PingThrough(*peer_));
+    Step();
     EXPECT_TRUE(StateIs(ARManager::kNegotiating));
     EXPECT_NE(SeenTypes().find("30b0"), std::string::npos) << SeenTypes();
 }
@@ -229,11 +232,13 @@ TEST_F(HuntingPeerTest, BadRecordsAreDroppedAndLoggedAndTheModeGoesOnWithoutThem
         if (c.runs) {
             ASSERT_TRUE(
                 StepUntil([&] { return StateIs(ARManager::kRunning) && Manager()->ParentPackage(); }));
-            StepFor(std::chrono::milliseconds(100));
+            ASSERT_TRUE(peertest::PingThrough(*peer_));
+            Step();
             EXPECT_EQ(Manager()->ChildCount(), 0) << "the rifle's package is not kept";
             EXPECT_NE(Manager()->PlayerPackage(), nullptr);
         } else {
-            StepFor(std::chrono::milliseconds(200));
+            ASSERT_TRUE(peertest::PingThrough(*peer_));
+            Step();
             EXPECT_TRUE(StateIs(ARManager::kNegotiating)) << static_cast<int>(c.fault);
             EXPECT_TRUE(Manager()->GetOwnAgent().IsNone());
         }
@@ -257,8 +262,7 @@ TEST_F(HuntingPeerTest, PlayerListsOverThirtyTwoOrPastTheirRecordShowNothing) {
 TEST_F(HuntingPeerTest, AnEarlyCloseEndsTheSessionAndTheMode) {
     EnterHunting(HuntingFault::EarlyClose);
     ASSERT_TRUE(StepUntil([&] { return Session().CurrentState() == client::kStateQuit; }));
-    StepFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(Manager(), nullptr);
+    EXPECT_TRUE(StepUntil([&] { return Manager() == nullptr; }));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GamePeerSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/TextField.h"
@@ -121,7 +122,10 @@ TEST_F(IslandPopupPeerTest, AShortSurveyLineIsDroppedAndTheAmountsStayUnknown) {
     world_->SetFault(peers::WorldFault::Short);
     Survey();
     ASSERT_TRUE(StepUntil([&] { return CommandsSeen() == 1; }));
-    StepFor(std::chrono::milliseconds(300));
+    // The short line that answered the command is handled.
+    ASSERT_TRUE(peertest::SeenOfType(*peer_, kAgentCommand, 1));
+    ASSERT_TRUE(peertest::PingThrough(*peer_));
+    Step();
     EXPECT_EQ(Popup().ResourceValue(0).GetText(), "?");
     float wood = 0.0f;
     EXPECT_FALSE(Session().Theatre()->GetIsland(kHomeReach)->GetResource(0, wood));

@@ -81,9 +81,12 @@ protected:
         ASSERT_TRUE(StepUntilState(kStateRun));
         // The lists asked for on entering have come back.
         ASSERT_TRUE(StepUntil([this] { return Session().Theatre() != nullptr; }));
-        // The welcome lines come with the first status record: clear only after it.
+        // The welcome lines come with the first status record, and the four
+        // lists asked for on entering go last: clear only once all is handled.
         ASSERT_TRUE(StepUntil([this] { return Session().Status().setupReceived; }));
-        StepFor(std::chrono::milliseconds(200));
+        ASSERT_TRUE(peertest::SeenOfType(*peer_, peers::msg::kListRequest, 4));
+        ASSERT_TRUE(peertest::PingThrough(*peer_));
+        Step();
         watch.console.clear();
         log.Take();
     }
@@ -218,7 +221,8 @@ TEST_F(SessionPeerTest, FaultyAnswersAreDroppedWithALogCode) {
                 break;
         }
         ASSERT_TRUE(StepUntil([&] { return log.CountOf(c.code) > 0; }));
-        StepFor(std::chrono::milliseconds(100));
+        ASSERT_TRUE(peertest::PingThrough(*peer_));
+        Step();
         // Nothing changed: the request still waits for its answer.
         EXPECT_TRUE(watch.console.empty()) << testing::PrintToString(watch.console);
         application.reset();
@@ -229,7 +233,9 @@ TEST_F(SessionPeerTest, FaultyAnswersAreDroppedWithALogCode) {
 TEST_F(SessionPeerTest, SilenceLeavesTheRequestPendingAndAnEarlyCloseQuits) {
     Run({}, {{0x302B, SessionFault::Silence}, {0x3020, SessionFault::EarlyClose}});
     EXPECT_TRUE(Session().Lists().RequestNextMessage());
-    StepFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(peertest::SeenOfType(*peer_, peers::msg::kFetchMessage, 1));
+    ASSERT_TRUE(peertest::PingThrough(*peer_));
+    Step();
     EXPECT_TRUE(Session().Lists().Pending().nextMessagePending);
     EXPECT_FALSE(Session().Lists().RequestNextMessage());
     EXPECT_TRUE(Session().Views().ChangeView(client::kViewEmpire, 0));

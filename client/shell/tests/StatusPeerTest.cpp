@@ -16,6 +16,7 @@
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
+#include "client/shell/tests/GamePeerSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/windows/views/CombatManager.h"
@@ -224,7 +225,10 @@ TEST_F(StatusPeerTest, ASilentOrShortAnswerLeavesTheSessionWaiting) {
     for (const StatusAnswer answer : {StatusAnswer::Silence, StatusAnswer::Short}) {
         statusAnswer = answer;
         EnterRun();
-        StepFor(std::chrono::milliseconds(400));
+        // The entering's status request was answered as told, and the answer handled.
+        ASSERT_TRUE(peertest::SeenOfType(*peer_, peers::msg::kStatusRequest, 1));
+        ASSERT_TRUE(peertest::PingThrough(*peer_));
+        Step();
         EXPECT_EQ(Session().CurrentState(), kStateRun);
         EXPECT_FALSE(Session().Status().scoreBlockReceived);
         EXPECT_EQ(Session().Status().serverValues[0], -1);

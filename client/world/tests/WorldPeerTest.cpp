@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "client/shell/NetworkClient.h"
 #include "client/shell/NetworkLink.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using client::Agent;
 using client::AgentId;
 
@@ -156,8 +154,12 @@ TEST_F(WorldPeerTest, RequestsArriveByteExactOncePerPendingState) {
     person->GetName();
     // The profile was asked for when the object was made; asking again sends nothing.
     EXPECT_TRUE(person->EnsureAppearanceProfile());
-    ASSERT_TRUE(peer_.WaitForMessages(3));
-    std::this_thread::sleep_for(50ms);
+    // Anything more would reach the peer before a marker sent after it.
+    const std::uint8_t marker[8] = {0x0B, 0x30, 8, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(network_->Send(marker, false));
+    ASSERT_TRUE(peer_.WaitUntil([](const std::vector<peers::ConnectionSeen>& seen) {
+        return !seen.empty() && !seen.back().messages.empty() && seen.back().messages.back().type == 0x300B;
+    }));
 
     const auto players = SeenOfType(peers::msg::kPlayerNameRequest);
     ASSERT_EQ(players.size(), 1u);

@@ -460,7 +460,6 @@ void GameServerPeer::HandleFrame(const std::shared_ptr<Connection>& connection, 
             if (responder) {
                 answer = responder(message);
             }
-            Record(id, [&](ConnectionSeen& seen) { seen.messages.push_back(std::move(message)); });
             Bytes out;
             for (const Bytes& reply : answer.messages) {
                 const Bytes frame = Frame(kind::kMessage, reply);
@@ -469,6 +468,8 @@ void GameServerPeer::HandleFrame(const std::shared_ptr<Connection>& connection, 
             if (!out.empty()) {
                 WriteAll(*connection, out);
             }
+            // Seen once answered: whoever waits for the message finds its answer already on its way.
+            Record(id, [&](ConnectionSeen& seen) { seen.messages.push_back(std::move(message)); });
             if (answer.drop) {
                 CloseConnection(connection);
             }

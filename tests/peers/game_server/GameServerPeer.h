@@ -106,7 +106,7 @@ public:
     std::vector<ConnectionSeen> Connections() const;
     bool WaitUntil(const Condition& condition,
                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
-    // The newest connection has sent at least `count` game messages.
+    // The newest connection has sent at least `count` game messages, each answered.
     bool WaitForMessages(std::size_t count,
                          std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
 
