@@ -716,22 +716,29 @@ TEST_F(EighthHousePeerTest, ThePlayerReadsTheNoticeboardAndPostsOnIt) {
     }
 }
 
-TEST_F(EighthHousePeerTest, BadNoticeboardListsAreDroppedAndLogged) {
+// A list that goes wrong at a post shows the posts before it and its result
+// (0: the post controls), and is logged.
+TEST_F(EighthHousePeerTest, BadNoticeboardListsShowTheirGoodPostsAndAreLogged) {
     const struct {
         peers::BoardFault fault;
-        std::uint32_t code;
-    } cases[] = {{peers::BoardFault::OverCount, client::kLogBadRunField},
-                 {peers::BoardFault::PostPastRecord, client::kLogBadRunField},
-                 {peers::BoardFault::Short, client::kLogBadRunField}};
+        std::vector<std::u16string> posts;
+    } cases[] = {{peers::BoardFault::OverCount, {u"Timber wanted", u"Beware the reefs"}},
+                 {peers::BoardFault::PostPastRecord, {u"Timber wanted"}},
+                 {peers::BoardFault::Short, {u"Timber wanted"}}};
     for (const auto& c : cases) {
         boardFault_ = c.fault;
         EnterHouse(HouseFault::None);
         ASSERT_TRUE(StepUntil([&] {
             const auto codes = log.TakeCodes();
-            return std::find(codes.begin(), codes.end(), c.code) != codes.end();
+            return std::find(codes.begin(), codes.end(), client::kLogBadRunField) != codes.end();
         })) << static_cast<int>(c.fault);
-        EXPECT_TRUE(Board().Posts().empty());
-        EXPECT_EQ(Board().GetComposeBar().GetCaption().GetText(), "Please wait...");
+        ASSERT_TRUE(StepUntil([&] { return Board().Posts().size() == c.posts.size(); }))
+            << static_cast<int>(c.fault);
+        for (std::size_t i = 0; i < c.posts.size(); ++i) {
+            EXPECT_EQ(Board().Posts()[i]->GetText().GetText(), c.posts[i]) << static_cast<int>(c.fault);
+        }
+        EXPECT_TRUE(Board().GetPostButton().IsVisible()) << static_cast<int>(c.fault);
+        EXPECT_EQ(Board().NewestPostSerial(), 0u) << "the cut list's serial is not taken";
         TearDown();
     }
 }
