@@ -479,7 +479,8 @@ def arrow(c, x0, cy, length, colour, rightwards=True):
 def action_strips(c):
     """The Perform Action rows' strips, 178 x 20, over the foot of the offer
     line they share its background with (covering its price icons): what each
-    action does, in pictures. Exchange (0, 173), transfer (0, 151), gift (0, 129)."""
+    action does, in pictures. Gift (0, 173), transfer (0, 151), water
+    exchanged for moss (0, 129)."""
     fill = (44, 76, 112, 255)
     rim = (120, 170, 210, 255)
     moss = (70, 200, 120, 255)
@@ -488,12 +489,14 @@ def action_strips(c):
     gold = (250, 222, 130, 255)
     for y in (129, 151, 173):
         c.rounded(0, y, 178, y + 20, fill, rim, 4, open_sides="t")
-    # Exchange: moss and water, each way.
+    # Gift: both resources to the Eighth House.
     cy = 173 + 9
     c.disc(14, cy, 6, moss)
-    arrow(c, 26, cy - 3, 22, ink)
-    arrow(c, 26, cy + 4, 22, ink, rightwards=False)
-    c.disc(60, cy, 6, water)
+    c.disc(30, cy, 6, water)
+    arrow(c, 42, cy, 22, ink)
+    c.triangle(69, cy - 7, 15, True, gold)
+    c.fill(71, cy + 1, 82, cy + 8, gold)
+    c.fill(75, cy + 3, 78, cy + 8, fill)
     # Transfer: both resources to another player.
     cy = 151 + 9
     c.disc(14, cy, 6, moss)
@@ -501,13 +504,11 @@ def action_strips(c):
     arrow(c, 42, cy, 22, ink)
     c.disc(76, cy - 4, 3.5, ink)
     c.rounded(70, cy, 83, cy + 8, ink, ink, 3)
-    # Gift: water to the Eighth House.
+    # Exchange: water in, crystal moss out.
     cy = 129 + 9
     c.disc(14, cy, 6, water)
     arrow(c, 26, cy, 22, ink)
-    c.triangle(53, cy - 7, 15, True, gold)
-    c.fill(55, cy + 1, 66, cy + 8, gold)
-    c.fill(59, cy + 3, 62, cy + 8, fill)
+    c.disc(60, cy, 6, moss)
 
 
 def ship_gauges(c):

@@ -186,6 +186,10 @@ void NoticeboardPage::OnMessageList(const NoticeboardListReplyMsg& list) {
         posts_.push_back(std::move(post));
     }
     LayoutPosts();
+    if (list.cut) {
+        // The posts before the bad one stay; the list's serial is not trusted.
+        return;
+    }
     listReceived_ = true;
     newestPostSerial_ = list.newestSerial;
     GetOwner().UpdateNoticeboardIndicator(static_cast<std::int32_t>(newestPostSerial_));

@@ -51,14 +51,13 @@ std::optional<NoticeboardListReplyMsg> NoticeboardListReplyMsg::Read(std::span<c
     if (!in.ok() || type != kType) {
         return std::nullopt;
     }
-    // Every post takes at least its head: a count beyond that cannot be whole.
-    if (count > 0 && static_cast<std::size_t>(count) > in.remaining() / NoticeboardPostRecord::kHeadSize) {
-        return std::nullopt;
-    }
+    // Every post takes at least its head, so the record's length bounds the
+    // posts read whatever the count claims.
     for (std::int32_t i = 0; i < count; ++i) {
         std::optional<NoticeboardPostRecord> post = ReadPost(in);
         if (!post) {
-            return std::nullopt;
+            out.cut = true;
+            break;
         }
         out.posts.push_back(std::move(*post));
     }

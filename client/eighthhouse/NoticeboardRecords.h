@@ -40,10 +40,12 @@ struct NoticeboardListReplyMsg {
     std::uint32_t result = 0;
     std::uint32_t newestSerial = 0;
     std::vector<NoticeboardPostRecord> posts;
+    // A post that is not whole inside the record, or a text of 128 units or
+    // more, ended the list early: `posts` holds those before it.
+    bool cut = false;
 
-    // Nothing for another type, a post that is not whole inside the record
-    // or a text of 128 units or more: the posts shown stay as they are. A
-    // negative count is no posts.
+    // Nothing for another type or a record without the count. The posts are
+    // read in order up to the first bad one; a negative count is no posts.
     static std::optional<NoticeboardListReplyMsg> Read(std::span<const std::uint8_t> message);
 };
 

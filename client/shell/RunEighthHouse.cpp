@@ -68,6 +68,12 @@ bool RunState::OnRoomError(const RoomErrorMsg& error) {
 }
 
 bool RunState::OnNoticeboardList(const NoticeboardListReplyMsg& list) {
+    if (list.cut) {
+        // Shown up to the bad post.
+        core::ClientMessageLog::Log(core::TheLog(), kLogBadRunField, NoticeboardListReplyMsg::kType,
+                                    "noticeboard list cut after %u posts",
+                                    static_cast<unsigned>(list.posts.size()));
+    }
     if (EighthHouseWindow* window = HouseWindow(Session())) {
         window->OnNoticeboardList(list);
     }

@@ -56,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             end += client::NoticeboardPostRecord::kHeadSize + 2 * post.text.size();
         }
         fuzz::Check(end <= record.size(), "noticeboard posts past the record's end");
+        // Read whole, it holds every post it announced; cut, fewer.
+        const std::uint8_t* at = record.bytes().data() + 32;
+        const auto count = static_cast<std::int32_t>(at[0] | (at[1] << 8) | (at[2] << 16) |
+                                                     (static_cast<std::uint32_t>(at[3]) << 24));
+        const std::size_t announced = count > 0 ? static_cast<std::size_t>(count) : 0;
+        fuzz::Check(list->cut ? list->posts.size() < announced : list->posts.size() == announced,
+                    "a noticeboard list's posts and its count disagree");
     }
     if (const auto quote = client::MarketQuoteMsg::Read(record.bytes())) {
         fuzz::Check(quote->resource >= 0 && quote->resource < client::kMarketResources,

@@ -162,6 +162,22 @@ TEST_F(NoticeboardPageTest, AListShowsItsPostsInTheirColoursAndTellsTheWindow) {
     EXPECT_EQ(theatre->Database()->LastNoticeboardSerial(), 44);
 }
 
+// A list that ends in a bad post shows the posts before it and its result,
+// and leaves the newest serial and the window's count as they were.
+TEST_F(NoticeboardPageTest, ACutListShowsItsGoodPostsAndResultButNotItsSerial) {
+    window.Open();
+    Page().OnMessageList(List({Post(12, 1, 0, u"older")}, 0, 41));
+    NoticeboardListReplyMsg cut = List({Post(12, 1, 0, u"Hello"), Post(30, 2, 0, u"")}, 2, 50);
+    cut.cut = true;
+    Page().OnMessageList(cut);
+    ASSERT_EQ(Page().Posts().size(), 2u);
+    EXPECT_EQ(Page().Posts()[0]->GetText().GetText(), u"Hello");
+    EXPECT_EQ(Bar(), NoticeboardPage::ReasonText(2));
+    EXPECT_FALSE(ControlsShown());
+    EXPECT_EQ(Page().NewestPostSerial(), 41u);
+    EXPECT_EQ(window.NoticeCount(), 41);
+}
+
 TEST_F(NoticeboardPageTest, ShowingThePageBeforeAnyListKeepsTheSerialSeen) {
     theatre->Database()->SetLastNoticeboardSerial(30);
     Select(kPageNoticeboard);

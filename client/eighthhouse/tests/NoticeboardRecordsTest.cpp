@@ -1,5 +1,5 @@
-// The noticeboard's records: the list read only while its posts lie whole
-// inside it, the result codes, and the two requests byte for byte.
+// The noticeboard's records: the list read post by post up to the first that
+// is not whole inside it, the result codes, and the two requests byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,35 +68,56 @@ TEST(NoticeboardRecordsTest, AListGivesItsPostsInOrder) {
     EXPECT_TRUE(list->posts[2].text.empty());
 }
 
-TEST(NoticeboardRecordsTest, PostsNotWholeInsideTheListDropIt) {
+TEST(NoticeboardRecordsTest, AListIsReadUpToItsFirstBadPost) {
     const std::u16string longest(127, u'x');
+    const std::u16string tooLong(128, u'x');
     const std::vector<std::uint8_t> empty = List({});
+    std::vector<std::uint8_t> headCut = List({{12, 1, 5, u"hi"}, {12, 1, 5, u""}});
+    headCut.pop_back();
+    std::vector<std::uint8_t> otherType = List({{12, 1, 5, u"hi"}});
+    otherType[0] = 0xAA;
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
         bool read;
-        std::size_t posts;
+        std::vector<std::u16string> posts;
+        bool cut;
     } cases[] = {
-        {"no posts", List({}), true, 0},
-        {"a negative count is none", List({{12, 1, 5, u"hi"}}, -3), true, 0},
-        {"127 units", List({{12, 1, 5, longest}}), true, 1},
-        {"128 units", List({{12, 1, 5, std::u16string(128, u'x')}}), false, 0},
-        {"a count past the record", List({{12, 1, 5, u"hi"}}, 2), false, 0},
-        {"a huge count", List({{12, 1, 5, u"hi"}}, 0x7FFFFFFF), false, 0},
-        {"a text past the record", List({{12, 1, 5, u"hi", 40}}), false, 0},
-        {"the header only", std::vector<std::uint8_t>(empty.begin(), empty.begin() + 35), false, 0},
+        {"no posts", List({}), true, {}, false},
+        {"a negative count is none", List({{12, 1, 5, u"hi"}}, -3), true, {}, false},
+        {"127 units", List({{12, 1, 5, longest}}), true, {longest}, false},
+        {"a text of 128 after two good posts",
+         List({{12, 1, 5, u"Hello"}, {30, 2, 6, u""}, {12, 1, 5, tooLong}}, 3, 0),
+         true,
+         {u"Hello", u""},
+         true},
+        {"128 units first", List({{12, 1, 5, tooLong}, {12, 1, 5, u"after"}}), true, {}, true},
+        {"a count past the record", List({{12, 1, 5, u"hi"}}, 2), true, {u"hi"}, true},
+        {"a huge count", List({{12, 1, 5, u"hi"}}, 0x7FFFFFFF), true, {u"hi"}, true},
+        {"a text past the record", List({{12, 1, 5, u"ok"}, {12, 1, 5, u"hi", 40}}), true, {u"ok"}, true},
+        {"a head past the record", headCut, true, {u"hi"}, true},
+        {"the header only", std::vector<std::uint8_t>(empty.begin(), empty.begin() + 35), false, {}, false},
+        {"another type", otherType, false, {}, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const auto list = NoticeboardListReplyMsg::Read(c.bytes);
-        EXPECT_EQ(list.has_value(), c.read) << c.what;
-        if (list) {
-            EXPECT_EQ(list->posts.size(), c.posts) << c.what;
+        ASSERT_EQ(list.has_value(), c.read);
+        if (!list) {
+            continue;
         }
+        std::vector<std::u16string> texts;
+        for (const NoticeboardPostRecord& post : list->posts) {
+            texts.push_back(post.text);
+        }
+        EXPECT_EQ(texts, c.posts);
+        EXPECT_EQ(list->cut, c.cut);
     }
-    // A post cut inside its head.
-    std::vector<std::uint8_t> cut = List({{12, 1, 5, u""}});
-    cut.pop_back();
-    EXPECT_FALSE(NoticeboardListReplyMsg::Read(cut)) << "a head past the record";
+    // The result and the serial are read whatever the posts hold.
+    const auto cut = NoticeboardListReplyMsg::Read(List({{12, 1, 5, tooLong}}, -2, 3, 90));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->result, 3u);
+    EXPECT_EQ(cut->newestSerial, 90u);
 }
 
 TEST(NoticeboardRecordsTest, ResultsAndChangesAreReadFromEitherType) {

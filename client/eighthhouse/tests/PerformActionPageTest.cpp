@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,79 @@ TEST_F(PerformActionTest, EachActionSendsItsOrderWithItsValues) {
     EXPECT_EQ(LastOrder(),
               (std::vector<std::uint32_t>{47, FloatBits(4.0f), FloatBits(0.0f), FloatBits(30.0f)}));
     EXPECT_TRUE(window.OrderPending());
+}
+
+// The words of each action say what its order does: 30 exchanges the water
+// for crystal moss, 47 sends moss and water to another player, 48 gives them
+// to the House. A row's caption, tool tip and button each say its own action,
+// and none of its texts names another action's.
+TEST_F(PerformActionTest, EachActionsTextsNameWhatItsOrderDoes) {
+    const struct {
+        std::int32_t kind;
+        std::uint32_t order;
+        std::vector<std::string> words;  // lower case; one of them names the action
+    } actions[] = {
+        {2, 30, {"exchange"}},
+        {1, 47, {"transfer", "another player"}},
+        {0, 48, {"gift", "give"}},
+    };
+    const auto lower = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    const auto says = [](const std::string& text, const std::vector<std::string>& words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const std::string& word) { return text.find(word) != std::string::npos; });
+    };
+    SetAmounts(80.0f, 50.0f);
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.order);
+        Page().Reset();
+        Choose(action.kind);
+        if (action.kind == 1) {
+            ChoosePlayer(12);
+        }
+        if (action.kind != 2) {
+            Page().GetSecondAmountBar().SetAmount(2.0f);
+        }
+        Page().Update();
+        ASSERT_TRUE(Page().GetPerformPanel().IsVisible());
+        Page().OnButtonClicked(&Page().GetPerformPanel().GetCaptionButton());
+        ASSERT_FALSE(LastOrder().empty());
+        EXPECT_EQ(LastOrder()[0], action.order);
+        Reply();
+
+        const std::u16string& tip = Row(action.kind).GetSelectButton().GetToolTipText();
+        const std::string named[] = {lower(Row(action.kind).GetCaption()),
+                                     lower(std::string(tip.begin(), tip.end())),
+                                     lower(Page().GetPerformPanel().GetCaptionButton().GetCaptionText())};
+        for (const std::string& text : named) {
+            EXPECT_TRUE(says(text, action.words)) << text;
+        }
+        std::vector<std::string> all(std::begin(named), std::end(named));
+        for (std::int32_t line = 1; line <= 3; ++line) {
+            if (Page().GetLineText(line).IsVisible()) {
+                all.push_back(lower(Page().GetLineText(line).GetText()));
+            }
+        }
+        all.push_back(lower(Page().GetSummaryText().GetText()));
+        for (const auto& other : actions) {
+            if (other.order == action.order) {
+                continue;
+            }
+            for (const std::string& text : all) {
+                EXPECT_FALSE(says(text, other.words)) << text << " names order " << other.order;
+            }
+        }
+    }
+    // The exchange takes water and gives moss, in the summary's order.
+    Page().Reset();
+    Choose(2);
+    Page().Update();
+    const std::string summary = lower(Page().GetSummaryText().GetText());
+    EXPECT_LT(summary.find("water"), summary.find("moss")) << summary;
 }
 
 TEST_F(PerformActionTest, OpeningTheWindowCollapsesTheChosenAction) {

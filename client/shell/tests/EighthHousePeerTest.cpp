@@ -55,6 +55,7 @@
 #include "tests/peers/game_server/LocalRealm.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/NoticeboardScript.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 #include "tests/peers/game_server/WorldScript.h"
 
 namespace {
@@ -253,10 +254,10 @@ TEST_F(EighthHousePeerTest, TheGateLetsThePlayerInAndSellsANewspaperSection) {
     for (const auto& headline : paper.Headlines()) {
         EXPECT_NE(headline->HeadlineNumber(), bribed);
     }
-    // Water converts.
+    // Water converts at eight to one, less the House's tenth.
     ASSERT_TRUE(Window().OrderThroughGate(client::kOrderConvertWater, 0, 0, 0));
     ASSERT_TRUE(StepUntil([&] { return Window().FirstAmount() == 0.0f; }));
-    EXPECT_FLOAT_EQ(Window().SecondAmount(), 4.0f - 0.625f + 5.0f);
+    EXPECT_FLOAT_EQ(Window().SecondAmount(), 4.0f - 0.625f + 4.5f);
     for (const auto& entry : log.Take()) {
         EXPECT_NE(entry.first, client::kLogBadRunRecord);
         EXPECT_NE(entry.first, client::kLogBadRunField);
@@ -279,6 +280,7 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
         float secondAfter;
         // What the server then tells in the chat window; empty for none.
         std::string report = {};
+        float firstAfter = 40.0f;
     } cases[] = {
         {"intelligence about a player",
          [&] {
@@ -304,7 +306,7 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
          29,
          {FloatBits(0.0f), FloatBits(0.0f), FloatBits(0.0f)},
          40.0f},
-        {"the third action",
+        {"a gift: the moss and water given leave the amounts",
          [&] {
              ChooseAction(0);
              action.GetSecondAmountBar().SetAmount(3.0f);
@@ -313,8 +315,10 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
          },
          48,
          {FloatBits(3.0f), FloatBits(16.0f), FloatBits(0.0f)},
-         39.0f},
-        {"the second action",
+         37.0f,
+         {},
+         24.0f},
+        {"a transfer: the moss sent leaves the amounts",
          [&] {
              ChooseAction(1);
              ChoosePlayer(action.GetPlayerSelector(), 12);
@@ -323,15 +327,19 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
          },
          47,
          {FloatBits(4.0f), FloatBits(0.0f), FloatBits(12.0f)},
-         38.0f},
-        {"water",
+         33.0f,
+         {},
+         24.0f},
+        {"the exchange: all the water for an eighth of it in moss, less a tenth",
          [&] {
              ChooseAction(2);
              action.OnButtonClicked(&action.GetPerformPanel().GetIconButton());
          },
          30,
          {0, 0, 0},
-         43.0f},
+         33.0f + 24.0f * 0.125f * 0.9f,
+         {},
+         0.0f},
     };
     log.Take();
     for (const auto& c : cases) {
@@ -343,6 +351,7 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
         EXPECT_EQ(house_->Orders().back(), c.order) << c.what;
         EXPECT_EQ(house_->OrderValues().back(), c.values) << c.what;
         ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == c.secondAfter; })) << c.what;
+        EXPECT_FLOAT_EQ(Window().FirstAmount(), c.firstAfter) << c.what;
         EXPECT_EQ(action.GetStatusLine().GetText().GetText(), client::UiText(502)) << c.what;
         if (!c.report.empty()) {
             const auto told = [&] {
@@ -444,12 +453,9 @@ TEST_F(EighthHousePeerTest, ThePlayerJoinsARoomAndTalksWithItsOtherMember) {
     Rooms().OnEnter(&Rooms().GetEntry());
     ASSERT_TRUE(StepUntil([&] { return Rooms().Rows()[11]->GetClosedIcon().IsVisible(); }));
     EXPECT_EQ(Session().RequestViewChange(client::kViewEighthHouse, 15), true);
+    const std::string closed = client::GameSession::ErrorText(peers::refusal::kRoomClosed);
     ASSERT_TRUE(StepUntil([&] {
-        return HasLine(u"Chat room returned error '" +
-                       std::u16string(client::GameSession::ErrorText(7),
-                                      client::GameSession::ErrorText(7) +
-                                          std::char_traits<char>::length(client::GameSession::ErrorText(7))) +
-                       u"'");
+        return HasLine(u"Chat room returned error '" + std::u16string(closed.begin(), closed.end()) + u"'");
     }));
     EXPECT_EQ(Rooms().CurrentRoom(), 11);
     // Leaving.
@@ -549,16 +555,17 @@ TEST_F(EighthHousePeerTest, TheGateSentWithTheViewOpensTheGateServices) {
     EXPECT_EQ(Window().GetGateNameButton().GetCaptionText(), client::UiText(519) + "-60");
 }
 
+// The refusal reads its reason from the client's table, not "Unknown Error".
 TEST_F(EighthHousePeerTest, ARefusedOrderSaysWhyAndChangesNoAmount) {
     EnterHouse(HouseFault::None, 4.0f, 0.5f);
     ASSERT_TRUE(StepUntil([&] { return Window().SecondAmount() == 0.5f; }));
-    auto& action = PageOf<client::PerformActionPage>(client::kPagePerformAction);
-    ChooseAction(0);
-    action.GetSecondAmountBar().SetAmount(0.5f);
-    action.OnButtonClicked(&action.GetPerformPanel().GetIconButton());
+    auto& intelligence = PageOf<client::IntelligencePage>(client::kPageIntelligence);
+    ASSERT_TRUE(Window().OrderThroughGate(client::kOrderIntelligence, client::FloatBits(802.0f),
+                                          client::FloatBits(-1.0f), 0));
     ASSERT_TRUE(StepUntil([&] { return house_->Orders().size() == 1 && !Window().OrderPending(); }));
-    EXPECT_EQ(action.GetStatusLine().GetText().GetText(),
-              "Failed: " + std::string(client::GameSession::ErrorText(5)) + ".");
+    const std::string reason = client::GameSession::ErrorText(peers::refusal::kNotEnough);
+    EXPECT_NE(reason, "Unknown Error");
+    EXPECT_EQ(intelligence.GetStatusLine().GetText().GetText(), "Failed: " + reason + ".");
     EXPECT_FLOAT_EQ(Window().SecondAmount(), 0.5f);
     EXPECT_FLOAT_EQ(Window().FirstAmount(), 4.0f);
 }
@@ -608,7 +615,7 @@ TEST_F(EighthHousePeerTest, ACatalogueObjectBoughtWithEitherPaymentAppearsByTheG
                                           client::FloatBits(1.0f)));
     ASSERT_TRUE(StepUntil([&] { return !Window().OrderPending(); }));
     EXPECT_EQ(page.GetStatusLine().GetText().GetText(),
-              "Failed: " + std::string(client::GameSession::ErrorText(5)) + ".");
+              "Failed: " + std::string(client::GameSession::ErrorText(peers::refusal::kNotEnough)) + ".");
     EXPECT_EQ(house_->Bought().size(), 2u);
     for (const std::uint32_t code : log.TakeCodes()) {
         EXPECT_NE(code, client::kLogBadRunRecord);
@@ -716,22 +723,29 @@ TEST_F(EighthHousePeerTest, ThePlayerReadsTheNoticeboardAndPostsOnIt) {
     }
 }
 
-TEST_F(EighthHousePeerTest, BadNoticeboardListsAreDroppedAndLogged) {
+// A list that goes wrong at a post shows the posts before it and its result
+// (0: the post controls), and is logged.
+TEST_F(EighthHousePeerTest, BadNoticeboardListsShowTheirGoodPostsAndAreLogged) {
     const struct {
         peers::BoardFault fault;
-        std::uint32_t code;
-    } cases[] = {{peers::BoardFault::OverCount, client::kLogBadRunField},
-                 {peers::BoardFault::PostPastRecord, client::kLogBadRunField},
-                 {peers::BoardFault::Short, client::kLogBadRunField}};
+        std::vector<std::u16string> posts;
+    } cases[] = {{peers::BoardFault::OverCount, {u"Timber wanted", u"Beware the reefs"}},
+                 {peers::BoardFault::PostPastRecord, {u"Timber wanted"}},
+                 {peers::BoardFault::Short, {u"Timber wanted"}}};
     for (const auto& c : cases) {
         boardFault_ = c.fault;
         EnterHouse(HouseFault::None);
         ASSERT_TRUE(StepUntil([&] {
             const auto codes = log.TakeCodes();
-            return std::find(codes.begin(), codes.end(), c.code) != codes.end();
+            return std::find(codes.begin(), codes.end(), client::kLogBadRunField) != codes.end();
         })) << static_cast<int>(c.fault);
-        EXPECT_TRUE(Board().Posts().empty());
-        EXPECT_EQ(Board().GetComposeBar().GetCaption().GetText(), "Please wait...");
+        ASSERT_TRUE(StepUntil([&] { return Board().Posts().size() == c.posts.size(); }))
+            << static_cast<int>(c.fault);
+        for (std::size_t i = 0; i < c.posts.size(); ++i) {
+            EXPECT_EQ(Board().Posts()[i]->GetText().GetText(), c.posts[i]) << static_cast<int>(c.fault);
+        }
+        EXPECT_TRUE(Board().GetPostButton().IsVisible()) << static_cast<int>(c.fault);
+        EXPECT_EQ(Board().NewestPostSerial(), 0u) << "the cut list's serial is not taken";
         TearDown();
     }
 }

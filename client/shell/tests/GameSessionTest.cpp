@@ -10,6 +10,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/world/ClientTheatre.h"
 #include "core/SettingNames.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 
 namespace {
 
@@ -186,6 +187,18 @@ TEST_F(GameSessionTest, CodesBecomeTheirLanguageTexts) {
     EXPECT_STREQ(GameSession::ClientErrorText(-45), "The server did not answer in time.");
     EXPECT_STREQ(GameSession::LevelText(4), "very high");
     EXPECT_STREQ(GameSession::SizeText(750.0f), "huge");
+}
+
+// Every code the stand-in server refuses with is one the client has a text
+// for, and that text gives the reason rather than the number.
+TEST_F(GameSessionTest, EveryRefusalOfTheStandInServerReadsItsReason) {
+    for (const peers::refusal::Refusal& refusal : peers::refusal::kAll) {
+        SCOPED_TRACE(refusal.what);
+        EXPECT_NE(GameSession::ErrorTextId(refusal.code), -1);
+        const std::string text = GameSession::ErrorText(refusal.code);
+        EXPECT_NE(text, "Unknown Error");
+        EXPECT_EQ(text.find(std::to_string(refusal.code)), std::string::npos) << text;
+    }
 }
 
 TEST_F(GameSessionTest, ThePreparedChatRecordKeepsItsFlags) {

@@ -21,12 +21,14 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
+#include "client/world/MalClassTable.h"
 #include "client/world/MotionController.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/peers/game_server/OrderScript.h"
 #include "tests/peers/game_server/WorldScript.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ using client::PieManager;
 using peers::OrderFault;
 
 constexpr std::int32_t kOwn = 7;
-constexpr std::int32_t kRefusal = 5;
+constexpr std::int32_t kRefusal = peers::refusal::kNotNow;
 // Of the peer's small world: the player's runner, tug and hall, and islands.
 constexpr AgentId kRunner{1, 11};
 constexpr AgentId kTug{1, 19};
@@ -300,6 +302,25 @@ TEST(PieOrderWorldTest, EveryOwnShipThatHoldsCargoOffersTheTransfer) {
             << o.name << " (class " << int{o.fields.classId} << ")";
     }
     EXPECT_GE(ships, 2);  // one to give, one to take
+}
+
+// Every own ship of the small world is of a class the shipped class file
+// names, with a menu of orders: none reads "Unknown object" with no menu.
+TEST(PieOrderWorldTest, EveryOwnShipIsOfANamedClassWithOrders) {
+    constexpr std::uint32_t kMobile = 0x1;
+    client::MalClassTable classes;
+    ASSERT_TRUE(classes.Load("client.MAL", (testsupport::SourceDir() / "assets").string()));
+    std::int32_t ships = 0;
+    for (const peers::WorldObject& o : peers::WorldScript::SmallWorld(kOwn).objects) {
+        if (o.fields.owner != kOwn || (o.fields.flags & kMobile) == 0) {
+            continue;
+        }
+        ++ships;
+        EXPECT_FALSE(classes.IsUnused(o.fields.classId))
+            << o.name << " (class " << int{o.fields.classId} << ")";
+        EXPECT_FALSE(PieManager::EntriesOfClass(o.fields.classId).empty()) << o.name;
+    }
+    EXPECT_GE(ships, 3);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ peers::BuildQueueScript::Settings Builds(ValuesFault fault) {
     peers::BuildQueueScript::Settings builds;
     builds.ownPlayer = kOwn;
     builds.fault = fault;
-    builds.buildTime = 1h;
+    builds.buildSeconds = {{51, 3600}, {57, 3600}};
     peers::BuildQueueScript::Builder yard;
     yard.slot = kYard.id;
     yard.squareX = 1;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tests/peers/game_server/OrderScript.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 
 namespace peers {
 namespace {
@@ -20,6 +21,20 @@ constexpr std::size_t kPlaces = 12;
 constexpr std::size_t kShortPlaces = 4;
 constexpr std::uint32_t kListed = 0x2;
 constexpr std::int32_t kWindmill = 50;
+
+// The builders' option list: the upgrades and the classes they are offered
+// with, and the class offered at a reduced time.
+struct Upgrade {
+    std::int32_t code;
+    std::int32_t offeredWith;
+};
+constexpr Upgrade kUpgrades[] = {{252, 128}, {253, 95}, {254, 92}, {255, 59}};
+constexpr std::int32_t kReducedClass = 29;
+constexpr std::int32_t kReducedDivisor = 3;
+
+std::int32_t SpeedFactor(std::int32_t gameSpeed) {
+    return gameSpeed >= 1 && gameSpeed <= 3 ? 1 << gameSpeed : 1;
+}
 
 float AsFloat(std::uint32_t word) {
     return std::bit_cast<float>(word);
@@ -190,12 +205,27 @@ BuildQueueScript::Ship* BuildQueueScript::FindShip(std::int32_t rev, std::int32_
     return nullptr;
 }
 
+std::chrono::seconds BuildQueueScript::BuildTime(std::int32_t item) const {
+    std::int32_t classId = item;
+    for (const Upgrade& upgrade : kUpgrades) {
+        if (upgrade.code == item) {
+            classId = upgrade.offeredWith;
+        }
+    }
+    const auto found = settings_.buildSeconds.find(classId);
+    std::int32_t seconds = found == settings_.buildSeconds.end() ? 0 : std::max(found->second, 0);
+    if (item == kReducedClass) {
+        seconds /= kReducedDivisor;
+    }
+    return std::chrono::seconds(seconds / SpeedFactor(settings_.gameSpeed));
+}
+
 void BuildQueueScript::StartNext(Builder& builder, Clock::time_point now) {
     const auto index = static_cast<std::size_t>(&builder - settings_.builders.data());
     if (builder.items.empty()) {
         readyAt_[index].reset();
     } else if (!readyAt_[index]) {
-        readyAt_[index] = now + settings_.buildTime / std::max(settings_.speedFactor, 1);
+        readyAt_[index] = now + BuildTime(builder.items.front());
     }
 }
 
@@ -213,21 +243,24 @@ std::optional<ScriptAnswer> BuildQueueScript::Answer(const MessageSeen& message,
         (command->command == kBuild || command->command == kQueueEdit || command->command == kClear)) {
         const std::size_t places = builder->shortQueue ? kShortPlaces : kPlaces;
         std::vector<std::int32_t>& items = builder->items;
-        bool accepted = true;
+        std::int32_t code = 0;
         if (command->command == kBuild) {
             const std::int32_t item = Whole(value(0));
-            accepted = item > 0 && item < 256 && items.size() < places;
-            if (accepted) {
+            code = !(item > 0 && item < 256) ? refusal::kOutOfRange
+                   : items.size() >= places  ? refusal::kQueueFull
+                                             : 0;
+            if (code == 0) {
                 items.push_back(item);
             }
         } else if (command->command == kQueueEdit) {
             const std::int32_t operation = Whole(value(0));
             const std::int32_t position = Whole(value(1));
             const auto size = static_cast<std::int32_t>(items.size());
-            accepted = position >= 0 && position < size &&
-                       ((operation == 0 && position >= 2) ||
-                        (operation == 1 && position >= 1 && position + 1 < size) || operation == 2);
-            if (accepted) {
+            const bool valid = position >= 0 && position < size &&
+                               ((operation == 0 && position >= 2) ||
+                                (operation == 1 && position >= 1 && position + 1 < size) || operation == 2);
+            code = valid ? 0 : refusal::kOutOfRange;
+            if (valid) {
                 const auto at = static_cast<std::size_t>(position);
                 if (operation == 0) {
                     std::swap(items[at], items[at - 1]);
@@ -245,8 +278,8 @@ std::optional<ScriptAnswer> BuildQueueScript::Answer(const MessageSeen& message,
         }
         StartNext(*builder, now);
         answer.messages.push_back(
-            ObjectOrderReply(accepted, agent, static_cast<std::int32_t>(command->command), accepted ? 0 : 5));
-        if (accepted) {
+            ObjectOrderReply(code == 0, agent, static_cast<std::int32_t>(command->command), code));
+        if (code == 0) {
             answer.messages.push_back(QueueValues(*builder));
         }
         return answer;
@@ -258,8 +291,8 @@ std::optional<ScriptAnswer> BuildQueueScript::Answer(const MessageSeen& message,
         const float tonnes = AsFloat(value(3));
         const bool accepted =
             to != nullptr && to != from && mask > 0 && mask < 64 && std::isfinite(tonnes) && tonnes > 0.0f;
-        answer.messages.push_back(
-            ObjectOrderReply(accepted, agent, static_cast<std::int32_t>(kTransfer), accepted ? 0 : 5));
+        answer.messages.push_back(ObjectOrderReply(accepted, agent, static_cast<std::int32_t>(kTransfer),
+                                                   accepted ? 0 : refusal::kOutOfRange));
         if (accepted) {
             for (std::size_t i = 0; i < from->cargo.size(); ++i) {
                 if ((mask & (1 << i)) != 0) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,8 +17,10 @@
 // Builders that keep their construction queue in their four server variables
 // and ships that carry cargo: the queue changes on the build (8), queue-edit
 // (44) and clear (10) orders, the first item leaves the queue into the world
-// after its build time, and a cargo transfer (56) between two own ships moves
-// the amounts. Answers before the order script, for its own objects only.
+// after its build time (the class's, over the game's speed factor, as the
+// construction panel shows it), and a cargo transfer (56) between two own
+// ships moves the amounts. Answers before the order script, for its own
+// objects only.
 namespace peers {
 
 // Ways the value updates go wrong on purpose.
@@ -57,8 +60,11 @@ public:
         std::int32_t ownPlayer = 1;
         std::vector<Builder> builders;
         std::vector<Ship> ships;
-        std::chrono::milliseconds buildTime{20000};  // at speed factor 1
-        std::int32_t speedFactor = 1;
+        // Seconds to build each class (integer key 23 of the class file the
+        // server serves); a class without one is built at once.
+        std::map<std::int32_t, std::int32_t> buildSeconds;
+        // The game's speed level: 1, 2 and 3 build 2, 4 and 8 times as fast.
+        std::int32_t gameSpeed = 0;
         std::int32_t firstNewSlot = 400;  // slots of the objects the builders make
         // The first items' time runs from when their builder's values are
         // first sent, not from the start: a player who arrives late still
@@ -94,6 +100,10 @@ public:
     std::array<float, 6> Cargo(std::int32_t slot) const;
     // The variables as the server sends them.
     static std::array<float, 4> Pack(const std::vector<std::int32_t>& items, bool shortQueue);
+    // How long an item of the queue takes: its class's time (an upgrade's is
+    // the time of the class it is offered with, a reduced class's a third),
+    // divided by the speed factor.
+    std::chrono::seconds BuildTime(std::int32_t item) const;
 
 private:
     Bytes QueueValues(const Builder& builder) const;

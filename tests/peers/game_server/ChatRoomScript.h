@@ -9,6 +9,7 @@
 
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/GameServerWire.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 
 namespace peers {
 
@@ -60,7 +61,7 @@ public:
     static constexpr std::int32_t kRooms = 16;
     static constexpr std::int32_t kFirstUserRoom = 10;
     static constexpr std::int32_t kClosedRoom = 15;  // closed at first
-    static constexpr std::uint32_t kRoomClosedError = 7;
+    static constexpr std::uint32_t kRoomClosedError = refusal::kRoomClosed;
     static constexpr std::uint32_t kEnterCommand = 37;  // the gate's command that lets the player in
 
     explicit ChatRoomScript(Settings settings);

@@ -6,14 +6,19 @@
 #include <limits>
 
 #include "tests/peers/game_server/ChatWire.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/WorldWire.h"
 
 namespace peers {
 namespace {
 
-constexpr std::int32_t kNotEnough = 5;  // the error code of a refusal for want of amounts
-constexpr std::int32_t kUnknownOrder = 6;
+constexpr std::uint32_t kExchangeWater = 30;
+constexpr std::uint32_t kTransfer = 47;
+constexpr std::uint32_t kGift = 48;
+// Water buys an eighth of its weight in moss, of which the House keeps a tenth.
+constexpr float kMossPerWater = 0.125f;
+constexpr float kAfterFee = 0.9f;
 
 WireBytes& F32(WireBytes& out, float value) {
     return out.u32(std::bit_cast<std::uint32_t>(value));
@@ -26,9 +31,6 @@ float PriceOf(std::uint32_t order, float value1) {
             return 8.0f;
         case 29:
             return 4.0f;
-        case 47:
-        case 48:
-            return 1.0f;
         case 49: {
             static constexpr float kSections[] = {2.0f, 15.0f, 10.0f, 1.0f};
             const auto kind = static_cast<std::int32_t>(value1);
@@ -182,27 +184,28 @@ std::vector<ObjectFields> EighthHouseScript::Bought() const {
 }
 
 // Mode 1 pays from the second amount, mode 2 eight times as much from the first.
-bool EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, ScriptAnswer& answer) {
+std::int32_t EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, ScriptAnswer& answer) {
     if (values.size() < 3) {
-        return false;
+        return refusal::kOutOfRange;
     }
     const float classValue = std::bit_cast<float>(values[0]);
     const float extra = std::bit_cast<float>(values[1]);
     const float mode = std::bit_cast<float>(values[2]);
-    if (!(classValue >= 0.0f && classValue < 256.0f) || !(extra >= 0.0f && extra < 1000.0f)) {
-        return false;
+    if (!(classValue >= 0.0f && classValue < 256.0f) || !(extra >= 0.0f && extra < 1000.0f) ||
+        (mode != 1.0f && mode != 2.0f)) {
+        return refusal::kOutOfRange;
     }
     const std::optional<float> price =
         CatalogueCost(static_cast<std::int32_t>(classValue), static_cast<std::int32_t>(extra));
     if (!price) {
-        return false;
+        return refusal::kOutOfRange;
     }
     if (mode == 1.0f && settings_.second >= *price) {
         settings_.second -= *price;
     } else if (mode == 2.0f && settings_.first >= *price * 8.0f) {
         settings_.first -= *price * 8.0f;
     } else {
-        return false;
+        return refusal::kNotEnough;
     }
     // Beside the gate, on its square.
     ObjectFields object;
@@ -222,7 +225,7 @@ bool EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, Scri
         settings_.placed(object);
     }
     answer.messages.push_back(ObjectMessage(object));
-    return true;
+    return 0;
 }
 
 std::vector<Bytes> EighthHouseScript::MarketQuotes() {
@@ -325,41 +328,75 @@ std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message
     if (command->command == kCatalogueOrder) {
         ScriptAnswer answer;
         ScriptAnswer placed;
-        const bool accepted = BuyObject(values, placed);
+        const std::int32_t code = BuyObject(values, placed);
+        const bool accepted = code == 0;
         answer.messages.push_back(OrderReply(
             accepted, settings_.fault == HouseFault::OtherAgent ? settings_.gateRev + 1 : settings_.gateRev,
-            settings_.gateSlot, kCatalogueOrder, accepted ? 0 : kNotEnough));
+            settings_.gateSlot, kCatalogueOrder, code));
         if (accepted) {
             answer.messages.push_back(Amounts());
             answer.messages.insert(answer.messages.end(), placed.messages.begin(), placed.messages.end());
         }
         return answer;
     }
-    return OnOrder(command->command, values.size() > 0 ? values[0] : 0u, values.size() > 1 ? values[1] : 0u);
+    return OnOrder(command->command, values.size() > 0 ? values[0] : 0u, values.size() > 1 ? values[1] : 0u,
+                   values.size() > 2 ? values[2] : 0u);
 }
 
-ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2) {
+// Moss and water leave the player's amounts, all or nothing: 0, or the refusal's code.
+std::int32_t EighthHouseScript::Give(float moss, float water) {
+    if (!std::isfinite(moss) || !std::isfinite(water) || moss < 0.0f || water < 0.0f ||
+        (moss == 0.0f && water == 0.0f)) {
+        return refusal::kOutOfRange;
+    }
+    if (moss > settings_.second || water > settings_.first) {
+        return refusal::kNotEnough;
+    }
+    settings_.second -= moss;
+    settings_.first -= water;
+    return 0;
+}
+
+std::int32_t EighthHouseScript::Transfer(float moss, float water, float player) {
+    const std::int32_t to = Whole(player);
+    const bool known = settings_.players.empty() || settings_.players.contains(to);
+    if (to < 1 || to == settings_.ownPlayer || !known) {
+        return refusal::kNoSuchPlayer;
+    }
+    return Give(moss, water);
+}
+
+std::int32_t EighthHouseScript::ExchangeWater() {
+    if (!(settings_.first > 0.0f)) {
+        return refusal::kNotEnough;
+    }
+    settings_.second += settings_.first * kMossPerWater * kAfterFee;
+    settings_.first = 0.0f;
+    return 0;
+}
+
+ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2,
+                                        std::uint32_t value3) {
     ScriptAnswer answer;
     const std::int32_t rev =
         settings_.fault == HouseFault::OtherAgent ? settings_.gateRev + 1 : settings_.gateRev;
     const float value = std::bit_cast<float>(value1);
-    bool accepted = false;
-    std::int32_t code = kUnknownOrder;
+    std::int32_t code = refusal::kUnknownOrder;
     switch (order) {
-        case 30:
-            // Water into crystal moss at 8:1.
-            settings_.second += settings_.first / 8.0f;
-            settings_.first = 0.0f;
-            accepted = true;
+        case kExchangeWater:
+            code = ExchangeWater();
+            break;
+        case kTransfer:
+            code = Transfer(value, std::bit_cast<float>(value2), std::bit_cast<float>(value3));
+            break;
+        case kGift:
+            code = Give(value, std::bit_cast<float>(value2));
             break;
         case 28:
         case 29:
-        case 47:
-        case 48:
         case 49:
         case 51:
-            accepted = Pay(PriceOf(order, value));
-            code = kNotEnough;
+            code = Pay(PriceOf(order, value)) ? 0 : refusal::kNotEnough;
             break;
         case MarketScript::kBuyOrder: {
             // Paid like the other orders: from the second amount, else eight times from the first.
@@ -372,8 +409,7 @@ ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value
                     return second != settings_.second ? std::array<float, 2>{cost, 0.0f}
                                                       : std::array<float, 2>{0.0f, cost * 8.0f};
                 });
-            accepted = !reports.empty();
-            code = kNotEnough;
+            code = reports.empty() ? refusal::kNotEnough : 0;
             for (Bytes& report : reports) {
                 answer.messages.push_back(std::move(report));
             }
@@ -382,7 +418,8 @@ ScriptAnswer EighthHouseScript::OnOrder(std::uint32_t order, std::uint32_t value
         default:
             break;
     }
-    answer.messages.push_back(OrderReply(accepted, rev, settings_.gateSlot, order, accepted ? 0 : code));
+    const bool accepted = code == 0;
+    answer.messages.push_back(OrderReply(accepted, rev, settings_.gateSlot, order, code));
     if (accepted) {
         answer.messages.push_back(Amounts());
         if (order == 51) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ Bytes NewsItems(std::uint32_t section, const std::vector<NewsItemFields>& items,
 
 // The player's gate: the gate command (37) or its view request lets the
 // player in with two amounts and the market's quotes; orders through the
-// gate are accepted and paid from the amounts; intelligence (28) brings its
+// gate are paid from the amounts, or refused with a code of RefusalCodes.h
+// when they cannot be; water is exchanged for moss (30), moss and water go
+// to another player (47) or to the House (48); intelligence (28) brings its
 // report as a server chat line; a newspaper order brings its
 // items, a market order (55) its purchase reports before the acceptance, and
 // an object bought from the catalogue appears beside the gate. Answers before
@@ -72,6 +75,8 @@ class EighthHouseScript {
 public:
     struct Settings {
         std::int32_t ownPlayer = 7;
+        // The other players of the game a transfer may go to; empty takes any.
+        std::set<std::int32_t> players;
         std::int32_t gateRev = 1;
         std::int32_t gateSlot = 60;
         float first = 40.0f;  // water
@@ -112,8 +117,13 @@ public:
     static constexpr std::int32_t kFirstBoughtSlot = 90;
 
 private:
-    ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2);
-    bool BuyObject(const std::vector<std::uint32_t>& values, ScriptAnswer& answer);
+    ScriptAnswer OnOrder(std::uint32_t order, std::uint32_t value1, std::uint32_t value2,
+                         std::uint32_t value3);
+    // Each gives 0 when done, else the refusal's code and changes nothing.
+    std::int32_t BuyObject(const std::vector<std::uint32_t>& values, ScriptAnswer& answer);
+    std::int32_t ExchangeWater();
+    std::int32_t Give(float moss, float water);
+    std::int32_t Transfer(float moss, float water, float player);
     Bytes Amounts() const;
     ScriptAnswer Grant();
     std::vector<NewsItemFields> Edition() const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 #include "tests/peers/game_server/WorldWire.h"
 
 // The server's side of the hunting mode: the choice view granted as the
@@ -87,7 +88,7 @@ public:
         std::array<std::int16_t, 2> mountPackage{3, 1};
         std::vector<std::int32_t> playersOnline{3, 7, 12, 40};
         std::uint32_t busy = 0x2;
-        std::int32_t profileError = 4;
+        std::int32_t profileError = refusal::kNotNow;
         HuntingFault fault = HuntingFault::None;
     };
 

@@ -1,8 +1,13 @@
 #include "tests/peers/game_server/LocalRealm.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/peers/game_server/ChatWire.h"
+#include "tests/peers/game_server/ClassFileWire.h"
 
 namespace peers {
 
@@ -52,13 +57,108 @@ LocalRealm LocalRealmSession() {
     return realm;
 }
 
+LocalRealmWorld LocalRealmWorldFor(const LocalRealm& realm, std::int32_t player, const std::string& empire,
+                                   SetupFields& setup, std::map<std::int32_t, std::int32_t> buildSeconds) {
+    LocalRealmWorld out;
+    const auto own = static_cast<std::int16_t>(player);
+    const auto online = static_cast<std::uint32_t>(realm.status.playersOnline);
+    // The world matches the set-up the negotiation sends: its grid and home square.
+    WorldScript::Settings& world = out.world;
+    world = WorldScript::SmallWorld(player);
+    world.gridWidth = setup.gridWidth;
+    world.gridHeight = setup.gridHeight;
+    world.playersOnline = online;
+    world.players.insert(realm.session.playerNames.begin(), realm.session.playerNames.end());
+    // The player's own empire goes by the name the log-on gave it, in the
+    // world as in the launcher.
+    world.players[player] = empire;
+    // Orders from the in-world menu: an object sent to an island (order 0)
+    // sets out for it, the island orders are answered.
+    out.orders.islands = world.islands;
+    out.orders.playersOnline = online;
+    // The player's gate, enough in its amounts for a small object of the catalogue.
+    EighthHouseScript::Settings& house = out.house;
+    house.ownPlayer = player;
+    house.first = 400.0f;
+    house.second = 25.0f;
+    for (const auto& [number, name] : world.players) {
+        if (number != player) {
+            house.players.insert(number);
+        }
+    }
+    // The gate stands on the home island; "/chat" or its view lets the player in.
+    WorldObject gate;
+    gate.fields.rev = house.gateRev;
+    gate.fields.slot = house.gateSlot;
+    gate.fields.owner = own;
+    gate.fields.operation = 1;
+    gate.fields.classId = kGateClass;
+    gate.fields.flags = 0x2;  // listed
+    gate.fields.squareX = 3;
+    gate.fields.squareY = 4;
+    gate.fields.offsets[0] = 100.0f;
+    gate.fields.offsets[1] = -60.0f;
+    gate.name = "Tide Gate";
+    world.objects.push_back(gate);
+    house.gateObject = gate.fields;
+    // The windmill keeps a construction queue; the tug and hoy carry cargo.
+    out.builds = BuildQueueScript::HomeRealm(player);
+    out.builds.buildSeconds = std::move(buildSeconds);
+    for (const BuildQueueScript::Builder& builder : out.builds.builders) {
+        world.objects.push_back(BuildQueueScript::BuilderObject(builder, player));
+    }
+    // The player's ships sail where the menu sends them, home to the home
+    // island, and the world serves them where they got to.
+    VoyageScript::Settings& voyages = out.voyages;
+    voyages.islands = world.islands;
+    voyages.squareSize = setup.squareSize;
+    voyages.homeIsland = setup.homeIsland;
+    voyages.playersOnline = online;
+    constexpr std::uint32_t kMobile = 0x1;
+    for (const WorldObject& object : world.objects) {
+        if (object.fields.owner == own && (object.fields.flags & kMobile) != 0) {
+            VoyageScript::Ship ship{object.fields.rev, object.fields.slot, object.fields.squareX,
+                                    object.fields.squareY};
+            std::copy(std::begin(object.fields.offsets), std::end(object.fields.offsets), ship.offsets);
+            voyages.ships.push_back(ship);
+        }
+    }
+    out.ownObjects = static_cast<std::int32_t>(
+        std::count_if(world.objects.begin(), world.objects.end(),
+                      [own](const WorldObject& object) { return object.fields.owner == own; }));
+    // The client loads the world from the home square; the loading bar runs
+    // over what that square holds.
+    setup.expectedObjects = static_cast<std::int32_t>(
+        std::count_if(world.objects.begin(), world.objects.end(), [&setup](const WorldObject& object) {
+            return object.fields.squareX == setup.homeSquareX && object.fields.squareY == setup.homeSquareY;
+        }));
+    return out;
+}
+
+std::optional<std::map<std::int32_t, std::int32_t>> ServedBuildSeconds(const std::string& folder) {
+    constexpr std::uintmax_t kMaxClassFile = 16u << 20;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name != "client.mal" || !entry.is_regular_file(error) || entry.file_size(error) > kMaxClassFile) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        return ClassBuildSeconds(bytes);
+    }
+    return std::nullopt;
+}
+
 void AdvanceFigures(ScoreBlockFields& score, std::uint32_t step) {
     ++score.held;
     ++score.heldToday;
     if (step % 2 == 0) {
         ++score.won;
         ++score.wonToday;
-        ++score.objects;
     }
     score.score += 10 + static_cast<std::int32_t>(step % 3) * 5;
     score.highest = std::max(score.highest, score.score);

@@ -166,6 +166,7 @@ std::vector<Bytes> OrderScript::OnObjectOrder(const OrderSeen& order) {
         goal.squareX = island->squareX;
         goal.squareY = island->squareY;
         goal.radius = 30.0f;
+        goal.online = settings_.playersOnline;
         messages.push_back(MoveGoalMessage(goal));
         messages.push_back(MoveRequestMessage(agent.rev, agent.slot, 0x11));
     }
@@ -176,8 +177,9 @@ std::vector<Bytes> OrderScript::OnIslandOrder(const OrderSeen& order, std::uint3
     const bool known = FindIsland(order.order) != nullptr;
     const bool refused = !known || settings_.refusedIslands.contains(order.order) ||
                          settings_.fault == OrderFault::UnknownCode;
-    const std::int32_t code =
-        settings_.fault == OrderFault::UnknownCode ? kUnknownCode : settings_.refusalCode;
+    const std::int32_t code = settings_.fault == OrderFault::UnknownCode ? kUnknownCode
+                              : known                                    ? settings_.refusalCode
+                                                                         : refusal::kNoSuchIsland;
     const std::int32_t island = settings_.fault == OrderFault::UnknownIsland ? kUnknownIsland : order.order;
     if (order.type == msg::kIslandRequest) {
         return {HomeIslandReply(!refused, island, code)};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 #include "tests/peers/game_server/StatusWire.h"
 #include "tests/peers/game_server/WorldWire.h"
 
@@ -84,16 +85,18 @@ struct OrderSeen {
 // accepted with 0x3041 unless its code is refused (0x3042); an object sent to
 // a known island (order 0) is steered there; the home island request 0x3068
 // gets 0x306A for a known island and 0x3069 otherwise; the island flag 0x3080
-// gets 0x3082 or, for a refused island or an unknown one, 0x3081. Malformed
+// gets 0x3082 or, for a refused island or an unknown one, 0x3081. An unknown
+// island is refused as such, anything else refused with `refusalCode`. Malformed
 // orders are counted and not answered. Thread-safe; answers before the
 // world's script.
 class OrderScript {
 public:
     struct Settings {
         std::vector<IslandFields> islands;
-        std::set<std::int32_t> refusedOrders;   // order codes refused
-        std::set<std::int32_t> refusedIslands;  // islands whose flag and home are refused
-        std::int32_t refusalCode = 5;
+        std::set<std::int32_t> refusedOrders;         // order codes refused
+        std::set<std::int32_t> refusedIslands;        // islands whose flag and home are refused
+        std::int32_t refusalCode = refusal::kNotNow;  // for the refused orders and islands
+        std::uint32_t playersOnline = 0;              // the count each steering message carries
         OrderFault fault = OrderFault::None;
     };
 

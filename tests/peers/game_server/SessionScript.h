@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 
 // The server's side of a running session: view grants, player lists, friend
 // operations, stored messages, the status record and the small requests,
@@ -79,7 +80,7 @@ struct SessionFields {
     bool refuseViews = false;
     bool refuseLists = false;
     bool refuseFriends = false;
-    std::int32_t refusalCode = 3;
+    std::int32_t refusalCode = refusal::kNotNow;
     std::map<std::int32_t, std::string> playerNames;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tests/peers/game_server/OrderScript.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 
 namespace peers {
 namespace {
@@ -83,6 +84,7 @@ bool VoyageScript::SetOut(std::size_t index, Clock::time_point now, std::vector<
     goal.squareX = island.squareX;
     goal.squareY = island.squareY;
     goal.radius = settings_.arrivalRadius;
+    goal.online = settings_.playersOnline;
     messages.push_back(MoveGoalMessage(goal));
     messages.push_back(MoveRequestMessage(ship.rev, ship.slot, kMoveBits));
     const float dx = static_cast<float>(island.squareX - ship.squareX) * settings_.squareSize +
@@ -100,7 +102,8 @@ bool VoyageScript::SetOut(std::size_t index, Clock::time_point now, std::vector<
 
 std::optional<ScriptAnswer> VoyageScript::Answer(const MessageSeen& message, Clock::time_point now) {
     const std::optional<CommandSeen> command = CommandSent(message);
-    if (!command || (command->command != kGoToIsland && command->command != kRoute)) {
+    if (!command ||
+        (command->command != kGoToIsland && command->command != kReturnHome && command->command != kRoute)) {
         return std::nullopt;
     }
     std::lock_guard lock(mutex_);
@@ -114,6 +117,8 @@ std::optional<ScriptAnswer> VoyageScript::Answer(const MessageSeen& message, Clo
     std::optional<std::vector<std::int32_t>> stops;
     if (command->command == kRoute) {
         stops = RouteStops(command->values);
+    } else if (command->command == kReturnHome) {
+        stops = std::vector<std::int32_t>{settings_.homeIsland};
     } else if (const std::optional<std::uint32_t> island = Word24(command->values.at(0))) {
         stops = std::vector<std::int32_t>{static_cast<std::int32_t>(*island)};
     }
@@ -122,14 +127,15 @@ std::optional<ScriptAnswer> VoyageScript::Answer(const MessageSeen& message, Clo
     if (!stops) {
         std::fprintf(stderr, "voyage: order %d for slot %d refused: values out of range\n", order,
                      found->slot);
-        answer.messages.push_back(ObjectOrderReply(false, command->agent, order, kRefusal));
+        answer.messages.push_back(ObjectOrderReply(false, command->agent, order, refusal::kOutOfRange));
         return answer;
     }
     // A new order replaces the voyage under way.
     voyages_[index] = Voyage{*stops, now};
     std::vector<Bytes> steering;
     const bool known = SetOut(index, now, steering);
-    answer.messages.push_back(ObjectOrderReply(known, command->agent, order, known ? 0 : kRefusal));
+    answer.messages.push_back(
+        ObjectOrderReply(known, command->agent, order, known ? 0 : refusal::kNoSuchIsland));
     answer.messages.insert(answer.messages.end(), steering.begin(), steering.end());
     return answer;
 }

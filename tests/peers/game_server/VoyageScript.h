@@ -12,7 +12,7 @@
 #include "tests/peers/game_server/WorldWire.h"
 
 // Own ships sailing where the in-world menu sends them: to one island (order
-// 0) or along a trading route's islands (order 36). The peer keeps where each
+// 0), home (order 7) or along a trading route's islands (order 36). The peer keeps where each
 // ship is; when a leg's sailing time is up the ship lies at that island and
 // is steered on to the next. Answers before the order script, for its own
 // ships only.
@@ -38,17 +38,19 @@ public:
         float speed = 5.0f;
         float arrivalRadius = 30.0f;            // the ship stops this far from the island
         std::chrono::milliseconds slack{3000};  // turning and getting under way
+        std::int32_t homeIsland = -1;           // where "return home" sails to; -1 none
+        std::uint32_t playersOnline = 0;        // the count each steering message carries
         // A ship reached a stop (the world keeps it there) or set out (its goal).
         std::function<void(const Ship&, const std::optional<MoveGoalFields>&)> moved;
     };
 
     static constexpr std::uint32_t kGoToIsland = 0;
+    static constexpr std::uint32_t kReturnHome = 7;
     static constexpr std::uint32_t kRoute = 36;
-    static constexpr std::int32_t kRefusal = 5;
 
     explicit VoyageScript(Settings settings);
 
-    // Orders 0 and 36 for its ships; nothing for any other message.
+    // Orders 0, 7 and 36 for its ships; nothing for any other message.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message, Clock::time_point now = Clock::now());
     // Ships whose leg is done: the steering toward their next stop.
     std::vector<Bytes> Due(Clock::time_point now);

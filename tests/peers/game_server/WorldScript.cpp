@@ -104,9 +104,10 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     constexpr std::uint32_t kAppearance = 0x400000;
     // The hall and the runner stand on their island.
     WorldObject hall = object(10, own, 3, kListed | kCounted, 3, 4, 126.0f, -74.0f, 0.0f, "Harbour Hall");
+    // A mail packet: a class of the class file whose menu has the ships' orders.
     WorldObject runner =
-        object(11, own, 1, kMobile | kListed | kCounted, 3, 4, 112.0f, -88.0f, 0.0f, "Swift");
-    runner.goal = MoveGoalFields{1, 11, {300.0f, 200.0f, 0.0f}, 3, 4, 20.0f, 1, 2};
+        object(11, own, 29, kMobile | kListed | kCounted, 3, 4, 112.0f, -88.0f, 0.0f, "Swift");
+    runner.goal = MoveGoalFields{1, 11, {300.0f, 200.0f, 0.0f}, 3, 4, 20.0f, 1};
     WorldObject crate =
         object(12, 0, 2, kMobile | kPhysics, 3, 4, -200.0f, 150.0f, -400.0f, "Drifting crate");
     WorldObject keeper = object(13, 12, 3, kAppearance, 4, 4, 40.0f, 280.0f, 0.0f, "Cinder Keeper");
@@ -119,7 +120,7 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     WorldObject friendly = object(15, 21, 50, kListed, 2, 4, 30.0f, 40.0f, 0.0f, "Friendly Windmill");
     WorldObject drifter = object(16, -1, 27, kMobile | kListed, 2, 4, -150.0f, -90.0f, 0.0f, "Lost Tug");
     WorldObject raider = object(17, 12, 11, kMobile | kListed, 4, 4, 200.0f, 100.0f, 0.0f, "Cinder Cutter");
-    raider.goal = MoveGoalFields{1, 17, {-200.0f, 150.0f, 0.0f}, 4, 4, 25.0f, 1, 2};
+    raider.goal = MoveGoalFields{1, 17, {-200.0f, 150.0f, 0.0f}, 4, 4, 25.0f, 1};
     WorldObject foundry = object(18, own, 63, kListed, 3, 4, 150.0f, -50.0f, 0.0f, "Harbour Foundry");
     // Two own ships lie off the home island, in view together, for picking
     // one and adding the other. They hold cargo: the client takes their
@@ -232,7 +233,9 @@ ScriptAnswer WorldScript::OnSquare(std::int32_t square) {
             continue;
         }
         if (o.goal) {
-            messages.push_back(MoveGoalMessage(*o.goal));
+            MoveGoalFields goal = *o.goal;
+            goal.online = settings_.playersOnline;
+            messages.push_back(MoveGoalMessage(goal));
             messages.push_back(MoveRequestMessage(o.fields.rev, o.fields.slot, 0x11));
         }
         if (o.dock) {

@@ -60,6 +60,7 @@ public:
         std::map<std::int32_t, std::string> players;     // player number -> name
         std::map<std::int32_t, std::string> landscapes;  // square index -> landscape file
         std::map<std::int32_t, SurveyReport> surveyors;  // object slot -> its report
+        std::uint32_t playersOnline = 0;                 // the count each steering message carries
     };
 
     explicit WorldScript(Settings settings);

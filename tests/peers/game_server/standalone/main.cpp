@@ -168,12 +168,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     peer.SetAdmission(plan);
-    peers::NegotiationScript negotiation(script);
     // The running session: a few friends and allies, two messages waiting.
     peers::LocalRealm realm = peers::LocalRealmSession();
     peers::SessionFields fields = realm.session;
     fields.refuseViews = refuseViews;
-    const std::map<std::int32_t, std::string> names = fields.playerNames;
     peers::SessionScript session(std::move(fields));
     // The figures, moved on by the main loop while the responder answers requests.
     peers::StatusFields status = realm.status;
@@ -192,89 +190,51 @@ int main(int argc, char** argv) {
         now.waiting = session.Waiting();
         return peers::StatusRecord(now);
     };
-    // The world matches the set-up the negotiation sends: its grid and home square.
-    peers::WorldScript::Settings worldSettings =
-        peers::WorldScript::SmallWorld(static_cast<std::int32_t>(player));
-    worldSettings.gridWidth = script.setup.gridWidth;
-    worldSettings.gridHeight = script.setup.gridHeight;
-    worldSettings.fault = worldFault;
-    worldSettings.players.insert(names.begin(), names.end());
-    // The player's own empire goes by the name the log-on gave it.
-    if (!plan.reply.empireName.empty()) {
-        worldSettings.players[static_cast<std::int32_t>(player)] = plan.reply.empireName;
+    // The world of the served folder's class file; items are built in their class's time.
+    const std::optional<std::map<std::int32_t, std::int32_t>> buildSeconds =
+        script.folder.empty() ? std::nullopt : peers::ServedBuildSeconds(script.folder);
+    if (!buildSeconds) {
+        std::fprintf(stderr, "game_server_peer: no class file served: items are built at once\n");
     }
-    // Orders from the in-world menu: order 7 is refused, an object sent to an
-    // island (order 0) sets out for it, the island orders are answered.
-    peers::OrderScript::Settings orderSettings;
-    orderSettings.islands = worldSettings.islands;
-    orderSettings.refusedOrders = {7};
-    orderSettings.fault = orderFault;
-    peers::OrderScript orders(std::move(orderSettings));
-    // The player's gate: asked before the session (its view) and the world (its orders).
-    peers::EighthHouseScript::Settings houseSettings;
-    houseSettings.ownPlayer = static_cast<std::int32_t>(player);
-    houseSettings.market.fault = marketFault;
-    // Enough for the realm's player to buy a small object from the catalogue.
-    houseSettings.first = 400.0f;
-    houseSettings.second = 25.0f;
-    // The player's gate stands on the home island; "/chat" or its view lets the player in.
-    {
-        peers::WorldObject gate;
-        gate.fields.rev = houseSettings.gateRev;
-        gate.fields.slot = houseSettings.gateSlot;
-        gate.fields.owner = static_cast<std::int16_t>(player);
-        gate.fields.operation = 1;
-        gate.fields.classId = peers::kGateClass;
-        gate.fields.flags = 0x2;  // listed
-        gate.fields.squareX = 3;
-        gate.fields.squareY = 4;
-        gate.fields.offsets[0] = 100.0f;
-        gate.fields.offsets[1] = -60.0f;
-        gate.name = "Tide Gate";
-        worldSettings.objects.push_back(gate);
-        houseSettings.gateObject = gate.fields;
-    }
-    // The player's windmill keeps a construction queue; the tug and hoy carry cargo.
-    peers::BuildQueueScript::Settings buildSettings =
-        peers::BuildQueueScript::HomeRealm(static_cast<std::int32_t>(player));
-    buildSettings.fault = valuesFault;
-    for (const peers::BuildQueueScript::Builder& builder : buildSettings.builders) {
-        worldSettings.objects.push_back(
-            peers::BuildQueueScript::BuilderObject(builder, static_cast<std::int32_t>(player)));
-    }
-    const std::int32_t gridWidth = worldSettings.gridWidth;
-    // The player's ships sail where the menu sends them, to an island or along a route,
-    // and the world serves them where they got to.
-    peers::VoyageScript::Settings voyageSettings;
-    voyageSettings.islands = worldSettings.islands;
-    voyageSettings.squareSize = script.setup.squareSize;
-    for (const peers::WorldObject& object : worldSettings.objects) {
-        constexpr std::uint32_t kMobile = 0x1;
-        if (object.fields.owner == static_cast<std::int16_t>(player) &&
-            (object.fields.flags & kMobile) != 0) {
-            peers::VoyageScript::Ship ship{object.fields.rev, object.fields.slot, object.fields.squareX,
-                                           object.fields.squareY};
-            std::copy(std::begin(object.fields.offsets), std::end(object.fields.offsets), ship.offsets);
-            voyageSettings.ships.push_back(ship);
-        }
-    }
-    peers::WorldScript world(std::move(worldSettings));
+    peers::LocalRealmWorld served = peers::LocalRealmWorldFor(
+        realm, static_cast<std::int32_t>(player), plan.reply.empireName, script.setup,
+        buildSeconds.value_or(std::map<std::int32_t, std::int32_t>{}));
+    served.world.fault = worldFault;
+    served.orders.fault = orderFault;
+    served.builds.fault = valuesFault;
+    served.house.market.fault = marketFault;
+    // The figures count the empire's objects the world holds, and what it gains.
+    status.score.objects = served.ownObjects;
+    const auto gained = [&status, &figures] {
+        std::lock_guard lock(figures);
+        ++status.score.objects;
+    };
+    peers::OrderScript orders(std::move(served.orders));
+    const std::int32_t gridWidth = served.world.gridWidth;
+    peers::WorldScript world(std::move(served.world));
     // What the windmill makes stays in the world and answers to its name.
-    buildSettings.made = [&world](const peers::ObjectFields& object, const std::string& name) {
+    peers::BuildQueueScript::Settings buildSettings = std::move(served.builds);
+    buildSettings.made = [&world, &gained](const peers::ObjectFields& object, const std::string& name) {
         world.AddObject(object, name);
+        gained();
     };
     peers::BuildQueueScript builds(std::move(buildSettings));
+    peers::VoyageScript::Settings voyageSettings = std::move(served.voyages);
     voyageSettings.moved = [&world](const peers::VoyageScript::Ship& ship,
                                     const std::optional<peers::MoveGoalFields>& goal) {
         world.MoveObject(ship.rev, ship.slot, ship.squareX, ship.squareY, ship.offsets, goal);
     };
     peers::VoyageScript voyages(std::move(voyageSettings));
     // What the player buys at the gate stays in the world: a later look at the square shows it.
-    houseSettings.placed = [&world](const peers::ObjectFields& object) {
+    peers::EighthHouseScript::Settings houseSettings = served.house;
+    houseSettings.placed = [&world, &gained](const peers::ObjectFields& object) {
         const std::int32_t count = object.slot - peers::EighthHouseScript::kFirstBoughtSlot + 1;
         world.AddObject(object, "Gate purchase " + std::to_string(count));
+        gained();
     };
     peers::EighthHouseScript house(houseSettings);
+    // The set-up declares the world served above.
+    peers::NegotiationScript negotiation(script);
     // The Eighth House chat rooms, with a second member who answers in room 2.
     peers::ChatRoomScript::Settings roomSettings = realm.rooms;
     roomSettings.ownPlayer = static_cast<std::int32_t>(player);

@@ -7,6 +7,7 @@
 
 #include "tests/peers/game_server/BuildQueueScript.h"
 #include "tests/peers/game_server/OrderScript.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 #include "tests/peers/game_server/tests/ScriptTestSupport.h"
 
 namespace {
@@ -32,9 +33,35 @@ BuildQueueScript::Settings OneYard(std::vector<std::int32_t> items, bool shortQu
     BuildQueueScript::Ship b;
     b.slot = 32;
     settings.ships = {a, b};
-    settings.buildTime = std::chrono::seconds(20);
-    settings.speedFactor = 4;
+    // At speed level 2, four times as fast: 5, 6 and 7 seconds; the reduced
+    // packet (29) a third of its 60 over four.
+    settings.buildSeconds = {{51, 20}, {128, 24}, {57, 28}, {29, 60}};
+    settings.gameSpeed = 2;
     return settings;
+}
+
+TEST(BuildQueueScriptTest, AnItemTakesItsClasssTimeOverTheSpeedFactor) {
+    const struct {
+        const char* what;
+        std::int32_t item;
+        std::int32_t gameSpeed;
+        std::chrono::seconds time;
+    } cases[] = {
+        {"a class", 51, 2, std::chrono::seconds(5)},
+        {"another class", 57, 2, std::chrono::seconds(7)},
+        {"an upgrade takes its class's time", 252, 2, std::chrono::seconds(6)},
+        {"a reduced class a third", 29, 2, std::chrono::seconds(5)},
+        {"a class without a time", 99, 2, std::chrono::seconds(0)},
+        {"normal speed", 51, 0, std::chrono::seconds(20)},
+        {"speed level 1", 51, 1, std::chrono::seconds(10)},
+        {"speed level 3, whole seconds", 51, 3, std::chrono::seconds(2)},
+        {"an unknown speed level", 51, 4, std::chrono::seconds(20)},
+    };
+    for (const auto& c : cases) {
+        BuildQueueScript::Settings settings = OneYard({});
+        settings.gameSpeed = c.gameSpeed;
+        EXPECT_EQ(BuildQueueScript(std::move(settings)).BuildTime(c.item), c.time) << c.what;
+    }
 }
 
 TEST(BuildQueueScriptTest, QueuesArePackedThreeCodesToAVariable) {
@@ -52,6 +79,7 @@ TEST(BuildQueueScriptTest, OrdersChangeTheQueueAndAnswerWithItsVariables) {
         std::vector<float> values;
         bool accepted;
         std::vector<std::int32_t> after;
+        std::int32_t code = 0;  // of a refusal
     } cases[] = {
         {"build", {51}, 8, {57, 57, 0}, true, {51, 57}},
         {"build on a full queue",
@@ -59,12 +87,20 @@ TEST(BuildQueueScriptTest, OrdersChangeTheQueueAndAnswerWithItsVariables) {
          8,
          {57, 57, 0},
          false,
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         peers::refusal::kQueueFull},
+        {"build no class", {51}, 8, {300, 300, 0}, false, {51}, peers::refusal::kOutOfRange},
         {"move up", {51, 57, 58}, 44, {0, 2, 0}, true, {51, 58, 57}},
-        {"move up the next item", {51, 57, 58}, 44, {0, 1, 0}, false, {51, 57, 58}},
+        {"move up the next item",
+         {51, 57, 58},
+         44,
+         {0, 1, 0},
+         false,
+         {51, 57, 58},
+         peers::refusal::kOutOfRange},
         {"move down", {51, 57, 58}, 44, {1, 1, 0}, true, {51, 58, 57}},
         {"remove", {51, 57, 58}, 44, {2, 0, 0}, true, {57, 58}},
-        {"remove past the end", {51}, 44, {2, 3, 0}, false, {51}},
+        {"remove past the end", {51}, 44, {2, 3, 0}, false, {51}, peers::refusal::kOutOfRange},
         {"clear", {51, 57}, 10, {0, 0, 0}, true, {}},
     };
     for (const auto& c : cases) {
@@ -76,6 +112,9 @@ TEST(BuildQueueScriptTest, OrdersChangeTheQueueAndAnswerWithItsVariables) {
         ASSERT_EQ(answer->messages.size(), c.accepted ? 2u : 1u);
         EXPECT_EQ(TypeOf(answer->messages[0]),
                   c.accepted ? peers::msg::kObjectOrderAccepted : peers::msg::kObjectOrderRefused);
+        if (!c.accepted) {
+            EXPECT_EQ(peertest::I32At(answer->messages[0], 20), c.code);
+        }
         if (c.accepted) {
             const Bytes& values = answer->messages[1];
             EXPECT_EQ(TypeOf(values), peers::msg::kObjectValues);
@@ -91,7 +130,7 @@ TEST(BuildQueueScriptTest, OrdersChangeTheQueueAndAnswerWithItsVariables) {
     EXPECT_FALSE(script.Answer(Command(99, 8, {57, 57, 0})).has_value());
 }
 
-TEST(BuildQueueScriptTest, TheFirstItemEntersTheWorldAfterItsTimeOverTheSpeed) {
+TEST(BuildQueueScriptTest, TheFirstItemEntersTheWorldAfterItsTimeThenTheNextStarts) {
     BuildQueueScript::Settings settings = OneYard({});
     std::vector<std::pair<peers::ObjectFields, std::string>> made;
     settings.made = [&made](const peers::ObjectFields& object, const std::string& name) {
@@ -109,10 +148,12 @@ TEST(BuildQueueScriptTest, TheFirstItemEntersTheWorldAfterItsTimeOverTheSpeed) {
     EXPECT_EQ(TypeOf(done[1]), peers::msg::kObject);
     EXPECT_EQ(script.Queue(30), (std::vector<std::int32_t>{252, 57}));
     // An upgrade leaves the queue without a new object.
+    EXPECT_TRUE(script.Due(start + std::chrono::seconds(10)).empty());
     const std::vector<Bytes> upgrade = script.Due(start + std::chrono::seconds(11));
     ASSERT_EQ(upgrade.size(), 1u);
     EXPECT_EQ(script.Queue(30), (std::vector<std::int32_t>{57}));
-    ASSERT_EQ(script.Due(start + std::chrono::seconds(17)).size(), 2u);
+    EXPECT_TRUE(script.Due(start + std::chrono::seconds(17)).empty());
+    ASSERT_EQ(script.Due(start + std::chrono::seconds(18)).size(), 2u);
     // The world is told of each new object by name, and they do not stand on one spot.
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].first.classId, 51);
@@ -136,7 +177,8 @@ TEST(BuildQueueScriptTest, AQueueTimedFromTheFirstLookWaitsForIt) {
     EXPECT_EQ(script.Due(look + std::chrono::seconds(5)).size(), 2u);
     // A second look does not restart the next item's time.
     (void)script.ValuesInSquare(0, 0, look + std::chrono::seconds(9));
-    EXPECT_EQ(script.Due(look + std::chrono::seconds(10)).size(), 2u);
+    EXPECT_TRUE(script.Due(look + std::chrono::seconds(11)).empty());
+    EXPECT_EQ(script.Due(look + std::chrono::seconds(12)).size(), 2u);
     EXPECT_TRUE(script.Queue(30).empty());
 }
 

@@ -12,8 +12,33 @@
 #include "tests/peers/game_server/GameServerWire.h"
 #include "tests/peers/game_server/LocalRealm.h"
 #include "tests/peers/game_server/WorldScript.h"
+#include "tests/peers/game_server/tests/ScriptTestSupport.h"
 
 namespace {
+
+using peertest::Command;
+using peertest::I32At;
+using peertest::TypeOf;
+
+constexpr std::int32_t kPlayer = 1;
+constexpr std::int32_t kTug = 19;
+constexpr std::int32_t kHall = 10;
+
+// A 12-byte request with one number at 8 (a square, a player).
+peers::MessageSeen Request(std::uint16_t type, std::int32_t number) {
+    peers::WireBytes payload;
+    payload.i32(number);
+    return peers::DecodeMessage(peers::GameMessage(type, 0, payload.bytes()));
+}
+
+// The realm's world for the demo player, as the standalone server builds it.
+struct Served {
+    peers::LocalRealm realm = peers::LocalRealmSession();
+    peers::SetupFields setup;
+    peers::LocalRealmWorld world = peers::LocalRealmWorldFor(realm, kPlayer, "Demo Empire", setup, {});
+
+    std::int32_t HomeSquare() const { return setup.homeSquareX + setup.homeSquareY * setup.gridWidth; }
+};
 
 TEST(LocalRealmTest, ListsMatchTheFiguresAndAreNamed) {
     const peers::LocalRealm realm = peers::LocalRealmSession();
@@ -58,6 +83,7 @@ TEST(LocalRealmTest, PushedFiguresMoveOnAndStaySane) {
         EXPECT_GE(score.highest, score.score);
         EXPECT_LE(score.wonToday, score.won);
         EXPECT_LE(score.heldToday, score.held);
+        EXPECT_EQ(score.objects, before.objects) << "the empire's objects are the world's";
         EXPECT_GE(score.rank, 0);
         rankMoved = rankMoved || score.rank != before.rank;
     }
@@ -115,6 +141,75 @@ TEST(LocalRealmTest, TheCargoShipsAreServedAsShipsWithHolds) {
         EXPECT_EQ(served->fields.squareX, ship.squareX) << ship.slot;
         EXPECT_EQ(served->fields.squareY, ship.squareY) << ship.slot;
     }
+}
+
+// The client takes the header parameter of every steering record (0x3055)
+// as the count of players online: the realm's say how many are.
+TEST(LocalRealmTest, EverySteeringRecordCarriesTheCountOfPlayersOnline) {
+    const Served served;
+    peers::WorldScript world(served.world.world);
+    peers::VoyageScript voyages(served.world.voyages);
+    peers::OrderScript orders(served.world.orders);
+    const struct {
+        const char* what;
+        std::optional<peers::ScriptAnswer> answer;
+    } sources[] = {
+        {"the home square's ships under way",
+         world.Answer(Request(peers::msg::kSquareRequest, served.HomeSquare()))},
+        {"a ship sent to an island", voyages.Answer(Command(kTug, 0, {6.0f, 0.0f, 0.0f}))},
+        {"a ship sent home", voyages.Answer(Command(kTug, 7, {0.0f, 0.0f, 0.0f}))},
+        {"another object sent to an island", orders.Answer(Command(kHall, 0, {6.0f, 0.0f, 0.0f}))},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.what);
+        ASSERT_TRUE(source.answer.has_value());
+        int steering = 0;
+        for (const peers::Bytes& message : source.answer->messages) {
+            if (TypeOf(message) == peers::msg::kMoveGoal) {
+                ++steering;
+                EXPECT_EQ(I32At(message, 4), served.realm.status.playersOnline);
+            }
+        }
+        EXPECT_GT(steering, 0);
+    }
+}
+
+// The loading bar runs over the objects the set-up declares: the client
+// loads the world from its home square, so the declared count is what that
+// square brings, or the bar stalls short and only the stall rule ends it.
+TEST(LocalRealmTest, TheSetUpDeclaresTheObjectsTheHomeSquareBrings) {
+    const Served served;
+    peers::WorldScript world(served.world.world);
+    const std::optional<peers::ScriptAnswer> square =
+        world.Answer(Request(peers::msg::kSquareRequest, served.HomeSquare()));
+    ASSERT_TRUE(square.has_value());
+    const auto objects =
+        std::count_if(square->messages.begin(), square->messages.end(),
+                      [](const peers::Bytes& m) { return TypeOf(m) == peers::msg::kObject; });
+    EXPECT_EQ(served.setup.expectedObjects, objects);
+    EXPECT_GT(objects, 0);
+    // The figures count the empire's objects, all of them at home, not a number of their own.
+    EXPECT_GT(served.world.ownObjects, 0);
+    EXPECT_LT(served.world.ownObjects, objects);
+}
+
+// The own empire goes by the name the launcher shows for the account, and
+// "Return home" sails for the set-up's home island.
+TEST(LocalRealmTest, TheEmpireIsTheLogOnsAndItsShipsSailHome) {
+    const Served served;
+    peers::WorldScript world(served.world.world);
+    const std::optional<peers::ScriptAnswer> name =
+        world.Answer(Request(peers::msg::kPlayerNameRequest, kPlayer));
+    ASSERT_TRUE(name.has_value());
+    ASSERT_EQ(name->messages.size(), 1u);
+    const peers::Bytes& named = name->messages[0];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(named.data()) + 13), "Demo Empire");
+    EXPECT_EQ(served.world.voyages.homeIsland, served.setup.homeIsland);
+    peers::VoyageScript voyages(served.world.voyages);
+    const std::optional<peers::ScriptAnswer> home = voyages.Answer(Command(kTug, 7, {0.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(home.has_value());
+    EXPECT_EQ(TypeOf(home->messages.front()), peers::msg::kObjectOrderAccepted);
+    EXPECT_EQ(voyages.StopsAhead(kTug), std::vector<std::int32_t>{served.setup.homeIsland});
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ inline std::uint16_t TypeOf(const peers::Bytes& message) {
     return static_cast<std::uint16_t>(message[0] | (message[1] << 8));
 }
 
+inline std::int32_t I32At(const peers::Bytes& message, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(message[offset + i]) << (8 * i);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 inline float FloatAt(const peers::Bytes& message, std::size_t offset) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) {

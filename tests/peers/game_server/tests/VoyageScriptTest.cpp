@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/peers/game_server/OrderScript.h"
+#include "tests/peers/game_server/RefusalCodes.h"
 #include "tests/peers/game_server/VoyageScript.h"
 #include "tests/peers/game_server/tests/ScriptTestSupport.h"
 
@@ -16,6 +17,7 @@ using peers::VoyageScript;
 using peertest::Bits;
 using peertest::Command;
 using peertest::FloatAt;
+using peertest::I32At;
 using peertest::TypeOf;
 using Clock = VoyageScript::Clock;
 using std::chrono::seconds;
@@ -39,20 +41,23 @@ peers::IslandFields Island(std::int32_t index, float x, float y, std::int32_t sq
     return island;
 }
 
+constexpr std::uint32_t kOnline = 3;
+
 struct Moved {
     VoyageScript::Ship ship;
     bool underWay = false;
 };
 
 // A ship at (0, 0) of square (3, 4); islands 100 units east, 200 north and
-// one a square to the west. 10 units a second, 1 second of slack.
+// one a square to the west. 10 units a second, 1 second of slack; home, when
+// it has one, is the island to the north, and three players are online.
 struct Harbour {
     std::vector<Moved> moved;
     VoyageScript script;
 
-    Harbour() : script(Make(moved)) {}
+    explicit Harbour(std::int32_t home = -1) : script(Make(moved, home)) {}
 
-    static VoyageScript::Settings Make(std::vector<Moved>& moved) {
+    static VoyageScript::Settings Make(std::vector<Moved>& moved, std::int32_t home) {
         VoyageScript::Settings settings;
         settings.islands = {Island(5, 100.0f, 0.0f), Island(6, 0.0f, 200.0f), Island(8, 900.0f, 0.0f, 2)};
         VoyageScript::Ship ship;
@@ -62,6 +67,8 @@ struct Harbour {
         settings.ships = {ship};
         settings.speed = 10.0f;
         settings.slack = seconds(1);
+        settings.homeIsland = home;
+        settings.playersOnline = kOnline;
         settings.moved = [&moved](const VoyageScript::Ship& s,
                                   const std::optional<peers::MoveGoalFields>& goal) {
             moved.push_back({s, goal.has_value()});
@@ -151,27 +158,56 @@ TEST(VoyageScriptTest, AnIslandInTheNextSquareIsSailedToAcrossTheSquareEdge) {
     EXPECT_FALSE(harbour.moved[1].underWay);
 }
 
-TEST(VoyageScriptTest, OrdersItCannotSailAreRefusedAndOthersLeftToTheOrderScript) {
+// Return home sails for the home island like any other island, and every
+// steering message carries the count of players online, which the client
+// shows as such.
+TEST(VoyageScriptTest, ReturnHomeSailsForTheHomeIsland) {
+    Harbour harbour(6);
+    const Clock::time_point start{};
+    const std::optional<peers::ScriptAnswer> answer = harbour.script.Answer(Command(19, 7, {0, 0, 0}), start);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->messages.size(), 3u);
+    EXPECT_EQ(TypeOf(answer->messages[0]), peers::msg::kObjectOrderAccepted);
+    EXPECT_EQ(TypeOf(answer->messages[1]), 0x3055);
+    EXPECT_EQ(FloatAt(answer->messages[1], 20), 200.0f) << "toward the home island";
+    EXPECT_EQ(I32At(answer->messages[1], 4), static_cast<std::int32_t>(kOnline)) << "the players online";
+    EXPECT_EQ(harbour.script.StopsAhead(19), (std::vector<std::int32_t>{6}));
+    // 170 units at 10 a second, and a second's slack.
+    EXPECT_TRUE(harbour.script.Due(start + seconds(18)).empty());
+    const std::optional<VoyageScript::Ship> home = harbour.script.Where(19);
+    ASSERT_TRUE(home);
+    EXPECT_NEAR(std::hypot(home->offsets[0], home->offsets[1] - 200.0f), 30.0f, 0.01f);
+    ASSERT_EQ(harbour.moved.size(), 2u);
+    EXPECT_FALSE(harbour.moved.back().underWay);
+}
+
+TEST(VoyageScriptTest, OrdersItCannotSailAreRefusedWithTheirReasonAndOthersLeftToTheOrderScript) {
     Harbour harbour;
     const struct {
         const char* what;
         peers::MessageSeen order;
+        std::int32_t code;
     } refused[] = {
-        {"an unknown island", Command(19, 0, {77.0f, 0.0f, 0.0f})},
-        {"an island not a whole number", Command(19, 0, {std::nanf(""), 0.0f, 0.0f})},
-        {"a route of unknown islands", Command(19, 36, {Leg(70), Leg(71), -1.0f, -1.0f, Header(2, 0)})},
-        {"a route with no legs", Command(19, 36, {-1.0f, -1.0f, -1.0f, -1.0f, Header(0, 1)})},
+        {"an unknown island", Command(19, 0, {77.0f, 0.0f, 0.0f}), peers::refusal::kNoSuchIsland},
+        {"an island not a whole number", Command(19, 0, {std::nanf(""), 0.0f, 0.0f}),
+         peers::refusal::kOutOfRange},
+        {"a route of unknown islands", Command(19, 36, {Leg(70), Leg(71), -1.0f, -1.0f, Header(2, 0)}),
+         peers::refusal::kNoSuchIsland},
+        {"a route with no legs", Command(19, 36, {-1.0f, -1.0f, -1.0f, -1.0f, Header(0, 1)}),
+         peers::refusal::kOutOfRange},
+        {"home without a home island", Command(19, 7, {0.0f, 0.0f, 0.0f}), peers::refusal::kNoSuchIsland},
     };
     for (const auto& c : refused) {
         const std::optional<peers::ScriptAnswer> answer = harbour.script.Answer(c.order);
         ASSERT_TRUE(answer) << c.what;
         ASSERT_EQ(answer->messages.size(), 1u) << c.what;
         EXPECT_EQ(TypeOf(answer->messages[0]), peers::msg::kObjectOrderRefused) << c.what;
+        EXPECT_EQ(I32At(answer->messages[0], 20), c.code) << c.what;
         EXPECT_TRUE(harbour.script.StopsAhead(19).empty()) << c.what;
     }
     EXPECT_TRUE(harbour.moved.empty());
     EXPECT_FALSE(harbour.script.Answer(Command(20, 0, {5.0f, 0.0f, 0.0f}))) << "not one of its ships";
-    EXPECT_FALSE(harbour.script.Answer(Command(19, 7, {5.0f, 0.0f, 0.0f}))) << "not a sailing order";
+    EXPECT_FALSE(harbour.script.Answer(Command(19, 15, {5.0f, 0.0f, 0.0f}))) << "not a sailing order";
 }
 
 }  // namespace
