@@ -756,8 +756,9 @@ def home_marker(c, x0, y0):
 
 def first_session_welcome():
     """The welcome banner's two 256 x 48 halves, one above the other: they
-    stand side by side in the window as one 512-pixel band."""
-    c = Canvas(256, 96)
+    stand side by side in the window as one 512-pixel band. The sheet is
+    256 x 128, its last rows clear, so that the texture loader takes it."""
+    c = Canvas(256, 128)
     for top in (0, 48):
         c.vertical_gradient(0, top, 256, top + 48, (18, 70, 58, 255), (6, 26, 30, 255))
         c.fill(0, top + 2, 256, top + 4, (214, 176, 72, 255))
