@@ -217,6 +217,9 @@ bool EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& values, Scri
     const float gateY = settings_.gateObject ? settings_.gateObject->offsets[1] : 0.0f;
     object.offsets[0] = gateX + 30.0f;
     object.offsets[1] = gateY;
+    if (Sails(object.classId)) {
+        StandSailing(object);
+    }
     bought_.push_back(object);
     if (settings_.placed) {
         settings_.placed(object);
