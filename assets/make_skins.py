@@ -476,12 +476,13 @@ def eighth_house():
     c.vertical_gradient(0, 81, 188, 108, (20, 46, 80, 255), (8, 24, 44, 255))
     c.fill(0, 112, 188, 128, (6, 18, 30, 255))
     # Badges: wide (194, 98) 62 x 18, small (194, 122) 23 x 23. Both lie over
-    # the line's moss price, whose text starts 9 rows down the wide badge: that
-    # one is a ribbon above the price, its lower rows clear.
+    # the line's moss price, whose text starts 9 rows down either badge: the
+    # wide one is a ribbon above the price, the small one the cap of a ring;
+    # their lower rows stay clear.
     c.rounded(194, 98, 256, 106, (230, 180, 40, 255), (120, 80, 10, 255), 3)
-    # The small badge lies over the line's price: a ring with a faint fill keeps the price readable.
     c.disc(205, 133, 10, (230, 180, 40, 230))
-    c.disc(205, 133, 8.5, (230, 180, 40, 40))
+    c.disc(205, 133, 8.5, (0, 0, 0, 0))
+    c.fill(194, 130, 217, 145, (0, 0, 0, 0))
     # Buy buttons 20 x 20: normal y 53, pressed 74, hover 32; x 214 and the other picture at 235.
     for x in (214, 235):
         for y, fill in ((32, (120, 220, 150, 255)), (53, (80, 180, 110, 255)), (74, (50, 130, 80, 255))):

@@ -134,8 +134,7 @@ TEST_F(CatalogueTest, ListsTheOffersWithTheTransportsOnlyWhenTheSettingAsks) {
 }
 
 // The badges of an offer line lie over its moss price: under the price's
-// text at most a quarter of a badge's texels are more than half opaque, so the
-// price reads through it.
+// text no texel of a badge is more than half opaque, so the price reads.
 TEST_F(CatalogueTest, TheMossPricesReadThroughTheBadges) {
     uitest::ShippedSkins skins;
     std::size_t badges = 0;
@@ -165,9 +164,8 @@ TEST_F(CatalogueTest, TheMossPricesReadThroughTheBadges) {
                               badge->GetSourceY() + y0 - badge->GetOffsetY(), x1 - x0, y1 - y0);
             const auto covering =
                 std::count_if(under.begin(), under.end(), [](const auto& t) { return t[3] > 128; });
-            EXPECT_LE(static_cast<std::size_t>(covering) * 4, under.size())
-                << "badge (" << badge->GetSourceX() << ", " << badge->GetSourceY() << ") over "
-                << price.GetText();
+            EXPECT_EQ(covering, 0) << "badge (" << badge->GetSourceX() << ", " << badge->GetSourceY()
+                                   << ") over " << price.GetText();
         }
         std::vector<uitest::SkinCut> cuts;
         uitest::CollectCuts(line, renderer, cuts);
