@@ -101,8 +101,9 @@ def bubble_help():
 
 
 def helper_sheet():
-    """The helper: a round, friendly lamp-head; cells eyes open, half, shut, wink."""
-    c = Canvas(200, 200)
+    """The helper: a round, friendly lamp-head; cells eyes open, half, shut, wink.
+    The four 100 x 100 cells fill the top left of a 256 x 256 sheet."""
+    c = Canvas(256, 256)
     for cell in range(4):
         ox, oy = (cell % 2) * 100, (cell // 2) * 100
         c.disc(ox + 50, oy + 54, 40, (30, 80, 120, 255))
@@ -250,6 +251,15 @@ That is all: close this window with the cross in its title bar whenever you like
 """
 
 
+def padded(picture, width, height):
+    """The picture at the top left of a clear canvas of a size the texture
+    loader takes (a power of two each way); the code cuts it from (0, 0)."""
+    c = Canvas(width, height)
+    for y, row in enumerate(picture.pixels):
+        c.pixels[y][:picture.width] = row
+    return c
+
+
 def write(path, canvas):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(canvas.png())
@@ -260,8 +270,8 @@ def main():
     write(ASSETS / "Textures" / "BubbleHelp.png", bubble_help())
     write(TUTORIAL_PICTURES / "friendly_helper_sheet.png", helper_sheet())
     for name, (thing, fraction) in TUTORIAL_PAGES.items():
-        write(TUTORIAL_PICTURES / name, seascape(294, 94, int(294 * fraction), thing=thing))
-    write(TUTORIAL_PICTURES / "popup_miner.png", seascape(128, 96, 64, thing=miner))
+        write(TUTORIAL_PICTURES / name, padded(seascape(294, 94, int(294 * fraction), thing=thing), 512, 128))
+    write(TUTORIAL_PICTURES / "popup_miner.png", padded(seascape(128, 96, 64, thing=miner), 128, 128))
     for help_id, (thing, fraction) in ILLUSTRATED.items():
         write(ILLUSTRATIONS / f"{help_id}_thumb.png", seascape(128, 128, int(128 * fraction), thing=thing))
         write(ILLUSTRATIONS / f"{help_id}.png", seascape(256, 192, int(256 * fraction), thing=thing))

@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the two start-up logos and the log-on screen's three banners.
+"""Draws the two start-up logos, the loading and connecting pictures and the
+log-on screen's three banners.
 
 The logos are 256 x 256 emblems on black (they fade in and out on a black
 screen); the banners are 256 x 256 with their picture in the top 128 rows and
 the rest transparent, since the log-on form lies over their lower part.
+
+The loading picture (256 x 256) stands in the middle of the screen while the
+client starts; the start-up draws its progress bar over it from (28, 187) to
+at most (228, 203) with white text from (30, 188), so it keeps a dark well
+there. The water mark (512 x 512) lies over the connecting screen's progress
+circle and under its texts: faint lines only, mostly clear.
 
 Run from anywhere: python3 assets/make_logos.py
 """
@@ -12,7 +19,7 @@ import math
 import sys
 from pathlib import Path
 
-from make_skins import Canvas
+from make_skins import Canvas, lettering
 
 TEXTURES = Path(__file__).resolve().parent / "Textures"
 
@@ -90,6 +97,69 @@ def studio_logo():
     return c
 
 
+def loading_picture():
+    """A night-blue plate with the product's name over a compass rose and the
+    progress bar's well."""
+    c = Canvas(256, 256)
+    c.rounded(0, 0, 256, 256, (8, 22, 42, 255), (110, 180, 225, 255), 12, top=(24, 58, 96, 255))
+    c.rounded(6, 6, 250, 250, (8, 22, 42, 255), (40, 84, 128, 255), 9, top=(20, 50, 84, 255))
+    ring(c, 128, 92, 62, 58, (200, 160, 60, 255))
+    ring(c, 128, 92, 52, 51, (120, 95, 40, 255))
+    star(c, 128, 92, 50, 11, 4, (230, 190, 80, 255))
+    star(c, 128, 92, 34, 8, 4, (150, 115, 45, 255), turn=math.pi / 4)
+    c.disc(128, 92, 6, (255, 235, 170, 255))
+    lettering(c, "ORVANDEL", 128, 160, 2, (236, 246, 222, 255), (4, 18, 16, 255))
+    # The progress bar's well: the bar is green, its text white.
+    c.rounded(24, 183, 232, 207, (2, 8, 16, 255), (110, 180, 225, 255), 3)
+    return c
+
+
+def water_mark():
+    """Faint rings, a compass rose and waves, centred; clear elsewhere."""
+    c = Canvas(512, 512)
+    faint = (150, 205, 240, 40)
+    fainter = (150, 205, 240, 24)
+    ring(c, 256, 256, 238, 232, faint)
+    ring(c, 256, 256, 214, 212, fainter)
+    star(c, 256, 256, 200, 36, 4, fainter)
+    star(c, 256, 256, 140, 26, 4, faint, turn=math.pi / 4)
+    for row in (330, 356, 382):
+        for x in range(120, 392):
+            y = row + round(6 * math.sin(x / 14.0))
+            c.fill(x, y, x + 1, y + 3, faint)
+    return c
+
+
+def pointer():
+    """The mouse pointer, 16 x 16: an arrow whose tip is the hot spot (0, 0)."""
+    shape = [
+        "X...............",
+        "XX..............",
+        "XoX.............",
+        "XooX............",
+        "XoooX...........",
+        "XooooX..........",
+        "XoooooX.........",
+        "XooooooX........",
+        "XoooooooX.......",
+        "XooooooooX......",
+        "XoooooXXXXX.....",
+        "XooXooX.........",
+        "XoX.XooX........",
+        "XX..XooX........",
+        ".....XooX.......",
+        "......XX........",
+    ]
+    c = Canvas(16, 16)
+    for y, row in enumerate(shape):
+        for x, mark in enumerate(row):
+            if mark == "X":
+                c.put(x, y, (8, 22, 42, 255))
+            elif mark == "o":
+                c.put(x, y, (236, 246, 255, 255))
+    return c
+
+
 def banner(hue):
     c = Canvas(256, 256)
     top = tuple(min(255, v + 70) for v in hue) + (255,)
@@ -102,6 +172,9 @@ def banner(hue):
 PICTURES = {
     "Logos/Publisher startup logo.png": publisher_logo,
     "Logos/Kesk startup logo.png": studio_logo,
+    "Logos/loading.png": loading_picture,
+    "Logos/water_mark.png": water_mark,
+    "cursor.png": pointer,
     "banner0.png": lambda: banner((40, 24, 90)),
     "banner1.png": lambda: banner((90, 30, 50)),
     "banner2.png": lambda: banner((24, 80, 50)),

@@ -2,8 +2,12 @@
 """Writes the client's mesh library: small text .x meshes under Assets/Meshes,
 their textures (with specular and bump maps under Extras/) under
 Assets/Textures/Meshes, the animated figures' effect Object_Animated.fx, and the `mesh` blocks of assets/client_dm.mlf between
-its two mesh marker lines. Static meshes stand on z = 0 with up along -z (the
-world's up); the walking figure is modelled in centimetres with up along +z,
+its two mesh marker lines. Buildings and the world's furniture stand on z = 0
+with up along -z (the world's up), as the world and the mesh views draw them
+unturned. What sails or is carried (vessels, their loads, the selection
+marker) is drawn turned a quarter about x, as the client's steered bodies and
+the mesh views turn it: those meshes stand on y = 0 with up along +y and their
+bow along +z. The walking figure is modelled in centimetres with up along +z,
 as the animated library turns and scales it.
 
 Run from the repository root: python3 assets/make_meshes.py
@@ -297,6 +301,15 @@ def billboard(material, width, height):
     return part.two_sided()
 
 
+def standing(parts):
+    """Parts drawn with up along -z and their front along +x, turned to stand
+    with up along +y and their front along +z (a rotation, so faces keep their
+    winding)."""
+    for part in parts:
+        part.vertices = [((-p[1], -p[2], p[0]), (-n[1], -n[2], n[0]), uv) for p, n, uv in part.vertices]
+    return parts
+
+
 # ---------------------------------------------------------------- .x writing
 
 def fmt(v):
@@ -427,8 +440,9 @@ STATIC = [
     # number, friendly name, [(file, min_dist, parts)], extra lod keys
     (0, "Hut", [("hut_0", 0, hut(0)), ("hut_1", 150, hut(1)), ("hut_2", 400, hut(2))], ""),
     (1, "Watch tower", [("tower_0", 0, tower(0)), ("tower_1", 300, tower(1))], ""),
-    (2, "Cart", [("cart_0", 0, cart(0)), ("cart_1", 120, cart(1)), ("cart_2", 350, cart(2))], ""),
-    (3, "Boat", [("boat_0", 0, boat(0)), ("boat_1", 250, boat(1))], ""),
+    (2, "Cart", [("cart_0", 0, standing(cart(0))), ("cart_1", 120, standing(cart(1))),
+                 ("cart_2", 350, standing(cart(2)))], ""),
+    (3, "Boat", [("boat_0", 0, standing(boat(0))), ("boat_1", 250, standing(boat(1)))], ""),
     # Trees are cut out of their picture's transparent part.
     (4, "Pine", [("pine", 0, [billboard(m(WHITE, "pine.png"), 6, 12)])],
      " billboard:\"z\" mat_set:\"no_zb_tex_alpha\""),
@@ -448,8 +462,8 @@ STATIC = [
     (57, "Barrel", [("barrel", 0, [cylinder(TIMBER, 0.7, 0, -1.6, 10)])], ""),
     (58, "Flag", [("flag", 0, [cylinder(METAL, 0.1, 0, -5, 6), box(PAINT, 0, -0.05, -3.5, 2, 0.05, -5)])], ""),
     (59, "Crystal", [("crystal", 0, [cylinder(m((0.6, 0.8, 1.0)), 0.8, 0, -2.5, 6, 0)])], ""),
-    (67, "Totem", [("totem", 0, [box(TIMBER, -0.5, -0.5, 0, 0.5, 0.5, -5), box(PAINT, -1.5, -0.2, -4, 1.5, 0.2, -4.5)])],
-     ""),
+    (67, "Totem", [("totem", 0, standing([box(TIMBER, -0.5, -0.5, 0, 0.5, 0.5, -5),
+                                          box(PAINT, -1.5, -0.2, -4, 1.5, 0.2, -4.5)]))], ""),
     (68, "Lantern", [("lantern", 0, [box(METAL, -0.4, -0.4, 0, 0.4, 0.4, -1), sphere(m((1, 0.9, 0.5)), 0.3, 8, 6,
                                                                                       (0, 0, -0.5))])], ""),
     (84, "Beacon fire", [("beacon_fire", 0, [cylinder(SLATE, 1.5, 0, -8, 8),
@@ -460,7 +474,8 @@ STATIC = [
     (151, "Cottage", [("cottage", 0, hut(1))], ""),
     (152, "Well", [("well", 0, [cylinder(m(WHITE, "stone.jpg"), 1.2, 0, -1.2, 10),
                                box(TIMBER, -1.3, -0.1, -1.2, 1.3, 0.1, -3)])], ""),
-    (79, "Marker", [("marker", 0, [cylinder(m(WHITE, "marker.png"), 2.6, 0, -0.3, 24, 2.2)])], ""),
+    # The selection marker: a ring that lies flat around what it marks.
+    (79, "Marker", [("marker", 0, standing([cylinder(m(WHITE, "marker.png"), 2.6, 0, -0.3, 24, 2.2)]))], ""),
 ]
 
 

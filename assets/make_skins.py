@@ -146,19 +146,21 @@ def chat_window():
     c.rounded(209, 81, 223, 94, (0, 120, 170, 255), (255, 255, 255, 255), 3)
     c.cross(213, 85, 6, (255, 255, 255, 255))
 
-    # Check boxes, 13 x 13: unchecked and checked, then both under the pointer.
-    def box(x, y, checked, hover):
+    # Check boxes, 13 x 13. The box's first look (its state 0, which the
+    # windows use for an option that is on) carries the tick, the second is
+    # plain; then both under the pointer.
+    def box(x, y, ticked, hover):
         border = (255, 255, 255, 255) if hover else (120, 190, 230, 255)
         c.rounded(x, y, x + 13, y + 13, (10, 34, 56, 235), border, 2)
-        if checked:
+        if ticked:
             tick = (0, 220, 140, 255) if not hover else (120, 255, 190, 255)
             for dx, dy in ((3, 6), (4, 7), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4)):
                 c.fill(x + dx, y + dy - 1, x + dx + 1, y + dy + 1, tick)
 
-    box(223, 81, False, False)
-    box(237, 81, True, False)
-    box(226, 67, False, True)
-    box(240, 67, True, True)
+    box(223, 81, True, False)
+    box(237, 81, False, False)
+    box(226, 67, True, True)
+    box(240, 67, False, True)
 
     # The log-on form's frame, which the help windows also wear: corners 7-8
     # texels, edges and centre plain where they tile (rows 204-213 are not
@@ -179,8 +181,11 @@ def chat_window():
     # The scroll bar's trough beside it, (113, 72)-(137, 102).
     c.rounded(113, 72, 137, 102, (10, 30, 50, 230), (60, 130, 180, 255), 4)
     c.fill(114, 86, 136, 88, (10, 30, 50, 230))
-    # Conversation tab looks, rows 234-255: selected (47), ready (113), ready under the pointer (179).
-    for x, fill in ((47, (10, 40, 70, 240)), (113, (30, 80, 120, 240)), (179, (40, 100, 150, 240))):
+    # Conversation tab looks, rows 234-255: selected (47), ready (113), ready
+    # under the pointer (179). The code writes dark blue captions on the
+    # selected and the hovered look and cyan ones on the ready look, so those
+    # two are light and this one dark.
+    for x, fill in ((47, (200, 228, 246, 250)), (113, (16, 48, 80, 240)), (179, (236, 246, 255, 250))):
         c.rounded(x, 234, x + 59, 255, fill, (120, 200, 240, 255), 4, open_sides="b" if x == 47 else "")
         c.fill(x + 10, 243, x + 47, 246, fill)
     status_display_bars(c)
@@ -212,7 +217,8 @@ def ui():
     banner_top = (120, 170, 210, 255)
     banner = (46, 88, 128, 255)
     edge = (210, 236, 255, 255)
-    body = (12, 30, 50, 235)
+    # Opaque: a window's text must read over whatever window lies under it.
+    body = (12, 30, 50, 255)
     body_edge = (70, 140, 190, 255)
     # Title bar: rows 0-10 are the top pieces, rows 11-34 the bottom ones, and
     # a taller title font stretches the bar with rows 4-21 of the centre. So the
@@ -243,6 +249,20 @@ def ui():
     close(7, (10, 40, 70, 255), (255, 255, 255, 255), (255, 255, 255, 255))
     close(24, (220, 80, 60, 255), (255, 255, 255, 255), (255, 255, 255, 255))
     close(45, (40, 90, 130, 255), (190, 225, 245, 255), (230, 245, 255, 255))
+
+    # The status overlay's focus button, 20 x 18: normal (215, 18), pressed and
+    # under the pointer (235, 18); a sight on the selection.
+    white = (255, 255, 255, 255)
+    for x, lit in ((215, False), (235, True)):
+        fill = (60, 130, 180, 245) if lit else (16, 48, 82, 235)
+        c.rounded(x, 18, x + 20, 36, fill, (200, 230, 250, 255), 3)
+        c.disc(x + 10, 27, 5.2, white)
+        c.disc(x + 10, 27, 3.8, fill)
+        c.disc(x + 10, 27, 1.5, white)
+        c.fill(x + 3, 26, x + 6, 28, white)
+        c.fill(x + 14, 26, x + 17, 28, white)
+        c.fill(x + 9, 20, x + 11, 23, white)
+        c.fill(x + 9, 31, x + 11, 34, white)
 
     # Small buttons: 34 x 11 and 50 x 11, a mid tone under dark and white captions.
     for x, y, w in ((74, 105, 34), (2, 140, 50)):
@@ -299,6 +319,18 @@ def online_status():
     c.fill(0, 22, 1, 66, body_edge)
     c.fill(237, 22, 239, 66, body_edge)
     c.fill(0, 64, 239, 66, body_edge)
+
+    # The object finder's island-line icon, 14 x 14 at (1, 66), and its resize
+    # grip, 15 x 15 at (2, 67), share their texels: an islet in the upper left,
+    # and the grip's ridges running past its shore in the lower right.
+    c.disc(7, 72, 4.6, (214, 196, 140, 255))
+    c.disc(7, 72, 3.1, (80, 160, 80, 255))
+    for gx in range(15):
+        for gy in range(15):
+            if gx + gy in (18, 22, 26):
+                c.put(2 + gx, 67 + gy, (200, 230, 250, 255))
+            elif gx + gy in (19, 23, 27):
+                c.put(2 + gx, 67 + gy, (40, 80, 120, 255))
 
     # Online-status button, 13 x 13: normal (dimmed by tint) and pressed.
     for y, dot in ((95, (0, 220, 120, 255)), (109, (255, 255, 255, 255))):
@@ -427,9 +459,11 @@ def eighth_house():
     offer summary's plate too), then offer lines, caption bar, status line,
     badges, buy buttons, arrows, resource icons and the amount bar."""
     c = Canvas(256, 256)
-    c.rounded(0, 0, 188, 32, (52, 100, 144, 255), (170, 220, 245, 255), 4, top=(70, 124, 168, 255))
+    # Dark, so that whatever colour the code tints it in, a text of that same
+    # colour (a news headline in its relation colour) reads on it.
+    c.rounded(0, 0, 188, 32, (20, 40, 62, 255), (170, 220, 245, 255), 4, top=(36, 68, 100, 255))
     # The centre and the side edges tile: keep rows 5-26 plain.
-    c.fill(1, 5, 187, 27, (52, 100, 144, 255))
+    c.fill(1, 5, 187, 27, (20, 40, 62, 255))
     # Offer line (0, 35) 178 x 39, tinted by its kind.
     c.rounded(0, 35, 178, 74, (44, 76, 112, 255), (120, 170, 210, 255), 4)
     # The prices sit in a dark well: the water price's deep blue is unreadable on
@@ -441,11 +475,14 @@ def eighth_house():
     # Caption bar (0, 81) 188 x 27 and status line (0, 112) 188 x 16.
     c.vertical_gradient(0, 81, 188, 108, (20, 46, 80, 255), (8, 24, 44, 255))
     c.fill(0, 112, 188, 128, (6, 18, 30, 255))
-    # Badges: wide (194, 98) 62 x 18, small (194, 122) 23 x 23.
-    c.rounded(194, 98, 256, 116, (230, 180, 40, 255), (120, 80, 10, 255), 4)
-    # The small badge lies over the line's price: a ring with a faint fill keeps the price readable.
+    # Badges: wide (194, 98) 62 x 18, small (194, 122) 23 x 23. Both lie over
+    # the line's moss price, whose text starts 9 rows down either badge: the
+    # wide one is a ribbon above the price, the small one the cap of a ring;
+    # their lower rows stay clear.
+    c.rounded(194, 98, 256, 106, (230, 180, 40, 255), (120, 80, 10, 255), 3)
     c.disc(205, 133, 10, (230, 180, 40, 230))
-    c.disc(205, 133, 8.5, (230, 180, 40, 40))
+    c.disc(205, 133, 8.5, (0, 0, 0, 0))
+    c.fill(194, 130, 217, 145, (0, 0, 0, 0))
     # Buy buttons 20 x 20: normal y 53, pressed 74, hover 32; x 214 and the other picture at 235.
     for x in (214, 235):
         for y, fill in ((32, (120, 220, 150, 255)), (53, (80, 180, 110, 255)), (74, (50, 130, 80, 255))):
@@ -721,8 +758,9 @@ def home_marker(c, x0, y0):
 
 def first_session_welcome():
     """The welcome banner's two 256 x 48 halves, one above the other: they
-    stand side by side in the window as one 512-pixel band."""
-    c = Canvas(256, 96)
+    stand side by side in the window as one 512-pixel band. The sheet is
+    256 x 128, its last rows clear, so that the texture loader takes it."""
+    c = Canvas(256, 128)
     for top in (0, 48):
         c.vertical_gradient(0, top, 256, top + 48, (18, 70, 58, 255), (6, 26, 30, 255))
         c.fill(0, top + 2, 256, top + 4, (214, 176, 72, 255))

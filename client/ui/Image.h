@@ -18,6 +18,7 @@ public:
     void SetSource(ResourceHandle texture, std::int32_t sourceX, std::int32_t sourceY, std::uint32_t colour);
     void SetColour(std::uint32_t colour) { colour_ = colour; }
     void SetStretch(bool stretch) { stretch_ = stretch; }
+    bool GetStretch() const { return stretch_; }
     ResourceHandle GetTexture() const { return texture_; }
     std::int32_t GetSourceX() const { return sourceX_; }
     std::int32_t GetSourceY() const { return sourceY_; }

@@ -172,10 +172,6 @@ std::unique_ptr<CheckBox> OvlUIFactory::MakeChatCheckBox() {
     return ChatCheckBox({223, 81, 237, 81, 226, 67, 240, 67});
 }
 
-std::unique_ptr<CheckBox> OvlUIFactory::MakeOptionCheckBox() {
-    return ChatCheckBox({237, 81, 223, 81, 240, 67, 226, 67});
-}
-
 std::unique_ptr<Button> OvlUIFactory::MakePushButton(const PushButtonStyle& style) {
     const SkinTexture skin(kTitleUiTexture);
     const bool light = style.lightTint != 0;

@@ -39,9 +39,6 @@ public:
     static std::unique_ptr<TextField> MakeChatTextField();
     static std::unique_ptr<ScrollBar> MakeChatScrollBar();
     static std::unique_ptr<CheckBox> MakeChatCheckBox();
-    // The chat check box for an option that is on in state 0: the ticked
-    // pictures are its look 0, so the box shows a tick when the option is on.
-    static std::unique_ptr<CheckBox> MakeOptionCheckBox();
     static std::unique_ptr<Button> MakePushButton(const PushButtonStyle& style);
     // Null when the skin texture cannot be loaded.
     static std::unique_ptr<Button> MakeOnlineStatusButton();

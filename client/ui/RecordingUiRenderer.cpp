@@ -247,6 +247,11 @@ std::int32_t RecordingUiRenderer::LoadedCount() const {
     return count;
 }
 
+std::string RecordingUiRenderer::PathOf(ResourceHandle handle) const {
+    const Slot* slot = SlotOf(handle);
+    return slot != nullptr ? slot->key : std::string();
+}
+
 ResourceHandle RecordingUiRenderer::HandleOf(const std::string& path) const {
     const std::string key = Key(path);
     for (std::size_t i = 0; i < slots_.size(); ++i) {

@@ -80,6 +80,8 @@ public:
     std::int32_t LoadedCount() const;
     // The handle of a loaded texture, or none.
     ResourceHandle HandleOf(const std::string& path) const;
+    // The path a loaded texture was loaded from (lower case, backslashes), or empty.
+    std::string PathOf(ResourceHandle handle) const;
 
     const std::vector<Call>& Calls() const { return calls_; }
     std::vector<Call> Blits() const { return Of(CallKind::Blit); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
+#include "client/ui/Image.h"
 #include "client/ui/MeshView.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "core/SettingNames.h"
 
 namespace client {
@@ -128,6 +131,47 @@ TEST_F(CatalogueTest, ListsTheOffersWithTheTransportsOnlyWhenTheSettingAsks) {
     // The meshes come from the class file; 0 without one.
     EXPECT_EQ(Page().Entries()[1].meshIndex, 3);
     EXPECT_EQ(Page().Entries()[0].meshIndex, 0);
+}
+
+// The badges of an offer line lie over its moss price: under the price's
+// text no texel of a badge is more than half opaque, so the price reads.
+TEST_F(CatalogueTest, TheMossPricesReadThroughTheBadges) {
+    uitest::ShippedSkins skins;
+    std::size_t badges = 0;
+    for (const CatalogueEntry& entry : Page().Entries()) {
+        const EighthHouseResourceLine& line = *entry.line;
+        const AnsiText& price = line.GetFirstPriceText();
+        for (const Widget* child : line.GetChildren()) {
+            const auto* badge = dynamic_cast<const Image*>(child);
+            if (badge == nullptr || !badge->IsVisible() ||
+                (badge->GetOffsetX() == 0 && badge->GetOffsetY() == 0)) {
+                continue;  // the line's own background
+            }
+            const std::int32_t x0 = std::max(badge->GetOffsetX(), price.GetOffsetX());
+            const std::int32_t y0 = std::max(badge->GetOffsetY(), price.GetOffsetY());
+            const std::int32_t x1 =
+                std::min(badge->GetOffsetX() + badge->GetWidth(), price.GetOffsetX() + price.GetWidth());
+            const std::int32_t y1 =
+                std::min(badge->GetOffsetY() + badge->GetHeight(), price.GetOffsetY() + price.GetHeight());
+            if (x1 <= x0 || y1 <= y0) {
+                continue;
+            }
+            ++badges;
+            const testsupport::SourcePicture* sheet = skins.Picture(renderer.PathOf(badge->GetTexture()));
+            ASSERT_NE(sheet, nullptr);
+            const auto under =
+                sheet->Region(badge->GetSourceX() + x0 - badge->GetOffsetX(),
+                              badge->GetSourceY() + y0 - badge->GetOffsetY(), x1 - x0, y1 - y0);
+            const auto covering =
+                std::count_if(under.begin(), under.end(), [](const auto& t) { return t[3] > 128; });
+            EXPECT_EQ(covering, 0) << "badge (" << badge->GetSourceX() << ", " << badge->GetSourceY()
+                                   << ") over " << price.GetText();
+        }
+        std::vector<uitest::SkinCut> cuts;
+        uitest::CollectCuts(line, renderer, cuts);
+        EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
+    }
+    EXPECT_GT(badges, 0u);
 }
 
 TEST_F(CatalogueTest, EitherAmountMakesAnEntrySelectable) {

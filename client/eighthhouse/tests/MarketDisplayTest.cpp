@@ -117,13 +117,14 @@ TEST_F(MarketDisplayTest, QuotesChosenAmountsAndTheSummary) {
     EXPECT_EQ(summary.GetAbsoluteX(), kScreenWidth / 2 - 150);
     const Rgb frame = Channels(picture.At(summary.GetAbsoluteX() + 2, summary.GetAbsoluteY() + 60));
     EXPECT_GT(frame.r + frame.g + frame.b, 60);
-    // The quote panels fill the right column, each with its cyan separator under the labels.
+    // The quote panels fill the right column, each with its cyan separator under the labels
+    // (looked at right of the summary, which covers the panels' middle).
     const client::MarketQuotePanel& panel = page.QuotePanel(1);
+    const std::int32_t lineX = panel.GetAbsoluteX() + panel.GetWidth() - 40;
+    ASSERT_GT(lineX, summary.GetAbsoluteX() + summary.GetWidth());
     std::int32_t blue = 0;
     for (std::int32_t dy = -1; dy <= 1; ++dy) {
-        blue = std::max(
-            blue,
-            Channels(picture.At(panel.GetAbsoluteX() + 40, panel.GetAbsoluteY() + panel.LineY() + dy)).b);
+        blue = std::max(blue, Channels(picture.At(lineX, panel.GetAbsoluteY() + panel.LineY() + dy)).b);
     }
     EXPECT_GT(blue, 150);
     EXPECT_EQ(panel.GetValue(client::MarketQuotePanel::kAgeColumn).GetText().substr(0, 3), "01:");

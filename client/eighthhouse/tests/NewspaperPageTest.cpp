@@ -18,6 +18,8 @@
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/NinePieceFrame.h"
+#include "client/ui/tests/SkinPictures.h"
 
 namespace client {
 namespace {
@@ -128,6 +130,42 @@ TEST_F(NewspaperTest, HeadlinesAreDatedInUtcAndColouredByRelation) {
     EXPECT_EQ(Paper().GetWidth(), window.PageAreaWidth());
     EXPECT_TRUE(Paper().GetSectionHeader().IsVisible());
     EXPECT_EQ(Paper().GetSectionHeader().GetCaption().GetText(), Text(487));
+}
+
+// A headline's plate is tinted in its relation colour, its sentence written in
+// the same colour: the shipped plate stays dark enough for both lines to read
+// clearly (a contrast of at least 7) whatever the relation.
+TEST_F(NewspaperTest, EveryRelationsHeadlineReadsOnItsPlate) {
+    Show(2, {Item(2, kOwn, 30, 1.0f, 5), Item(2, 30, kOwn, 1.0f, 6), Item(2, 12, 30, 1.0f, 7)});
+    uitest::ShippedSkins skins;
+    for (const auto& headline : Paper().Headlines()) {
+        std::vector<uitest::SkinCut> cuts;
+        uitest::CollectCuts(*headline, renderer, cuts);
+        const NinePieceFrame* plate = nullptr;
+        std::vector<const Widget*> open{headline.get()};
+        while (!open.empty() && plate == nullptr) {
+            const Widget* widget = open.back();
+            open.pop_back();
+            plate = dynamic_cast<const NinePieceFrame*>(widget);
+            if (const auto* container = dynamic_cast<const WidgetContainer*>(widget)) {
+                open.insert(open.end(), container->GetChildren().begin(), container->GetChildren().end());
+            }
+        }
+        ASSERT_NE(plate, nullptr);
+        const NinePieceFrame::Piece& centre = plate->GetPiece(8);
+        const uitest::SkinCut body{renderer.PathOf(centre.texture),
+                                   centre.x0,
+                                   centre.y0,
+                                   centre.Width(),
+                                   centre.Height(),
+                                   "plate",
+                                   false};
+        for (const AnsiText* text : {&headline->GetItemText(), &headline->GetHeadlineText()}) {
+            EXPECT_GE(skins.WorstContrast(body, centre.colour, text->GetColour()), 7.0)
+                << std::hex << text->GetColour() << " on a plate in " << centre.colour;
+        }
+        EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
+    }
 }
 
 TEST_F(NewspaperTest, BribesAreOfferedOnlyForTheOwnEmpiresDeeds) {

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/ui/AnsiText.h"
 #include "client/ui/BaseHelpWindow.h"
 #include "client/ui/BubbleHelp.h"
 #include "client/ui/Button.h"
@@ -19,7 +21,9 @@
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/WideText.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "core/LanguageDatabase.h"
 #include "core/SettingsStore.h"
 #include "platform/gfx/Math.h"
 #include "platform/registry/Registry.h"
@@ -425,6 +429,26 @@ TEST_F(HelpWindowTest, TipRotationItsSettingAndLinksOut) {
     EXPECT_EQ(again.GetSwitch().IsChecked(), 1);
     again.OnUnchecked(&again.GetSwitch());
     EXPECT_EQ(settings_.ReadLong("ShowTipOfTheDay", 0, 1, 7), 1);
+}
+
+// The switch beside "Show tips at start" is ticked while tips are shown at start.
+TEST_F(HelpWindowTest, TheTipSwitchShowsItsTickWhileTipsAreShownAtStart) {
+    uitest::ShippedSkins skins;
+    for (const std::int32_t shown : {1, 0}) {
+        settings_.WriteLong("ShowTipOfTheDay", shown);
+        TipOfTheDayWindow tips(help_.get(), &link_, &host_);
+        EXPECT_EQ(skins.ShowsTick(tips.GetSwitch(), renderer), shown == 1) << shown;
+    }
+    core::CreateLanguageDatabase((testsupport::SourceDir() / "assets" / "Languages").string() + "/");
+    core::TheLanguageDatabase()->LoadAll();
+    TipOfTheDayWindow tips(help_.get(), &link_, &host_);
+    core::DestroyLanguageDatabase();
+    const auto text =
+        std::find_if(tips.GetChildren().begin(), tips.GetChildren().end(), [](const Widget* child) {
+            const auto* label = dynamic_cast<const AnsiText*>(child);
+            return label != nullptr && label->GetText() == "Show tips at start";
+        });
+    EXPECT_NE(text, tips.GetChildren().end());
 }
 
 }  // namespace

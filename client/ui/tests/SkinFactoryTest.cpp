@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/DragBar.h"
 #include "client/ui/Image.h"
+#include "client/ui/InfoWindow.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollThumb.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/TextField.h"
 #include "client/ui/WideText.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -103,15 +107,72 @@ TEST_F(SkinFactoryTest, ChatCheckBoxHasFourLooks) {
         13);
 }
 
-// An option that is on in state 0 shows the tick in that state.
-TEST_F(SkinFactoryTest, OptionCheckBoxTradesTheTickedAndPlainLooks) {
-    auto box = OvlUIFactory::MakeOptionCheckBox();
-    EXPECT_EQ(box->GetWidth(), 13);
-    EXPECT_EQ(box->GetHeight(), 13);
-    ExpectPictures(
-        *box,
-        {{237, 81, 0xFFFFFFFFu}, {223, 81, 0xFFFFFFFFu}, {240, 67, 0xFFFFFFFFu}, {226, 67, 0xFFFFFFFFu}}, 13,
-        13);
+// The windows hold an option that is on in the box's state 0, so the shipped
+// skin carries the tick in that state's looks and not in the other's.
+TEST_F(SkinFactoryTest, ChatCheckBoxShowsItsTickInStateZeroOnly) {
+    uitest::ShippedSkins skins;
+    auto box = OvlUIFactory::MakeChatCheckBox();
+    const struct {
+        std::int32_t state;
+        bool hovered;
+        bool ticked;
+    } cases[] = {{0, false, true}, {1, false, false}, {0, true, true}, {1, true, false}};
+    for (const auto& c : cases) {
+        box->SetChecked(c.state);
+        if (c.hovered) {
+            box->OnMouseOver(client::MouseEvent{});
+        }
+        EXPECT_EQ(skins.ShowsTick(*box, renderer), c.ticked)
+            << c.state << (c.hovered ? " under the pointer" : "");
+    }
+}
+
+// Every region the factory's controls cut from the shipped skins holds a
+// painted texel.
+TEST_F(SkinFactoryTest, EveryRegionTheControlsCutIsPainted) {
+    std::vector<std::unique_ptr<client::Widget>> controls;
+    controls.push_back(OvlUIFactory::MakeChatTextField());
+    controls.push_back(OvlUIFactory::MakeChatScrollBar());
+    controls.push_back(OvlUIFactory::MakeChatCheckBox());
+    controls.push_back(OvlUIFactory::MakePushButton(client::PushButtonStyle{}));
+    client::PushButtonStyle light;
+    light.lightTint = 0xFFFFFFFFu;
+    controls.push_back(OvlUIFactory::MakePushButton(light));
+    controls.push_back(OvlUIFactory::MakeOnlineStatusButton());
+    controls.push_back(OvlUIFactory::MakeChatWindowButton());
+    controls.push_back(OvlUIFactory::MakeSmallButton());
+    controls.push_back(OvlUIFactory::MakeWideSmallButton());
+    controls.push_back(OvlUIFactory::MakeEighthHouseFrame(0xFFFFFFFFu));
+    controls.push_back(OvlUIFactory::MakeChatWindowFrame());
+    controls.push_back(OvlUIFactory::MakeTitleBar());
+    std::vector<uitest::SkinCut> cuts;
+    for (const auto& control : controls) {
+        ASSERT_NE(control, nullptr);
+        uitest::CollectCuts(*control, renderer, cuts);
+    }
+    EXPECT_GT(cuts.size(), 40u);
+    uitest::ShippedSkins skins;
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
+}
+
+// A window's text reads over whatever window lies under it: every painted
+// texel of the window body's pieces is opaque.
+TEST_F(SkinFactoryTest, TheWindowBodyIsOpaque) {
+    client::InfoWindow window(u"Settings");
+    ASSERT_NE(window.GetBody(), nullptr);
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*window.GetBody(), renderer, cuts);
+    ASSERT_FALSE(cuts.empty());
+    uitest::ShippedSkins skins;
+    for (const uitest::SkinCut& cut : cuts) {
+        const testsupport::SourcePicture* picture = skins.Picture(cut.texture);
+        ASSERT_NE(picture, nullptr) << cut.texture;
+        std::size_t translucent = 0;
+        for (const auto& texel : picture->Region(cut.x, cut.y, cut.width, cut.height)) {
+            translucent += texel[3] != 0 && texel[3] != 255 ? 1 : 0;
+        }
+        EXPECT_EQ(translucent, 0u) << cut.where << " (" << cut.x << ", " << cut.y << ")";
+    }
 }
 
 TEST_F(SkinFactoryTest, PushButtonsTakeTheDarkOrTheLightLook) {

@@ -148,7 +148,8 @@ void MarkerEditorWindow::EditMarker(std::int32_t id) {
     text_->SetText(marker->text);
     chooser_->SelectColour(ClientDatabase::MarkerTypeColour(marker->type));
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        boxes_[i].box->SetChecked((marker->flags & kFlags[i].shownWhenClear) == 0 ? 1 : 0);
+        // The chat check box shows its tick in state 0.
+        boxes_[i].box->SetChecked((marker->flags & kFlags[i].shownWhenClear) == 0 ? 0 : 1);
     }
 }
 
@@ -158,7 +159,7 @@ void MarkerEditorWindow::ApplyMarker() {
     }
     std::uint32_t flags = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        flags |= boxes_[i].box->IsChecked() == 0 ? kFlags[i].setWhenUnticked : 0u;
+        flags |= boxes_[i].box->IsChecked() != 0 ? kFlags[i].setWhenUnticked : 0u;
     }
     const std::uint32_t colour = chooser_->GetSelectedColour();
     // With the colour panel open no colour shows: the marker keeps its type.

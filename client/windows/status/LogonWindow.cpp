@@ -89,7 +89,7 @@ LogonWindow::LogonWindow(Hooks hooks) : hooks_(std::move(hooks)) {
     fields_[kAddress]->SetOffset(kMargin + besideButton, 88);
     fields_[kAddress]->SetSize(kFieldWidth - besideButton, kFieldHeight);
 
-    remember_ = OvlUIFactory::MakeOptionCheckBox();
+    remember_ = OvlUIFactory::MakeChatCheckBox();
     remember_->SetHorizontalAnchor(kAnchorFar);
     remember_->SetOffset(kMargin, 108);
     remember_->AddListener(this);

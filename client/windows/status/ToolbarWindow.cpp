@@ -97,7 +97,7 @@ ToolbarWindow::ToolbarWindow(Hooks hooks) : hooks_(std::move(hooks)) {
     bubblePicture_->SetToolTipText(kBubbleTip);
     bubblePicture_->SetVisible(false);
     AddChild(bubblePicture_.get());
-    bubbleBox_ = OvlUIFactory::MakeOptionCheckBox();
+    bubbleBox_ = OvlUIFactory::MakeChatCheckBox();
     Anchor(*bubbleBox_, kAnchorNear, kAnchorFar, 7, helpHeight + 34);
     bubbleBox_->SetToolTipText(kBubbleTip);
     const std::int32_t stored = hooks_.readBubbleHelp ? hooks_.readBubbleHelp() : 1;

@@ -359,6 +359,9 @@ std::vector<Bytes> BuildQueueScript::Due(Clock::time_point now) {
             object.offsets[0] = builder.offsets[0] + 12.0f + 12.0f * static_cast<float>(count % 4);
             object.offsets[1] = builder.offsets[1] + 12.0f + 12.0f * static_cast<float>(count / 4 % 4);
             object.offsets[2] = builder.offsets[2];
+            if (Sails(item)) {
+                StandSailing(object);
+            }
             messages.push_back(ObjectMessage(object));
             made.emplace_back(object, "New build " + std::to_string(count + 1));
         }

@@ -220,6 +220,9 @@ std::int32_t EighthHouseScript::BuyObject(const std::vector<std::uint32_t>& valu
     const float gateY = settings_.gateObject ? settings_.gateObject->offsets[1] : 0.0f;
     object.offsets[0] = gateX + 30.0f;
     object.offsets[1] = gateY;
+    if (Sails(object.classId)) {
+        StandSailing(object);
+    }
     bought_.push_back(object);
     if (settings_.placed) {
         settings_.placed(object);

@@ -275,7 +275,11 @@ Bytes HuntingScript::Mount() const {
     f.squareY = s.squareY;
     f.offsets[0] = mountX_;
     f.offsets[1] = mountY_;
-    f.angle = static_cast<std::int16_t>(std::lround(heading_ / kAngleScale));
+    if (Sails(f.classId)) {
+        StandSailing(f, heading_);
+    } else {
+        f.angle = static_cast<std::int16_t>(std::lround(heading_ / kAngleScale));
+    }
     return ObjectMessage(f);
 }
 
@@ -298,6 +302,9 @@ std::vector<Bytes> HuntingScript::Objects() const {
         f.squareY = s.squareY;
         f.offsets[0] = mountX_;
         f.offsets[1] = mountY_;
+        if (Sails(classId)) {
+            StandSailing(f, heading_);
+        }
         objects.push_back(ObjectMessage(f));
     };
     place(s.mount, s.mountClass);

@@ -91,6 +91,9 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
         o.fields.offsets[0] = x;
         o.fields.offsets[1] = y;
         o.fields.offsets[2] = z;
+        if (Sails(classId)) {
+            StandSailing(o.fields);
+        }
         o.name = name;
         return o;
     };

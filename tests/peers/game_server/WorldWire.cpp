@@ -1,6 +1,9 @@
 #include "tests/peers/game_server/WorldWire.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace peers {
 namespace {
@@ -135,6 +138,32 @@ Bytes ObjectMessage(const ObjectFields& f, WireFault fault) {
     p.u16(f.motionBits);
     I16(p, f.meshId);
     return Finish(msg::kObject, f.flags, p, fault);
+}
+
+bool Sails(std::int32_t classId) {
+    static constexpr std::int32_t kSailing[] = {5,  6,  7,  8,  9,  11, 12, 15,  20,  21,  22,
+                                                23, 24, 25, 26, 27, 28, 29, 34,  38,  39,  43,
+                                                45, 46, 47, 74, 84, 85, 98, 100, 101, 125, 129};
+    return std::find(std::begin(kSailing), std::end(kSailing), classId) != std::end(kSailing);
+}
+
+void StandSailing(ObjectFields& fields, float heading) {
+    // (x, y, z, w): a quarter turn about x, then the heading about z; the
+    // second rotation multiplies from the left.
+    const double s = std::sqrt(0.5);
+    const double hs = std::sin(heading / 2.0);
+    const double hc = std::cos(heading / 2.0);
+    const double x = -hc * s;
+    const double y = -hs * s;
+    const double z = hs * s;
+    const double w = hc * s;
+    const double half = std::acos(std::clamp(w, -1.0, 1.0));
+    const double length = std::sqrt(x * x + y * y + z * z);
+    const double axis[3] = {x / length, y / length, z / length};
+    for (int i = 0; i < 3; ++i) {
+        fields.axis[i] = static_cast<std::int16_t>(std::lround(axis[i] * 32767.0));
+    }
+    fields.angle = static_cast<std::int16_t>(std::lround(2.0 * half / (2.0 * 3.14159265358979 / 32767.0)));
 }
 
 Bytes ExtendedObjectMessage(const ExtendedObjectFields& f, WireFault fault) {

@@ -75,6 +75,14 @@ struct ObjectFields {
 };
 Bytes ObjectMessage(const ObjectFields& fields, WireFault fault = WireFault::None);
 
+// The classes of the shipped class file that sail (its category 1). Their
+// meshes stand along their own +y, as the client's steered bodies rest and
+// as its mesh views show them: turned a quarter about x.
+bool Sails(std::int32_t classId);
+// Sets the rotation of an object that sails: that quarter turn, then
+// `heading` radians about z.
+void StandSailing(ObjectFields& fields, float heading = 0.0f);
+
 // 0x30BF, 97 bytes packed.
 struct ExtendedObjectFields {
     std::int32_t rev = 1;

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/Image.h"
+#include "client/ui/NinePieceFrame.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/TextField.h"
 #include "client/ui/ToolTip.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/windows/chat/ChatPane.h"
 #include "client/windows/chat/ChatPlayerPanel.h"
 #include "client/windows/chat/ChatWindow.h"
@@ -122,6 +126,46 @@ TEST_F(ChatWindowTest, TabsFlashForUnreadLines) {
     Advance(1500);
     Draw();
     EXPECT_FALSE(window->AllTab().IsFlashing());
+}
+
+// A conversation tab's caption reads on each look of its tab in the shipped
+// skin: ready, ready under the pointer and selected.
+TEST_F(ChatWindowTest, TabCaptionsReadOnEveryLookOfTheirTab) {
+    Talk(12);
+    ChatTabButton& tab = Tab(0);
+    uitest::ShippedSkins skins;
+    const auto contrast = [&](const char* look) {
+        Draw();
+        const std::u16string caption = ChatTabCaption(tab.GetChannel(), &host);
+        std::optional<std::uint32_t> colour;
+        for (const auto& call : renderer.Texts()) {
+            if (call.text == caption) {
+                colour = call.colour;
+            }
+        }
+        for (const Widget* child : tab.GetChildren()) {
+            const auto* frame = dynamic_cast<const NinePieceFrame*>(child);
+            if (frame != nullptr && frame->IsVisible() && colour) {
+                const NinePieceFrame::Piece& centre = frame->GetPiece(8);
+                return skins.WorstContrast({renderer.PathOf(centre.texture), centre.x0, centre.y0,
+                                            centre.Width(), centre.Height(), look, false},
+                                           centre.colour, *colour);
+            }
+        }
+        ADD_FAILURE() << look << ": no caption over a look";
+        return 0.0;
+    };
+    EXPECT_GE(contrast("ready"), 4.5);
+    Frame(tab.GetAbsoluteX() + 20, tab.GetAbsoluteY() + 5);
+    EXPECT_GE(contrast("ready under the pointer"), 4.5);
+    Select(tab);
+    Frame(0, 0);
+    EXPECT_GE(contrast("selected"), 4.5);
+
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*window, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(ChatWindowTest, TheCloseButtonClosesTheSelectedConversationOnly) {

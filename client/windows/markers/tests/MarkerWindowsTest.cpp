@@ -12,6 +12,7 @@
 #include "client/ui/ColourDropDown.h"
 #include "client/ui/ColourSwatch.h"
 #include "client/ui/TextField.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/windows/markers/MarkerTypesWindow.h"
@@ -160,7 +161,8 @@ TEST_F(MarkerWindowsTest, TheEditorWritesOnlyItsThreeFlagGroups) {
         const std::int32_t id = Marker(c.flags);
         editor.EditMarker(id);
         for (std::int32_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(editor.GetBox(i).IsChecked(), c.ticks[i]) << std::hex << c.flags << " box " << i;
+            // Ticked is the box's state 0.
+            EXPECT_EQ(editor.GetBox(i).IsChecked() == 0, c.ticks[i] == 1) << std::hex << c.flags << " box " << i;
         }
         EXPECT_EQ(editor.GetTextField().GetAnsiText(), "Depot");
         EXPECT_EQ(editor.GetChooser().GetSelectedColour(), Colour(4));
@@ -168,6 +170,36 @@ TEST_F(MarkerWindowsTest, TheEditorWritesOnlyItsThreeFlagGroups) {
         EXPECT_EQ(database->GetMarker(id)->flags, c.applied) << std::hex << c.flags;
         EXPECT_EQ(database->GetMarker(id)->type, 4);
     }
+}
+
+// Each box is ticked while what its label says holds: "Hide on the maps"
+// while the marker is not shown (0x01 clear), "Steady (no blinking)" while
+// it does not blink (0x04 clear).
+TEST_F(MarkerWindowsTest, TheEditorsBoxesShowTheirTickWhileTheirLabelHolds) {
+    const struct {
+        std::uint32_t flags;
+        bool ticked[3];
+    } cases[] = {{0x00, {true, true, true}}, {0x1D, {false, false, false}}, {0x05, {false, true, false}}};
+    MarkerEditorWindow editor(theatre.get(), nullptr);
+    MarkerTypesWindow types(theatre.get());
+    manager->AddChild(&editor);
+    manager->AddChild(&types);
+    uitest::ShippedSkins skins;
+    for (const auto& c : cases) {
+        editor.EditMarker(Marker(c.flags));
+        Draw();
+        for (std::int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(skins.ShowsTick(editor.GetBox(i), renderer), c.ticked[i])
+                << std::hex << c.flags << " box " << i;
+        }
+    }
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(editor, renderer, cuts);
+    uitest::CollectCuts(types, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
+    manager->RemoveChild(&types);
+    manager->RemoveChild(&editor);
 }
 
 TEST_F(MarkerWindowsTest, ApplyCloseAndDeleteButtons) {
@@ -178,7 +210,7 @@ TEST_F(MarkerWindowsTest, ApplyCloseAndDeleteButtons) {
     editor.SetVisible(true);
     editor.GetTextField().SetText("Harbour");
     editor.GetChooser().SelectColour(Colour(12));
-    editor.GetBox(0).SetChecked(1);
+    editor.GetBox(0).SetChecked(0);  // ticked: hidden
     manager->SetFocus(&editor.GetTextField());
     editor.OnButtonClicked(&editor.GetApplyButton());
     EXPECT_EQ(database->GetMarker(id)->text, "Harbour");

@@ -10,6 +10,7 @@
 
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/ClientSettingsWindow.h"
 #include "client/windows/status/InGameSettingsWindow.h"
@@ -95,6 +96,36 @@ TEST_F(ClientSettingsWindowTest, ShowsTheMasksAndOptionsTickedInStateZero) {
     // The event's phrase completes its tool tip as text.
     EXPECT_EQ(window->EventBox(12, Column::kEmail)->GetToolTipText(),
               u"Email me if another player attempts to access one of my gates and fails");
+}
+
+// What the window reads as on, the player sees ticked in the shipped skin.
+TEST_F(ClientSettingsWindowTest, EveryBoxShowsItsTickExactlyWhenItsOptionIsOn) {
+    window->Refresh();
+    Draw();
+    uitest::ShippedSkins skins;
+    std::vector<const CheckBox*> boxes;
+    for (std::size_t row = 0; row < ClientSettingsWindow::kEventRows; ++row) {
+        for (const Column column : {Column::kEmail, Column::kQueued, Column::kSms}) {
+            if (const CheckBox* box = window->EventBox(row, column)) {
+                boxes.push_back(box);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < ClientSettingsWindow::kOptionCount; ++i) {
+        boxes.push_back(&window->OptionBox(i));
+    }
+    std::size_t ticked = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(skins.ShowsTick(*boxes[i], renderer), Ticked(boxes[i])) << "box " << i;
+        ticked += Ticked(boxes[i]) ? 1 : 0;
+    }
+    EXPECT_GT(ticked, 0u);
+    EXPECT_LT(ticked, boxes.size());
+
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*window, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(ClientSettingsWindowTest, ApplyWithoutChangesSendsAndSetsNothing) {

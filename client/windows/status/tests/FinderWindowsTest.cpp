@@ -15,6 +15,7 @@
 #include "client/ui/ScrollBar.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/ObjectFinderWindow.h"
@@ -147,6 +148,49 @@ TEST_F(ObjectFinderWindowTest, FiltersAndKindTakeEffectAtTheNextSearch) {
     ClickOn(line.Caption());
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0], "go 1:" + std::to_string(line.ObjectId().id) + " select");
+}
+
+// A filter box shows its tick exactly while its filter is on: a click on the
+// box turns the filter on and the next search honours it.
+TEST_F(ObjectFinderWindowTest, NameAndOwnerBoxesShowTheirTickWhileTheirFilterIsOn) {
+    uitest::ShippedSkins skins;
+    AddObject(1, 7, "Swift Runner");
+    AddObject(2, 8, "Quarry");
+    ClickOn(finder->KindBox());  // objects
+    Type(finder->NameField(), "runner");
+    for (CheckBox* box : {&finder->NameBox(), &finder->OwnerBox()}) {
+        EXPECT_FALSE(skins.ShowsTick(*box, renderer));
+    }
+    finder->Search();
+    EXPECT_EQ(finder->Results().size(), 2u);
+
+    ClickOn(finder->NameBox());
+    Frame(0, 0);  // the pointer leaves the box
+    EXPECT_TRUE(skins.ShowsTick(finder->NameBox(), renderer));
+    EXPECT_FALSE(skins.ShowsTick(finder->OwnerBox(), renderer));
+    finder->Search();
+    EXPECT_EQ(finder->Results().size(), 1u);
+
+    ClickOn(finder->NameBox());
+    Frame(0, 0);
+    EXPECT_FALSE(skins.ShowsTick(finder->NameBox(), renderer));
+    finder->Search();
+    EXPECT_EQ(finder->Results().size(), 2u);
+}
+
+// The finder's pictures, its island lines' icons and its resize grip among
+// them, are painted in the shipped skins.
+TEST_F(ObjectFinderWindowTest, EveryRegionItCutsIsPainted) {
+    AddIsland(2, 8, "north rock", 1);
+    finder->Search();
+    ASSERT_EQ(finder->Results().size(), 1u);
+    ASSERT_NE(finder->Results()[0]->Icon(), nullptr);
+    Draw();
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*finder, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    uitest::ShippedSkins skins;
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(ObjectFinderWindowTest, ASearchWithoutLinesHasAFullThumbAndNoWorldKeepsTheLast) {
@@ -302,6 +346,15 @@ protected:
 
     std::unique_ptr<PlayerFinderWindow> finder;
 };
+
+TEST_F(PlayerFinderWindowTest, EveryRegionItCutsIsPainted) {
+    Draw();
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*finder, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    uitest::ShippedSkins skins;
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
+}
 
 TEST_F(PlayerFinderWindowTest, NamesAreListedByNumberOnceEach) {
     Name(7, "Own Realm");

@@ -14,6 +14,7 @@
 #include "client/ui/CheckBox.h"
 #include "client/ui/TriStateCheckBox.h"
 #include "client/ui/WideText.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/ScoresWindow.h"
@@ -523,6 +524,18 @@ TEST_F(StatusDisplayTest, PositionsAreClampedLoadedAndSaved) {
     EXPECT_EQ(display->GetSessionWindow()->GetOffsetX(), 1024 - 250);
     EXPECT_EQ(display->GetSessionWindow()->GetOffsetY(), 278);
     EXPECT_TRUE(display->GetSessionWindow()->IsVisible());
+}
+
+// The overlay's pictures (the focus button's among them) and its figure
+// windows' are painted in the shipped skins.
+TEST_F(StatusDisplayTest, EveryRegionItCutsIsPainted) {
+    display->SetShown(true);
+    Draw();
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*manager, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    uitest::ShippedSkins skins;
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(StatusDisplayTest, TexturesAreHeldOnlyByThePictures) {

@@ -266,8 +266,8 @@ protected:
 
     worldtest::WorldFolder world{[] {
         std::vector<worldtest::ClassSpec> classes = worldtest::StandardClasses();
-        // The welcome's first unit with the shipped boat as its model.
-        classes.push_back({50, 2, "Harbour", {}, {{11, 3}}, {}});
+        // The welcome's first unit, a building, with the shipped hut as its model.
+        classes.push_back({50, 2, "Harbour", {}, {{11, 0}}, {}});
         return classes;
     }()};
     std::unique_ptr<client::ClientTheatre> theatre;
@@ -397,7 +397,7 @@ TEST_F(StatusWorldDisplayTest, TheFirstSessionWindowInStageFourWithItsTurningUni
     ASSERT_EQ(welcome.Stage(), 4);
     ASSERT_EQ(welcome.Unit(), 50);
     ASSERT_TRUE(welcome.UnitModel().IsVisible());
-    ASSERT_TRUE(display->IsMeshAvailable(3)) << "the harbour's model";
+    ASSERT_TRUE(display->IsMeshAvailable(0)) << "the harbour's model";
     ASSERT_TRUE(welcome.HomeButton().IsVisible());
     const Picture first = frame(5000);
     ASSERT_EQ(welcome.Unit(), 50) << "still the first unit";

@@ -13,6 +13,7 @@
 #include "client/ui/CheckBox.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/TextField.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/AgentClassSequenceWindow.h"
 #include "client/windows/status/LogonScreen.h"
@@ -203,6 +204,21 @@ TEST_F(LogonScreenTest, RememberedDigestOfExactly32CharactersIsUsed) {
     EXPECT_EQ(form.GetField(LogonWindow::kPassword).GetText(), u"-BOZHS|-|_NVMG_-");
     EXPECT_EQ(manager->GetFocus(), &form.GetOkButton());
     EXPECT_EQ(screen->GetPasswordDigest(), remembered);
+}
+
+TEST_F(LogonScreenTest, TheRememberBoxShowsItsTickWhileThePasswordIsRemembered) {
+    auto screen = Make();
+    LogonWindow& form = screen->GetForm();
+    uitest::ShippedSkins skins;
+    for (const bool remember : {true, false}) {
+        form.SetRememberPassword(remember);
+        Draw();
+        EXPECT_EQ(skins.ShowsTick(*form.GetRememberBox(), renderer), remember);
+    }
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*screen, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(LogonScreenTest, LeavingThePasswordUntouchedKeepsTheDigestTypingReplacesIt) {
@@ -414,6 +430,25 @@ TEST_F(ToolbarTest, BubbleHelpFlashesOnlyWhenOnAndForTwoAndAHalfSeconds) {
     manager->RemoveChild(toolbar_.get());
     toolbar_.reset();
     EXPECT_EQ(storedBubble_, 1);  // written back on destruction
+}
+
+TEST_F(ToolbarTest, TheBubbleHelpBoxShowsItsTickWhileBubbleHelpIsOn) {
+    uitest::ShippedSkins skins;
+    toolbar_->SetShown(true);
+    toolbar_->SetDetailViewMode(true);
+    Draw();
+    ASSERT_TRUE(toolbar_->IsBubbleHelpOn());
+    EXPECT_TRUE(skins.ShowsTick(*toolbar_->GetBubbleBox(), renderer));
+    CheckBox& box = *toolbar_->GetBubbleBox();
+    Click(box.GetAbsoluteX() + 6, box.GetAbsoluteY() + 6);
+    Frame(0, 0);
+    EXPECT_FALSE(toolbar_->IsBubbleHelpOn());
+    EXPECT_FALSE(skins.ShowsTick(box, renderer));
+
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(*toolbar_, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(ToolbarTest, ExitQuestionReplacesThePendingDisconnectQuestion) {

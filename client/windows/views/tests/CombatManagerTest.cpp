@@ -9,12 +9,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/views/CombatManager.h"
 #include "client/windows/views/CombatParts.h"
@@ -300,6 +302,34 @@ TEST_F(CombatManagerTest, TheStatusCellsCountTheDetailViewsSquare) {
     EXPECT_FALSE(window.Cell(0).IsActive());
     EXPECT_TRUE(window.Cell(0).Bar().empty);
     EXPECT_EQ(Delta(4), UiText(1210));
+}
+
+// The allies' box reads "Count the allies in" and is ticked while the allies
+// are counted in the first three cells.
+TEST_F(CombatManagerTest, TheAlliesBoxShowsItsTickWhileTheAlliesAreCounted) {
+    CombatManager& window = Make(false);
+    window.SetVisible(true);
+    std::array<std::int32_t, 13> census{};
+    census[4] = 1;
+    uitest::ShippedSkins skins;
+    EXPECT_EQ(window.MiddleBox().GetToolTipText(), u"Count the allies in");
+    for (const std::int32_t state : {0, 1}) {
+        window.MiddleBox().SetChecked(state);
+        window.Update({.detailView = true, .census = &census, .now = 100 + state});
+        EXPECT_EQ(skins.ShowsTick(window.MiddleBox(), renderer), window.Cell(0).IncludesMiddle()) << state;
+    }
+    EXPECT_FALSE(window.Cell(0).IncludesMiddle());
+
+    // Every panel open: each region the window cuts is painted in the shipped skins.
+    for (const auto panel :
+         {CombatManager::kDeltaPanel, CombatManager::kGroupsPanel, CombatManager::kBookmarksPanel}) {
+        OpenPanel(panel);
+    }
+    Draw();
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(window, renderer, cuts);
+    uitest::CollectBlits(renderer, cuts);
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(CombatManagerTest, PlaceShownStateAndPanelsAreKept) {

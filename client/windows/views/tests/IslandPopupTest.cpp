@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/Image.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/tests/SkinPictures.h"
 #include "client/windows/views/tests/IslandPopupTestSupport.h"
 
 namespace popuptest {
@@ -66,6 +70,25 @@ TEST_F(PopupTest, APointerRestingOnThePopupOrARememberedPlaceKeepsItAlive) {
     }
     EXPECT_TRUE(Popup().IsVisible()) << "an unchecked box keeps it";
     EXPECT_FLOAT_EQ(Opacity(Popup()), 1.0f);
+}
+
+// "Stay on-screen and remember screen position" is ticked while the pop-up
+// keeps its place; the pop-up's and the details window's pictures are painted.
+TEST_F(PopupTest, ThePositionBoxShowsItsTickWhileThePlaceIsRemembered) {
+    AddIsland(3, kOwn);
+    Controller().Hover(3, 100, 100);
+    uitest::ShippedSkins skins;
+    for (const std::int32_t state : {0, 1}) {
+        Popup().PositionCheckBox()->SetChecked(state);
+        EXPECT_EQ(skins.ShowsTick(*Popup().PositionCheckBox(), renderer), Popup().IsPositionRemembered())
+            << state;
+    }
+    EXPECT_FALSE(Popup().IsPositionRemembered());
+
+    std::vector<uitest::SkinCut> cuts;
+    uitest::CollectCuts(Popup(), renderer, cuts);
+    uitest::CollectCuts(Details(), renderer, cuts);
+    EXPECT_EQ(skins.Faults(cuts), std::vector<std::string>{});
 }
 
 TEST_F(PopupTest, ThePopupOpensAtThePointerOrItsRememberedPlaceAndKeepsItsRightAndBottomOnScreen) {
