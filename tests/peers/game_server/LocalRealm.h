@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/peers/game_server/ChatRoomScript.h"
+#include "tests/peers/game_server/ConferenceScript.h"
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/StatusWire.h"
 
@@ -27,6 +28,8 @@ struct LocalRealm {
     // The Eighth House's rooms: the other member is one of the named players,
     // so the room's member list and its chat lines agree on who it is.
     ChatRoomScript::Settings rooms;
+    // Conferences: who joins when invited.
+    ConferenceScript::Settings conferences;
 };
 
 LocalRealm LocalRealmSession();
