@@ -32,8 +32,8 @@ std::string ToTextMode(const char* text, std::size_t length) {
 }  // namespace
 
 LogFile::LogFile(std::uint32_t bufferSize, const char* fileName, bool numbered,
-                 const std::filesystem::path& folder)
-    : bufferSize_(bufferSize), folder_(folder), numbered_(numbered) {
+                 const std::filesystem::path& folder, LineEnds lineEnds)
+    : bufferSize_(bufferSize), folder_(folder), numbered_(numbered), lineEnds_(lineEnds) {
     zcpy(fileName_, fileName, static_cast<std::int32_t>(kNameSize));
     if (bufferSize_ > 0) {
         buffer_.reset(new (std::nothrow) char[bufferSize_]);
@@ -130,7 +130,8 @@ bool LogFile::WriteOut() {
     if (!file) {
         return false;
     }
-    const std::string block = ToTextMode(buffer_.get(), used_);
+    const std::string block =
+        lineEnds_ == LineEnds::Windows ? ToTextMode(buffer_.get(), used_) : std::string(buffer_.get(), used_);
     used_ = 0;
     buffer_[0] = '\0';
     bool written = block.empty() || std::fwrite(block.data(), 1, block.size(), file.get()) == block.size();

@@ -8,8 +8,9 @@
 namespace core {
 
 // A buffered text writer. Text collects in memory and reaches disk when the
-// buffer fills, on Flush and on Close. Files are written in Windows text mode:
-// every LF of the buffer becomes CR LF on disk. A numbered writer writes each
+// buffer fills, on Flush and on Close. Files are written in Windows text mode
+// (every LF of the buffer becomes CR LF on disk) unless made with Unix line
+// ends, which keep the LF as it is. A numbered writer writes each
 // fill to a new file "<name>_<n>.log" (replacing it), counted from 0 in every
 // run; a plain writer appends to its file.
 class LogFile {
@@ -25,9 +26,11 @@ public:
         kWriteOutFailed = -4,
     };
 
+    enum class LineEnds { Windows, Unix };
+
     // fileName is cut to 258 characters; folder empty means the working folder.
     LogFile(std::uint32_t bufferSize, const char* fileName, bool numbered,
-            const std::filesystem::path& folder = {});
+            const std::filesystem::path& folder = {}, LineEnds lineEnds = LineEnds::Windows);
     ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
@@ -58,6 +61,7 @@ private:
     char fileName_[kNameSize] = {};
     std::filesystem::path folder_;
     bool numbered_;
+    LineEnds lineEnds_;
     std::int32_t nextFileNumber_ = 0;
     mutable std::mutex lock_;
 };

@@ -19,6 +19,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/Widget.h"
 #include "client/world/ClientTheatre.h"
 #include "core/TextConvert.h"
 #include "core/TextEdit.h"
@@ -56,10 +57,6 @@ constexpr const char* kPublicRoomRefused = "You cannot close public rooms";
 constexpr const char* kHelpAnswer =
     "Use '/me' or '/emote' for emoted text, '/who' to list participants and'/toggleopen' to change open and "
     "closed state of user rooms";
-
-std::u16string Widen(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 std::u16string Bounded(std::u16string text) {
     if (text.size() > kLineUnits) {
@@ -228,7 +225,7 @@ void ChatRoomPage::SetRoom(std::int32_t room) {
         old->SetSelected(false);
         if (room != -1) {
             soundWatch_.Restart();
-            AddLine(Widen(UiText(kLeftText) + " " + old->GetName()), -1, kNoteColour);
+            AddLine(WidenAnsi(UiText(kLeftText) + " " + old->GetName()), -1, kNoteColour);
             AddLine(u"--", -1, kNoteColour);
             AddLine(u"", -1, kNoteColour);
         }
@@ -241,7 +238,7 @@ void ChatRoomPage::SetRoom(std::int32_t room) {
     } else {
         SetSize(GetOwner().PageAreaWidth(), GetHeight());
         roomTitle_->SetCaption(row->GetName(), kEhCyan);
-        AddLine(Widen(UiText(kJoinedText) + " " + row->GetName()), -1, kNoteColour);
+        AddLine(WidenAnsi(UiText(kJoinedText) + " " + row->GetName()), -1, kNoteColour);
         row->SetSelected(true);
         SendCommand(RoomCommandMsg::kState);
         if (ComponentManager* manager = GetComponentManager()) {
@@ -333,13 +330,13 @@ void ChatRoomPage::ShowParticipants() {
         if (!names.empty()) {
             names += u", ";
         }
-        names += Widen(name);
+        names += WidenAnsi(name);
     }
     char first[128];
     std::snprintf(first, sizeof first,
                   "%-ld %s chatting in this room:", static_cast<long>(participants_.size()),
                   participants_.size() == 1 ? "person" : "people");
-    AddLine(Widen(first), -1, kNoteColour);
+    AddLine(WidenAnsi(first), -1, kNoteColour);
     AddLine(Bounded(names), -1, kNamesColour);
 }
 
@@ -452,7 +449,7 @@ void ChatRoomPage::ShowError(std::string_view errorText) {
     char text[256];
     std::snprintf(text, sizeof text, "Chat room returned error '%.*s'", static_cast<int>(errorText.size()),
                   errorText.data());
-    AddLine(Widen(text), -1, kErrorColour);
+    AddLine(WidenAnsi(text), -1, kErrorColour);
 }
 
 void ChatRoomPage::OnEnter(TextField* field) {
@@ -463,16 +460,16 @@ void ChatRoomPage::OnEnter(TextField* field) {
     if (text == u"/toggleopen") {
         if (currentRoom_ >= kFirstUserRoom) {
             RequestToggleOpen();
-            AddLine(Widen(kToggleSent), -1, kNoteColour);
+            AddLine(WidenAnsi(kToggleSent), -1, kNoteColour);
         } else {
-            AddLine(Widen(kPublicRoomRefused), -1, kNoteColour);
+            AddLine(WidenAnsi(kPublicRoomRefused), -1, kNoteColour);
         }
         entry_->SetText("");
     } else if (text == u"/who") {
         ShowParticipants();
         entry_->SetText("");
     } else if (text == u"/help") {
-        AddLine(Widen(kHelpAnswer), -1, kNoteColour);
+        AddLine(WidenAnsi(kHelpAnswer), -1, kNoteColour);
         entry_->SetText("");
     } else {
         const std::vector<std::uint8_t> record = RoomChatMsg::Build(text);

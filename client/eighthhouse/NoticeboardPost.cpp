@@ -8,6 +8,7 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/WideText.h"
+#include "client/ui/Widget.h"
 #include "client/world/ClientTheatre.h"
 #include "core/Helpers.h"
 
@@ -24,14 +25,6 @@ constexpr std::int32_t kWrapped = 0;
 constexpr const char* kPostTexture = "assets\\textures\\EighthHouseWindow.png";
 
 std::int32_t gNoticeboardFont = kFirstUnicodeFont;
-
-std::u16string Widen(std::string_view text) {
-    std::u16string wide;
-    for (const char c : text) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return wide;
-}
 
 }  // namespace
 
@@ -135,7 +128,7 @@ void NoticeboardPost::SetPostingDate(std::int64_t time) {
 
 std::u16string NoticeboardPost::DateText(std::int64_t time) {
     const std::string text = time >= 0 ? core::AscTimeText(time) : std::string();
-    return Widen(text.empty() ? kUnknownDate : text);
+    return WidenAnsi(text.empty() ? kUnknownDate : text);
 }
 
 }  // namespace client

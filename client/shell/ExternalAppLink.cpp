@@ -180,8 +180,10 @@ bool ExternalAppLink::AnswerExternalInfo(std::uint64_t requester, std::uint32_t 
             record.text = className != nullptr ? className : "";
             record.kind = ExternalInfoRecord::kOwnObject;
         } else {
+            // Asking for the display name also asks the server for a name not yet known.
             const char* name = agent->GetName();
-            record.text = name != nullptr && name[0] != '\0' ? name : "Unknown";
+            const bool named = agent->NameState() == 2 && name != nullptr && name[0] != '\0';
+            record.text = named ? name : "Unknown";
             record.kind = ExternalInfoRecord::kObject;
         }
         record.object = id;
@@ -244,7 +246,8 @@ bool ExternalAppLink::ForwardExternalText(std::uint64_t requester, const platfor
         (block->flags & (ExternalRequestBlock::kWarning | ExternalRequestBlock::kWarningToo)) != 0;
     const std::int32_t channel =
         kExternalChannel + static_cast<std::int32_t>(block->flags & ExternalRequestBlock::kSpeak);
-    session_->PrintLine(block->text, (channel << kChannelShift) | (warning ? kWarningKind : 0));
+    const auto kind = static_cast<std::uint32_t>((channel << kChannelShift) | (warning ? kWarningKind : 0));
+    session_->PrintLine(block->text, -1, kind, &block->object, block->value);
     return true;
 }
 

@@ -126,7 +126,9 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
     if (!services_->externalApps || !services_->externalApps->Start()) {
         return;
     }
-    chatHistory_ = std::make_unique<core::LogFile>(16384, services_->chatHistoryFile.c_str(), false);
+    // UTF-8 with LF, as a Linux editor reads it.
+    chatHistory_ = std::make_unique<core::LogFile>(16384, services_->chatHistoryFile.c_str(), false,
+                                                   std::filesystem::path{}, core::LogFile::LineEnds::Unix);
     HelpSeam* help = services_->help.get();
     if (help != nullptr) {
         help->AttachSession(this);

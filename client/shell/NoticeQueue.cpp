@@ -4,6 +4,7 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/ShellSeams.h"
+#include "client/ui/Widget.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -66,11 +67,7 @@ bool NoticeQueue::Post(std::int32_t flags, std::u16string_view text) {
 }
 
 bool NoticeQueue::PostAnsi(std::int32_t flags, std::string_view text) {
-    std::u16string wide;
-    for (const char c : text.substr(0, 255)) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return Post(flags, wide);
+    return Post(flags, WidenAnsi(text.substr(0, 255)));
 }
 
 void NoticeQueue::Draw() {

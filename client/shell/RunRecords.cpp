@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/ui/Widget.h"
 #include "platform/base/ByteReader.h"
 #include "platform/base/ByteWriter.h"
 
@@ -145,9 +146,7 @@ std::optional<DeliveryResultMsg> DeliveryResultMsg::Read(const GameMessage& reco
     if (wide) {
         message.name = reader.fixedTextW(kNameChars);
     } else {
-        for (const char byte : reader.fixedText(kNameChars)) {
-            message.name.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
-        }
+        message.name = WidenAnsi(reader.fixedText(kNameChars));
     }
     message.result = reader.i32();
     // A name that fills its whole field has no terminator: the sender wrote past it.

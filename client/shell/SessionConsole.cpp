@@ -20,6 +20,7 @@
 #include "client/windows/status/StatusDisplay.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LogFile.h"
+#include "platform/base/TextEncoding.h"
 
 namespace client {
 namespace {
@@ -106,14 +107,21 @@ bool GameSession::PrintLine(std::string_view text, std::int32_t player, std::uin
 
 bool GameSession::WriteChatLine(std::u16string_view text, std::int32_t player, std::uint32_t kind,
                                 const AgentId* sender, std::int32_t value) {
+    return WriteConsoleLine(text, player, kind, sender, value, ExternalCopy::Send);
+}
+
+bool GameSession::WriteConsoleLine(std::u16string_view text, std::int32_t player, std::uint32_t kind,
+                                   const AgentId* sender, std::int32_t value, ExternalCopy copy) {
     if (!world_ || !InRun()) {
         return false;
     }
-    const std::string narrow = NarrowWide(text.substr(0, kConsoleChars), '?');
+    const std::u16string_view kept = text.substr(0, kConsoleChars);
+    const std::string narrow = NarrowWide(kept, '?');
     if (chatLogging_ && chatHistory_) {
-        chatHistory_->Append((narrow + "\n").c_str());
+        // The history is read in a text editor: UTF-8, every character kept.
+        chatHistory_->Append((platform::Utf16ToUtf8(kept) + "\n").c_str());
     }
-    if (services_->externalApps) {
+    if (services_->externalApps && copy == ExternalCopy::Send) {
         services_->externalApps->ForwardChatToExternal(narrow, player, kind, sender, value, -1);
     }
     ChatWindowSeam* chat = services_->chat.get();
@@ -186,8 +194,9 @@ bool GameSession::SendChatInput(std::int32_t destination, std::u16string_view te
     const bool emote = (flags & ChatMsg::kFlagEmote) != 0;
     const std::u16string shown =
         emote ? FormatEmoteW(WidenAnsi(Connection().empireName), kept) : std::u16string(kept);
-    WriteChatLine(EchoLine(destination, shown), destination, emote ? kKindSentEmote : kKindSentLine, nullptr,
-                  -1);
+    // The applications get the line once, as sent, with its destination (below).
+    WriteConsoleLine(EchoLine(destination, shown), destination, emote ? kKindSentEmote : kKindSentLine,
+                     nullptr, -1, ExternalCopy::Skip);
     if (services_->externalApps) {
         services_->externalApps->ForwardChatToExternal(narrow, own, flags, nullptr, -1, destination);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/ui/Widget.h"
 #include "platform/base/ByteReader.h"
 
 namespace client {
@@ -47,12 +48,8 @@ std::optional<StoredMessageMsg> StoredMessageMsg::Read(const GameMessage& record
         fields.tm_isdst = 0;
         message.sent = std::mktime(&fields);
         message.sender = reader.i32();
-        for (const char byte : reader.fixedText(kNameChars)) {
-            message.name.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
-        }
-        for (const char byte : reader.fixedText(kTextChars)) {
-            message.text.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
-        }
+        message.name = WidenAnsi(reader.fixedText(kNameChars));
+        message.text = WidenAnsi(reader.fixedText(kTextChars));
     }
     if (!reader.ok() || message.name.size() >= kNameChars || message.text.size() >= kTextChars) {
         return std::nullopt;

@@ -16,6 +16,8 @@ namespace {
 // The manager that lives now; not owned.
 ComponentManager* gComponentManager = nullptr;
 
+constexpr char16_t kEscape = 0x1B;
+
 std::optional<std::size_t> HotKeyIndex(char letter) {
     if (letter < 'a' || letter > 'z') {
         return std::nullopt;
@@ -150,6 +152,10 @@ bool ComponentManager::KeyChar(char16_t character) {
             return true;
         }
     }
+    if (character == kEscape && escapeKey_ != nullptr) {
+        escapeKey_->Activate();
+        return true;
+    }
     return false;
 }
 
@@ -207,6 +213,21 @@ void ComponentManager::SetFocus(Widget* widget) {
     focus_ = widget;
     if (widget != nullptr) {
         widget->OnFocusGained();
+    }
+}
+
+void ComponentManager::DropFocusWithin(const Widget& widget) {
+    for (const Widget* holder = focus_; holder != nullptr; holder = holder->GetParent()) {
+        if (holder == &widget) {
+            SetFocus(nullptr);
+            return;
+        }
+    }
+}
+
+void ComponentManager::UnregisterEscapeKey(Widget* widget) {
+    if (escapeKey_ == widget) {
+        escapeKey_ = nullptr;
     }
 }
 
@@ -314,6 +335,9 @@ void ComponentManager::ForgetWidget(Widget& widget, WidgetDestroyKey) {
         if (target == gone) {
             target = nullptr;
         }
+    }
+    if (escapeKey_ == gone) {
+        escapeKey_ = nullptr;
     }
     std::erase(bringToFrontQueue_, gone);
     ForgetActiveWindow(gone);

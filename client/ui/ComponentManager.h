@@ -52,6 +52,9 @@ public:
 
     void SetFocus(Widget* widget);
     Widget* GetFocus() const { return focus_; }
+    // The focus goes (as SetFocus(nullptr)) when the widget or one inside it
+    // holds it: a hidden or removed widget takes no more keys.
+    void DropFocusWithin(const Widget& widget);
     void SetCapture(Widget* widget) { capture_ = widget; }
     // Ends the capture whichever widget holds it.
     void ReleaseCapture(Widget*) { capture_ = nullptr; }
@@ -64,6 +67,12 @@ public:
     // Clears the binding only when it still names the widget.
     void UnregisterHotKey(char letter, Widget* widget);
     Widget* GetHotKey(char letter) const;
+    // Escape, when the focus does not take it, activates this widget (one at
+    // a time; the last registered wins). Unregistering clears it only when it
+    // still names the widget.
+    void RegisterEscapeKey(Widget* widget) { escapeKey_ = widget; }
+    void UnregisterEscapeKey(Widget* widget);
+    Widget* GetEscapeKey() const { return escapeKey_; }
 
     void SetActiveWindow(Window* window);
     void ForgetActiveWindow(Widget* widget);
@@ -117,6 +126,7 @@ private:
     void* soundContext_ = nullptr;
     Window* activeWindow_ = nullptr;
     std::array<Widget*, 26> hotKeys_{};
+    Widget* escapeKey_ = nullptr;
     std::vector<Widget*> bringToFrontQueue_;
     Widget* updateTarget_ = nullptr;
 };

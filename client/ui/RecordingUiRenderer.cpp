@@ -2,20 +2,9 @@
 
 #include <cctype>
 
+#include "client/ui/Widget.h"
+
 namespace client {
-
-namespace {
-
-std::u16string Widen(std::string_view text) {
-    std::u16string wide;
-    wide.reserve(text.size());
-    for (const char byte : text) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
-    }
-    return wide;
-}
-
-}  // namespace
 
 RecordingUiRenderer::RecordingUiRenderer(std::int32_t screenWidth, std::int32_t screenHeight)
     : screenWidth_(screenWidth), screenHeight_(screenHeight) {}
@@ -73,7 +62,7 @@ bool RecordingUiRenderer::Text(std::string_view text, std::int32_t font, std::in
     }
     Call call;
     call.kind = CallKind::Text;
-    call.text = Widen(text);
+    call.text = WidenAnsi(text);
     call.font = font;
     call.x0 = x;
     call.y0 = y;
@@ -107,7 +96,7 @@ bool RecordingUiRenderer::TextW(std::u16string_view text, std::int32_t font, std
 }
 
 std::int32_t RecordingUiRenderer::TextWidth(std::string_view text, std::int32_t font, std::int32_t flags) {
-    return TextWidthW(Widen(text), font, flags);
+    return TextWidthW(WidenAnsi(text), font, flags);
 }
 
 std::int32_t RecordingUiRenderer::TextWidthW(std::u16string_view text, std::int32_t font, std::int32_t) {

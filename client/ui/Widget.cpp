@@ -238,6 +238,7 @@ void Widget::SetVisible(bool visible) {
     if (!visible) {
         if (ComponentManager* manager = GetComponentManager()) {
             manager->ForgetActiveWindow(this);
+            manager->DropFocusWithin(*this);
         }
     }
 }

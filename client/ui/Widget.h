@@ -85,7 +85,8 @@ public:
     std::int32_t GetHorizontalAnchor() const { return horizontalAnchor_; }
     std::int32_t GetAbsoluteX() const { return absoluteX_; }
     std::int32_t GetAbsoluteY() const { return absoluteY_; }
-    // Hiding a widget also stops it being the active window.
+    // Hiding a widget also stops it being the active window, and takes the
+    // keyboard focus from it and from whatever it holds.
     void SetVisible(bool visible);
     bool IsVisible() const { return visible_; }
     bool IsEnabled() const { return enabled_; }

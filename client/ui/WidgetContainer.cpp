@@ -31,6 +31,10 @@ void WidgetContainer::RemoveChild(Widget* child) {
         return;
     }
     children_.erase(found);
+    // A widget off the screen keeps no keys: typing must not reach it.
+    if (ComponentManager* manager = GetComponentManager()) {
+        manager->DropFocusWithin(*child);
+    }
     child->SetParent(nullptr, {});
     InvalidateLayout();
     if (child == hoveredChild_) {

@@ -230,6 +230,11 @@ private:
                 return true;
             }
             case SDL_TEXTINPUT: {
+                // A Ctrl chord types nothing (SDL still sends the key's text);
+                // Ctrl with Alt is AltGr, which does.
+                if ((keyMods_ & KMOD_CTRL) != 0 && (keyMods_ & KMOD_ALT) == 0) {
+                    return false;
+                }
                 const std::u16string text = Utf8ToUtf16(event.text.text);
                 for (const char16_t unit : text) {
                     Post({WM_CHAR, static_cast<WPARAM>(unit), 1});

@@ -338,6 +338,10 @@ TEST_F(ChatRoomPageTest, ParticipantsAreListedOnceWithTheirCount) {
     Page().OnRoomState(State({30}));
     EXPECT_EQ(Page().Lines()[Page().Lines().size() - 2]->GetText(), u"1 person chatting in this room:");
     EXPECT_EQ(LastLine(), u"Oona");
+    // A name's Windows-1252 bytes keep their characters.
+    theatre->SetPlayerName(45, "Zo\xEB", false, false);
+    Page().OnRoomState(State({45}));
+    EXPECT_EQ(LastLine(), u"Oona, Zo\u00EB");
 }
 
 TEST_F(ChatRoomPageTest, TheRoomTableUpdatesRowsAndIgnoresRoomsBeyondTheList) {

@@ -339,7 +339,25 @@ TEST_F(ExternalLinkFixture, RequestBlocksAreAnsweredToTheRequesterOnly) {
 
 TEST_F(ExternalLinkFixture, AnApplicationsChatTextGoesToTheConsole) {
     TestApp& app = Registered("Talker");
+    watch.chatAbout.clear();
     EXPECT_EQ(Ask(app, CopyData(ChatText(0, "plain"))), ExternalAppLink::kDone);
+    // The line keeps the block's sender object and value: in the chat window
+    // and in the record every application gets back.
+    EXPECT_EQ(watch.chatAbout, std::vector<std::string>{"1,10/5"});
+    const auto echoed = [&] {
+        for (const TestApp::Block& block : app.Blocks()) {
+            if (block.data.size() == client::ExternalInfoRecord::kLength &&
+                std::string(reinterpret_cast<const char*>(block.data.data() + 8)) == "plain") {
+                return block.data;
+            }
+        }
+        return std::vector<std::uint8_t>{};
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !echoed().empty(); }, {&app}));
+    EXPECT_EQ(I32(echoed(), 0), 1 | 2 | 4);  // text, object, value A
+    EXPECT_EQ(I32(echoed(), 264), 1);        // the object's revision
+    EXPECT_EQ(I32(echoed(), 268), 10);       // and slot
+    EXPECT_EQ(I32(echoed(), 292), 5);        // value A
     EXPECT_EQ(Ask(app, CopyData(ChatText(1, "spoken"))), ExternalAppLink::kDone);
     EXPECT_EQ(Ask(app, CopyData(ChatText(2, "warned"))), ExternalAppLink::kDone);
     EXPECT_EQ(Ask(app, CopyData(ChatText(0, std::string(300, 'x')))), ExternalAppLink::kDone);
@@ -347,6 +365,41 @@ TEST_F(ExternalLinkFixture, AnApplicationsChatTextGoesToTheConsole) {
     EXPECT_TRUE(ConsoleHas(std::to_string(15 << 20) + ":spoken"));
     EXPECT_TRUE(ConsoleHas(std::to_string((14 << 20) | 2) + ":warned"));
     EXPECT_TRUE(ConsoleHas(std::to_string(14 << 20) + ":" + std::string(255, 'x')));
+}
+
+TEST_F(ExternalLinkFixture, AnObjectsNameIsUnknownUntilTheServersNameArrives) {
+    client::Agent* ship = Session().Theatre()->CreateLocalAgent(
+        1, 0, {3, 10}, 9, client::TheatrePosition{0, 0, 0, 1, 1}, client::kIdentityQuaternion, 0);
+    ASSERT_NE(ship, nullptr);
+    TestApp& app = Registered("Asker");
+    const std::uint64_t slotAndRevision = (10u << 12) | 3u;
+    const struct {
+        const char* name;  // null: none arrived yet
+        const char* answer;
+    } cases[] = {{nullptr, "Unknown"}, {"", "Unknown"}, {"Swift", "Swift"}};
+    for (const auto& c : cases) {
+        if (c.name != nullptr) {
+            ship->SetName(c.name);
+        }
+        const std::size_t before = app.Blocks().size();
+        EXPECT_EQ(Ask(app, {client::ExternalObjectInfoMsg::kType, slotAndRevision, 0, {}}),
+                  ExternalAppLink::kDone);
+        std::vector<std::uint8_t> answer;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                for (std::size_t i = before; i < app.Blocks().size(); ++i) {
+                    const TestApp::Block block = app.Blocks()[i];
+                    if (block.data.size() == client::ExternalInfoRecord::kLength && I32(block.data, 4) == 6) {
+                        answer = block.data;
+                    }
+                }
+                return !answer.empty();
+            },
+            {&app}));
+        EXPECT_STREQ(reinterpret_cast<const char*>(answer.data() + 8), c.answer);
+        EXPECT_EQ(I32(answer, 264), 3);
+        EXPECT_EQ(I32(answer, 268), 10);
+    }
 }
 
 TEST_F(ExternalLinkFixture, SlashCommandsOfTheLink) {

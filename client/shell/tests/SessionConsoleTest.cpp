@@ -192,10 +192,21 @@ TEST_F(SessionConsoleTest, WithoutAChatWindowLinesStillReachTheLogAndTheApplicat
     EXPECT_TRUE(watch.chatLines.empty());
     EXPECT_EQ(watch.console, std::vector<std::string>{"0:no window"});
     ASSERT_TRUE(Session().ChatHistory()->Flush());
-    std::ifstream file(folder().path() / "chat_history.txt");
+    std::ifstream file(folder().path() / "chat_history.txt", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_NE(text.str().find("no window\r\n"), std::string::npos);
+    EXPECT_NE(text.str().find("no window\n"), std::string::npos);
+}
+
+TEST_F(SessionConsoleTest, TheChatHistoryIsUtf8WithLineFeeds) {
+    Session().SetChatLogging(true);
+    EXPECT_TRUE(Session().PrintLine("Zo\xEB sailed", -1, 0, nullptr, -1));  // a Windows-1252 byte
+    EXPECT_TRUE(Session().WriteChatLine(u"Ahoy \u4e2d \U0001F600", 12, 0, nullptr, -1));
+    ASSERT_TRUE(Session().ChatHistory()->Flush());
+    std::ifstream file(folder().path() / "chat_history.txt", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "Zo\xC3\xAB sailed\nAhoy \xE4\xB8\xAD \xF0\x9F\x98\x80\n");
 }
 
 TEST_F(SessionConsoleTest, ChatInputIsThrottledAndEchoedToTheConversation) {
@@ -204,7 +215,8 @@ TEST_F(SessionConsoleTest, ChatInputIsThrottledAndEchoedToTheConversation) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], client::BuildChatMsg(0, 7, 12, "", "hello"));
     EXPECT_EQ(watch.chatLines, std::vector<std::string>{"tab 12 k4:(To: 12) hello"});
-    EXPECT_EQ(watch.forwards.back(), "7/0/12/-1:hello");
+    // The applications get the line once, as sent to its destination, not its echo too.
+    EXPECT_EQ(watch.forwards, std::vector<std::string>{"7/0/12/-1:hello"});
     // Ten steps later the next line is dropped without a word.
     for (int i = 0; i < 10; ++i) {
         Step();

@@ -108,6 +108,8 @@ struct Watch {
     // What reached the chat window: "main c<channel>:text" or "tab <conversation> k<kind>:text".
     std::vector<std::string> chatLines;
     std::vector<std::u16string> wideChatLines;
+    // What each line the chat window got is about: "rev,id/value".
+    std::vector<std::string> chatAbout;
     std::vector<std::int32_t> refreshedPlayers;
     std::int32_t playerPanelRebuilds = 0;
     // Every forward to the external applications: "player/kind/destination/value:text".
@@ -123,20 +125,28 @@ public:
     bool Exists() const override { return watch_.chatWindow; }
     void FocusInput() override { watch_.chatInput.push_back("<focus>"); }
     void SetInputText(std::string_view text) override { watch_.chatInput.emplace_back(text); }
-    void AddLine(std::u16string_view text, client::AgentId, std::int32_t, std::int32_t channel) override {
+    void AddLine(std::u16string_view text, client::AgentId object, std::int32_t value,
+                 std::int32_t channel) override {
         watch_.chatLines.push_back("main c" + std::to_string(channel) + ":" + client::NarrowWide(text, '?'));
         watch_.wideChatLines.emplace_back(text);
+        NoteAbout(object, value);
     }
-    void AddConversationLine(std::u16string_view text, std::uint32_t kind, client::AgentId, std::int32_t,
-                             std::int32_t conversation) override {
+    void AddConversationLine(std::u16string_view text, std::uint32_t kind, client::AgentId object,
+                             std::int32_t value, std::int32_t conversation) override {
         watch_.chatLines.push_back("tab " + std::to_string(conversation) + " k" + std::to_string(kind) + ":" +
                                    client::NarrowWide(text, '?'));
         watch_.wideChatLines.emplace_back(text);
+        NoteAbout(object, value);
     }
     void RefreshPlayerEntry(std::int32_t player) override { watch_.refreshedPlayers.push_back(player); }
     void RefreshPlayerPanel() override { ++watch_.playerPanelRebuilds; }
 
 private:
+    void NoteAbout(client::AgentId object, std::int32_t value) {
+        watch_.chatAbout.push_back(std::to_string(object.rev) + "," + std::to_string(object.id) + "/" +
+                                   std::to_string(value));
+    }
+
     Watch& watch_;
 };
 

@@ -189,6 +189,63 @@ TEST_F(ComponentManagerTest, HotKeysAnswerLowerCaseLettersNotTakenByTheFocus) {
     EXPECT_EQ(manager->GetHotKey('a'), nullptr);
 }
 
+TEST_F(ComponentManagerTest, AHiddenOrRemovedWidgetGivesUpTheFocus) {
+    enum class Change { HideIt, HideItsContainer, RemoveIt, RemoveItsContainer, HideASibling, ShowIt };
+    const struct {
+        const char* name;
+        Change change;
+        bool keeps;
+    } cases[] = {
+        {"hidden", Change::HideIt, false},
+        {"its window hidden", Change::HideItsContainer, false},
+        {"removed", Change::RemoveIt, false},
+        {"its window removed", Change::RemoveItsContainer, false},
+        {"another hidden", Change::HideASibling, true},
+        {"shown again", Change::ShowIt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeContainer window{"window", log};
+        ProbeWidget button{"button", log};
+        ProbeWidget other{"other", log};
+        Place(window, 400, 400, 100, 100);
+        window.AddChild(&button);
+        window.AddChild(&other);
+        manager->SetFocus(&button);
+        log.clear();
+        switch (c.change) {
+            case Change::HideIt:
+                button.SetVisible(false);
+                break;
+            case Change::HideItsContainer:
+                window.SetVisible(false);
+                break;
+            case Change::RemoveIt:
+                window.RemoveChild(&button);
+                break;
+            case Change::RemoveItsContainer:
+                manager->RemoveChild(&window);
+                break;
+            case Change::HideASibling:
+                other.SetVisible(false);
+                break;
+            case Change::ShowIt:
+                button.SetVisible(true);
+                break;
+        }
+        EXPECT_EQ(manager->GetFocus() == &button, c.keeps);
+        EXPECT_EQ(Count(log, "button:FocusLost"), c.keeps ? 0 : 1);
+        // Keys then reach the hot keys, not the hidden widget.
+        if (!c.keeps) {
+            manager->RegisterHotKey('d', &b);
+            EXPECT_TRUE(manager->KeyChar(u'd'));
+            EXPECT_EQ(Count(log, "b:Activate"), 1);
+            manager->UnregisterHotKey('d', &b);
+        }
+        manager->RemoveChild(&window);
+    }
+}
+
 TEST_F(ComponentManagerTest, QueuedWidgetsRiseAfterTheUpdateTheFirstOnTop) {
     ProbeWidget c("c", log);
     ProbeWidget unparented("loose", log);

@@ -60,6 +60,17 @@ TEST_F(ConfirmDialogTest, LettersAnswerOnlyWhileShown) {
     EXPECT_EQ(manager->GetHotKey('n'), nullptr);
 }
 
+TEST_F(ConfirmDialogTest, EscapeAnswersNoOnlyWhileShown) {
+    EXPECT_FALSE(manager->KeyChar(u'\x1b'));
+    Ask();
+    EXPECT_TRUE(manager->KeyChar(u'\x1b'));
+    EXPECT_FALSE(dialog.IsVisible());
+    ASSERT_EQ(owner.clicked.size(), 1u);
+    EXPECT_EQ(owner.clicked[0], dialog.GetNoButton());
+    EXPECT_EQ(manager->GetEscapeKey(), nullptr);
+    EXPECT_FALSE(manager->KeyChar(u'\x1b'));
+}
+
 TEST_F(ConfirmDialogTest, CloseButtonHidesIt) {
     Ask();
     const Button* close = dialog.GetCloseButton();
@@ -126,6 +137,7 @@ TEST_F(ConfirmDialogTest, DestroyedWhileDraggingReleasesTheCaptureAndTheKeys) {
     doomed.reset();
     EXPECT_EQ(manager->GetCapture(), nullptr);
     EXPECT_EQ(manager->GetHotKey('y'), nullptr);
+    EXPECT_EQ(manager->GetEscapeKey(), nullptr);
     Frame(120, 150, false);
 }
 

@@ -6,6 +6,7 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/Widget.h"
 #include "client/windows/chat/ChatHost.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
@@ -38,8 +39,7 @@ enum LineAction : std::int32_t {
 };
 
 std::u16string Number(std::int64_t value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
+    return WidenAnsi(std::to_string(value));
 }
 
 }  // namespace

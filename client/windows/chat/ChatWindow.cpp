@@ -15,6 +15,7 @@
 #include "client/ui/ToolTip.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/Widget.h"
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ChatPane.h"
 #include "client/windows/chat/ChatPlayerPanel.h"
@@ -102,10 +103,6 @@ bool SelectedLanguageIsWide() {
     return languages != nullptr && languages->SlotKind(UiLanguageSlot()) == core::LanguageDatabase::kWideSlot;
 }
 
-std::u16string Widen(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 }  // namespace
 
 ChatWindowFrame::ChatWindowFrame() : frame_(std::make_unique<NinePieceFrame>()) {
@@ -132,7 +129,7 @@ std::u16string ChatTabCaption(std::int32_t channel, ChatHost* host) {
     if (channel == -5) {
         return u"Third Party Apps";
     }
-    std::u16string text = Widen(std::to_string(channel)) + u": ";
+    std::u16string text = WidenAnsi(std::to_string(channel)) + u": ";
     if (host != nullptr) {
         text += host->GetPlayerNameOrUnknown(channel);
         if (ClientTheatre* theatre = host->Theatre()) {

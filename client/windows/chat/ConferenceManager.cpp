@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "client/ui/ComponentManager.h"
+#include "client/ui/Widget.h"
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/world/ClientTheatre.h"
+#include "core/ClientMessageLog.h"
 #include "core/TextConvert.h"
 
 namespace client {
@@ -14,17 +16,7 @@ namespace {
 constexpr std::size_t kTextUnits = 255;
 
 std::u16string Number(std::int64_t value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-
-std::u16string Widen(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
-
-// "Player 12 (Ann)"
-std::u16string Who(std::int32_t player, std::u16string_view name) {
-    return u"Player " + Number(player) + u" (" + std::u16string(name) + u")";
+    return WidenAnsi(std::to_string(value));
 }
 
 std::u16string Cut(std::u16string text) {
@@ -250,10 +242,6 @@ void ConferenceManager::ConsoleLine(std::u16string_view text, std::uint32_t flag
     }
 }
 
-void ConferenceManager::WindowLine(Conference& conference, std::u16string_view text) const {
-    conference.GetWindow().AddLine(Cut(std::u16string(text)), -1);
-}
-
 bool ConferenceManager::OnConferenceEvent(const ConferenceEventMsg& event) {
     outstanding_ = std::max(0, outstanding_ - 1);
     if (host_ == nullptr || host_->Theatre() == nullptr) {
@@ -273,7 +261,7 @@ bool ConferenceManager::OnConferenceEvent(const ConferenceEventMsg& event) {
 }
 
 void ConferenceManager::OnFailed(const ConferenceEventMsg& event) {
-    std::u16string reason = Widen(host_->ErrorText(event.error)).substr(0, kTextUnits);
+    std::u16string reason = WidenAnsi(host_->ErrorText(event.error)).substr(0, kTextUnits);
     if (event.player >= 1) {
         reason += u" (target player was " + TheatreName(event.player) + u")";
     }
@@ -281,11 +269,23 @@ void ConferenceManager::OnFailed(const ConferenceEventMsg& event) {
 }
 
 void ConferenceManager::OnCreated(const ConferenceEventMsg& event) {
-    auto record = std::make_unique<Conference>(event.conference, *this);
-    record->owner = event.player;
-    record->GetWindow().SetOwner(event.player);
-    record->members[0] = event.player;
-    conferences_.insert(conferences_.begin(), std::move(record));
+    if (Conference* known = FindConference(event.conference)) {
+        // The same conference again: its record and window are taken as they are, with the owner given.
+        known->owner = event.player;
+        known->members[0] = event.player;
+        known->GetWindow().SetOwner(event.player);
+    } else if (conferences_.size() >= kMaxConferences) {
+        core::ClientMessageLog::Log(core::TheLog(), kLogConferenceWindowsFull,
+                                    static_cast<std::uint32_t>(event.conference), "conference %d dropped",
+                                    static_cast<int>(event.conference));
+        return;
+    } else {
+        auto record = std::make_unique<Conference>(event.conference, *this);
+        record->owner = event.player;
+        record->GetWindow().SetOwner(event.player);
+        record->members[0] = event.player;
+        conferences_.insert(conferences_.begin(), std::move(record));
+    }
     const std::u16string owner = event.player == ownPlayerId_ ? u"you" : TheatreName(event.player);
     ConsoleLine(u"New conference " + Number(static_cast<std::int64_t>(event.conference) + 1) +
                     u" now active, owned by " + owner + u".",
@@ -295,6 +295,17 @@ void ConferenceManager::OnCreated(const ConferenceEventMsg& event) {
 
 void ConferenceManager::OnInvitation(const ConferenceEventMsg& event) {
     if (event.player < 1) {
+        return;
+    }
+    // One open invitation a conference: a repeated one is the same question.
+    if (std::any_of(open_.begin(), open_.end(),
+                    [&event](const auto& open) { return open->GetConferenceId() == event.conference; })) {
+        return;
+    }
+    if (open_.size() >= kMaxOpenInvitations) {
+        core::ClientMessageLog::Log(core::TheLog(), kLogConferenceWindowsFull,
+                                    static_cast<std::uint32_t>(event.conference), "invitation to %d dropped",
+                                    static_cast<int>(event.conference));
         return;
     }
     auto window = std::make_unique<ConferenceInvitationWindow>(*this, event.conference, event.player);
@@ -314,8 +325,7 @@ void ConferenceManager::OnDeclined(const ConferenceEventMsg& event) {
     DeleteInvitationWindows();
     if (Conference* found = FindConference(event.conference)) {
         found->GetWindow().RemoveInvitee(event.player);
-        WindowLine(*found, Who(event.player, Name(event.player)) +
-                               u" declined an invitation to join the conference.");
+        found->GetWindow().AddEventLine(event.player, u" declined an invitation to join the conference.");
     }
 }
 
@@ -331,7 +341,7 @@ void ConferenceManager::OnJoined(const ConferenceEventMsg& event) {
     DeleteInvitationWindows();
     found->GetWindow().RemoveInvitee(event.player);
     found->GetWindow().AddMember(event.player);
-    WindowLine(*found, Who(event.player, Name(event.player)) + u" joined the conference.");
+    found->GetWindow().AddEventLine(event.player, u" joined the conference.");
 }
 
 void ConferenceManager::OnRemoved(const ConferenceEventMsg& event) {
@@ -346,10 +356,10 @@ void ConferenceManager::OnRemoved(const ConferenceEventMsg& event) {
     ConferenceWindow& window = found->GetWindow();
     if (member) {
         window.RemoveMember(event.player);
-        WindowLine(*found, Who(event.player, Name(event.player)) + u" was kicked from the conference.");
+        found->GetWindow().AddEventLine(event.player, u" was kicked from the conference.");
     } else {
         window.RemoveInvitee(event.player);
-        WindowLine(*found, Who(event.player, Name(event.player)) + u" was uninvited from the conference");
+        found->GetWindow().AddEventLine(event.player, u" was uninvited from the conference");
     }
     if (event.player == ownPlayerId_) {
         const std::u16string by = u" by player " + Number(found->owner) + u" (" + Name(found->owner) + u")";
@@ -365,7 +375,7 @@ void ConferenceManager::OnLeft(const ConferenceEventMsg& event) {
     }
     Conference* found = FindConference(event.conference);
     found->GetWindow().RemoveMember(event.player);
-    WindowLine(*found, Who(event.player, Name(event.player)) + u" left the conference.");
+    found->GetWindow().AddEventLine(event.player, u" left the conference.");
 }
 
 void ConferenceManager::OnInvited(const ConferenceEventMsg& event) {
@@ -374,7 +384,7 @@ void ConferenceManager::OnInvited(const ConferenceEventMsg& event) {
     }
     Conference* found = FindConference(event.conference);
     found->GetWindow().AddInvitee(event.player);
-    WindowLine(*found, Who(event.player, Name(event.player)) + u" was invited to join the conference.");
+    found->GetWindow().AddEventLine(event.player, u" was invited to join the conference.");
 }
 
 void ConferenceManager::OnClosed(const ConferenceEventMsg& event) {

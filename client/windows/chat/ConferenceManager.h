@@ -11,6 +11,9 @@
 
 namespace client {
 
+// A conference or invitation past the windows' limit: logged and dropped.
+inline constexpr std::uint32_t kLogConferenceWindowsFull = 0x2450;
+
 class ChatHost;
 class ConferenceInvitationWindow;
 class ConferenceManager;
@@ -45,6 +48,9 @@ private:
 class ConferenceManager {
 public:
     static constexpr std::int32_t kMaxOutstanding = 5;
+    // The server's events open windows unasked: at most this many of each kind.
+    static constexpr std::size_t kMaxConferences = 16;
+    static constexpr std::size_t kMaxOpenInvitations = 8;
 
     explicit ConferenceManager(ChatHost* host);
     ~ConferenceManager();
@@ -86,7 +92,6 @@ private:
     std::u16string Name(std::int32_t player) const;
     std::u16string TheatreName(std::int32_t player) const;
     void ConsoleLine(std::u16string_view text, std::uint32_t flags) const;
-    void WindowLine(Conference& conference, std::u16string_view text) const;
     void OnFailed(const ConferenceEventMsg& event);
     void OnCreated(const ConferenceEventMsg& event);
     void OnInvitation(const ConferenceEventMsg& event);

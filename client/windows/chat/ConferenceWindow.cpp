@@ -18,6 +18,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/Widget.h"
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "core/LanguageDatabase.h"
@@ -46,8 +47,7 @@ std::unique_ptr<NinePieceFrame> Frame(const char* texture, const PieceRects& pie
 }
 
 std::u16string Number(std::int64_t value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
+    return WidenAnsi(std::to_string(value));
 }
 
 bool LanguageIsWide() {
@@ -264,18 +264,47 @@ void ConferenceWindow::SetTitle(std::u16string_view title) {
 }
 
 void ConferenceWindow::AddLine(std::u16string_view text, std::int32_t player) {
-    std::u16string line(text);
     if (player >= 1) {
-        std::u16string name;
-        if (ChatHost* host = Host()) {
-            host->GetPlayerNameW(player, name);
-        }
-        line = Number(player) + u" (" + name.substr(0, 47) + u"): " + line;
+        AddNamedLine(Number(player) + u" (", player, u"): " + std::u16string(text), kPlayerColour,
+                     std::u16string::npos);
+        return;
     }
+    AppendLine(text, player == -1 ? kSystemColour : kPlayerColour);
+}
+
+void ConferenceWindow::AddEventLine(std::int32_t player, std::u16string_view what) {
+    AddNamedLine(u"Player " + Number(player) + u" (", player, u")" + std::u16string(what), kSystemColour,
+                 kEventLineUnits);
+}
+
+namespace {
+
+std::u16string NamedText(const std::u16string& before, const std::u16string& name,
+                         const std::u16string& after, std::size_t limit) {
+    return (before + name.substr(0, 47) + after).substr(0, limit);
+}
+
+void SetLineText(WideText& label, std::u16string_view text) {
+    label.SetText(text);
+    label.SetFont(core::IsAnsiOnlyW(text) ? 0 : 4);
+}
+
+}  // namespace
+
+void ConferenceWindow::AddNamedLine(std::u16string before, std::int32_t player, std::u16string after,
+                                    std::uint32_t colour, std::size_t limit) {
+    std::u16string name;
+    const bool known = LookUpName(player, name);
+    WideText& label = AppendLine(NamedText(before, name, after, limit), colour);
+    if (!known) {
+        waitingLines_.push_back({&label, player, std::move(before), std::move(after), limit});
+    }
+}
+
+WideText& ConferenceWindow::AppendLine(std::u16string_view text, std::uint32_t colour) {
     auto label = std::make_unique<WideText>();
-    label->SetText(line);
-    label->SetFont(core::IsAnsiOnlyW(line) ? 0 : 4);
-    label->SetColour(player == -1 ? kSystemColour : kPlayerColour);
+    SetLineText(*label, text);
+    label->SetColour(colour);
     label->SetPrefixUnderline(false);
     label->SetLayoutMode(kLayoutWrapped);
     label->SetSize(pane_->GetWidth(), 14);
@@ -287,8 +316,63 @@ void ConferenceWindow::AddLine(std::u16string_view text, std::int32_t player) {
     content.SetSize(pane_->GetWidth(), y + label->GetHeight());
     // The content moves up by the new line, so a pane showing the newest line keeps showing it.
     content.SetOffset(content.GetOffsetX(), content.GetOffsetY() - label->GetHeight());
-    pane_->UpdateScrollBar();
     lines_.push_back(std::move(label));
+    WideText& added = *lines_.back();
+    DropOldestLines();
+    pane_->UpdateScrollBar();
+    return added;
+}
+
+void ConferenceWindow::DropOldestLines() {
+    WidgetContainer& content = pane_->GetContent();
+    while (lines_.size() > kKeptLines) {
+        WideText* oldest = lines_.front().get();
+        const std::int32_t height = oldest->GetHeight();
+        std::erase_if(waitingLines_, [oldest](const WaitingLine& line) { return line.label == oldest; });
+        content.RemoveChild(oldest);
+        lines_.erase(lines_.begin());
+        for (const auto& line : lines_) {
+            line->SetOffset(0, line->GetOffsetY() - height);
+        }
+        // What the pane shows stays where it was.
+        content.SetSize(content.GetWidth(), content.GetHeight() - height);
+        content.SetOffset(content.GetOffsetX(), std::min(0, content.GetOffsetY() + height));
+    }
+}
+
+bool ConferenceWindow::LookUpName(std::int32_t player, std::u16string& name) const {
+    ChatHost* host = Host();
+    return host != nullptr && host->GetPlayerNameW(player, name);
+}
+
+void ConferenceWindow::RefreshNames() {
+    // One look-up a player a pass: many lines may wait for the same name.
+    std::vector<std::int32_t> unknown;
+    bool changed = false;
+    std::erase_if(waitingLines_, [&](const WaitingLine& line) {
+        if (std::find(unknown.begin(), unknown.end(), line.player) != unknown.end()) {
+            return false;
+        }
+        std::u16string name;
+        if (!LookUpName(line.player, name)) {
+            unknown.push_back(line.player);
+            return false;
+        }
+        SetLineText(*line.label, NamedText(line.before, name, line.after, line.limit));
+        changed = true;
+        return true;
+    });
+    if (changed) {
+        LayoutLines();
+        pane_->UpdateScrollBar();
+    }
+}
+
+void ConferenceWindow::Draw(ClipRect clip) {
+    if (!waitingLines_.empty()) {
+        RefreshNames();
+    }
+    Window::Draw(clip);
 }
 
 void ConferenceWindow::LayoutLines() {

@@ -59,6 +59,10 @@ class ConferenceWindow final : public Window,
 public:
     static constexpr std::uint32_t kSystemColour = 0xFFFFA800u;
     static constexpr std::uint32_t kPlayerColour = 0xFF00C6FFu;
+    // The newest lines kept, as the chat pane keeps its own.
+    static constexpr std::size_t kKeptLines = 500;
+    // An event line is cut to this many code units.
+    static constexpr std::size_t kEventLineUnits = 255;
 
     ConferenceWindow(ConferenceManager& manager, std::int32_t conferenceId);
     ~ConferenceWindow() override;
@@ -66,6 +70,8 @@ public:
     void SetOwner(std::int32_t owner);
     void SetTitle(std::u16string_view title);
     void AddLine(std::u16string_view text, std::int32_t player);
+    // A system line about a player: "Player <id> (<name>)" and `what`.
+    void AddEventLine(std::int32_t player, std::u16string_view what);
     void AddMember(std::int32_t player) { AddEntry(members_, *memberList_, player); }
     void AddInvitee(std::int32_t player) { AddEntry(invitees_, *inviteeList_, player); }
     void RemoveMember(std::int32_t player) { RemoveEntry(members_, *memberList_, player); }
@@ -85,6 +91,8 @@ public:
     ScrollView& MessagePane() const { return *pane_; }
 
     void SetSize(std::int32_t width, std::int32_t height) override;
+    // Lines whose player's name was not known yet take it once it is.
+    void Draw(ClipRect clip) override;
     void OnWindowActivated(Window* window) override;
     void OnWindowCloseRequested(Window* window) override;
     void OnButtonClicked(Button* button) override;
@@ -93,6 +101,21 @@ public:
 
 private:
     using Entries = std::vector<std::unique_ptr<ConferenceMemberEntry>>;
+    // A line that shows a player's name not known when it came: the text
+    // around the name, rebuilt once the name is known.
+    struct WaitingLine {
+        WideText* label;
+        std::int32_t player;
+        std::u16string before;
+        std::u16string after;
+        std::size_t limit;
+    };
+    void AddNamedLine(std::u16string before, std::int32_t player, std::u16string after, std::uint32_t colour,
+                      std::size_t limit);
+    WideText& AppendLine(std::u16string_view text, std::uint32_t colour);
+    void DropOldestLines();
+    void RefreshNames();
+    bool LookUpName(std::int32_t player, std::u16string& name) const;
     void AddEntry(Entries& entries, WidgetContainer& list, std::int32_t player);
     void RemoveEntry(Entries& entries, WidgetContainer& list, std::int32_t player);
     void LayoutLines();
@@ -109,6 +132,7 @@ private:
     std::unique_ptr<ScrollView> pane_;
     std::unique_ptr<ScrollBar> paneScrollBar_;
     std::vector<std::unique_ptr<WideText>> lines_;
+    std::vector<WaitingLine> waitingLines_;
     std::unique_ptr<TextField> input_;
     Entries invitees_;
     Entries members_;

@@ -119,4 +119,48 @@ TEST(SdlMainWindowDisplayTest, EditingKeysGiveTheirCharacters) {
     }
 }
 
+SDL_Event Text(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+    return event;
+}
+
+// A key and the text SDL sends with it: a Ctrl chord (a macro key) types
+// nothing; AltGr (Ctrl and Alt) and Shift type their characters.
+TEST(SdlMainWindowDisplayTest, TextTypedWithControlHeldIsNoCharacter) {
+    const struct {
+        const char* name;
+        Uint16 mod;
+        const char* text;
+        std::vector<std::uint32_t> characters;
+    } cases[] = {
+        {"1", KMOD_NONE, "1", {'1'}},
+        {"Control+1", KMOD_LCTRL, "1", {}},
+        {"right Control+1", KMOD_RCTRL, "1", {}},
+        {"Shift+1", KMOD_LSHIFT, "!", {'!'}},
+        {"AltGr (Control and Alt)", KMOD_LCTRL | KMOD_RALT, "\xE2\x82\xAC", {0x20AC}},
+    };
+    std::string error;
+    auto window = OpenWindow("control text", error);
+    ASSERT_NE(window, nullptr) << error;
+    platform::WindowMessage message;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SDL_Event> events = {Key(SDL_KEYDOWN, SDLK_1, c.mod), Text(c.text),
+                                         Key(SDL_KEYUP, SDLK_1, c.mod)};
+        for (SDL_Event& event : events) {
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+        std::vector<std::uint32_t> characters;
+        while (window->Poll(message)) {
+            if (message.message == platform::WM_CHAR) {
+                characters.push_back(static_cast<std::uint32_t>(message.wParam));
+            }
+        }
+        EXPECT_EQ(characters, c.characters);
+    }
+}
+
 }  // namespace

@@ -128,7 +128,8 @@ std::vector<Bytes> ConferenceScript::Build(const MessageSeen& message) {
         }
         case kInvite: {
             std::vector<Bytes> out{ConferenceEventRecord(kInvited, request->conference, request->player)};
-            if (request->player == settings_.secondPlayer) {
+            if (std::find(settings_.joiners.begin(), settings_.joiners.end(), request->player) !=
+                settings_.joiners.end()) {
                 out.push_back(ConferenceEventRecord(kJoined, request->conference, request->player));
                 out.push_back(
                     ConferenceTextRecord(!std::all_of(settings_.greeting.begin(), settings_.greeting.end(),

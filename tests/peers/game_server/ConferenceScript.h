@@ -50,14 +50,15 @@ struct ConferenceTextSeen {
 std::optional<ConferenceTextSeen> ReadConferenceText(const MessageSeen& message);
 
 // Runs the client's conferences: New gives Created (owned by the client's
-// player), Invite gives Invited and, for the scripted second player, Joined
-// and a greeting line; lines come back to the members; Close gives Closed and
-// Leave gives Left. Faults by request type as SessionFault says.
+// player), Invite gives Invited and, for a player who is about (a joiner),
+// Joined and a greeting line; lines come back to the members; Close gives
+// Closed and Leave gives Left. Faults by request type as SessionFault says.
 class ConferenceScript {
 public:
     struct Settings {
         std::int32_t ownPlayer = 7;
-        std::int32_t secondPlayer = 12;  // joins when invited and greets the conference
+        // Join when invited and greet the conference; anyone else stays invited (away).
+        std::vector<std::int32_t> joiners{12};
         std::u16string greeting = u"Hello from the harbour!";
         std::int32_t firstId = 0;
     };

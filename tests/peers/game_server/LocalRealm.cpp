@@ -54,6 +54,8 @@ LocalRealm LocalRealmSession() {
     realm.rooms.member = 3;
     realm.rooms.memberName = u"Ada";
     realm.rooms.memberRoom = 2;
+    // Every named player but the offline Cy joins a conference when invited.
+    realm.conferences.joiners = {3, 5, 9, 12, 17};
     return realm;
 }
 

@@ -8,6 +8,7 @@
 
 #include "tests/peers/game_server/BuildQueueScript.h"
 #include "tests/peers/game_server/ChatRoomScript.h"
+#include "tests/peers/game_server/ConferenceScript.h"
 #include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameFilesWire.h"
 #include "tests/peers/game_server/OrderScript.h"
@@ -35,6 +36,8 @@ struct LocalRealm {
     // The Eighth House's rooms: the other member is one of the named players,
     // so the room's member list and its chat lines agree on who it is.
     ChatRoomScript::Settings rooms;
+    // Conferences: who joins when invited.
+    ConferenceScript::Settings conferences;
 };
 
 LocalRealm LocalRealmSession();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/ui/UiTexts.h"
+#include "client/ui/Widget.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/chat/ChatHost.h"
 #include "client/world/ClientTheatre.h"
@@ -32,6 +33,7 @@ public:
     }
     void WriteChatLine(std::u16string_view text, std::int32_t channel, std::uint32_t flags) override {
         console.push_back(std::to_string(flags) + ":" + Narrow(text));
+        wideConsole.emplace_back(text);
         (void)channel;
     }
     bool SendToServer(std::span<const std::uint8_t> record) override {
@@ -52,7 +54,7 @@ public:
         name = u"Player " + Widen(std::to_string(player)) + u" (pending...)";
         return false;
     }
-    std::string ErrorText(std::int32_t code) override { return "error " + std::to_string(code); }
+    std::string ErrorText(std::int32_t code) override { return errorWord + " " + std::to_string(code); }
     void GoToObject(client::AgentId object, bool select) override {
         Note("object " + std::to_string(object.rev) + "," + std::to_string(object.id) +
              (select ? " select" : ""));
@@ -94,7 +96,7 @@ public:
     bool IsGateCodeDialogShown() const override { return gateDialog; }
     void PasteGateCode(std::string_view text) override { calls.push_back("paste " + std::string(text)); }
 
-    static std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+    static std::u16string Widen(std::string_view text) { return client::WidenAnsi(text); }
     static std::string Narrow(std::u16string_view text) {
         std::string out;
         for (const char16_t c : text) {
@@ -113,6 +115,8 @@ public:
     std::vector<std::pair<std::int32_t, std::string>> names{{12, "Ann"}, {7, "Me"}, {30, "Bo"}};
     std::vector<std::string> calls;
     std::vector<std::string> console;
+    std::vector<std::u16string> wideConsole;
+    std::string errorWord = "error";
     std::vector<std::vector<std::uint8_t>> sent;
 
 private:

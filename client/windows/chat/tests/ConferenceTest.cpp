@@ -17,6 +17,7 @@
 #include "client/windows/chat/ConferenceRecords.h"
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/tests/ChatTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace client {
 namespace {
@@ -187,6 +188,10 @@ TEST_F(ConferenceTest, FailuresNameTheReasonAndTheTarget) {
     theatre_->SetPlayerName(30, "Bo", true, false);
     Event(kConferenceFailed, 0, 30, 4);
     EXPECT_EQ(host.console.back(), "2:Conferencing command failed because: error 4 (target player was Bo)");
+    // The reason's Windows-1252 bytes keep their characters.
+    host.errorWord = "No\xEBl's harbour refused";
+    Event(kConferenceFailed, 0, 0, 5);
+    EXPECT_EQ(host.wideConsole.back(), u"Conferencing command failed because: No\u00EBl's harbour refused 5");
 }
 
 TEST_F(ConferenceTest, AJoinIntoAFullConferenceLeavesThePlayerInvited) {
@@ -330,6 +335,86 @@ TEST_F(ConferenceTest, AWrappedLinePushesTheNextDown) {
     conferences->ShowText(1, kConferenceLine, 0, u"next");
     EXPECT_EQ(window.Lines()[0]->GetHeight(), 3 * 12);
     EXPECT_EQ(window.Lines()[1]->GetOffsetY(), 3 * 12);
+}
+
+TEST_F(ConferenceTest, TheNewestLinesAreKeptAndThePaneStaysOnTheNewest) {
+    Event(kConferenceCreated, 1, 12);
+    ConferenceWindow& window = Window(1);
+    const std::size_t extra = 100;
+    for (std::size_t i = 0; i < ConferenceWindow::kKeptLines + extra; ++i) {
+        // Every third line wraps to two rows, so the dropped lines differ in height.
+        conferences->ShowText(1, kConferenceLine, 0,
+                              u"line " + WidenAnsi(std::to_string(i)) +
+                                  (i % 3 == 0 ? std::u16string(60, u'w') : std::u16string()));
+    }
+    ASSERT_EQ(window.Lines().size(), ConferenceWindow::kKeptLines);
+    EXPECT_EQ(window.Lines().front()->GetText(), u"line 100");
+    EXPECT_EQ(window.MessagePane().GetContent().GetChildren().size(), ConferenceWindow::kKeptLines);
+    std::int32_t y = 0;
+    for (const auto& line : window.Lines()) {
+        ASSERT_EQ(line->GetOffsetY(), y);
+        y += line->GetHeight();
+    }
+    const WidgetContainer& content = window.MessagePane().GetContent();
+    EXPECT_EQ(content.GetHeight(), y);
+    EXPECT_EQ(content.GetOffsetY() + content.GetHeight(), window.MessagePane().GetHeight());
+}
+
+TEST_F(ConferenceTest, ALineTakesItsPlayersNameOnceItArrives) {
+    Event(kConferenceCreated, 1, host.ownPlayer);
+    Event(kConferenceInvited, 1, 40);
+    conferences->ShowText(1, kConferenceLine, 40, u"hi all");
+    ConferenceWindow& window = Window(1);
+    ASSERT_EQ(window.Lines().size(), 2u);
+    EXPECT_EQ(window.Lines()[1]->GetText(), u"40 (Player 40 (pending...)): hi all");
+    host.names.emplace_back(40, "Dag");
+    Draw();
+    EXPECT_EQ(window.Lines()[0]->GetText(), u"Player 40 (Dag) was invited to join the conference.");
+    EXPECT_EQ(window.Lines()[1]->GetText(), u"40 (Dag): hi all");
+    EXPECT_EQ(window.Lines()[1]->GetOffsetY(), window.Lines()[0]->GetHeight());
+
+    // Lines dropped while they waited are forgotten with them.
+    for (std::size_t i = 0; i < ConferenceWindow::kKeptLines + 20; ++i) {
+        conferences->ShowText(1, kConferenceLine, 41, u"x");
+    }
+    host.names.emplace_back(41, "Eve");
+    Draw();
+    EXPECT_EQ(window.Lines().front()->GetText(), u"41 (Eve): x");
+    EXPECT_EQ(window.Lines().back()->GetText(), u"41 (Eve): x");
+}
+
+TEST_F(ConferenceTest, RepeatedEventsReuseTheirWindowsAndTheServerCannotOpenMoreThanTheLimit) {
+    testsupport::LogCapture log;
+    const std::size_t desktop = manager->GetChildren().size();
+    Event(kConferenceCreated, 3, host.ownPlayer);
+    conferences->ShowText(3, kConferenceLine, 12, u"kept");
+    Event(kConferenceCreated, 3, 12);
+    ASSERT_EQ(conferences->Conferences().size(), 1u);
+    EXPECT_EQ(conferences->FindConference(3)->owner, 12);
+    EXPECT_EQ(LastLine(3), u"12 (Ann): kept");
+    Event(kConferenceInvitation, 5, 12);
+    Event(kConferenceInvitation, 5, 12);
+    EXPECT_EQ(conferences->OpenInvitations().size(), 1u);
+    EXPECT_EQ(manager->GetChildren().size(), desktop + 2);
+    EXPECT_TRUE(log.TakeCodes().empty());
+
+    const struct {
+        std::int32_t code;
+        std::size_t limit;
+    } cases[] = {{kConferenceCreated, ConferenceManager::kMaxConferences},
+                 {kConferenceInvitation, ConferenceManager::kMaxOpenInvitations}};
+    for (const auto& c : cases) {
+        for (std::int32_t id = 100; id < 100 + static_cast<std::int32_t>(c.limit) + 5; ++id) {
+            Event(c.code, id, 12);
+        }
+        const std::size_t open = c.code == kConferenceCreated ? conferences->Conferences().size()
+                                                              : conferences->OpenInvitations().size();
+        EXPECT_EQ(open, c.limit) << c.code;
+        const std::vector<std::uint32_t> codes = log.TakeCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), kLogConferenceWindowsFull), 6) << c.code;
+    }
+    EXPECT_EQ(manager->GetChildren().size(),
+              desktop + ConferenceManager::kMaxConferences + ConferenceManager::kMaxOpenInvitations);
 }
 
 TEST_F(ConferenceTest, TheOwnersButtonsReadThePlayerNumber) {

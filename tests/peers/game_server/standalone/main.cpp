@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
         {roomSettings.member, 5, 1440, u"Beware the reefs east of the home islands."}};
     boardSettings.serial = static_cast<std::uint32_t>(boardSettings.posts.size());  // one serial a post
     peers::NoticeboardScript board(boardSettings);
-    // Conferences, with a second player who joins when invited.
-    peers::ConferenceScript::Settings conferenceSettings;
+    // Conferences, with the players who are about joining when invited.
+    peers::ConferenceScript::Settings conferenceSettings = realm.conferences;
     conferenceSettings.ownPlayer = static_cast<std::int32_t>(player);
     peers::ConferenceScript conferences(conferenceSettings);
 

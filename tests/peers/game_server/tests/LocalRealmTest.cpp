@@ -68,6 +68,31 @@ TEST(LocalRealmTest, ListsMatchTheFiguresAndAreNamed) {
     EXPECT_EQ(session.onlinePlayers, realm.status.playersOnline);
 }
 
+// A conference can be held with anyone who is about: each named player but
+// the offline ally joins when invited and greets it; the ally stays invited.
+TEST(LocalRealmTest, EveryoneAboutJoinsAConferenceWhenInvited) {
+    const peers::LocalRealm realm = peers::LocalRealmSession();
+    peers::ConferenceScript script(realm.conferences);
+    constexpr std::int32_t kInvite = 1;
+    constexpr std::int32_t kJoined = 3;
+    constexpr std::int32_t kOffline = 4;  // Cy
+    for (const auto& [player, name] : realm.session.playerNames) {
+        SCOPED_TRACE(name);
+        peers::WireBytes request;
+        request.i32(kInvite).i32(0).i32(player).zeros(16);
+        const peers::ScriptAnswer answer = script.Answer(
+            peers::DecodeMessage(peers::GameMessage(peers::msg::kConferenceRequest, 0, request.bytes())));
+        bool joined = false;
+        for (const peers::Bytes& message : answer.messages) {
+            if (peertest::TypeOf(message) == peers::msg::kConferenceEvent && message[8] == kJoined &&
+                message[16] == player) {
+                joined = true;
+            }
+        }
+        EXPECT_EQ(joined, player != kOffline);
+    }
+}
+
 // Pushed again and again, the figures keep moving the way a game's do, so the
 // windows that compare them show live changes.
 TEST(LocalRealmTest, PushedFiguresMoveOnAndStaySane) {
