@@ -118,6 +118,7 @@ TEST_P(InstallerLanguageTest, AFreshInstallationCopiesEverythingAndWritesWhatItM
     const std::vector<std::pair<std::string, platform::RegValue>> expected = {
         {"mc5LanguageCode", Number(c.language)},
         {"InstallationFolder", Text(folder)},
+        {"InstalledCopies", Text(folder)},  // the only copy
         {"FirstRun", Text("1")},
         {"BoxedCopy", Number(0)},
         {"SkuProductName", Text("ORVANDEL")},
