@@ -81,7 +81,11 @@ void LunetraPoller::Run() {
                 }
                 figures_.Store(code, *answer);
             }
+            figures_.SetClientProcess(complete ? static_cast<std::int32_t>(connection->peerPid()) : 0);
             figures_.SetConnected(complete);
+        }
+        if (!connection) {
+            figures_.SetClientProcess(0);
         }
         passes_.fetch_add(1);
         if (refresh_) {
