@@ -59,7 +59,10 @@ platform::DialogDescription CompanionDialogDescription(const platform::Rect& scr
     d.height = size.height;
     d.fontSize = kDialogFontSize;
     // Centred, it would lie on the client's log-on form, kept on top of it.
-    d.x = std::max(screen.x, screen.x + screen.width - d.width - kScreenMargin);
+    // The top left-hand corner is outside the log-on screen, over the world
+    // in the views and over the session panel's texts on the status page;
+    // the client's controls lie along the other edges.
+    d.x = screen.x + kScreenMargin;
     d.y = screen.y + kScreenMargin;
     d.style = platform::DialogStyle::KeepOnTop;
     d.controls = {
@@ -91,7 +94,7 @@ platform::DialogDescription ChatMonitorDescription(const platform::Rect& owner, 
     d.height = size.height;
     d.fontSize = kDialogFontSize;
     const auto step = static_cast<std::int32_t>(std::min<std::size_t>(n, 8)) * kMonitorStep;
-    d.x = owner.x + owner.width - d.width - step;
+    d.x = owner.x + step;
     d.y = owner.y + owner.height + kMonitorGap + step;
     d.style = platform::DialogStyle::Resizable;
     d.minWidth = kChatMonitorMinWidth;

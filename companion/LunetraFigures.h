@@ -29,7 +29,8 @@ public:
     std::int32_t Value(std::int32_t code) const;
     void SetConnected(bool connected) { connected_.store(connected); }
     bool Connected() const { return connected_.load(); }
-    // The client process the last pass reached (0 when it did not reach one).
+    // The client process the last pass reached, answering in time or not (0
+    // when it reached none).
     void SetClientProcess(std::int32_t process) { clientProcess_.store(process); }
     std::int32_t ClientProcess() const { return clientProcess_.load(); }
 
