@@ -1,5 +1,6 @@
 #include "companion/LunetraApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -24,6 +25,14 @@ constexpr std::int32_t kChatMonitorMinHeight = 100;
 platform::Rect Units(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     return platform::Rect{x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8};
 }
+// The templates' 8-point face: the size whose average width and height
+// (6 and 13 pixels) the units above stand for.
+constexpr std::int32_t kDialogFontSize = 10;
+// Between the windows and the screen's edge, and between the main window and
+// a monitor below it (room for the frames the window manager adds).
+constexpr std::int32_t kScreenMargin = 8;
+constexpr std::int32_t kMonitorGap = 56;
+constexpr std::int32_t kMonitorStep = 24;
 
 // A full chat list keeps its newer half.
 void ForgetOldestLines(platform::Dialog& dialog) {
@@ -41,20 +50,29 @@ void ForgetOldestLines(platform::Dialog& dialog) {
 
 }  // namespace
 
-platform::DialogDescription CompanionDialogDescription() {
+platform::DialogDescription CompanionDialogDescription(const platform::Rect& screen) {
     platform::DialogDescription d;
     d.templateId = 101;
     d.caption = kLunetraTitle;
     const platform::Rect size = Units(0, 0, 186, 103);
     d.width = size.width;
     d.height = size.height;
-    d.style = platform::DialogStyle::Centre | platform::DialogStyle::KeepOnTop;
+    d.fontSize = kDialogFontSize;
+    // Centred, it would lie on the client's log-on form, kept on top of it.
+    // The top left-hand corner is outside the log-on screen, over the world
+    // in the views and over the session panel's texts on the status page;
+    // the client's controls lie along the other edges.
+    d.x = screen.x + kScreenMargin;
+    d.y = screen.y + kScreenMargin;
+    d.style = platform::DialogStyle::KeepOnTop;
     d.controls = {
         {-1, ControlKind::GroupBox, Units(1, 0, 184, 85), "Current Session", ControlStyle::None},
         {lunetra::kStatusLine, ControlKind::StaticText, Units(1, 89, 130, 11), "Starting up...",
          ControlStyle::None},
         {lunetra::kAdvanced, ControlKind::Button, Units(134, 87, 50, 14), "Advanced", ControlStyle::Disabled},
-        {lunetra::kDataList, ControlKind::ListView, Units(7, 10, 172, 70), "", ControlStyle::None},
+        // The group box's whole inside: six rows without a scroll bar, and the
+        // score's whole text beside the labels.
+        {lunetra::kDataList, ControlKind::ListView, Units(4, 9, 178, 74), "", ControlStyle::None},
     };
     d.menuBar = {
         {"File", {{lunetra::kExit, "Exit Lunetra"}}},
@@ -67,14 +85,18 @@ platform::DialogDescription CompanionDialogDescription() {
     return d;
 }
 
-platform::DialogDescription ChatMonitorDescription() {
+platform::DialogDescription ChatMonitorDescription(const platform::Rect& owner, std::size_t n) {
     platform::DialogDescription d;
     d.templateId = 104;
     d.caption = ChatMonitorLink::kTitle;
     const platform::Rect size = Units(0, 0, 186, 94);
     d.width = size.width;
     d.height = size.height;
-    d.style = platform::DialogStyle::Centre | platform::DialogStyle::Resizable;
+    d.fontSize = kDialogFontSize;
+    const auto step = static_cast<std::int32_t>(std::min<std::size_t>(n, 8)) * kMonitorStep;
+    d.x = owner.x + step;
+    d.y = owner.y + owner.height + kMonitorGap + step;
+    d.style = platform::DialogStyle::Resizable;
     d.minWidth = kChatMonitorMinWidth;
     d.minHeight = kChatMonitorMinHeight;
     d.controls = {
@@ -154,7 +176,7 @@ void CompanionController::OnInit(platform::Dialog& dialog) {
     }
     dialog.SetText(lunetra::kStatusLine, "Searching for Orvandel...");
     dialog.SetCaption(kLunetraTitle);
-    dialog.SetKeepOnTop(true);
+    ApplyKeepOnTop(dialog);
     // The labels are never cut, whatever the font.
     dialog.AddListColumn(lunetra::kDataList, {"Data item", 80, platform::TextAlign::Left, true});
     // What the fitted labels leave, so the list needs no sideways scroll bar.
@@ -205,7 +227,7 @@ bool CompanionController::OnCommand(platform::Dialog& dialog, std::int32_t id, s
         case lunetra::kKeepOnTop:
             keepOnTop_ = !keepOnTop_;
             dialog.CheckMenuItem(lunetra::kKeepOnTop, keepOnTop_);
-            dialog.SetKeepOnTop(keepOnTop_);
+            ApplyKeepOnTop(dialog);
             return true;
         default:
             return false;
@@ -217,7 +239,23 @@ bool CompanionController::OnPostedMessage(platform::Dialog& dialog, const platfo
         return false;
     }
     FillDataList(dialog);
+    // The client may have come, gone or started anew.
+    ApplyKeepOnTop(dialog);
     return true;
+}
+
+void CompanionController::ApplyKeepOnTop(platform::Dialog& dialog) {
+    // A window kept above others still loses to a full-screen window with the
+    // focus; as the client's transient it stays above that window too.
+    const std::int32_t client = keepOnTop_ ? figures_.ClientProcess() : 0;
+    dialog.SetKeepOnTop(keepOnTop_);
+    dialog.SetStayAbove(client);
+    for (const Monitor& monitor : monitors_) {
+        if (!monitor.dialog->Ended()) {
+            monitor.dialog->SetKeepOnTop(keepOnTop_);
+            monitor.dialog->SetStayAbove(client);
+        }
+    }
 }
 
 void CompanionController::OnTimer(platform::Dialog&, std::uint32_t timerId) {
@@ -241,11 +279,16 @@ void CompanionController::OpenChatMonitor(platform::Dialog& owner) {
     Monitor monitor;
     monitor.controller =
         std::make_unique<ChatMonitorController>(options_.poll.endpoint, options_.registerTimeout);
-    monitor.dialog = owner.System().Create(ChatMonitorDescription(), *monitor.controller, &owner);
+    monitor.dialog = owner.System().Create(ChatMonitorDescription(owner.Bounds(), ChatMonitors().size()),
+                                           *monitor.controller, &owner);
     if (!monitor.dialog || monitor.dialog->Ended()) {
         return;
     }
+    // Owned by this window, it is kept on top with it, and opens in front.
+    monitor.dialog->SetKeepOnTop(keepOnTop_);
+    monitor.dialog->SetStayAbove(keepOnTop_ ? figures_.ClientProcess() : 0);
     monitor.dialog->ShowDialog(true);
+    monitor.dialog->Activate();
     monitors_.push_back(std::move(monitor));
 }
 
@@ -273,7 +316,7 @@ std::int32_t LunetraMain(platform::DialogSystem& dialogs) {
         return -1;
     }
     CompanionController controller({});
-    dialogs.RunModal(CompanionDialogDescription(), controller);
+    dialogs.RunModal(CompanionDialogDescription(dialogs.Screen()), controller);
     return 0;
 }
 

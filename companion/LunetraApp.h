@@ -35,8 +35,11 @@ inline constexpr std::uint32_t kPumpTimer = 1;
 inline constexpr std::uint32_t kPumpMs = 50;
 }  // namespace lunetra
 
-platform::DialogDescription CompanionDialogDescription();
-platform::DialogDescription ChatMonitorDescription();
+// The main window in the screen's top left-hand corner, clear of the
+// client's log-on form and its in-game controls.
+platform::DialogDescription CompanionDialogDescription(const platform::Rect& screen);
+// A chat monitor below the main window (its bounds), the n-th a little lower.
+platform::DialogDescription ChatMonitorDescription(const platform::Rect& owner, std::size_t n);
 
 // One chat monitor window: registers with the client when made and lists
 // every chat line the client sends it.
@@ -84,6 +87,9 @@ public:
 private:
     void FillDataList(platform::Dialog& dialog);
     void OpenChatMonitor(platform::Dialog& owner);
+    // Keep on top: this window and its monitors above the others and, while
+    // the client answers, above the client's window, full-screen or not.
+    void ApplyKeepOnTop(platform::Dialog& dialog);
 
     Options options_;
     LunetraFigures figures_;

@@ -53,6 +53,7 @@ void LunetraFigures::Reset() {
         cell.store(0);
     }
     connected_.store(false);
+    clientProcess_.store(0);
 }
 
 void LunetraFigures::Store(std::int32_t code, std::int32_t value) {

@@ -29,6 +29,10 @@ public:
     std::int32_t Value(std::int32_t code) const;
     void SetConnected(bool connected) { connected_.store(connected); }
     bool Connected() const { return connected_.load(); }
+    // The client process the last pass reached, answering in time or not (0
+    // when it reached none).
+    void SetClientProcess(std::int32_t process) { clientProcess_.store(process); }
+    std::int32_t ClientProcess() const { return clientProcess_.load(); }
 
     // The row's value text: "n/a" while not connected, the session state's
     // text while the row's cell holds -2.
@@ -41,6 +45,7 @@ private:
 
     std::array<std::atomic<std::int32_t>, kQueryCount> cells_{};
     std::atomic<bool> connected_{false};
+    std::atomic<std::int32_t> clientProcess_{0};
 };
 
 }  // namespace companion

@@ -68,6 +68,9 @@ void LunetraPoller::Run() {
             connection =
                 platform::ipc::BusConnection::Connect(options_.endpoint, options_.queryTimeout, error);
         }
+        // The client stays known through a slow answer; it is gone when it
+        // cannot be reached at all.
+        figures_.SetClientProcess(connection ? static_cast<std::int32_t>(connection->peerPid()) : 0);
         if (connection) {
             bool complete = true;
             for (const std::int32_t code : LunetraFigures::kQueryOrder) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "core/LanguageDatabase.h"
 #include "launcher/FtpSettingsDialog.h"
@@ -49,9 +48,11 @@ constexpr std::int32_t kAudio = 1004;
 constexpr std::int32_t kDisplay = 1006;
 constexpr std::int32_t kFtp = 1007;
 constexpr std::int32_t kPostFailedText = 216;
+constexpr std::int32_t kNotInstalledText = 217;
 }  // namespace settings_id
 
-// The languages the launcher knows; position + 1 is the language number.
+// The languages the launcher offers, whatever the current one; position + 1
+// is the language number.
 constexpr std::array<std::string_view, 4> kLanguages = {"English (UK)", "Deutsch",
                                                         "Fran\xe7"
                                                         "ais",
@@ -77,15 +78,8 @@ public:
 
     void OnInit(platform::Dialog& dialog) override {
         SetTexts(dialog);
-        // Only languages with texts: any other would show "BadString" on every
-        // control, the way back included.
-        const core::LanguageDatabase* database = core::TheLanguageDatabase();
-        for (std::size_t i = 0; i < kLanguages.size(); ++i) {
-            const auto language = static_cast<std::int32_t>(i + 1);
-            if (database != nullptr && database->SlotHasStrings(language)) {
-                offered_.push_back(language);
-                dialog.AddComboItem(settings_id::kLanguage, kLanguages[i]);
-            }
+        for (const std::string_view language : kLanguages) {
+            dialog.AddComboItem(settings_id::kLanguage, language);
         }
         const LauncherSettings& settings = app_.settings();
         dialog.SetComboSelection(settings_id::kLanguage, PositionOf(settings.mc5LanguageCode()));
@@ -139,24 +133,25 @@ private:
         }
     }
 
-    // The offered language at a position of the list; 0 for none.
-    std::int32_t LanguageAt(std::int32_t position) const {
-        return position >= 0 && static_cast<std::size_t>(position) < offered_.size()
-                   ? offered_[static_cast<std::size_t>(position)]
-                   : 0;
+    // The language at a position of the list; 0 for none.
+    static std::int32_t LanguageAt(std::int32_t position) {
+        return position >= 0 && static_cast<std::size_t>(position) < kLanguages.size() ? position + 1 : 0;
     }
-    std::int32_t PositionOf(std::int32_t language) const {
-        for (std::size_t i = 0; i < offered_.size(); ++i) {
-            if (offered_[i] == language) {
-                return static_cast<std::int32_t>(i);
-            }
-        }
-        return -1;
+    static std::int32_t PositionOf(std::int32_t language) {
+        return LanguageAt(language - 1) != 0 ? language - 1 : -1;
     }
 
     void ChangeLanguage(platform::Dialog& dialog) {
         const std::int32_t language = LanguageAt(dialog.ComboSelection(settings_id::kLanguage));
         if (language == 0) {
+            return;
+        }
+        // A language without texts would show "BadString" on every control,
+        // the way back included: the current one stays, and the list says so.
+        const core::LanguageDatabase* database = core::TheLanguageDatabase();
+        if (database == nullptr || !database->SlotHasStrings(language)) {
+            dialog.SetComboSelection(settings_id::kLanguage, PositionOf(app_.language()));
+            app_.Box(&dialog, Text(settings_id::kNotInstalledText), platform::MessageBoxIcon::Information);
             return;
         }
         app_.SetLanguage(language);
@@ -181,8 +176,6 @@ private:
         settings.SetLauncherConnectToChatServer(
             IsTicked(dialog, settings_id::kChatServer) ? 1 : (chat == -1 ? -1 : 0));
     }
-
-    std::vector<std::int32_t> offered_;  // language numbers, in list order
 };
 
 // ---------------------------------------------------------------- Audio

@@ -37,6 +37,13 @@ std::string UninstallKeyPath(std::string_view productName) {
     return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + ProductKeyName(productName);
 }
 
+std::string UninstallCommand(std::string_view installFolder, std::string_view productName) {
+    const auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+    const std::string uninstaller = JoinInstallPath(
+        installFolder, std::string(kUninstallerFolder) + "\\" + std::string(kUninstallerName));
+    return quoted(uninstaller) + " " + quoted(installFolder) + " -p " + quoted(productName);
+}
+
 std::string ProductFileName(std::string_view productName) {
     return platform::Cp1252ToUtf8(productName);
 }

@@ -29,6 +29,8 @@ inline constexpr std::string_view kSuiteIconFile = "Assets\\Icons\\Orvandel.png"
 // Values of the product's settings key that Setup writes or reads, and
 // Uninstall's one.
 namespace value = core::setting;
+// Ours: the folders of the copies that use the key, one a line (InstalledCopies).
+inline constexpr std::string_view kInstalledCopiesValue = "InstalledCopies";
 
 // The longest product name we accept: it names a folder, files and keys.
 inline constexpr std::size_t kMaxProductNameLength = 200;
@@ -44,6 +46,10 @@ std::string ProductKeyName(std::string_view productName);
 std::string ProductSettingsKeyPath(std::string_view productName);
 // HKEY_LOCAL_MACHINE "Software\Microsoft\Windows\CurrentVersion\Uninstall\<product> (CLIENT)".
 std::string UninstallKeyPath(std::string_view productName);
+
+// The uninstall entry's command: the uninstaller, the installation folder,
+// -p and the product name, each text in double quotes.
+std::string UninstallCommand(std::string_view installFolder, std::string_view productName);
 
 // The product name as it names files and folders (Windows-1252 to UTF-8).
 std::string ProductFileName(std::string_view productName);

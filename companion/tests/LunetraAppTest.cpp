@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -39,7 +41,7 @@ protected:
         options.registerTimeout = 2000ms;
         options.ownEndpoint = "LunetraUnderTest";
         controller = std::make_unique<CompanionController>(options);
-        main = dialogs.Create(companion::CompanionDialogDescription(), *controller);
+        main = dialogs.Create(companion::CompanionDialogDescription(dialogs.Screen()), *controller);
         ASSERT_TRUE(main);
         main->ShowDialog(true);
     }
@@ -77,7 +79,7 @@ protected:
         return main->ListViewOf(lunetra::kDataList)->items[row].cells[1];
     }
 
-    platform::HeadlessDialogSystem dialogs;
+    platform::HeadlessDialogSystem dialogs{{.screen = {0, 0, 1280, 1024}}};
     std::unique_ptr<client::RunningCopyEndpoint> endpoint;
     std::unique_ptr<CompanionController> controller;
     std::unique_ptr<platform::Dialog> main;
@@ -101,6 +103,59 @@ TEST_F(LunetraWindows, TheMainWindowShowsTheFiguresAndKeepOnTopToggles) {
     EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kKeepOnTop), platform::InputResult::Done);
     EXPECT_TRUE(main->KeepOnTop());
     EXPECT_TRUE(KeepOnTopTicked());
+}
+
+// Kept on top, the window would hide the client's log-on form (300 x 150 at
+// (250, 156) of its 800 x 600 screen, centred) were it there; it keeps to the
+// screen's corner, room left for its frame.
+TEST(LunetraPlace, TheMainWindowStaysClearOfTheClientsLogOnForm) {
+    constexpr std::int32_t kFrame = 40;
+    for (const platform::Rect screen : {platform::Rect{0, 0, 1024, 768}, platform::Rect{0, 0, 1280, 1024},
+                                        platform::Rect{0, 0, 1920, 1200}}) {
+        platform::HeadlessDialogSystem dialogs({.screen = screen});
+        CompanionController controller({});
+        auto main = dialogs.Create(companion::CompanionDialogDescription(screen), controller);
+        ASSERT_TRUE(main);
+        main->ShowDialog(true);
+        const platform::Rect window = main->Bounds();
+        const platform::Rect form{screen.x + (screen.width - 800) / 2 + 250,
+                                  screen.y + (screen.height - 600) / 2 + 156, 300, 150};
+        const bool apart = window.x + window.width <= form.x || form.x + form.width <= window.x ||
+                           window.y + window.height + kFrame <= form.y || form.y + form.height <= window.y;
+        EXPECT_TRUE(apart) << screen.width << "x" << screen.height << ": at " << window.x << "," << window.y;
+        EXPECT_GE(window.x, screen.x);
+        EXPECT_LE(window.x + window.width, screen.x + screen.width);
+        EXPECT_GE(window.y, screen.y);
+        controller.OnCommand(*main, lunetra::kExit, 0);
+    }
+}
+
+// A window kept above the others still loses to a full-screen window with the
+// focus: kept on top, Lunetra and its monitors also stay above the client's
+// own window, and a monitor opens in front.
+TEST_F(LunetraWindows, KeepOnTopHoldsOverTheClientsWindowAndTheMonitors) {
+    const std::int32_t client = static_cast<std::int32_t>(::getpid());  // the session runs in this test
+    ASSERT_TRUE(PumpUntil([&] { return main->StayAbove() == client; }));
+    EXPECT_TRUE(main->KeepOnTop());
+
+    Session().ExecuteSlashCommand("/external on", 0);
+    dialogs.ClearEvents();
+    CommandWhileClientAnswers(lunetra::kOpenChat);
+    ASSERT_EQ(controller->ChatMonitors().size(), 1U);
+    platform::Dialog& monitor = *controller->ChatMonitors()[0];
+    EXPECT_TRUE(monitor.KeepOnTop());
+    EXPECT_EQ(monitor.StayAbove(), client);
+    EXPECT_FALSE(dialogs.EventsOf(platform::HeadlessEventKind::Activated).empty()) << "opened in front";
+    EXPECT_GT(monitor.Bounds().y, main->Bounds().y + main->Bounds().height) << "below the main window";
+
+    EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kKeepOnTop), platform::InputResult::Done);
+    for (const platform::Dialog* dialog : {main.get(), &monitor}) {
+        EXPECT_FALSE(dialog->KeepOnTop());
+        EXPECT_EQ(dialog->StayAbove(), 0);
+    }
+    EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kKeepOnTop), platform::InputResult::Done);
+    EXPECT_TRUE(monitor.KeepOnTop());
+    EXPECT_EQ(monitor.StayAbove(), client);
 }
 
 TEST_F(LunetraWindows, TheMenuBarHoldsTheCommandsAndExitEndsTheWindow) {

@@ -20,6 +20,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Table.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 // Static: the test files of a folder share one program.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -106,7 +107,7 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     options.registerTimeout = 2000ms;
     options.ownEndpoint.clear();
     controller = std::make_unique<CompanionController>(options);
-    main = dialogs->Create(companion::CompanionDialogDescription(), *controller);
+    main = dialogs->Create(companion::CompanionDialogDescription(dialogs->Screen()), *controller);
     ASSERT_TRUE(main);
     main->ShowDialog(true);
     ASSERT_TRUE(PumpUntil([&] { return main->Text(lunetra::kStatusLine).starts_with("Connected"); }));
@@ -120,10 +121,14 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     // the list's edge, so no sideways scroll bar takes a row's room.
     auto* list = dynamic_cast<Fl_Table*>(dialogs->WidgetOf(*main, lunetra::kDataList));
     ASSERT_NE(list, nullptr);
-    // Twelve rows outnumber the list's height: the vertical bar takes its width.
-    const int bar = Fl::scrollbar_size();
-    EXPECT_LE(list->col_width(0) + list->col_width(1), list->w() - Fl::box_dw(list->box()) - bar);
-    EXPECT_GT(list->col_width(1), list->col_width(0) / 2);
+    // The six rows fit without a vertical bar, and the score's whole text
+    // fits its column (the cell leaves 4 pixels each side).
+    EXPECT_LE(list->col_width(0) + list->col_width(1), list->w() - Fl::box_dw(list->box()));
+    EXPECT_LE(list->col_header_height() + 6 * list->row_height(0), list->h() - Fl::box_dh(list->box()));
+    const std::string score = main->ListViewOf(lunetra::kDataList)->items[3].cells[1];
+    ASSERT_NE(score.find("(Highest is "), std::string::npos) << score;
+    fl_font(FL_HELVETICA, list->labelsize());
+    EXPECT_LE(fl_width("12345, rank 123 (Highest is 12345)") + 8, list->col_width(1)) << score;
 
     Session().ExecuteSlashCommand("/external on", 0);
     endpointtest::WhileClientAnswers(*endpoint, [&] { controller->OnCommand(*main, lunetra::kOpenChat, 0); });

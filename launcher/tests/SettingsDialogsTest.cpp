@@ -57,11 +57,7 @@ TEST_F(SettingsDialogsTest, TheSettingsDialogStoresLanguageAndChatOptions) {
         dialogs_
             .QueueCall([](Dialog& dialog) {
                 EXPECT_EQ(dialog.TemplateId(), 112);
-                EXPECT_EQ(dialog.ComboSelection(settings_ids::kLanguage), 1);
-                EXPECT_EQ(dialog.ComboOf(settings_ids::kLanguage)->items,
-                          (std::vector<std::string>{"English (UK)",
-                                                    "Fran\xe7"
-                                                    "ais"}));
+                EXPECT_EQ(dialog.ComboSelection(settings_ids::kLanguage), 2);
                 EXPECT_EQ(dialog.Check(settings_ids::kLogChat), CheckState::Checked);
                 EXPECT_TRUE(dialog.IsVisible(settings_ids::kChat));
                 EXPECT_EQ(dialog.Check(settings_ids::kChat), CheckState::Unchecked);
@@ -75,23 +71,57 @@ TEST_F(SettingsDialogsTest, TheSettingsDialogStoresLanguageAndChatOptions) {
     EXPECT_EQ(Dword(setting::kMc5LanguageCode), 3);
 }
 
-TEST_F(SettingsDialogsTest, OnlyLanguagesWithTextsAreOffered) {
-    // A slot file without a single text is no language either.
+TEST_F(SettingsDialogsTest, EveryLanguageIsListedAndOneWithoutTextsKeepsTheCurrentOne) {
+    // English ships; French is installed here; a slot file without a single text is no language either.
+    testsupport::WriteFile(launcher_ / "Languages" / "_MirelLang_003.ALANG", "s200:R\xe9glages\r\n");
     testsupport::WriteFile(launcher_ / "Languages" / "_MirelLang_004.ALANG", "// nothing yet\r\n");
-    std::string caption;
-    InSettings([&] {
-        dialogs_
-            .QueueCall([](Dialog& dialog) {
-                EXPECT_EQ(dialog.ComboOf(settings_ids::kLanguage)->items,
-                          std::vector<std::string>{"English (UK)"});
-                EXPECT_EQ(dialog.ComboSelection(settings_ids::kLanguage), 0);
-            })
-            .QueueSelect(settings_ids::kLanguage, 0)
-            .QueueCall([&caption](Dialog& dialog) { caption = dialog.Caption(); })
-            .QueueClick(IDOK);
-    });
-    EXPECT_EQ(caption, English(200));
-    EXPECT_EQ(Dword(setting::kMc5LanguageCode), 1);
+    const std::vector<std::string> all = {"English (UK)", "Deutsch",
+                                          "Fran\xe7"
+                                          "ais",
+                                          "Italiano"};
+    struct Case {
+        std::int32_t position;
+        bool refused;
+        std::string caption;  // the dialog's caption afterwards
+        std::int32_t stored;  // after OK
+    };
+    const Case cases[] = {
+        {1, true, English(200), 1},  // no file at all
+        {3, true, English(200), 1},  // a file without texts
+        {2, false, "R\xe9glages", 3},
+        {0, false, English(200), 1},
+    };
+    for (const Case& c : cases) {
+        Settings().Setmc5LanguageCode(1);
+        dialogs_.ClearEvents();
+        std::string caption;
+        std::int32_t shown = -2;
+        if (c.refused) {
+            dialogs_.AnswerBox(IDOK, English(217));
+        }
+        InSettings([&] {
+            dialogs_
+                .QueueCall([&all](Dialog& dialog) {
+                    EXPECT_EQ(dialog.ComboOf(settings_ids::kLanguage)->items, all);
+                    EXPECT_EQ(dialog.ComboSelection(settings_ids::kLanguage), 0);
+                })
+                .QueueSelect(settings_ids::kLanguage, c.position)
+                .QueueCall([&](Dialog& dialog) {
+                    caption = dialog.Caption();
+                    shown = dialog.ComboSelection(settings_ids::kLanguage);
+                })
+                .QueueClick(IDOK);
+        });
+        EXPECT_EQ(caption, c.caption) << c.position;
+        EXPECT_EQ(shown, c.refused ? 0 : c.position) << "the list shows the language in use";
+        EXPECT_EQ(Dword(setting::kMc5LanguageCode), c.stored) << c.position;
+        const auto boxes = dialogs_.MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.refused ? 1u : 0u) << c.position;
+        if (c.refused) {
+            EXPECT_EQ(boxes[0].text, English(217));
+            EXPECT_NE(boxes[0].dialog, 0u) << "the box belongs to the settings dialog";
+        }
+    }
 }
 
 TEST_F(SettingsDialogsTest, AnOptionNotOfferedStaysSoAndNoChoiceKeepsTheLanguage) {

@@ -116,6 +116,7 @@ Dialog::Dialog(DialogBackendKey, DialogSystem& system, const DialogDescription& 
       keepOnTop_(HasStyle(description.style, DialogStyle::KeepOnTop)) {
     minWidth_ = description.minWidth;
     minHeight_ = description.minHeight;
+    fontSize_ = description.fontSize;
     if (IsResizable()) {
         bounds_.width = std::max(bounds_.width, minWidth_);
         bounds_.height = std::max(bounds_.height, minHeight_);
@@ -700,6 +701,14 @@ void Dialog::SetKeepOnTop(bool onTop) {
     }
     keepOnTop_ = onTop;
     DialogChanged(DialogChange::KeepOnTop);
+}
+
+void Dialog::SetStayAbove(std::int32_t processId) {
+    if (processId < 0 || (processId == stayAbove_ && processId == 0)) {
+        return;
+    }
+    stayAbove_ = processId;
+    DialogChanged(DialogChange::StayAbove);
 }
 
 void Dialog::End(std::int32_t result) {

@@ -206,6 +206,14 @@ public:
     bool IsTool() const { return HasStyle(style_, DialogStyle::Tool); }
     void SetKeepOnTop(bool onTop);
     bool KeepOnTop() const { return keepOnTop_; }
+    // Keeps the dialog above the main window of another of the user's
+    // programs (a window manager stacks it as that window's transient, even
+    // over a full-screen window that has the focus); 0 for none. Asked again
+    // with the same process, a backend looks for its window anew.
+    void SetStayAbove(std::int32_t processId);
+    std::int32_t StayAbove() const { return stayAbove_; }
+    // The description's font size (0: the backend's own).
+    std::int32_t FontSize() const { return fontSize_; }
     Rect Bounds() const { return bounds_; }
 
     // Ends a modal run with this result (and hides the dialog).
@@ -291,6 +299,8 @@ private:
     std::vector<MenuBarEntry> menuBar_;
     std::int32_t minWidth_ = 0;
     std::int32_t minHeight_ = 0;
+    std::int32_t fontSize_ = 0;
+    std::int32_t stayAbove_ = 0;
     std::optional<std::size_t> focus_;
     std::map<std::uint32_t, std::uint32_t> timers_;
     std::shared_ptr<PostQueue> queue_;

@@ -39,6 +39,9 @@ DescriptionCheck CheckDescription(const DialogDescription& description) {
         !InRange(description.y, -kMaxDialogExtent, kMaxDialogExtent)) {
         return {DescriptionError::BadSize, -1};
     }
+    if (description.fontSize != 0 && !InRange(description.fontSize, kMinFontSize, kMaxFontSize)) {
+        return {DescriptionError::BadSize, -1};
+    }
     if ((static_cast<std::uint32_t>(description.style) & ~kKnownDialogStyles) != 0) {
         return {DescriptionError::UnknownStyle, -1};
     }

@@ -34,7 +34,13 @@ struct DialogDescription {
     // to it when made, and a person cannot drag it below.
     std::int32_t minWidth = 0;
     std::int32_t minHeight = 0;
+    // The dialog's font size in pixels (its template's font), 0 for the
+    // backend's own; the controls' rectangles were laid out for it.
+    std::int32_t fontSize = 0;
 };
+
+inline constexpr std::int32_t kMinFontSize = 6;
+inline constexpr std::int32_t kMaxFontSize = 72;
 
 enum class DescriptionError : std::uint8_t {
     None,

@@ -18,7 +18,8 @@ enum class ControlChange : std::uint8_t {
     Selection,  // the selected row, entry or tab (a list's view also follows its top row)
     Bounds,     // the control's rectangle
 };
-// Menu: a menu bar item's check or enabled state; Size: the client size (the program's own resize).
+// Menu: a menu bar item's check or enabled state; Size: the client size (the program's own resize);
+// StayAbove: the process whose main window the dialog stays above.
 enum class DialogChange : std::uint8_t {
     Caption,
     Visible,
@@ -29,6 +30,7 @@ enum class DialogChange : std::uint8_t {
     Activated,
     Menu,
     Size,
+    StayAbove,
 };
 
 // A backend's picture of one dialog. The Dialog holds the state; the view

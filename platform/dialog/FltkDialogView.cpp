@@ -115,7 +115,7 @@ public:
         const auto& canvas = std::get<CanvasState>(dialog_.Controls()[index_].kindState);
         fl_push_clip(x(), y(), w(), h());
         fl_color(active_r() ? FL_BLACK : fl_inactive(FL_BLACK));
-        fl_font(FL_HELVETICA, kFltkFontSize);
+        fl_font(FL_HELVETICA, FltkFontSize(dialog_));
         for (const DrawOp& op : canvas.drawing) {
             const DrawPoint* p = op.points;
             if (op.kind == DrawKind::Text) {
@@ -144,6 +144,10 @@ Fl_Align LabelAlign(const ControlState& control) {
 }
 
 }  // namespace
+
+int FltkFontSize(const Dialog& dialog) {
+    return dialog.FontSize() > 0 ? dialog.FontSize() : kFltkFontSize;
+}
 
 FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
     const Rect bounds = dialog.Bounds();
@@ -225,7 +229,7 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
     Fl_Widget* widget = nullptr;
     if (IsRichControl(dialog_, widgets_.size())) {
         widget = MakeRichWidget(*this, dialog_, widgets_.size(), r);
-        widget->labelsize(kFltkFontSize);
+        widget->labelsize(FontSize());
         return widget;
     }
     switch (control.kind()) {
@@ -248,7 +252,7 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
             input->maximum_size(static_cast<int>(kMaxTextLength));
             input->readonly(control.Has(ControlStyle::ReadOnly) ? 1 : 0);
             input->when(FL_WHEN_CHANGED);
-            input->textsize(kFltkFontSize);
+            input->textsize(FontSize());
             widget = input;
             break;
         }
@@ -293,7 +297,7 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
         case ControlKind::ListBox:
             break;  // made above
     }
-    widget->labelsize(kFltkFontSize);
+    widget->labelsize(FontSize());
     return widget;
 }
 
@@ -403,6 +407,8 @@ void FltkDialogView::DialogChanged(DialogChange change) {
                 }
                 window_->show();
                 ApplyKeepOnTop();
+                stayAboveWindow_ = 0;  // a new X window: no hint yet
+                ApplyStayAbove(true);
                 if (const auto focus = dialog_.FocusedId()) {
                     if (Fl_Widget* widget = Widget(*focus)) {
                         widget->take_focus();
@@ -428,6 +434,9 @@ void FltkDialogView::DialogChanged(DialogChange change) {
         case DialogChange::KeepOnTop:
             ApplyKeepOnTop();
             break;
+        case DialogChange::StayAbove:
+            ApplyStayAbove(false);
+            break;
         case DialogChange::Ended:
             break;
         case DialogChange::Menu:
@@ -450,6 +459,18 @@ void FltkDialogView::DialogChanged(DialogChange change) {
 void FltkDialogView::ApplyKeepOnTop() {
     if (window_->shown()) {
         SetKeepAbove(*window_, dialog_.KeepOnTop());
+    }
+}
+
+void FltkDialogView::ApplyStayAbove(bool again) {
+    if (!window_->shown()) {
+        return;
+    }
+    const unsigned long above = dialog_.StayAbove() == 0 ? 0 : MainWindowOfProcess(dialog_.StayAbove());
+    // Set again only when it changed: the window manager restacks on each setting.
+    if (above != stayAboveWindow_ || (again && above != 0)) {
+        stayAboveWindow_ = above;
+        SetTransientFor(*window_, above);
     }
 }
 

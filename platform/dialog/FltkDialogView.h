@@ -19,6 +19,9 @@ namespace platform {
 class DialogWindow;
 class FltkMenuBar;
 
+// The dialog's font size: its own, else the backend's usual one.
+int FltkFontSize(const Dialog& dialog);
+
 // The FLTK window of one dialog, with one widget per control at its rectangle.
 // Internal to the FLTK backend; includes no FLTK header itself.
 class FltkDialogView final : public DialogView {
@@ -36,6 +39,7 @@ public:
 
     Fl_Widget* Widget(std::int32_t id) const;
     Fl_Window* Window() const;
+    int FontSize() const { return FltkFontSize(dialog_); }
 
     // From the widgets and the window.
     void OnWidget(std::size_t index);
@@ -68,6 +72,8 @@ private:
     Fl_Widget* MakeWidget(const ControlState& control);
     void ApplyPicture(std::size_t index);
     void ApplyKeepOnTop();
+    // Looks for the window to stay above; sets the hint when it changed.
+    void ApplyStayAbove(bool again);
     void StopTimer(std::uint32_t timerId);
 
     Dialog& dialog_;
@@ -84,6 +90,8 @@ private:
     };
     std::map<std::size_t, Image> images_;
     std::map<std::uint32_t, std::unique_ptr<Timer>> timers_;
+    // The window this one is kept above (0 none).
+    unsigned long stayAboveWindow_ = 0;
     // Lets a callback see that its dialog went away during the dispatch.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

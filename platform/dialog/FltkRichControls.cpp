@@ -32,8 +32,14 @@ namespace platform {
 namespace {
 
 constexpr int kIconSize = 16;
-constexpr int kRowHeight = 18;
-constexpr int kHeaderHeight = 20;
+// A list's rows: FLTK's 25 pixels, or what a dialog's own font needs.
+int RowHeight(const Dialog& dialog) {
+    return dialog.FontSize() > 0 ? dialog.FontSize() + 6 : 25;
+}
+// The header: 20 pixels at the usual 12.
+int HeaderHeight(int fontSize) {
+    return fontSize + 8;
+}
 
 Fl_Color ToFl(const Colour& colour) {
     return fl_rgb_color(colour.red, colour.green, colour.blue);
@@ -43,7 +49,7 @@ Fl_Color ToFl(const Colour& colour) {
 // '&' and '_' as marks.
 class MenuEntries {
 public:
-    void Set(const std::vector<std::string>& items) {
+    void Set(const std::vector<std::string>& items, int fontSize) {
         texts_.clear();
         for (const std::string& item : items) {
             texts_.push_back(Cp1252ToUtf8(item));
@@ -52,7 +58,7 @@ public:
         for (std::size_t i = 0; i < texts_.size(); ++i) {
             std::memset(&entries_[i], 0, sizeof(Fl_Menu_Item));
             entries_[i].text = texts_[i].c_str();
-            entries_[i].labelsize_ = kFltkFontSize;
+            entries_[i].labelsize_ = fontSize;
         }
         std::memset(&entries_.back(), 0, sizeof(Fl_Menu_Item));
     }
@@ -70,8 +76,7 @@ public:
         : Fl_Table_Row(x, y, w, h), view_(view), dialog_(dialog), index_(index) {
         type(SELECT_SINGLE);
         col_header(1);
-        col_header_height(kHeaderHeight);
-        row_height_all(kRowHeight);
+        col_header_height(HeaderHeight(view.FontSize()));
         col_resize(0);
         color(FL_WHITE);
         selection_color(FL_SELECTION_COLOR);
@@ -99,16 +104,17 @@ public:
         cols(static_cast<int>(state.columns.size()));
         int taken = 0;
         for (std::size_t c = 0; c < state.columns.size(); ++c) {
-            const int fitted = state.columns[c].fitContents ? ContentWidth(state, c) : 0;
+            const int fitted = state.columns[c].fitContents ? ContentWidth(state, c, view_.FontSize()) : 0;
             const int width = state.columns[c].fillRest ? 1 : std::max({1, state.columns[c].width, fitted});
             col_width(static_cast<int>(c), width);
             taken += state.columns[c].fillRest ? 0 : width;
         }
         // The inner width is known once the rows have decided the vertical scroll bar.
         rows(static_cast<int>(state.items.size()));
+        row_height_all(RowHeight(dialog_));
         for (std::size_t c = 0; c < state.columns.size(); ++c) {
             if (state.columns[c].fillRest) {
-                const int least = state.columns[c].fitContents ? ContentWidth(state, c) : 1;
+                const int least = state.columns[c].fitContents ? ContentWidth(state, c, view_.FontSize()) : 1;
                 col_width(static_cast<int>(c), std::max(least, tiw - taken));
             }
         }
@@ -133,8 +139,8 @@ public:
 
 protected:
     // The caption's and the widest cell's text with the margins draw_cell leaves.
-    static int ContentWidth(const ListViewState& state, std::size_t column) {
-        fl_font(FL_HELVETICA, kFltkFontSize);
+    static int ContentWidth(const ListViewState& state, std::size_t column, int fontSize) {
+        fl_font(FL_HELVETICA, fontSize);
         double widest = fl_width(Cp1252ToUtf8(state.columns[column].caption).c_str());
         for (const ListItem& item : state.items) {
             if (column < item.cells.size()) {
@@ -149,7 +155,7 @@ protected:
         const ListViewState& state = State();
         switch (context) {
             case CONTEXT_STARTPAGE:
-                fl_font(FL_HELVETICA, kFltkFontSize);
+                fl_font(FL_HELVETICA, view_.FontSize());
                 return;
             case CONTEXT_COL_HEADER: {
                 fl_push_clip(x, y, w, h);
@@ -221,7 +227,7 @@ class DropDownWidget final : public Fl_Choice {
 public:
     DropDownWidget(int x, int y, int w, int h, FltkDialogView& view, std::size_t index)
         : Fl_Choice(x, y, w, h), view_(view), index_(index) {
-        textsize(kFltkFontSize);
+        textsize(view.FontSize());
         callback(
             [](Fl_Widget* widget, void*) {
                 auto* self = static_cast<DropDownWidget*>(widget);
@@ -240,7 +246,7 @@ class EditableComboWidget final : public Fl_Input_Choice {
 public:
     EditableComboWidget(int x, int y, int w, int h, FltkDialogView& view, std::size_t index)
         : Fl_Input_Choice(x, y, w, h), view_(view), index_(index) {
-        input()->textsize(kFltkFontSize);
+        input()->textsize(view.FontSize());
         input()->when(FL_WHEN_CHANGED);
         when(FL_WHEN_CHANGED);
         callback(
@@ -268,7 +274,7 @@ public:
     ListBoxWidget(int x, int y, int w, int h, FltkDialogView& view, std::size_t index)
         : Fl_Hold_Browser(x, y, w, h), view_(view), index_(index) {
         format_char(0);
-        textsize(kFltkFontSize);
+        textsize(view.FontSize());
         when(FL_WHEN_CHANGED);
         callback(
             [](Fl_Widget* widget, void*) {
@@ -319,7 +325,7 @@ public:
         fl_push_clip(x(), y(), w(), h());
         fl_color(parent() ? parent()->color() : FL_BACKGROUND_COLOR);
         fl_rectf(x(), y(), w(), h());
-        fl_font(FL_HELVETICA, kFltkFontSize);
+        fl_font(FL_HELVETICA, view_.FontSize());
         int left = x();
         for (std::size_t i = 0; i < state.tabs.size(); ++i) {
             const std::string label = Cp1252ToUtf8(state.tabs[i]);
@@ -340,7 +346,7 @@ public:
             return Fl_Widget::handle(event);
         }
         const TabState& state = std::get<TabState>(dialog_.Controls()[index_].kindState);
-        fl_font(FL_HELVETICA, kFltkFontSize);
+        fl_font(FL_HELVETICA, view_.FontSize());
         int left = x();
         for (std::size_t i = 0; i < state.tabs.size(); ++i) {
             const int width = static_cast<int>(fl_width(Cp1252ToUtf8(state.tabs[i]).c_str())) + 20;
@@ -465,11 +471,11 @@ void SyncRichItems(Fl_Widget* widget, const Dialog& dialog, std::size_t index) {
         const auto& combo = std::get<ComboState>(control.kindState);
         if (control.Has(ControlStyle::Editable)) {
             auto* box = static_cast<EditableComboWidget*>(widget);
-            box->entries.Set(combo.items);
+            box->entries.Set(combo.items, FltkFontSize(dialog));
             box->menubutton()->menu(box->entries.data());
         } else {
             auto* box = static_cast<DropDownWidget*>(widget);
-            box->entries.Set(combo.items);
+            box->entries.Set(combo.items, FltkFontSize(dialog));
             box->menu(box->entries.data());
         }
         SyncRichSelection(widget, dialog, index);

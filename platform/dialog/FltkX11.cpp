@@ -3,6 +3,11 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +35,95 @@ void SetKeepAbove(Fl_Window& window, bool above) {
     event.xclient.data.l[3] = 1;  // from a normal application
     XSendEvent(display, RootWindow(display, fl_screen), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+namespace {
+
+// A window list property of the root (the window manager's client list).
+std::vector<Window> RootWindowList(Display* display, Window root, const char* name) {
+    std::vector<Window> windows;
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None) {
+        return windows;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, property, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && type == XA_WINDOW && format == 32) {
+        const auto* list = reinterpret_cast<const Window*>(data);
+        windows.assign(list, list + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return windows;
+}
+
+bool OwnedBy(Display* display, Window window, Atom pidAtom, int processId) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool owned = false;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && type == XA_CARDINAL && format == 32 && count == 1) {
+        owned = *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(processId);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return owned;
+}
+
+}  // namespace
+
+unsigned long MainWindowOfProcess(int processId) {
+    Display* display = fl_display;
+    // Our own windows are never above each other this way: no cycles.
+    if (display == nullptr || processId <= 0 || processId == static_cast<int>(::getpid())) {
+        return 0;
+    }
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) {
+        return 0;
+    }
+    const Window root = RootWindow(display, fl_screen);
+    std::vector<Window> windows = RootWindowList(display, root, "_NET_CLIENT_LIST");
+    if (windows.empty()) {
+        // No window manager: the top-level windows are the root's children.
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0 && children != nullptr) {
+            windows.assign(children, children + count);
+            XFree(children);
+        }
+    }
+    for (const Window window : windows) {
+        XWindowAttributes attributes{};
+        if (OwnedBy(display, window, pidAtom, processId) &&
+            XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+            return window;
+        }
+    }
+    return 0;
+}
+
+void SetTransientFor(Fl_Window& window, unsigned long owner) {
+    Display* display = fl_display;
+    if (owner != 0) {
+        XSetTransientForHint(display, fl_xid(&window), owner);
+    } else {
+        XDeleteProperty(display, fl_xid(&window), XA_WM_TRANSIENT_FOR);
+    }
     XFlush(display);
 }
 

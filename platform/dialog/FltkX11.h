@@ -12,6 +12,12 @@ namespace platform {
 bool OpenFltkDisplay();
 // Asks the window manager to keep a shown window above the others, or not.
 void SetKeepAbove(Fl_Window& window, bool above);
+// The viewable top-level window of another process (by its _NET_WM_PID); 0
+// when it has none.
+unsigned long MainWindowOfProcess(int processId);
+// Makes a shown window the transient of another (0: of none), which a window
+// manager keeps above it.
+void SetTransientFor(Fl_Window& window, unsigned long owner);
 // The X window that has the input focus (0 for none), and a shown window's own id.
 unsigned long InputFocusWindow();
 unsigned long WindowId(const Fl_Window& window);

@@ -177,6 +177,10 @@ public:
                 kind = HeadlessEventKind::Resized;
                 value = dialog_.Bounds().width;
                 break;
+            case DialogChange::StayAbove:
+                kind = HeadlessEventKind::StayAboveSet;
+                value = dialog_.StayAbove();
+                break;
         }
         HeadlessEvent event = HeadlessDialogSystem::EventFor(dialog_, kind);
         event.value = value;
@@ -290,6 +294,7 @@ std::string_view HeadlessEventKindName(HeadlessEventKind kind) {
         "control moved",
         "resized",
         "menu chosen",
+        "stay above",
     };
     const auto index = static_cast<std::size_t>(kind);
     return index < std::size(kNames) ? kNames[index] : "?";

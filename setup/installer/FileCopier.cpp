@@ -235,7 +235,7 @@ void FileCopier::Run() {
             ++failedAttempts;
             const std::string text = "Error copying '" + platform::Utf8ToCp1252(file.listed) +
                                      "' to the destination:\n\n'" + platform::Utf8ToCp1252(destination) +
-                                     "'\n\nWindows reported the error was:\n\n" +
+                                     "'\n\nThe system reported the error was:\n\n" +
                                      (attempt.message.empty() ? std::string("Unknown") : attempt.message);
             const std::int32_t answer = AskAfterFailure(text);
             if (answer == platform::IDRETRY && !stop_) {

@@ -11,6 +11,7 @@
 #include "platform/base/WholeFile.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/ProcessLauncher.h"
+#include "setup/InstalledCopies.h"
 #include "setup/SetupNames.h"
 #include "setup/installer/FileCopier.h"
 #include "setup/installer/InstallerWizard.h"
@@ -22,10 +23,6 @@ namespace {
 using platform::Dialog;
 using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 // Values of the uninstall entry.
 namespace entry {
@@ -47,11 +44,19 @@ bool FileReadable(const std::string& path) {
 }  // namespace
 
 void InstallerWizard::WriteSettingsValues() {
+    // The key is shared with the copies installed before (the one it names
+    // among them): this one joins their list, so that removing one copy
+    // keeps what the others use.
+    InstalledCopies copies = InstalledCopies::Read(services_.registry, session_.productName);
+    copies.KeepInstalled();
+    copies.Add(session_.installFolder);
+
     core::SettingsStore store(services_.registry);
     store.SetProductName(ProductKeyName(session_.productName));
     const BuildVersionInfo& build = session_.newBuild;
     // Write failures are not reported: the launcher says so when it cannot start.
     store.WriteString(value::kInstallationFolder, session_.installFolder);
+    store.WriteString(kInstalledCopiesValue, copies.Text());
     if (freshInstall_) {
         store.WriteString(value::kFirstRun, "1");
     }
@@ -90,9 +95,7 @@ bool InstallerWizard::WriteUninstallEntry() {
     const std::string& product = session_.productName;
     const std::string& folder = session_.installFolder;
     const BuildVersionInfo& build = session_.newBuild;
-    const std::string uninstaller =
-        JoinInstallPath(folder, std::string(kUninstallerFolder) + "\\" + std::string(kUninstallerName));
-    const std::string command = Quoted(uninstaller) + " " + Quoted(folder) + " -p " + Quoted(product);
+    const std::string command = UninstallCommand(folder, product);
     const std::string icon = JoinInstallPath(folder, ProductFileName(product)) + ",0";
 
     platform::RegKey key;

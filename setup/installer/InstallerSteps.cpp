@@ -79,6 +79,20 @@ std::string ErrorsPageText(std::int32_t errors, const std::string& product) {
     return text;
 }
 
+// The finish page's word on a copy that knows no game realm yet.
+std::string NoRealmNote(const std::string& product, const std::string& folder) {
+    // The folder in single quotes for a shell, a quote in it closed and escaped.
+    std::string quoted = "'";
+    for (const char c : platform::Utf8ToCp1252(folder)) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    quoted += "'";
+    return "\n\nThis copy knows no game realm yet, so " + product +
+           " cannot log on until it is pointed at one. To play it against the local realm, "
+           "run\n\nHM_INSTALL=" +
+           quoted + " scripts/local-realm run\n\nin the project's folder.";
+}
+
 }  // namespace
 
 bool RunAndWait(InstallerServices& services, Dialog* owner, const std::string& program,
@@ -90,7 +104,7 @@ bool RunAndWait(InstallerServices& services, Dialog* owner, const std::string& p
         char text[512];
         std::snprintf(
             text, sizeof text,
-            "I cannot execute the program '%s'. Windows\nreturned error 0x%08x. This may mean that your "
+            "I cannot execute the program '%s'. The system\nreturned error 0x%08x. This may mean that your "
             "installation\nfiles are damaged. Please try restarting your computer.",
             platform::Utf8ToCp1252(program).c_str(), static_cast<unsigned>(started.error.value()));
         services.dialogs.MessageBox(owner, text, "Error starting program", MessageBoxButtons::Ok,
@@ -230,13 +244,12 @@ void InstallerWizard::ShortcutFailed(Dialog& dialog, const std::string& error) {
     char text[2048];
     std::snprintf(
         text, sizeof text,
-        "Error creating the Start menu options for %s.\nWindows reported the following error:\n\n%s\n\n"
+        "Error creating the menu entries for %s.\nThe system reported the following error:\n\n%s\n\n"
         "You can still run the program by double-clicking on the\n%s program, which is located "
         "here:\n\n%s",
         product.c_str(), error.empty() ? "Unknown" : error.c_str(), product.c_str(),
         platform::Utf8ToCp1252(session_.installFolder).c_str());
-    dialog.MessageBox(text, "Error creating Start menu short-cuts", MessageBoxButtons::Ok,
-                      MessageBoxIcon::Warning);
+    dialog.MessageBox(text, "Error creating menu entries", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
 }
 
 void InstallerWizard::CreateStartMenuShortcuts(Dialog& dialog) {
@@ -275,6 +288,12 @@ void InstallerWizard::CreateStartMenuShortcuts(Dialog& dialog) {
 
 void InstallerWizard::ShowFinishPage(Dialog& dialog) {
     CreateStartMenuShortcuts(dialog);
+    // A build that names no account service makes a copy that cannot log on
+    // yet, whether launched here or later.
+    if (session_.newBuild.accountServiceAddress().empty()) {
+        dialog.SetText(control::kPageText, dialog.Text(control::kPageText) +
+                                               NoRealmNote(session_.productName, session_.installFolder));
+    }
     dialog.SetText(control::kLaunch, Text(27));
     dialog.Show(control::kLaunch, true);
     dialog.Enable(control::kLaunch, true);

@@ -36,6 +36,15 @@ public:
     ScopedGraphicsSource& operator=(const ScopedGraphicsSource&) = delete;
 };
 
+// "3.2" of "3.2.0 NVIDIA", "ES 3.2" of an ES context; the text itself when it reads as neither.
+std::string GlVersionNumber(const std::string& glVersion) {
+    const std::optional<platform::GlVersion> gl = platform::ParseGlVersion(glVersion);
+    if (!gl) {
+        return glVersion;
+    }
+    return (gl->es ? "ES " : "") + std::to_string(gl->major) + "." + std::to_string(gl->minor);
+}
+
 }  // namespace
 
 void DirectXFromGraphics(const std::optional<platform::GraphicsInfo>& graphics, SystemFacts& facts) {
@@ -75,39 +84,30 @@ bool SystemCheckText(const SystemFacts& facts, const InstallerTextTable& texts, 
     bool ok = true;
     if (facts.cpuMHz < kSlowCpuMHz) {
         report += Format(
-            u"%s requires at least a 500Mhz CPU, and I've calculated yours as approximately "
-            u"%-ldMhz. I'll run anyway, but performance may be severely degraded.\n\n",
+            u"%s requires at least a 500 MHz processor, and I've calculated yours as approximately "
+            u"%-ld MHz. I'll run anyway, but performance may be severely degraded.\n\n",
             product, facts.cpuMHz);
     }
     if (!facts.windowsOk) {
-        report += Format(
-            u"%s requires Windows 98 or higher in order to\nrun, which I've not detected on your "
-            u"system. We recommend\nWindows 2000 or Windows XP.\n\n",
-            product);
+        report += Format(u"%s runs on Linux, which I've not detected on your system.\n\n", product);
         ok = false;
     }
     if (!facts.directXRead) {
         report += Format(
-            u"%s requires a working installation of Microsoft's\nDirectX. I could not correctly "
-            u"read your system's DirectX\nversion. This could mean a corrupted installation. "
-            u"Please\nreinstall DirectX (%s)\n\n",
+            u"%s requires OpenGL version 3.3 or higher. I could not open\nan OpenGL context on this "
+            u"display, so I could not read its\nversion. Please check that your graphics driver is "
+            u"installed\n(%s)\n\n",
             product, Widen(kGraphicsDownloadAddress));
         ok = false;
     } else if (facts.directXMajor < 9) {
-        std::u16string version = Format(u"%-ld.%-ld", facts.directXMajor, facts.directXMinor);
         std::u16string second = texts.TextW(36);
-        core::ReplaceTextW(u"*.*", version, second, false);
+        core::ReplaceTextW(u"*.*", Widen(GlVersionNumber(facts.glVersion)), second, false);
         report += texts.TextW(35) + u" " + second;
         ok = false;
     }
     if (report.size() == start) {
-        const char16_t letter =
-            facts.directXLetter >= 1 && facts.directXLetter <= 26 ? u'A' + facts.directXLetter - 1 : u' ';
-        const std::u16string gl =
-            facts.glVersion.empty() ? u"" : u" (OpenGL " + Widen(facts.glVersion) + u")";
-        report += Format(u"%s\n\n%s %s\n%s %-ld.%-ld%c%s\n%s ~%-ld Mhz\nMemory: %-ld MB\n\n%s",
-                         texts.TextW(37), texts.TextW(38), facts.windowsName, texts.TextW(39),
-                         facts.directXMajor, facts.directXMinor, static_cast<std::int32_t>(letter), gl,
+        report += Format(u"%s\n\n%s %s\n%s %s\n%s ~%-ld MHz\nMemory: %-ld MB\n\n%s", texts.TextW(37),
+                         texts.TextW(38), facts.windowsName, texts.TextW(39), Widen(facts.glVersion),
                          texts.TextW(40), facts.cpuMHz, facts.memoryTotalMB, texts.TextW(41));
     } else if (!ok) {
         report += texts.TextW(42);

@@ -13,6 +13,8 @@
 #include "platform/base/TextEncoding.h"
 #include "platform/base/WholeFile.h"
 #include "platform/dialog/Dialog.h"
+#include "setup/DesktopEntry.h"
+#include "setup/InstalledCopies.h"
 #include "setup/SetupNames.h"
 #include "setup/uninstaller/UninstallList.h"
 
@@ -26,6 +28,8 @@ using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
 
 constexpr std::string_view kVersion = "2.05";
+// Our desktop entries are a few hundred bytes.
+constexpr std::size_t kMaxEntryBytes = 64 * 1024;
 
 bool HasImageExtension(std::string_view path) {
     for (const std::string_view extension : {".png", ".bmp", ".jpg"}) {
@@ -89,10 +93,7 @@ std::string UninstallerDialog::WithProduct(std::string text) const {
 }
 
 void UninstallerDialog::OnInit(Dialog& dialog) {
-    dialog.SetText(
-        uninstall::kIntroduction,
-        WithProduct("This will remove %product% from your computer. Windows 2000 or XP users should "
-                    "be logged on as an administrator."));
+    dialog.SetText(uninstall::kIntroduction, WithProduct("This will remove %product% from your computer."));
     dialog.SetText(uninstall::kStart, WithProduct("Uninstall %product% now"));
     dialog.SetText(uninstall::kRemoveProgram, WithProduct("Remove %product% program and folders, and ..."));
     dialog.SetProgressRange(uninstall::kProgress, 0, 100);
@@ -241,13 +242,15 @@ void UninstallerDialog::RunUninstall(Dialog& dialog) {
 
     dialog.SetProgressPosition(uninstall::kProgress, 82);
     std::string summary = Summary(counts_);
-    RemoveRegistryEntries();
+    const std::string otherCopy = RemoveRegistryEntries();
     dialog.SetProgressPosition(uninstall::kProgress, 90);
-    summary += "\n\nRegistry entries removed...";
+    summary += otherCopy.empty()
+                   ? std::string("\n\nSettings removed...")
+                   : "\n\nSettings kept: the copy in " + platform::Utf8ToCp1252(otherCopy) + " uses them...";
     RemoveDesktopShortcut(dialog);
     RemoveStartMenuFolder();
     dialog.SetProgressPosition(uninstall::kProgress, 100);
-    summary += "\n\nStart menu item removed...";
+    summary += "\n\nMenu entries removed...";
 
     dialog.Enable(uninstall::kDone, true);
     hideOptions();
@@ -256,25 +259,61 @@ void UninstallerDialog::RunUninstall(Dialog& dialog) {
     dialog.SetText(uninstall::kStatus, "Finished; click 'Done' to exit.");
 }
 
-void UninstallerDialog::RemoveRegistryEntries() {
+std::string UninstallerDialog::RemoveRegistryEntries() {
     using namespace platform::reg;
-    // Only what the installer made: its uninstall entry and the product's settings key.
-    (void)services_.registry.DeleteTree(HKEY_LOCAL_MACHINE, UninstallKeyPath(product_));
-    (void)services_.registry.DeleteTree(HKEY_CURRENT_USER, ProductSettingsKeyPath(product_));
+    // Only what the installer made: its uninstall entry, which names the copy
+    // installed last, goes with that copy only.
+    platform::RegKey entry;
+    platform::RegValue command;
+    if (services_.registry.OpenKey(HKEY_LOCAL_MACHINE, UninstallKeyPath(product_), KEY_READ, entry) ==
+        ERROR_SUCCESS) {
+        const bool named = entry.QueryValue("UninstallString", command) == ERROR_SUCCESS;
+        entry.Close();
+        if (!named || command.text == UninstallCommand(folder_, product_)) {
+            (void)services_.registry.DeleteTree(HKEY_LOCAL_MACHINE, UninstallKeyPath(product_));
+        }
+    }
+    // The settings key is every copy's: it goes with the last copy that uses it.
+    InstalledCopies others = InstalledCopies::Read(services_.registry, product_);
+    others.Remove(folder_);
+    others.KeepInstalled();
+    if (others.empty()) {
+        (void)services_.registry.DeleteTree(HKEY_CURRENT_USER, ProductSettingsKeyPath(product_));
+        return {};
+    }
+    platform::RegKey settings;
+    if (services_.registry.OpenKey(HKEY_CURRENT_USER, ProductSettingsKeyPath(product_), KEY_WRITE,
+                                   settings) == ERROR_SUCCESS) {
+        // The key names a copy that is still there.
+        const platform::RegNamedValue values[] = {
+            {std::string(kInstalledCopiesValue), {REG_SZ, others.Text(), 0}},
+            {std::string(value::kInstallationFolder), {REG_SZ, others.folders().back(), 0}},
+        };
+        (void)settings.SetValues(values);
+    }
+    return others.folders().back();
+}
+
+bool UninstallerDialog::MadeForThisCopy(const std::string& entryPath) const {
+    std::string text;
+    if (!platform::ReadWholeFile(entryPath, kMaxEntryBytes, text, platform::WhenLarger::KeepPrefix).ok()) {
+        return true;  // what cannot be read names no other copy
+    }
+    return text.find("\nPath=" + DesktopEntryWriter::StringValue(folder_) + "\n") != std::string::npos;
 }
 
 void UninstallerDialog::RemoveDesktopShortcut(Dialog& dialog) {
     bool failed = services_.desktopFolder.empty();
     if (!failed) {
         const std::string path = services_.desktopFolder + "/" + ProductFileName(product_) + ".desktop";
-        failed = Exists(path) && ::unlink(path.c_str()) != 0;
+        failed = Exists(path) && MadeForThisCopy(path) && ::unlink(path.c_str()) != 0;
     }
     if (failed) {
         dialog.MessageBox(
-            "Error deleting the Start menu options for this application.\nYou can either delete them "
+            "Error deleting the menu entries for this application.\nYou can either delete them "
             "manually, or "
             "try re-installing\nand un-installing again to remove the short-cuts.",
-            "Error deleting Start menu short-cuts", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+            "Error deleting menu entries", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
     }
 }
 
@@ -284,7 +323,7 @@ void UninstallerDialog::RemoveStartMenuFolder() {
     }
     const std::string name = ProductFileName(product_);
     const std::string entry = services_.applicationsFolder + "/" + name + ".desktop";
-    if (Exists(entry)) {
+    if (Exists(entry) && MadeForThisCopy(entry)) {
         ::unlink(entry.c_str());
     }
     const std::string folder = services_.applicationsFolder + "/" + name;
@@ -292,9 +331,10 @@ void UninstallerDialog::RemoveStartMenuFolder() {
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return;
     }
+    // Entries another copy's installation made stay, and so does the folder then.
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        if (!item.is_directory(error)) {
+        if (!item.is_directory(error) && MadeForThisCopy(item.path().string())) {
             ::unlink(item.path().c_str());
         }
     }

@@ -73,7 +73,10 @@ public:
 
 private:
     void RunUninstall(platform::Dialog& dialog);
-    void RemoveRegistryEntries();
+    // Empty when the settings key went; else the folder of a copy that still uses it.
+    std::string RemoveRegistryEntries();
+    // A menu or desktop entry whose working folder is this copy's.
+    bool MadeForThisCopy(const std::string& entryPath) const;
     void RemoveDesktopShortcut(platform::Dialog& dialog);
     void RemoveStartMenuFolder();
     std::string WithProduct(std::string text) const;

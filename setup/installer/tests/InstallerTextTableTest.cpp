@@ -71,9 +71,8 @@ TEST_F(InstallerTextTableTest, TheShortEntriesReadAsGiven) {
     }
     EXPECT_EQ(In(1, 0), "Welcome - new install");
     EXPECT_EQ(In(1, 6), "Upgrading Orvandel");
-    EXPECT_EQ(
-        In(1, 16),
-        "Failed to launch Orvandel. Please try running\nOrvandel.exe from its installation folder:\n\n");
+    EXPECT_EQ(In(1, 16),
+              "Failed to launch Orvandel. Please try running\nOrvandel from its installation folder:\n\n");
     const std::string contact = "contact us at support@hollowmere.example.";
     EXPECT_EQ(In(1, 15).substr(In(1, 15).size() - contact.size()), contact);
     EXPECT_NE(In(2, 15).find("Ovl"), std::string::npos) << "entry 15 names the short name in every language";

@@ -118,6 +118,7 @@ TEST_P(InstallerLanguageTest, AFreshInstallationCopiesEverythingAndWritesWhatItM
     const std::vector<std::pair<std::string, platform::RegValue>> expected = {
         {"mc5LanguageCode", Number(c.language)},
         {"InstallationFolder", Text(folder)},
+        {"InstalledCopies", Text(folder)},  // the only copy
         {"FirstRun", Text("1")},
         {"BoxedCopy", Number(0)},
         {"SkuProductName", Text("ORVANDEL")},
@@ -587,8 +588,8 @@ TEST_F(InstallerWizardTest, TheSystemCheckPageShowsTheReport) {
     ASSERT_EQ(RunInstaller(), 0);
     EXPECT_TRUE(PageTextStartingWith("Checking your computer"));
     EXPECT_TRUE(
-        PageTextStartingWith("Orvandel requires at least a 500Mhz CPU, and I've calculated yours as "
-                             "approximately 470Mhz. I'll run "
+        PageTextStartingWith("Orvandel requires at least a 500 MHz processor, and I've calculated yours "
+                             "as approximately 470 MHz. I'll run "
                              "anyway, but performance may be severely degraded.\n\n\n\nNo shell-folder "
                              "redistributable is needed on "
                              "this system."));
@@ -644,6 +645,35 @@ TEST_F(InstallerWizardTest, TheFinishLaunchesOnlyWhenTicked) {
         EXPECT_TRUE(std::filesystem::exists(Dest("Assets\\_uninstall.sequence"))) << c.name;
         EXPECT_FALSE(std::filesystem::exists(DesktopEntry()))
             << c.name << ": the desktop box stayed unticked";
+        TearDown();
+    }
+}
+
+// "Launch now" is ticked; a build without an account service makes a copy
+// that cannot log on until it is pointed at a realm, and the page says so.
+TEST_F(InstallerWizardTest, TheFinishPageSaysWhenTheCopyKnowsNoRealm) {
+    struct Case {
+        const char* name;
+        bool namesService;
+    };
+    for (const Case c : {Case{"with a service", true}, Case{"without one", false}}) {
+        SetUp();
+        if (!c.namesService) {
+            std::string build = testing::kBuildVersion;
+            const std::string line = "$AccountServiceAddress = \"http://127.0.0.1:8080\"\r\n";
+            build.erase(build.find(line), line.size());
+            WriteFile(source_ / "Assets/_build_version", build);
+        }
+        ScriptFreshInstall();
+        ClickFinish();
+        ASSERT_EQ(RunInstaller(), 0) << c.name;
+        InstallerTextTable texts;
+        texts.Load("Orvandel");
+        const std::string note =
+            "\n\nThis copy knows no game realm yet, so Orvandel cannot log on until it is "
+            "pointed at one. To play it against the local realm, run\n\nHM_INSTALL='" +
+            DefaultFolder() + "' scripts/local-realm run\n\nin the project's folder.";
+        EXPECT_EQ(PageTexts().back(), c.namesService ? texts.Text(12) : texts.Text(12) + note) << c.name;
         TearDown();
     }
 }

@@ -105,7 +105,7 @@ TEST_F(UninstallerTest, ItRemovesExactlyWhatTheInstallerMade) {
         Result(),
         "Uninstallation complete. No errors:\n\n> 7 file(s) removed with 0 error(s)\n> 1 run-time generated "
         "data file(s) removed\n> 0 user data file(s) removed\n> 4 folder(s) removed (0 could not be "
-        "removed, 1 kept)\n\nRegistry entries removed...\n\nStart menu item removed...");
+        "removed, 1 kept)\n\nSettings removed...\n\nMenu entries removed...");
     EXPECT_EQ(dialogs_.TextsSet(uninstall::kStatus).back(), "Finished; click 'Done' to exit.");
 
     EXPECT_FALSE(Setting("InstallationFolder").has_value());
@@ -121,6 +121,76 @@ TEST_F(UninstallerTest, ItRemovesExactlyWhatTheInstallerMade) {
     EXPECT_FALSE(fs::exists(MenuFolder()));
     EXPECT_FALSE(fs::exists(DesktopEntry()));
     EXPECT_TRUE(fs::exists(DataHome() / "applications"));
+}
+
+// Every copy of the product shares the settings key: removing one copy keeps
+// the key while another copy that still holds its installation uses it, and
+// the uninstall entry goes only with the copy it names.
+TEST_F(UninstallerTest, RemovingOneCopyKeepsWhatAnotherCopyUses) {
+    struct Case {
+        const char* name;
+        bool otherNamedLast;    // the key names the other copy again (as the local realm does)
+        bool otherGone;         // the other copy was deleted by hand
+        bool entriesNameOther;  // the uninstall entry and two menu entries are the other copy's
+    };
+    const Case cases[] = {
+        {"installed last", false, false, false},
+        {"other named last", true, false, true},
+        {"other copy gone", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        // The other copy is the source, run in place as the local realm runs
+        // out/install: the key names it, so Setup installs anew beside it.
+        const fs::path other = source_;
+        platform::RegKey key;
+        ASSERT_EQ(registry_->CreateKey(platform::reg::HKEY_CURRENT_USER, SettingsKey(), key), 0);
+        ASSERT_EQ(key.SetString("InstallationFolder", other.string()), 0);
+        ASSERT_EQ(key.SetString("LauncherLoginCID", "1000001"), 0);  // the player's own
+        Install();
+        EXPECT_EQ(Setting("InstalledCopies"), testing::Text(other.string() + "\n" + Folder())) << c.name;
+        if (c.otherNamedLast) {
+            ASSERT_EQ(key.SetString("InstallationFolder", other.string()), 0);
+        }
+        const fs::path run = MenuFolder() / "Run Orvandel.desktop";
+        if (c.entriesNameOther) {
+            for (const fs::path& made : {run, DesktopEntry()}) {
+                std::string text = ReadFile(made);
+                const std::string path = "\nPath=" + Folder() + "\n";
+                ASSERT_NE(text.find(path), std::string::npos) << made;
+                text.replace(text.find(path), path.size(), "\nPath=" + other.string() + "\n");
+                WriteFile(made, text);
+            }
+            platform::RegKey entry;
+            ASSERT_EQ(registry_->OpenKey(platform::reg::HKEY_LOCAL_MACHINE, UninstallKeyPath("Orvandel"),
+                                         platform::reg::KEY_WRITE, entry),
+                      0);
+            ASSERT_EQ(entry.SetString("UninstallString", UninstallCommand(other.string(), "Orvandel")), 0);
+        }
+        if (c.otherGone) {
+            fs::remove_all(other);
+        }
+
+        ScriptRemoval();
+        ASSERT_EQ(RunUninstaller(CommandLine()), 0) << c.name;
+        EXPECT_FALSE(fs::exists(InFolder("Assets"))) << c.name;
+        if (c.otherGone) {
+            EXPECT_FALSE(Setting("LauncherLoginCID").has_value()) << c.name << ": no copy uses the key";
+            EXPECT_NE(Result().find("\n\nSettings removed..."), std::string::npos) << c.name;
+        } else {
+            EXPECT_EQ(Setting("LauncherLoginCID"), testing::Text("1000001")) << c.name;
+            EXPECT_EQ(Setting("InstallationFolder"), testing::Text(other.string())) << c.name;
+            EXPECT_EQ(Setting("InstalledCopies"), testing::Text(other.string())) << c.name;
+            EXPECT_NE(Result().find("\n\nSettings kept: the copy in " + other.string() + " uses them..."),
+                      std::string::npos)
+                << c.name << ": " << Result();
+        }
+        EXPECT_EQ(UninstallValue("DisplayName").has_value(), c.entriesNameOther) << c.name;
+        EXPECT_EQ(fs::exists(run), c.entriesNameOther) << c.name;
+        EXPECT_EQ(fs::exists(DesktopEntry()), c.entriesNameOther) << c.name;
+        EXPECT_FALSE(fs::exists(MenuFolder() / "Show Start Guide.desktop")) << c.name;
+        TearDown();
+    }
 }
 
 TEST_F(UninstallerTest, TheOptionsRemoveThePlayersDatabasesAndLogs) {
