@@ -7,6 +7,7 @@
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/world/ClientTheatre.h"
 
@@ -44,6 +45,10 @@ void InGameMarkerEditor::Drop() {
 
 bool InGameMarkerEditor::HoldsPointer() const {
     return editor_ && editor_->IsVisible() && editor_->HoldsPointer();
+}
+
+std::optional<std::int32_t> InGameMarkerEditor::ContextHelpPage() const {
+    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kMarkerEditor) : std::nullopt;
 }
 
 bool InGameMarkerEditor::Open(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY) {

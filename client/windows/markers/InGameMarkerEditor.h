@@ -21,6 +21,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
 
     // Opens the editor on a marker, the first time at the pointer (moved in to
     // stay on the screen); false without the marker's text or the editor.

@@ -64,6 +64,10 @@ bool InGameFinders::HoldsPointer() const {
            (playerFinder_ && playerFinder_->IsPointerInside());
 }
 
+std::optional<std::int32_t> InGameFinders::ContextHelpPage() const {
+    return HelpPage();
+}
+
 std::optional<std::int32_t> InGameFinders::HelpPage() const {
     if (playerFinder_ && playerFinder_->IsPointerInside()) {
         return PlayerFinderWindow::kHelpPage;

@@ -25,6 +25,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
 
     // F1 over a finder, the player finder first; asked after the session's other
     // windows (the session keeps the game's order of pages).

@@ -37,6 +37,11 @@ bool InGameSettingsWindow::HoldsPointer() const {
     return window_ && window_->IsPointerInside();
 }
 
+std::optional<std::int32_t> InGameSettingsWindow::ContextHelpPage() const {
+    return IsShown() && HoldsPointer() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage)
+                                       : std::nullopt;
+}
+
 void InGameSettingsWindow::Step() {
     if (window_) {
         window_->SyncOptions();

@@ -22,6 +22,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
     void Step() override;
 
     // Filled from the session and shown; false when it was shown already (or absent).

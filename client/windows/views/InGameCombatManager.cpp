@@ -4,6 +4,7 @@
 
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/views/CombatManager.h"
 #include "client/world/ClientTheatre.h"
 #include "core/SettingsStore.h"
@@ -44,6 +45,10 @@ void InGameCombatManager::Drop() {
 
 bool InGameCombatManager::HoldsPointer() const {
     return window_ && window_->IsVisible() && window_->IsPointerInside();
+}
+
+std::optional<std::int32_t> InGameCombatManager::ContextHelpPage() const {
+    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kCombatManager) : std::nullopt;
 }
 
 void InGameCombatManager::Update() {

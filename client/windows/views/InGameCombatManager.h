@@ -22,6 +22,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
 
     // The session's refresh: the world of the view shown now.
     void Update();

@@ -3,6 +3,7 @@
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/views/ScoreDeltaWindow.h"
 #include "core/SettingsStore.h"
 
@@ -48,6 +49,10 @@ void InGameScoreDelta::Drop() {
 
 bool InGameScoreDelta::HoldsPointer() const {
     return window_ && window_->IsVisible() && window_->IsPointerInside();
+}
+
+std::optional<std::int32_t> InGameScoreDelta::ContextHelpPage() const {
+    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
 }
 
 void InGameScoreDelta::Step() {

@@ -23,6 +23,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
     // Refreshes the rows while it is shown.
     void Step() override;
 
