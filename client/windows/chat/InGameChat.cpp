@@ -164,6 +164,7 @@ bool InGameChat::ShowNotepad() {
         return false;
     }
     notepad_->SetVisible(true);
+    OpenInFront(*notepad_);
     return true;
 }
 

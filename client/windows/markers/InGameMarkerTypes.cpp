@@ -44,6 +44,9 @@ bool InGameMarkerTypes::HoldsPointer() const {
 void InGameMarkerTypes::Show() {
     if (types_) {
         types_->Show(true);
+        OpenInFront(*types_);
+        // Its colour lists with it.
+        types_->BringToFront();
     }
 }
 
