@@ -210,4 +210,26 @@ TEST_F(WorldViewsDisplayTest, ARangeMapWithARoute) {
     EXPECT_GT(DrawnPixels(picture, 100, 50, 400, 350), 20000);
 }
 
+// Zoomed in on a long range, the range circle is far larger than the squares
+// shown: it is drawn on the map and not over what lies round it.
+TEST_F(WorldViewsDisplayTest, AZoomedRangeMapKeepsItsRangeCircleOnTheMap) {
+    client::RangeMapOptions options;
+    options.flags = client::RangeMapOptions::kGivenRange;
+    options.range = 60000.0f;
+    options.zoom = 0.0f;
+    client::RangeMapResult result;
+    const Picture picture = Frame([&] {
+        ASSERT_TRUE(theatre_->DrawRangeMap(-1, -1, 200, 100, client::AgentId{1, 10}, 210, 210, result,
+                                           options, nullptr));
+    });
+    DisplayTestHarness::SaveTestPng(picture, "world_range_map_zoomed");
+    ASSERT_EQ(result.zoomable, 1);
+    EXPECT_GT(DrawnPixels(picture, 200, 100, 410, 310), 20000);
+    // Round the map: nothing.
+    EXPECT_EQ(DrawnPixels(picture, 0, 0, kWidth, 95), 0);
+    EXPECT_EQ(DrawnPixels(picture, 0, 0, 195, kHeight), 0);
+    EXPECT_EQ(DrawnPixels(picture, 415, 0, kWidth, kHeight), 0);
+    EXPECT_EQ(DrawnPixels(picture, 0, 315, kWidth, kHeight), 0);
+}
+
 }  // namespace
