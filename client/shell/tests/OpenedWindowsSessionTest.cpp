@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "client/shell/HuntingMode.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/ChatRunFixture.h"
 #include "client/ui/ComponentManager.h"
@@ -77,6 +79,39 @@ TEST_F(OpenedWindowsSessionTest, AWindowThePlayerOpensLiesInFrontOfTheWindowsSho
         root.RemoveChild(&shown);
         window->SetVisible(false);
     }
+}
+
+// The hunting mode takes the whole screen: the windows the player opened step
+// away while it lasts and come back after it, as they were.
+TEST_F(OpenedWindowsSessionTest, OpenedWindowsStepAwayForTheHuntingModeAndComeBack) {
+    Session().Services().hunting = client::MakeHuntingMode();
+    const auto grant = [this](client::ViewType view) {
+        ASSERT_TRUE(Dispatch(runtest::RecordWriter(0x3021, 16).I32(8, view).Record()));
+    };
+    client::InGameWindowList& windows = Session().Windows();
+    client::InGameFinders& finders = *windows.Find<client::InGameFinders>();
+    client::Widget* const opened[] = {
+        windows.Find<client::InGameScoreDelta>()->Window(),
+        windows.Find<client::InGameCombatManager>()->Window(),
+        windows.Find<client::InGameSettingsWindow>()->Window(),
+        windows.Find<client::InGameMarkerTypes>()->Window(),
+        finders.ObjectFinder(),
+    };
+    client::Widget* const closed = finders.PlayerFinder();
+    for (client::Widget* window : opened) {
+        ASSERT_NE(window, nullptr);
+        window->SetVisible(true);
+    }
+    closed->SetVisible(false);
+    grant(client::kViewHunting);
+    for (const client::Widget* window : opened) {
+        EXPECT_FALSE(window->IsVisible());
+    }
+    grant(client::kViewStatus);
+    for (const client::Widget* window : opened) {
+        EXPECT_TRUE(window->IsVisible());
+    }
+    EXPECT_FALSE(closed->IsVisible());
 }
 
 TEST_F(OpenedWindowsSessionTest, TheNotepadStepsAsideFromAConferenceAtItsCorner) {

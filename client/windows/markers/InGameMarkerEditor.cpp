@@ -18,6 +18,7 @@ InGameMarkerEditor::InGameMarkerEditor() = default;
 InGameMarkerEditor::~InGameMarkerEditor() = default;
 
 void InGameMarkerEditor::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     host_ = &host;
     editor_ = std::make_unique<MarkerEditorWindow>(host.Theatre(), [&host] { host.TogglePlayerFinder(); });
     editor_->SetSize(MarkerEditorWindow::kWidth, MarkerEditorWindow::kHeight);
@@ -45,6 +46,10 @@ void InGameMarkerEditor::Drop() {
 
 bool InGameMarkerEditor::HoldsPointer() const {
     return editor_ && editor_->IsVisible() && editor_->HoldsPointer();
+}
+
+void InGameMarkerEditor::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(editor_.get(), windows);
 }
 
 std::optional<std::int32_t> InGameMarkerEditor::ContextHelpPage() const {

@@ -20,6 +20,7 @@ InGameMarkerTypes::InGameMarkerTypes() = default;
 InGameMarkerTypes::~InGameMarkerTypes() = default;
 
 void InGameMarkerTypes::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     types_ = std::make_unique<MarkerTypesWindow>(host.Theatre());
     types_->SetOffset(kPlace, kPlace);
     types_->SetPosition(kSplit, kWidth, kHeight);
@@ -39,6 +40,10 @@ void InGameMarkerTypes::Drop() {
 
 bool InGameMarkerTypes::HoldsPointer() const {
     return types_ && types_->IsVisible() && types_->HoldsPointer();
+}
+
+void InGameMarkerTypes::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(types_.get(), windows);
 }
 
 void InGameMarkerTypes::Show() {

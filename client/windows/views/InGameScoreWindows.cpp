@@ -25,6 +25,7 @@ InGameScoreDelta::InGameScoreDelta() = default;
 InGameScoreDelta::~InGameScoreDelta() = default;
 
 void InGameScoreDelta::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     window_ = std::make_unique<ScoreDeltaWindow>(core::TheSettings());
     window_->Place(kMinimumSplit, kRightPart, kHeight);
     window_->SetVisible(false);
@@ -49,6 +50,10 @@ void InGameScoreDelta::Drop() {
 
 bool InGameScoreDelta::HoldsPointer() const {
     return window_ && window_->IsVisible() && window_->IsPointerInside();
+}
+
+void InGameScoreDelta::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(window_.get(), windows);
 }
 
 std::optional<std::int32_t> InGameScoreDelta::ContextHelpPage() const {
