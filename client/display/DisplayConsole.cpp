@@ -183,6 +183,10 @@ void DisplaySystem::DrawFpsLine() {
     const std::int32_t width = fonts_->TextWidth(textBuffer_.data(), 0, 0);
     blitter->Blit(0, 0, width + 8, 15, kBlack, ResourceHandle{}, 0, 0, false, false);
     fonts_->Text(textBuffer_.data(), 0, 4, 0, -1, kWhite, 0, false);
+    // The frame's texts were drawn already: the figure goes over its box now, not under the next one.
+    if (BitmapFont* font = fonts_->Bitmap(MapFontId(0).slot)) {
+        font->DrawQueue();
+    }
 }
 
 void DisplaySystem::DrawStatistics() {

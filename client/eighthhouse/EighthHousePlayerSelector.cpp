@@ -24,7 +24,8 @@ constexpr std::int32_t kNoteText = 468;
 constexpr std::int32_t kUnknownPlayerText = 469;
 constexpr std::int32_t kOwnPlayerText = 1213;
 constexpr std::int32_t kRowHeight = 14;
-constexpr std::int32_t kNameChars = 48;  // 47 and the terminator
+constexpr std::int32_t kNoteHeight = 12;  // one line, as the labels are fitted
+constexpr std::int32_t kNameChars = 48;   // 47 and the terminator
 
 // The leading digits of a text as a number; -1 without any (or past four digits' worth).
 std::int32_t LeadingNumber(std::string_view text) {
@@ -65,11 +66,7 @@ EighthHousePlayerSelector::EighthHousePlayerSelector(ClientTheatre* theatre, Own
     numberField_->SetNumeric(true);
     numberField_->AddListener(this);
     note_ = MakeLabel(UiText(kNoteText), 4, numberField_->GetHeight() + 4, kEhOrange);
-    const std::int32_t listTop = prompt_->GetHeight() + note_->GetHeight() + 8;
-    listPlate_->SetOffset(4, listTop);
-    list_->SetOffset(4 + 4, listTop + 4);
     scrollBar_->SetHorizontalAnchor(kAnchorFar);
-    scrollBar_->SetOffset(4, listTop + 4);
     scrollBar_->AddListener(list_.get());
     list_->SetScrollBar(scrollBar_.get());
     AddChild(plate_.get());
@@ -92,8 +89,28 @@ EighthHousePlayerSelector::~EighthHousePlayerSelector() {
 void EighthHousePlayerSelector::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
     plate_->SetSize(width, height);
-    const std::int32_t reserved = prompt_->GetHeight() + note_->GetHeight() + 12;
-    listPlate_->SetSize(width - 8, height - reserved);
+    FitNote();
+    LayOutList();
+}
+
+void EighthHousePlayerSelector::FitNote() {
+    const std::int32_t room = GetWidth() - 8;
+    if (room <= 0 || note_->GetTextWidth() <= room) {
+        note_->SetLayoutMode(kLayoutOneLine);
+        note_->SetSize(note_->GetTextWidth(), kNoteHeight);
+        return;
+    }
+    note_->SetLayoutMode(kLayoutWrapped);
+    note_->SetSize(room, note_->GetHeight());
+    note_->FitHeight();
+}
+
+void EighthHousePlayerSelector::LayOutList() {
+    const std::int32_t listTop = prompt_->GetHeight() + note_->GetHeight() + 8;
+    listPlate_->SetOffset(4, listTop);
+    list_->SetOffset(4 + 4, listTop + 4);
+    scrollBar_->SetOffset(4, listTop + 4);
+    listPlate_->SetSize(GetWidth() - 8, GetHeight() - listTop - 4);
     list_->SetSize(listPlate_->GetWidth() - scrollBar_->GetWidth() - 8, listPlate_->GetHeight() - 8);
     scrollBar_->SetSize(scrollBar_->GetWidth(), list_->GetHeight());
     list_->UpdateScrollBar();
@@ -140,7 +157,12 @@ void EighthHousePlayerSelector::AddPlayer(std::int32_t player) {
 }
 
 void EighthHousePlayerSelector::ShowNote(std::string_view text, std::uint32_t colour) {
+    const std::int32_t height = note_->GetHeight();
     SetFitted(*note_, text, colour);
+    FitNote();
+    if (note_->GetHeight() != height) {
+        LayOutList();
+    }
 }
 
 void EighthHousePlayerSelector::OnButtonClicked(Button* button) {

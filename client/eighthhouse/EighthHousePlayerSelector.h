@@ -46,6 +46,9 @@ public:
 private:
     void AddPlayer(std::int32_t player);
     void ShowNote(std::string_view text, std::uint32_t colour);
+    // A note wider than the selector wraps under the number field, and the list moves down under it.
+    void FitNote();
+    void LayOutList();
 
     ClientTheatre* theatre_ = nullptr;
     std::int32_t selectedPlayer_ = -1;

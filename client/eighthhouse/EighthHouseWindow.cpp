@@ -22,6 +22,7 @@
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
@@ -412,17 +413,25 @@ bool EighthHouseWindow::SummaryHoldsPointer(std::int32_t x, std::int32_t y) cons
 }
 
 std::int32_t EighthHouseWindow::ShownPageCode() const {
+    struct Row {
+        std::int32_t type;
+        std::int32_t page;
+    };
+    using namespace helppage;
+    // The noticeboard has no page of its own: it is the house's front page.
+    static constexpr Row kPages[] = {
+        {kPageBuyResources, kBuyResources}, {kPageCatalogue, kCatalogue},
+        {kPageIntelligence, kIntelligence}, {kPageDistanceBearing, kDistanceAndBearing},
+        {kPageNewspaper, kNewspaper},       {kPagePerformAction, kPerformAction},
+        {kPageChatRooms, kChatRooms},
+    };
     const std::int32_t type = serviceList_->SelectedType();
-    if (type >= kPageBuyResources && type <= kPageNewspaper) {
-        return -70 - type;
+    for (const Row& row : kPages) {
+        if (row.type == type) {
+            return row.page;
+        }
     }
-    if (type == kPagePerformAction) {
-        return -75;
-    }
-    if (type == kPageChatRooms) {
-        return -76;
-    }
-    return -5;
+    return kEighthHouse;
 }
 
 void EighthHouseWindow::SetChatIndicator(std::int32_t count) {

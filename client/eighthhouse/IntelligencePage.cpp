@@ -11,6 +11,7 @@
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/HelpManager.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollView.h"
@@ -48,9 +49,13 @@ struct HelpEntry {
     std::int32_t code;
     std::int32_t help;
 };
-constexpr HelpEntry kHelp[] = {{800, -60},  {801, -61},  {802, -62},  {1200, -63}, {1201, -64},
-                               {1202, -80}, {2400, -65}, {2401, -66}, {4800, -67}, {4801, -68}};
-constexpr std::int32_t kOtherHelp = -69;
+constexpr HelpEntry kHelp[] = {
+    {800, helppage::kScoreAbove},     {801, helppage::kScoreBelow},   {802, helppage::kUnclaimedIslands},
+    {1200, helppage::kHighestScorer}, {1201, helppage::kColonySite},  {1202, helppage::kBattleInProgress},
+    {2400, helppage::kPlayerRanking}, {2401, helppage::kPlayerScore}, {4800, helppage::kPlayerEmpire},
+    {4801, helppage::kPlayerIsland},
+};
+constexpr std::int32_t kOtherHelp = helppage::kOtherIntelligence;
 
 bool AboutAPlayer(std::int32_t code) {
     return code == 2400 || code == 2401 || code == 4800 || code == 4801;

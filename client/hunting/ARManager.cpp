@@ -8,6 +8,7 @@
 #include "client/hunting/HuntingLogCodes.h"
 #include "client/hunting/HuntingRecords.h"
 #include "client/ingame/ViewType.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/ui/UiRenderer.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
@@ -268,7 +269,7 @@ void ARManager::ApplyOptionsChoice() {
             host_.AskDisconnect();
             break;
         case AROptionsWindow::kHelp:
-            host_.ShowHelpPage(-15);
+            host_.ShowHelpPage(helppage::kStartPage);
             break;
         default:
             return;

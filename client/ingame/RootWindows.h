@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "client/ingame/InGameWindow.h"
+
 namespace client {
 
 class Widget;
@@ -9,6 +11,23 @@ class Widget;
 // The in-game windows live directly in the component manager's root.
 void AddToRoot(Widget& window);
 void RemoveFromRoot(Widget* window);
+
+// A window the player opens comes to the front of the root. While another
+// shown window placed from the top left starts at the same corner (windows at
+// their first place do), it first steps down and right, a title bar at a
+// time, as far as the screen allows. The window is placed from the top left.
+void OpenInFront(Widget& window);
+
+// A window the player opened steps away while a view hides the in-game
+// windows (the hunting mode takes the whole screen) and comes back when a
+// view shows them again; a window that was closed stays closed.
+class AwayWhileHidden {
+public:
+    void OnViewChanged(Widget* window, ViewWindows windows);
+
+private:
+    bool away_ = false;
+};
 
 // Takes the window out of the root and deletes it; nothing without one.
 template <typename Window>

@@ -27,9 +27,8 @@
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/status/InGameFinders.h"
-#include "client/windows/views/AgentClassListWindow.h"
-#include "client/windows/views/InGameClassList.h"
 #include "core/ClientMessageLog.h"
 #include "core/LogFile.h"
 #include "core/SettingNames.h"
@@ -64,7 +63,7 @@ constexpr std::int32_t kLastDetailGroupKey = 42;
 constexpr std::int32_t kFirstMacroKey = 43;  // Ctrl+1 to Ctrl+5
 constexpr std::int32_t kLastMacroKey = 47;
 // F1 on the log-on screen.
-constexpr std::int32_t kLogonHelpPage = -6;
+constexpr std::int32_t kLogonHelpPage = helppage::kLogon;
 
 void WriteInt32(std::uint8_t* at, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -373,18 +372,13 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (!InRun()) {
         return std::nullopt;
     }
-    // A window that has something to say first, in the game's order (the chat window first), else
-    // the page of the view.
+    // The window under the pointer first (the chat window before the others), then the windows
+    // shown in the game's order, else the page of the view.
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
         return page;
     }
     if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_, *windows_)) {
         return page;
-    }
-    // The class list last: the hovered class's own page.
-    if (const InGameClassList* list = windows_->Find<InGameClassList>();
-        list != nullptr && list->Window() != nullptr && list->Window()->GetHoveredClassId() != -1) {
-        return list->Window()->GetHoveredClassId();
     }
     const SessionView* view = views_->CurrentView();
     return view != nullptr ? view->HelpPage() : 0;

@@ -4,7 +4,7 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/InGameWindowList.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 
 namespace client {
@@ -67,10 +67,8 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles() {
 }
 
 std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameWindowList& list) {
-    constexpr std::int32_t kScoreDeltaPage = -31;
-    constexpr std::int32_t kCombatPage = -37;
     if (windows.scoreDelta && windows.scoreDelta->IsShown()) {
-        return kScoreDeltaPage;
+        return helppage::kScoreDeltaWindow;
     }
     if (const InGameSettingsWindow* settings = list.Find<InGameSettingsWindow>()) {
         if (const std::optional<std::int32_t> page = settings->HelpPage()) {
@@ -78,10 +76,9 @@ std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const I
         }
     }
     if (windows.combat && windows.combat->IsShown()) {
-        return kCombatPage;
+        return helppage::kCombatManager;
     }
-    const InGameFinders* finders = list.Find<InGameFinders>();
-    return finders != nullptr ? finders->HelpPage() : std::nullopt;
+    return std::nullopt;
 }
 
 }  // namespace client

@@ -87,9 +87,9 @@ std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 class InGameWindowList;
 struct InGameWindows;
 
-// F1 over the windows the game asks in its own order: the score delta, the
-// settings window, the combat manager, then the player and object finders;
-// none when none of them has a page.
+// F1 when no window under the pointer has a page: the windows shown, in the
+// game's order (the score delta, the settings window, the combat manager);
+// none when none of them is shown.
 std::optional<std::int32_t> WindowHelpPage(const InGameWindows& windows, const InGameWindowList& list);
 
 // The seams of the session's in-game windows.

@@ -7,12 +7,15 @@
 #include <span>
 #include <string>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionServices.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/Widget.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
 
@@ -192,7 +195,7 @@ bool PlayerLists::ShowPlayerLists(const PlayerListMsg& list) {
             if (list.kind == 9) {
                 pending_.listRequestPending = false;
             }
-            RefreshChatPanel();
+            RefreshListViews();
             return true;
         default:
             break;
@@ -202,14 +205,19 @@ bool PlayerLists::ShowPlayerLists(const PlayerListMsg& list) {
         theatre->SetVisiblePlayerList(list);
     }
     session_.PrintLine(FormatPlayerList(list), 0);
-    RefreshChatPanel();
+    RefreshListViews();
     return true;
 }
 
-// The chat's side panel shows the stored lists: it is rebuilt once they changed.
-void PlayerLists::RefreshChatPanel() {
+// The chat's side panel and the player finder's counts show the stored lists:
+// they are rebuilt once the lists changed.
+void PlayerLists::RefreshListViews() {
     if (ChatWindowSeam* chat = session_.Services().chat.get(); chat != nullptr && chat->Exists()) {
         chat->RefreshPlayerPanel();
+    }
+    const InGameFinders* finders = session_.Windows().Find<InGameFinders>();
+    if (PlayerFinderWindow* finder = finders != nullptr ? finders->PlayerFinder() : nullptr) {
+        finder->UpdateInfoLines();
     }
 }
 

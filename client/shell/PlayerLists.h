@@ -43,7 +43,7 @@ public:
     const PendingRequests& Pending() const { return pending_; }
 
 private:
-    void RefreshChatPanel();
+    void RefreshListViews();
 
     GameSession& session_;
     PendingRequests pending_;

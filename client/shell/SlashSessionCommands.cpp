@@ -16,6 +16,7 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/SlashCommands.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/InGameSettingsWindow.h"
@@ -29,7 +30,7 @@ namespace client::slash {
 namespace {
 
 constexpr std::size_t kMacroChars = 255;
-constexpr std::int32_t kHelpIndexPage = -15;
+constexpr std::int32_t kHelpIndexPage = helppage::kStartPage;
 constexpr std::size_t kVersionChars = 127;
 
 }  // namespace

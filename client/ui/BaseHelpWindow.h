@@ -105,7 +105,7 @@ private:
 // history of the pages shown.
 class HelpWindow final : public BaseHelpWindow, public ButtonListener {
 public:
-    static constexpr std::int32_t kStartPage = -15;
+    static constexpr std::int32_t kStartPage = helppage::kStartPage;
 
     HelpWindow(HelpManager* help, HelpSessionLink* session, MeshViewHost* meshes);
     ~HelpWindow() override;

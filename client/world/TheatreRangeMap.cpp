@@ -127,7 +127,12 @@ bool ClientTheatre::DrawRangeMap(EventCanvas& canvas, std::int32_t pointerX, std
     result.objectX = ToPixel(ox);
     result.objectY = ToPixel(oy);
     const std::uint32_t red = BlinkOn(ms, 0x200) ? 0xffff0000u : 0xff800000u;
+    // Zoomed in, the range reaches past the squares shown: the circle stays on the map.
+    const bool circleConfined = canvas.PushViewport(left, top, left + d, top + c);
     Disc(canvas, ox, oy, ix, iy, 0x48200000u, red);
+    if (circleConfined) {
+        canvas.PopViewport();
+    }
     const std::uint32_t blue = (ms / 16) % 256;
     for (const auto& [dx, dy] : {std::pair{-15, 0}, std::pair{15, 0}, std::pair{0, -15}, std::pair{0, 15}}) {
         canvas.Line(result.objectX, result.objectY, result.objectX + dx, result.objectY + dy,

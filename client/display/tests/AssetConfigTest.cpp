@@ -5,6 +5,7 @@
 
 #include "client/display/AssetConfigKeys.h"
 #include "client/display/AssetFiles.h"
+#include "client/display/BitmapFont.h"
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/display/TextureManager.h"
@@ -226,6 +227,22 @@ TEST_F(AssetConfigTest, SkyReloadsAskUntilTheyWorkOrThePlayerGivesUp) {
     EXPECT_TRUE(display->SkyOff());
     EXPECT_TRUE(display->HandleConsoleCommand("/dd rlds"));
     EXPECT_FALSE(display->SkyOff());
+}
+
+// The figure is queued after the frame's texts were drawn: it is drawn over
+// its black box in the same frame, or the next frame's box hides it.
+TEST_F(AssetConfigTest, TheFpsFigureIsDrawnOverItsBoxInItsOwnFrame) {
+    display->SetShowFps(true);
+    ASSERT_TRUE(display->BeginScene(0.5));
+    ASSERT_TRUE(display->EndScene());
+    const client::BitmapFont* font = display->Fonts()->Bitmap(client::DisplaySystem::MapFontId(0).slot);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->Queued().empty());
+    // Its box and its letters are counted with the next frame.
+    ASSERT_TRUE(display->BeginScene(0.5));
+    ASSERT_TRUE(display->EndScene());
+    EXPECT_GT(display->LastFrameCounters().blits, 1);
+    display->SetShowFps(false);
 }
 
 TEST_F(AssetConfigTest, DebugFontsAndTheStatisticsBlock) {

@@ -18,6 +18,7 @@
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/TextField.h"
+#include "client/ui/UiRenderer.h"
 
 namespace client {
 namespace {
@@ -305,6 +306,31 @@ TEST_F(SelectorTest, ClickingARowSelectsItsPlayer) {
     EXPECT_EQ(selector.SelectedPlayer(), 30);
     EXPECT_EQ(selector.GetNote().GetText(), "30 - Oona");
     EXPECT_EQ(selector.GetNumberField().GetAnsiText(), "30");
+}
+
+// The object finder makes the selector narrower than the Eighth House does:
+// its note then wraps inside it, whole, and the list starts under it.
+TEST_F(SelectorTest, ANarrowSelectorWrapsItsNoteAndListsUnderIt) {
+    for (const std::int32_t width : {220, 136}) {
+        SCOPED_TRACE(width);
+        EighthHousePlayerSelector selector(theatre.get(), EighthHousePlayerSelector::OwnPlayer::Listed);
+        selector.RefreshPlayers();
+        Place(selector, 10, 10, width, 96);
+        Draw();
+        const AnsiText& note = selector.GetNote();
+        std::string shown;
+        for (const std::string& line : note.GetLines()) {
+            shown += line;  // a wrapped line keeps the blank it broke at
+        }
+        EXPECT_EQ(shown, Text(468));
+        EXPECT_LE(note.GetOffsetX() + note.GetWidth(), width - 4);
+        for (const std::string& line : note.GetLines()) {
+            EXPECT_LE(TheUiRenderer().TextWidth(line, 0, 0), note.GetWidth()) << line;
+        }
+        ASSERT_FALSE(selector.GetRows().empty());
+        EXPECT_GE(selector.GetRows().front()->GetAbsoluteY(), note.GetAbsoluteY() + note.GetHeight());
+        manager->RemoveChild(&selector);
+    }
 }
 
 TEST_F(SelectorTest, DropFocusGivesUpOnlyTheNumberFieldsFocus) {

@@ -14,7 +14,10 @@
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/AnsiText.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "core/SettingsStore.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/RenameCounter.h"
@@ -213,6 +216,24 @@ TEST_F(PlayerListsTest, StoredListsAreKeptNotPrintedAndBadCountsChangeNothing) {
     EXPECT_TRUE(watch.console.empty());
     EXPECT_TRUE(Session().Theatre()->IsFriend(12));
     EXPECT_FALSE(Session().Theatre()->IsFriend(5));
+}
+
+// The player finder's count lines follow the lists the server sends, as its
+// list's marks do: a finder opened after the lists came shows them counted.
+TEST_F(PlayerListsTest, TheFinderCountsTheListsTheServerSent) {
+    EnterRun();
+    const client::InGameFinders* finders = Session().Windows().Find<client::InGameFinders>();
+    ASSERT_NE(finders, nullptr);
+    ASSERT_NE(finders->PlayerFinder(), nullptr);
+    const client::PlayerFinderWindow& finder = *finders->PlayerFinder();
+    ASSERT_TRUE(Dispatch(List(7, 0, {3, 12})));
+    ASSERT_TRUE(Dispatch(List(6, 0, {4})));
+    ASSERT_TRUE(Dispatch(List(12, 0, {5, 6, 9})));
+    const std::string counts[] = {client::UiText(1801) + " 2", client::UiText(1802) + " 1",
+                                  client::UiText(1803) + " 0", client::UiText(1914) + " 3"};
+    for (std::size_t list = 0; list < std::size(counts); ++list) {
+        EXPECT_EQ(finder.InfoLine(list).GetText(), counts[list]) << list;
+    }
 }
 
 // The chat's side panel lists what the lists hold: each accepted list rebuilds

@@ -13,15 +13,10 @@
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/RecordingUiRenderer.h"
-#include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/InGameMascot.h"
 #include "client/windows/status/MascotBubble.h"
 #include "client/windows/status/MascotWindow.h"
-#include "client/windows/status/ObjectFinderWindow.h"
-#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/windows/status/SessionWindow.h"
-#include "client/windows/views/AgentClassListWindow.h"
-#include "client/windows/views/InGameClassList.h"
 #include "client/world/Island.h"
 #include "core/LogFile.h"
 
@@ -340,38 +335,6 @@ TEST_F(SessionConsoleTest, TheStatusPagesChatRowTakesTheAmbassadorWay) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(runtest::RunFixture::Int(sent[0], 8), 6);
     EXPECT_TRUE(watch.console.empty());
-}
-
-class ShownScoreDelta final : public client::ScoreDeltaSeam {
-public:
-    void Update(bool, client::ScoreBlockBytes) override {}
-    bool IsShown() const override { return true; }
-};
-
-TEST_F(SessionConsoleTest, FOneAsksTheWindowsInTheGamesOrderBeforeTheView) {
-    const std::optional<std::int32_t> viewPage = Session().ContextHelpPage();
-    client::InGameWindows& seams = Session().WindowSeams();
-    client::InGameClassList* classList = Session().Windows().Find<client::InGameClassList>();
-    ASSERT_NE(classList, nullptr);
-    ASSERT_NE(classList->Window(), nullptr);
-    classList->Window()->List().SetHoveredClass(57);
-    EXPECT_EQ(Session().ContextHelpPage(), 57);
-    client::InGameFinders* finders = Session().Windows().Find<client::InGameFinders>();
-    ASSERT_NE(finders, nullptr);
-    ASSERT_NE(finders->ObjectFinder(), nullptr);
-    ASSERT_NE(finders->PlayerFinder(), nullptr);
-    const client::MouseEvent pointer{};
-    finders->ObjectFinder()->OnMouseEnter(pointer);
-    EXPECT_EQ(Session().ContextHelpPage(), -42);
-    finders->PlayerFinder()->OnMouseEnter(pointer);
-    EXPECT_EQ(Session().ContextHelpPage(), -13);
-    seams.scoreDelta = std::make_unique<ShownScoreDelta>();
-    EXPECT_EQ(Session().ContextHelpPage(), -31);
-    seams.scoreDelta.reset();
-    finders->PlayerFinder()->OnMouseLeave(pointer);
-    finders->ObjectFinder()->OnMouseLeave(pointer);
-    classList->Window()->List().SetHoveredClass(-1);
-    EXPECT_EQ(Session().ContextHelpPage(), viewPage);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "client/shell/SessionServices.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/ToolbarWindow.h"
 #include "client/world/Agent.h"
@@ -34,8 +35,8 @@ constexpr float kEdgeFactor = 4.0f;
 constexpr std::int32_t kFirstGroupKey = 33;
 constexpr std::int32_t kLastGroupKey = 42;
 // The first visit's help pages: in the first session's welcome, and after it.
-constexpr std::int32_t kFirstSessionHelpPage = -17;
-constexpr std::int32_t kDetailHelpPage = -18;
+constexpr std::int32_t kFirstSessionHelpPage = helppage::kFirstSession;
+constexpr std::int32_t kDetailHelpPage = helppage::kFirstMoves;
 // The bubble's tip of the hovered object's class, while the player wants bubbles.
 void ShowClassTip(GameSession& session, std::int32_t classId, std::int32_t x, std::int32_t y) {
     const InGameToolbar* toolbar = session.Windows().Find<InGameToolbar>();
@@ -155,7 +156,7 @@ void DetailView::Idle(ClientTheatre& theatre) {
 
 std::int32_t DetailView::HelpPage() const {
     // What the menu found under the pointer this frame comes first.
-    return menuHelp_ != 0 ? menuHelp_ : -3;
+    return menuHelp_ != 0 ? menuHelp_ : helppage::kDetailView;
 }
 
 std::optional<bool> DetailView::CommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {

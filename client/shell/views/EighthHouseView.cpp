@@ -5,6 +5,7 @@
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/StatusPage.h"
+#include "client/ui/HelpPageIds.h"
 
 namespace client {
 namespace {
@@ -18,7 +19,7 @@ constexpr SessionView::Traits kTraits{.type = kViewEighthHouse,
                                       .playerMayAsk = false};
 
 // F1 in view 6 without a window: the Eighth House's own page.
-constexpr std::int32_t kHousePage = -5;
+constexpr std::int32_t kHousePage = helppage::kEighthHouse;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/views/InGameClassList.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
@@ -69,7 +70,7 @@ void EmpireView::Leave(ViewType) {
 }
 
 std::int32_t EmpireView::HelpPage() const {
-    return -2;
+    return helppage::kEmpireView;
 }
 
 std::optional<bool> EmpireView::CommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {

@@ -10,6 +10,7 @@
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
 #include "platform/base/Clock.h"
@@ -115,7 +116,7 @@ void StatusView::Idle(ClientTheatre& theatre) {
 }
 
 std::int32_t StatusView::HelpPage() const {
-    return Views().FirstSessionWindow() ? -9 : -1;
+    return Views().FirstSessionWindow() ? helppage::kFirstSessionStatusPage : helppage::kStatusPage;
 }
 
 std::unique_ptr<SessionView> MakeStatusView(SessionViews& views) {

@@ -518,8 +518,13 @@ void ChatWindow::UpdateHint() {
         hint_->SetText(hint);
         hint_->SetVisible(true);
     }
-    hint_->SetOffset(GetOffsetX() + messageField_->GetOffsetX() + messageField_->GetTextWidth() + 8,
-                     GetAbsoluteY() + pane_->GetOffsetY() + pane_->GetHeight() + 4);
+    const std::int32_t fieldX = GetOffsetX() + messageField_->GetOffsetX();
+    const std::int32_t x = fieldX + messageField_->GetTextWidth() + 8;
+    // After a long line the hint no longer fits beside it: it would lie over the toolbar.
+    if (x + hint_->GetWidth() > fieldX + messageField_->GetWidth()) {
+        hint_->SetVisible(false);
+    }
+    hint_->SetOffset(x, GetAbsoluteY() + pane_->GetOffsetY() + pane_->GetHeight() + 4);
 }
 
 void ChatWindow::Draw(ClipRect clip) {

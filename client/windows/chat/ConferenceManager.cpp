@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ingame/RootWindows.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Widget.h"
 #include "client/windows/chat/ChatHost.h"
@@ -46,6 +47,7 @@ Conference::Conference(std::int32_t conferenceId, ConferenceManager& manager)
     window_->SetSize(400, 200);
     window_->SetOffset(0, 0);
     AddToDesktop(*window_);
+    OpenInFront(*window_);
 }
 
 Conference::~Conference() {

@@ -7,6 +7,7 @@
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/world/ClientTheatre.h"
 
@@ -17,6 +18,7 @@ InGameMarkerEditor::InGameMarkerEditor() = default;
 InGameMarkerEditor::~InGameMarkerEditor() = default;
 
 void InGameMarkerEditor::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     host_ = &host;
     editor_ = std::make_unique<MarkerEditorWindow>(host.Theatre(), [&host] { host.TogglePlayerFinder(); });
     editor_->SetSize(MarkerEditorWindow::kWidth, MarkerEditorWindow::kHeight);
@@ -44,6 +46,14 @@ void InGameMarkerEditor::Drop() {
 
 bool InGameMarkerEditor::HoldsPointer() const {
     return editor_ && editor_->IsVisible() && editor_->HoldsPointer();
+}
+
+void InGameMarkerEditor::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(editor_.get(), windows);
+}
+
+std::optional<std::int32_t> InGameMarkerEditor::ContextHelpPage() const {
+    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kMarkerEditor) : std::nullopt;
 }
 
 bool InGameMarkerEditor::Open(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY) {

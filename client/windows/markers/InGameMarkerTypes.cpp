@@ -20,6 +20,7 @@ InGameMarkerTypes::InGameMarkerTypes() = default;
 InGameMarkerTypes::~InGameMarkerTypes() = default;
 
 void InGameMarkerTypes::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     types_ = std::make_unique<MarkerTypesWindow>(host.Theatre());
     types_->SetOffset(kPlace, kPlace);
     types_->SetPosition(kSplit, kWidth, kHeight);
@@ -41,9 +42,16 @@ bool InGameMarkerTypes::HoldsPointer() const {
     return types_ && types_->IsVisible() && types_->HoldsPointer();
 }
 
+void InGameMarkerTypes::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(types_.get(), windows);
+}
+
 void InGameMarkerTypes::Show() {
     if (types_) {
         types_->Show(true);
+        OpenInFront(*types_);
+        // Its colour lists with it.
+        types_->BringToFront();
     }
 }
 

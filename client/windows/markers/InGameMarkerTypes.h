@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/ingame/InGameWindow.h"
+#include "client/ingame/RootWindows.h"
 
 namespace client {
 
@@ -19,6 +20,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    void OnViewChanged(ViewType view, ViewWindows windows) override;
 
     void Show();
     // Null outside the run state.
@@ -26,6 +28,7 @@ public:
 
 private:
     std::unique_ptr<MarkerTypesWindow> types_;
+    AwayWhileHidden away_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameMarkerTypes();

@@ -223,14 +223,13 @@ void FirstSessionWindow::SetSize(std::int32_t width, std::int32_t height) {
     columnTitle_->SetSize(c, d - 4);
     closeUp_->SetOffset(4, d + 4);
     closeUp_->SetSize(c, columnHeight / 2 - 4);
-    // The model stands on the description, both in the column's last third:
-    // a model over the text would hide it.
-    const std::int32_t descriptionHeight = d - 6;
-    unitModel_->SetOffset(4, 4 + descriptionHeight);
-    unitModel_->SetSize(c, d);
+    // The model turns behind the description in the column's last third: the
+    // text, drawn after it, stays over it, and a class's card fits with its name.
+    unitModel_->SetOffset(4, 4);
+    unitModel_->SetSize(c, 2 * d - 6);
     description_->SetSize(c, description_->GetHeight());
     description_->FitHeight();
-    scrollView_->SetSize(c, descriptionHeight);
+    scrollView_->SetSize(c, 2 * d - 6);
     bottomPanel_->SetSize(width, kBottomHeight);
     bottomText_->SetSize(width - kHomeWidth - kHomeRight - 12, 46);
 }

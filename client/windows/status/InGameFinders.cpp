@@ -16,6 +16,8 @@ InGameFinders::InGameFinders() = default;
 InGameFinders::~InGameFinders() = default;
 
 void InGameFinders::Create(InGameHost& host) {
+    objectFinderAway_ = AwayWhileHidden{};
+    playerFinderAway_ = AwayWhileHidden{};
     objectFinder_ = std::make_unique<ObjectFinderWindow>(host);
     if (objectFinder_->Created()) {
         objectFinder_->SetVisible(false);
@@ -62,6 +64,15 @@ void InGameFinders::Drop() {
 bool InGameFinders::HoldsPointer() const {
     return (objectFinder_ && objectFinder_->IsPointerInside()) ||
            (playerFinder_ && playerFinder_->IsPointerInside());
+}
+
+void InGameFinders::OnViewChanged(ViewType, ViewWindows windows) {
+    objectFinderAway_.OnViewChanged(objectFinder_.get(), windows);
+    playerFinderAway_.OnViewChanged(playerFinder_.get(), windows);
+}
+
+std::optional<std::int32_t> InGameFinders::ContextHelpPage() const {
+    return HelpPage();
 }
 
 std::optional<std::int32_t> InGameFinders::HelpPage() const {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "client/ingame/InGameWindow.h"
+#include "client/ingame/RootWindows.h"
 
 namespace client {
 
@@ -25,6 +26,8 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    void OnViewChanged(ViewType view, ViewWindows windows) override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
 
     // F1 over a finder, the player finder first; asked after the session's other
     // windows (the session keeps the game's order of pages).
@@ -43,6 +46,8 @@ public:
 private:
     std::unique_ptr<ObjectFinderWindow> objectFinder_;
     std::unique_ptr<PlayerFinderWindow> playerFinder_;
+    AwayWhileHidden objectFinderAway_;
+    AwayWhileHidden playerFinderAway_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameFinders();

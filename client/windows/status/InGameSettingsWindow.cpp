@@ -12,6 +12,7 @@ InGameSettingsWindow::InGameSettingsWindow() = default;
 InGameSettingsWindow::~InGameSettingsWindow() = default;
 
 void InGameSettingsWindow::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     window_ = std::make_unique<ClientSettingsWindow>(host.SettingsWindowActions());
     window_->SetSize(ClientSettingsWindow::kWidth, ClientSettingsWindow::kHeight);
     window_->SetVisible(false);
@@ -35,6 +36,15 @@ void InGameSettingsWindow::Drop() {
 
 bool InGameSettingsWindow::HoldsPointer() const {
     return window_ && window_->IsPointerInside();
+}
+
+void InGameSettingsWindow::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(window_.get(), windows);
+}
+
+std::optional<std::int32_t> InGameSettingsWindow::ContextHelpPage() const {
+    return IsShown() && HoldsPointer() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage)
+                                       : std::nullopt;
 }
 
 void InGameSettingsWindow::Step() {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "client/ingame/InGameWindow.h"
+#include "client/ingame/RootWindows.h"
 
 namespace client {
 
@@ -22,6 +23,8 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    void OnViewChanged(ViewType view, ViewWindows windows) override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
     void Step() override;
 
     // Filled from the session and shown; false when it was shown already (or absent).
@@ -35,6 +38,7 @@ public:
 
 private:
     std::unique_ptr<ClientSettingsWindow> window_;
+    AwayWhileHidden away_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameSettingsWindow();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ingame/ScreenSize.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
@@ -26,7 +27,7 @@ constexpr std::int32_t kEyeY = 59;
 // Where the bubble hangs from, from the character's corner: its mouth.
 constexpr std::int32_t kMouthX = 130;
 constexpr std::int32_t kMouthY = 103;
-// The default place keeps clear of the screen's right corner.
+// The default place keeps clear of the screen's right corner, where the toolbar is.
 constexpr std::int32_t kDefaultRightMargin = 128;
 
 constexpr double kBlinkFrameSeconds = 0.05;
@@ -160,7 +161,8 @@ void MascotWindow::LoadPosition() {
     const std::int32_t maxX = std::max(0, ScreenWidth() - GetWidth());
     const std::int32_t maxY = std::max(0, ScreenHeight() - GetHeight());
     std::int32_t x = maxX - kDefaultRightMargin;
-    std::int32_t y = maxY;
+    // It stands on the chat strip at the screen's foot, not on its lines, scroll bar and message field.
+    std::int32_t y = std::max(0, maxY - ChatStripHeight(ScreenHeight()));
     if (const core::SettingsStore* settings = core::TheSettings()) {
         x = settings->ReadLong(core::setting::kQuorvaneGirlXPos, 0, maxX, x);
         y = settings->ReadLong(core::setting::kQuorvaneGirlYPos, 0, maxY, y);

@@ -63,7 +63,8 @@ void ScoresWindow::Render(bool scoresValid, const ScoreFigures& figures, std::st
     }
     SetFigureText(*values_[0], std::to_string(figures.score) + " " + PlaceText(figures.place));
     SetFigureText(*values_[1], std::to_string(figures.highestScore));
-    SetNeighbour(*values_[2], figures.playerAbove, aboveName);
+    // In first place nobody is above: the block's number is not a player then.
+    SetNeighbour(*values_[2], figures.place == 0 ? -1 : figures.playerAbove, aboveName);
     SetNeighbour(*values_[3], figures.playerBelow, belowName);
 }
 

@@ -59,6 +59,13 @@ bool InGameClassList::HoldsPointer() const {
     return window_ && window_->IsVisible() && window_->IsPointerInside();
 }
 
+std::optional<std::int32_t> InGameClassList::ContextHelpPage() const {
+    if (!window_ || window_->GetHoveredClassId() == -1) {
+        return std::nullopt;
+    }
+    return window_->GetHoveredClassId();
+}
+
 ClassListDisplayMode InGameClassList::GetDisplayMode() const {
     return window_ ? window_->GetDisplayMode() : ClassListDisplayMode{};
 }

@@ -24,6 +24,8 @@ public:
     void ShowInGameUI(bool shown) override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     bool HoldsPointer() const override;
+    // The page of the class under the pointer.
+    std::optional<std::int32_t> ContextHelpPage() const override;
 
     // Nothing selected outside the run state.
     ClassListDisplayMode GetDisplayMode() const;

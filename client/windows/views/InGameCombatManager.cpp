@@ -4,6 +4,7 @@
 
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/views/CombatManager.h"
 #include "client/world/ClientTheatre.h"
 #include "core/SettingsStore.h"
@@ -16,6 +17,7 @@ InGameCombatManager::InGameCombatManager() = default;
 InGameCombatManager::~InGameCombatManager() = default;
 
 void InGameCombatManager::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     host_ = &host;
     const PlayerAccount account = host.Account();
     window_ = std::make_unique<CombatManager>(core::TheSettings(), account.customer, account.player,
@@ -44,6 +46,14 @@ void InGameCombatManager::Drop() {
 
 bool InGameCombatManager::HoldsPointer() const {
     return window_ && window_->IsVisible() && window_->IsPointerInside();
+}
+
+void InGameCombatManager::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(window_.get(), windows);
+}
+
+std::optional<std::int32_t> InGameCombatManager::ContextHelpPage() const {
+    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kCombatManager) : std::nullopt;
 }
 
 void InGameCombatManager::Update() {

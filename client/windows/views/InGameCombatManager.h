@@ -5,6 +5,7 @@
 #include <span>
 
 #include "client/ingame/InGameWindow.h"
+#include "client/ingame/RootWindows.h"
 #include "client/windows/views/CombatManager.h"
 
 namespace client {
@@ -22,6 +23,8 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    void OnViewChanged(ViewType view, ViewWindows windows) override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
 
     // The session's refresh: the world of the view shown now.
     void Update();
@@ -44,6 +47,7 @@ public:
 private:
     InGameHost* host_ = nullptr;
     std::unique_ptr<CombatManager> window_;
+    AwayWhileHidden away_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameCombatManager();

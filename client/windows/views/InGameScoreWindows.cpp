@@ -3,6 +3,7 @@
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
+#include "client/ui/HelpPageIds.h"
 #include "client/windows/views/ScoreDeltaWindow.h"
 #include "core/SettingsStore.h"
 
@@ -24,6 +25,7 @@ InGameScoreDelta::InGameScoreDelta() = default;
 InGameScoreDelta::~InGameScoreDelta() = default;
 
 void InGameScoreDelta::Create(InGameHost& host) {
+    away_ = AwayWhileHidden{};
     window_ = std::make_unique<ScoreDeltaWindow>(core::TheSettings());
     window_->Place(kMinimumSplit, kRightPart, kHeight);
     window_->SetVisible(false);
@@ -48,6 +50,14 @@ void InGameScoreDelta::Drop() {
 
 bool InGameScoreDelta::HoldsPointer() const {
     return window_ && window_->IsVisible() && window_->IsPointerInside();
+}
+
+void InGameScoreDelta::OnViewChanged(ViewType, ViewWindows windows) {
+    away_.OnViewChanged(window_.get(), windows);
+}
+
+std::optional<std::int32_t> InGameScoreDelta::ContextHelpPage() const {
+    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
 }
 
 void InGameScoreDelta::Step() {

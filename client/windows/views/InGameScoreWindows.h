@@ -5,6 +5,7 @@
 #include <span>
 
 #include "client/ingame/InGameWindow.h"
+#include "client/ingame/RootWindows.h"
 #include "client/windows/views/AdvancedStatusBar.h"
 
 namespace client {
@@ -23,6 +24,8 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    void OnViewChanged(ViewType view, ViewWindows windows) override;
+    std::optional<std::int32_t> ContextHelpPage() const override;
     // Refreshes the rows while it is shown.
     void Step() override;
 
@@ -36,6 +39,7 @@ public:
 
 private:
     std::unique_ptr<ScoreDeltaWindow> window_;
+    AwayWhileHidden away_;
 };
 
 // The status page's frame while the run state runs; hidden outside the status page.

@@ -183,6 +183,36 @@ TEST_F(WorldViewsDisplayTest, TheDetailViewShowsLabelsGravityWellsAndTheScanner)
     });
 }
 
+// While the hunting mode holds the world (its status-map flag cleared) the
+// square is drawn without the scanner: the hunting display has its own map.
+TEST_F(WorldViewsDisplayTest, TheHuntingModesSquareHasNoScanner) {
+    theatre_->CreateScanner();
+    display_->SetCameraPosition(platform::D3DXVECTOR3(0.0f, -200.0f, -80.0f));
+    display_->FaceCameraTowards(platform::D3DXVECTOR3(0.0f, 0.0f, 0.0f), false);
+    display_->Tick();
+    display_->UpdateViewFrustum();
+    const auto drawn = [&] {
+        std::int32_t island = -1;
+        client::AgentId object{0, client::AgentId::kNone};
+        return Frame([&] {
+            ASSERT_TRUE(theatre_->DrawDetailView(squaretest::kSquare, kWidth / 2, kHeight / 2, island, object,
+                                                 nullptr, nullptr, 1023, nullptr, true,
+                                                 client::ClientTheatre::kDetailNoPointerHighlight |
+                                                     client::ClientTheatre::kDetailPickWithoutCursor |
+                                                     client::ClientTheatre::kDetailNoLabels));
+        });
+    };
+    const auto scannerFace = [](const Picture& picture) {
+        return DrawnPixels(picture, kWidth - 206, 17, kWidth - 25, 196);
+    };
+    theatre_->SetStatusMapFlag(false);
+    const Picture hunting = drawn();
+    DisplayTestHarness::SaveTestPng(hunting, "world_hunting_square");
+    theatre_->SetStatusMapFlag(true);
+    const Picture detail = drawn();
+    EXPECT_GT(scannerFace(detail) - scannerFace(hunting), 5000) << "the scanner's face is left out";
+}
+
 TEST_F(WorldViewsDisplayTest, TheOverviewMapAndItsEvents) {
     std::int32_t event = -1;
     const Picture picture =
@@ -208,6 +238,28 @@ TEST_F(WorldViewsDisplayTest, ARangeMapWithARoute) {
     });
     DisplayTestHarness::SaveTestPng(picture, "world_range_map");
     EXPECT_GT(DrawnPixels(picture, 100, 50, 400, 350), 20000);
+}
+
+// Zoomed in on a long range, the range circle is far larger than the squares
+// shown: it is drawn on the map and not over what lies round it.
+TEST_F(WorldViewsDisplayTest, AZoomedRangeMapKeepsItsRangeCircleOnTheMap) {
+    client::RangeMapOptions options;
+    options.flags = client::RangeMapOptions::kGivenRange;
+    options.range = 60000.0f;
+    options.zoom = 0.0f;
+    client::RangeMapResult result;
+    const Picture picture = Frame([&] {
+        ASSERT_TRUE(theatre_->DrawRangeMap(-1, -1, 200, 100, client::AgentId{1, 10}, 210, 210, result,
+                                           options, nullptr));
+    });
+    DisplayTestHarness::SaveTestPng(picture, "world_range_map_zoomed");
+    ASSERT_EQ(result.zoomable, 1);
+    EXPECT_GT(DrawnPixels(picture, 200, 100, 410, 310), 20000);
+    // Round the map: nothing.
+    EXPECT_EQ(DrawnPixels(picture, 0, 0, kWidth, 95), 0);
+    EXPECT_EQ(DrawnPixels(picture, 0, 0, 195, kHeight), 0);
+    EXPECT_EQ(DrawnPixels(picture, 415, 0, kWidth, kHeight), 0);
+    EXPECT_EQ(DrawnPixels(picture, 0, 315, kWidth, kHeight), 0);
 }
 
 }  // namespace

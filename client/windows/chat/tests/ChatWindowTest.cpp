@@ -238,6 +238,27 @@ TEST_F(ChatWindowTest, TheHintsFollowWhatIsTyped) {
     EXPECT_FALSE(window->Hint().IsVisible());
 }
 
+// The hint sits after the typed text while it fits beside it in the field;
+// after a long line it gives way rather than run past the window.
+TEST_F(ChatWindowTest, TheTargetHintStaysInsideTheMessageField) {
+    window->FocusInput();
+    window->TargetField().SetText("12");
+    const std::int32_t fieldRight =
+        window->GetOffsetX() + window->MessageField().GetOffsetX() + window->MessageField().GetWidth();
+    for (const std::size_t length : {5u, 40u, 80u, 120u, 250u}) {
+        SCOPED_TRACE(length);
+        window->MessageField().SetText(std::string(length, 'w'));
+        Draw();
+        const client::ToolTip& hint = window->Hint();
+        if (hint.IsVisible()) {
+            EXPECT_LE(hint.GetOffsetX() + hint.GetWidth(), fieldRight);
+        }
+        if (length == 5u) {
+            EXPECT_TRUE(hint.IsVisible());
+        }
+    }
+}
+
 TEST_F(ChatWindowTest, TheCommandHintBlinks) {
     window->FocusInput();
     window->MessageField().SetText("/");

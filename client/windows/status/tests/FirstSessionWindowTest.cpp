@@ -394,6 +394,27 @@ TEST_F(FirstSessionWindowTest, EachUnitStaysEightSecondsAndATenthPerPixelItScrol
     EXPECT_EQ(w.Unit(), 51);
 }
 
+// A class's card as the help gives it: its name and kind, its figures, then its
+// page. It shows from its name on, and fits or nearly fits without scrolling.
+TEST_F(FirstSessionWindowTest, AClassCardShowsItsNameAndFiguresBeforeItScrolls) {
+    AddIsland(3, 1, 2, 100.0f, 100.0f);
+    host.longHelpClass = 50;
+    host.longHelp =
+        "Lantern Tug (Vehicle)\n\nArmour: small\nManeuverability: very nimble\nMaximum speed: 288 km/h\n"
+        "Maximum range: 640.0 km (fuel is wood)\nMaximum range in: 2h:13m.20s\n\n<h2>Lantern Tug</h>\nA "
+        "harbour tug with signal lanterns fore and aft. It tows barges in and out of your harbours and "
+        "lights "
+        "their way at night.";
+    FirstSessionWindow& w = Open(3);
+    w.SetStage(4);
+    ASSERT_EQ(w.Unit(), 50);
+    const WideText& text = w.Description();
+    ASSERT_GE(text.GetLineCount(), 11);
+    EXPECT_EQ(w.DescriptionView().GetContent().GetOffsetY(), 0);
+    // At most two lines wait below the view for the scroll.
+    EXPECT_LE(w.ScrollRange(), 2 * text.GetLineHeight());
+}
+
 TEST_F(FirstSessionWindowTest, LaysItsPanelsOutFromItsSize) {
     FirstSessionWindow& w = Open(-1);
     EXPECT_EQ(w.GetOffsetX(), 1024 / 2 - 768 / 2);
@@ -416,14 +437,14 @@ TEST_F(FirstSessionWindowTest, LaysItsPanelsOutFromItsSize) {
     EXPECT_EQ(w.CloseUp().GetOffsetY(), d + 4);
     EXPECT_EQ(w.CloseUp().GetHeight(), 438 / 2 - 4);
     // The model and the description share the column's last third, the model
-    // above: neither covers the other nor the close-up.
+    // behind the text; neither covers the close-up.
     const Widget& model = w.UnitModel();
     const Widget& description = w.DescriptionView();
-    EXPECT_EQ(model.GetHeight(), d);
+    EXPECT_EQ(model.GetHeight(), 2 * d - 6);
     EXPECT_EQ(description.GetWidth(), 248);
-    EXPECT_EQ(description.GetHeight(), d - 6);
+    EXPECT_EQ(description.GetHeight(), 2 * d - 6);
     EXPECT_GE(model.GetAbsoluteY(), w.CloseUp().GetAbsoluteY() + w.CloseUp().GetHeight());
-    EXPECT_EQ(model.GetAbsoluteY() + model.GetHeight(), description.GetAbsoluteY());
+    EXPECT_EQ(model.GetAbsoluteY() + model.GetHeight() + 4, column.GetAbsoluteY() + 438);
     EXPECT_EQ(description.GetAbsoluteY() + description.GetHeight() + 4, column.GetAbsoluteY() + 438);
     EXPECT_EQ(w.BottomText().GetWidth(), 768 - 128 - 4 - 12);
     EXPECT_EQ(w.BottomText().GetHeight(), 46);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "client/ingame/ScreenSize.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
@@ -66,7 +67,7 @@ TEST_F(MascotWindowTest, ComesUpShownAtItsDefaultPlaceAndSavesWhereItIs) {
     EXPECT_EQ(window.GetWidth(), MascotWindow::kWidth);
     EXPECT_EQ(window.GetHeight(), MascotWindow::kHeight);
     EXPECT_EQ(window.GetOffsetX(), kScreenWidth - 200 - 128);
-    EXPECT_EQ(window.GetOffsetY(), kScreenHeight - 256);
+    EXPECT_EQ(window.GetOffsetY(), kScreenHeight - 256 - ChatStripHeight(kScreenHeight));
     EXPECT_EQ(window.EyeFrame(), 0);
     EXPECT_FALSE(window.Bubble()->IsVisible());
     EXPECT_FALSE(window.HoverFrame()->IsVisible());
@@ -82,6 +83,32 @@ TEST_F(MascotWindowTest, ComesUpShownAtItsDefaultPlaceAndSavesWhereItIs) {
     PlaceAt(5000, 5000);
     EXPECT_EQ(Made().GetOffsetX(), kScreenWidth - 200);
     EXPECT_EQ(entry.Window()->GetOffsetY(), kScreenHeight - 256);
+}
+
+// On every screen it first stands on the chat strip, and what it says hangs
+// above the strip too: neither covers the chat's lines, scroll bar or message field.
+TEST_F(MascotWindowTest, ItsDefaultPlaceAndItsBubbleKeepClearOfTheChatStrip) {
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+    } screens[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        manager->SetSize(screen.width, screen.height);
+        entry.Destroy();
+        entry.Create(host);
+        MascotWindow* window = entry.Window();
+        ASSERT_NE(window, nullptr);
+        const std::int32_t strip = screen.height - ChatStripHeight(screen.height);
+        EXPECT_EQ(window->GetOffsetX(), screen.width - 200 - 128);
+        EXPECT_EQ(window->GetOffsetY() + window->GetHeight(), strip);
+        window->Say(u"A ship of yours was sighted near the harbour of Stillwater.");
+        const MascotBubble& bubble = *window->Bubble();
+        EXPECT_TRUE(bubble.IsVisible());
+        EXPECT_LE(bubble.GetOffsetY() + bubble.GetHeight(), strip);
+        EXPECT_LE(bubble.GetOffsetX() + bubble.GetWidth(), screen.width);
+    }
+    manager->SetSize(kScreenWidth, kScreenHeight);
 }
 
 TEST_F(MascotWindowTest, IsNotBuiltWhenSwitchedOffOrAPictureIsMissing) {

@@ -119,6 +119,9 @@ TEST_F(StatusDisplayTest, ScoresWindowShowsFiguresAndNeighboursOnlyWhenValid) {
     EXPECT_EQ(Text(scores.GetValue(2)), "-");  // no id prefix without a player above
     EXPECT_EQ(Text(scores.GetValue(3)), "42: Mirelle");
     EXPECT_EQ(scores.GetValue(3)->GetHeight(), 12);
+    // In first place nobody is above, whatever number the block carries.
+    display->UpdateScores(true, {1234, 2000, 0, 5, 42}, "-", "Mirelle");
+    EXPECT_EQ(Text(scores.GetValue(2)), "-");
 
     // A long name is cut with "..." at 110 pixels; a '%' in it is shown as it is.
     const std::string longName(40, 'W');
