@@ -257,16 +257,15 @@ SettingsStore::Scope::Scope(const SettingsStore* store) : store_(store) {
     std::lock_guard lock(held.mutex);
     if (held.depth == 0) {
         held.owner = std::this_thread::get_id();
-        held.depth = 1;
-        role_ = Role::Outermost;
-    } else if (held.OwnedHere()) {
-        ++held.depth;
-        role_ = Role::Nested;
+    } else if (!held.OwnedHere()) {
+        return;
     }
+    ++held.depth;
+    open_ = true;
 }
 
 SettingsStore::Scope::~Scope() {
-    if (role_ == Role::Inert) {
+    if (!open_) {
         return;
     }
     Held& held = *store_->held_;
@@ -274,20 +273,10 @@ SettingsStore::Scope::~Scope() {
     if (--held.depth > 0) {
         return;
     }
-    // A failure is logged and its values kept for the store's next write.
     (void)store_->Flush(held, std::exchange(held.pending, {}));
     held.owner = {};
     held.read = false;
     held.values.clear();
-}
-
-bool SettingsStore::Scope::Commit() {
-    if (role_ == Role::Inert) {
-        return true;
-    }
-    Held& held = *store_->held_;
-    std::lock_guard lock(held.mutex);
-    return store_->Flush(held, std::exchange(held.pending, {}));
 }
 
 SettingsBatch::~SettingsBatch() {

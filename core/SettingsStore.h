@@ -40,6 +40,7 @@ public:
     SettingsStore& operator=(const SettingsStore& other);
     // Tries once more to write what a failed write left.
     ~SettingsStore();
+
     // The name that forms the key, e.g. "X (CLIENT)".
     void SetProductName(std::string_view productName);
     const std::string& ProductName() const { return productName_; }
@@ -94,20 +95,15 @@ private:
 class SettingsStore::Scope {
 public:
     explicit Scope(const SettingsStore* store);
-    // Commits, unless the scope is nested in another.
+    // The outermost scope writes what is held; a failure is logged under
+    // kSettingsNotWrittenLogCode and its values kept for the store's next write.
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
-    // Writes what is held now; false when it could not be written (logged
-    // under kSettingsNotWrittenLogCode, and kept for the store's next write).
-    [[nodiscard]] bool Commit();
-
 private:
-    enum class Role { Outermost, Nested, Inert };
-
     const SettingsStore* store_;
-    Role role_ = Role::Inert;
+    bool open_ = false;  // false: no store, or another thread's scope is open
 };
 
 // Values saved together. Each write of the store is a locked, synced rewrite
