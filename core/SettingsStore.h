@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,12 +13,19 @@
 
 namespace core {
 
+// Settings a write could not store (context: the registry's error code). The
+// store keeps them: its reads still see them, and its next write carries them.
+inline constexpr std::uint32_t kSettingsNotWrittenLogCode = 0x12002;
+
 // The client's access to its product's settings key, HKEY_CURRENT_USER
 // "Software\Hollowmere\<product name>", shared with the launcher and the
-// installer. Every call opens the key afresh, so nothing is cached, and every
-// read has a defined result when the key or the value is missing.
+// installer. Outside a Scope every call opens the key afresh, so nothing is
+// cached, and every read has a defined result when the key or the value is
+// missing.
 class SettingsStore {
 public:
+    class Scope;
+
     static constexpr std::string_view kPlaceholderProductName = "BAD_MIRELCLIENT_PRODUCT";
     // ReadString's buffer: texts of up to 254 characters and their terminator.
     static constexpr std::uint32_t kReadStringSize = 255;
@@ -26,6 +34,12 @@ public:
     SettingsStore();
     // On a registry of one's choosing (a headless one in tests).
     explicit SettingsStore(platform::Registry registry);
+    // A copy shares the registry and the product name, not an open scope or
+    // values a failed write left.
+    SettingsStore(const SettingsStore& other);
+    SettingsStore& operator=(const SettingsStore& other);
+    // Tries once more to write what a failed write left.
+    ~SettingsStore();
 
     // The name that forms the key, e.g. "X (CLIENT)".
     void SetProductName(std::string_view productName);
@@ -56,8 +70,40 @@ public:
                           std::int32_t defaultValue) const;
 
 private:
+    struct Held;
+
+    bool Query(std::string_view name, platform::RegValue& value) const;
+    bool Write(std::span<const platform::RegNamedValue> values) const;
+    // Writes what a failed write left, then the values; a failure is logged
+    // and leaves them all for the next write. The caller holds held.mutex.
+    bool Flush(Held& held, std::vector<platform::RegNamedValue> values) const;
+
     platform::Registry registry_;
     std::string productName_{kPlaceholderProductName};
+    std::unique_ptr<Held> held_;
+};
+
+// Settings read and written together, as when the session makes and saves its
+// windows. While a scope is open, the store's reads on the thread that opened
+// it come from one read of the key's file, and the store's writes there are
+// held in memory, where later reads see them. The end of the outermost scope
+// writes them all with one locked rewrite that re-reads the file under the
+// lock and changes only the values written, so what another program changed
+// meanwhile in other values is kept. A scope on no store, or opened on
+// another thread while one is open, does nothing: that thread reads and
+// writes the key as before.
+class SettingsStore::Scope {
+public:
+    explicit Scope(const SettingsStore* store);
+    // The outermost scope writes what is held; a failure is logged under
+    // kSettingsNotWrittenLogCode and its values kept for the store's next write.
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    const SettingsStore* store_;
+    bool open_ = false;  // false: no store, or another thread's scope is open
 };
 
 // Values saved together. Each write of the store is a locked, synced rewrite

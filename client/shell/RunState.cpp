@@ -27,6 +27,7 @@
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
+#include "core/SettingsStore.h"
 #include "platform/base/Clock.h"
 
 namespace client {
@@ -99,12 +100,16 @@ bool RunState::Enter(GameSession& session) {
     }
     theatre->CreateScanner();
     theatre->SetBoxSelection(&views.BoxSelection());
-    session.CreateInGameUI();
-    session.ShowInGameUI(!sessionSwitch);
-    session.LoadPlayerSettings();
-    // The welcome at an empire's first session, unless the server holds it back.
-    if (negotiated != nullptr && negotiated->firstSession && negotiated->suppression == 0) {
-        views.OpenFirstSessionWindow();
+    {
+        // The windows and the player's options read the settings key once.
+        const core::SettingsStore::Scope settings(core::TheSettings());
+        session.CreateInGameUI();
+        session.ShowInGameUI(!sessionSwitch);
+        session.LoadPlayerSettings();
+        // The welcome at an empire's first session, unless the server holds it back.
+        if (negotiated != nullptr && negotiated->firstSession && negotiated->suppression == 0) {
+            views.OpenFirstSessionWindow();
+        }
     }
     // The detail view's first help page waits only in the empire's first
     // session (whose welcome window is not built yet).
@@ -289,6 +294,8 @@ bool RunState::Idle(GameSession& session) {
     }
     if (WholeSecondsPassed(now, run.autosaveStamp, kAutosaveSeconds)) {
         SaveLocalDatabases("Autosave");
+        // What the windows keep goes into the settings with one rewrite.
+        const core::SettingsStore::Scope settings(core::TheSettings());
         if (CombatManagerSeam* combat = session.WindowSeams().combat.get()) {
             combat->SaveSettings();
         }
@@ -314,6 +321,9 @@ bool RunState::UIEvent(GameSession& session, std::int32_t command, std::int32_t 
 
 bool RunState::Leave(GameSession& session) {
     session_ = &session;
+    // Everything leaving saves goes into the settings with one rewrite, when
+    // this scope ends.
+    const core::SettingsStore::Scope settings(core::TheSettings());
     if (HuntingSeam* hunting = session.Services().hunting.get()) {
         hunting->End();
     }

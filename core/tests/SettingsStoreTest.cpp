@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/RenameCounter.h"
 #include "tests/support/TempDir.h"
 
@@ -199,6 +202,124 @@ TEST_F(SettingsStoreTest, ABatchRewritesTheKeyFileOnce) {
     EXPECT_TRUE(store_.WriteLong("One", 1));
     EXPECT_TRUE(store_.WriteString("Two", "2"));
     EXPECT_EQ(renames.Take(kKeyFile), 2);
+}
+
+// A scope reads the key once and writes it once, at its end; a value another
+// program changes meanwhile is kept unless the scope wrote the same value.
+TEST_F(SettingsStoreTest, AScopeReadsTheKeyOnceAndWritesItOnceKeepingOtherProgramsChanges) {
+    constexpr const char* kKeyFile = "@values.reg";
+    const platform::RegKey key = Key();
+    ASSERT_EQ(key.SetDword("Seen", 1), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDword("Both", 1), ERROR_SUCCESS);
+    testsupport::RenameCounter renames(key.Folder());
+    ASSERT_TRUE(renames.ok());
+    {
+        const SettingsStore::Scope scope(&store_);
+        EXPECT_EQ(store_.ReadLong("Seen", 0, 9, 0), 1);
+        // The launcher's settings pages, while the scope is open.
+        const platform::RegKey launcher = Key();
+        ASSERT_EQ(launcher.SetDword("Seen", 2), ERROR_SUCCESS);
+        ASSERT_EQ(launcher.SetString("Launcher", "kept"), ERROR_SUCCESS);
+        ASSERT_EQ(launcher.SetDword("Both", 2), ERROR_SUCCESS);
+        EXPECT_EQ(renames.Take(kKeyFile), 3);
+        EXPECT_EQ(store_.ReadLong("Seen", 0, 9, 0), 1) << "read once, when the scope first read";
+
+        EXPECT_TRUE(store_.WriteLong("Both", 3));
+        EXPECT_TRUE(store_.WriteString("Text", "held"));
+        // Refused by itself, as outside a scope; the others are still written.
+        EXPECT_FALSE(store_.WriteString("Huge", std::string(kMaxValueDataSize + 1, 'x')));
+        {
+            const SettingsStore::Scope nested(&store_);
+            SettingsBatch batch(store_);
+            batch.WriteLong("Batched", 4);
+            EXPECT_TRUE(batch.Commit());
+        }
+        EXPECT_EQ(store_.ReadLong("Both", 0, 9, 0), 3);
+        EXPECT_EQ(store_.ReadLong("Batched", 0, 9, 0), 4);
+        char buffer[SettingsStore::kReadStringSize];
+        ASSERT_TRUE(store_.ReadString("text", buffer));
+        EXPECT_STREQ(buffer, "held");
+        EXPECT_EQ(renames.Take(kKeyFile), 0) << "held until the scope ends";
+    }
+    EXPECT_EQ(renames.Take(kKeyFile), 1);
+    const auto stored = [&key](const char* name) {
+        platform::RegValue value;
+        return key.QueryValue(name, value) == ERROR_SUCCESS ? value : platform::RegValue{};
+    };
+    EXPECT_EQ(stored("Seen").number, 2u);
+    EXPECT_EQ(stored("Launcher").text, "kept");
+    EXPECT_EQ(stored("Both").number, 3u);
+    EXPECT_EQ(stored("Batched").number, 4u);
+    EXPECT_EQ(stored("Text").text, "held");
+    EXPECT_EQ(stored("Huge").type, 0u);
+    // After the scope every call reads the file again.
+    ASSERT_EQ(key.SetDword("Seen", 5), ERROR_SUCCESS);
+    EXPECT_EQ(store_.ReadLong("Seen", 0, 9, 0), 5);
+}
+
+// Only the thread that opened the scope, on that store, is held: a worker's
+// write, and a copy of the store, go to the file at once.
+TEST_F(SettingsStoreTest, AScopeHoldsOnlyItsOwnThreadAndStore) {
+    constexpr const char* kKeyFile = "@values.reg";
+    const platform::RegKey key = Key();
+    testsupport::RenameCounter renames(key.Folder());
+    ASSERT_TRUE(renames.ok());
+    const SettingsStore::Scope scope(&store_);
+    EXPECT_TRUE(store_.WriteLong("Main", 1));
+    bool written = false;
+    std::int32_t read = 0;
+    std::thread worker([&] {
+        const SettingsStore::Scope inert(&store_);
+        written = store_.WriteLong("Worker", 2);
+        read = store_.ReadLong("Main", 0, 9, 0);
+    });
+    worker.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(read, 0) << "the main thread's held value is not the worker's to see";
+    EXPECT_EQ(renames.Take(kKeyFile), 1);
+    const SettingsStore copy = store_;
+    EXPECT_TRUE(copy.WriteLong("Copy", 3));
+    EXPECT_EQ(renames.Take(kKeyFile), 1);
+    EXPECT_EQ(store_.ReadLong("Main", 0, 9, 0), 1);
+}
+
+// A scope whose write fails logs it and keeps the values: the store's reads
+// still give them, and the next write, or the store's end, writes them.
+TEST(SettingsStoreHeadlessTest, AFailedScopeIsLoggedAndItsValuesWrittenLater) {
+    enum class Later { NextWrite, StoresEnd };
+    for (const Later later : {Later::NextWrite, Later::StoresEnd}) {
+        SCOPED_TRACE(later == Later::NextWrite ? "next write" : "store's end");
+        testsupport::TempDir dir;
+        testsupport::LogCapture log;
+        const platform::Registry registry = platform::Registry::InFolder(dir.path());
+        const std::filesystem::path hive = registry.RootFolder(HKEY_CURRENT_USER);
+        std::optional<SettingsStore> store(std::in_place, registry);
+        store->SetProductName(kProduct);
+        ASSERT_TRUE(store->WriteLong("Old", 1));
+        {
+            const SettingsStore::Scope scope(&*store);
+            EXPECT_TRUE(store->WriteLong("Held", 7));
+            // The hive's folder goes away and a plain file takes its place.
+            std::filesystem::rename(hive, dir / "moved");
+            testsupport::WriteFile(hive, "in the way");
+        }
+        const std::vector<std::uint32_t> codes = log.TakeCodes();
+        EXPECT_EQ(codes, std::vector<std::uint32_t>{kSettingsNotWrittenLogCode});
+        EXPECT_EQ(store->ReadLong("Held", 0, 9, 0), 7);
+        std::filesystem::remove(hive);
+        std::filesystem::rename(dir / "moved", hive);
+        SettingsStore fresh(registry);
+        fresh.SetProductName(kProduct);
+        EXPECT_EQ(fresh.ReadLong("Held", 0, 9, 0), 0) << "not on disk yet";
+        if (later == Later::NextWrite) {
+            EXPECT_TRUE(store->WriteLong("Next", 2));
+        } else {
+            store.reset();
+        }
+        EXPECT_EQ(fresh.ReadLong("Held", 0, 9, 0), 7);
+        EXPECT_EQ(fresh.ReadLong("Old", 0, 9, 0), 1);
+        EXPECT_TRUE(log.TakeCodes().empty());
+    }
 }
 
 TEST(SettingsStoreHeadlessTest, AFailedWriteReturnsFalseAndReadsFallBack) {

@@ -391,6 +391,8 @@ void CombatManager::LoadSelectionGroups() {
     if (selection == nullptr || settings_ == nullptr) {
         return;
     }
+    // Every group from one read of the settings key.
+    const core::SettingsStore::Scope scope(settings_);
     char text[kStoredTextBuffer];
     for (std::int32_t g = 0; g < kGroups; ++g) {
         PieSelectionList* group = selection->Group(g);
