@@ -535,7 +535,7 @@ void PieConstructionManager::SetExpanded(bool expanded) {
 }
 
 bool PieConstructionManager::IsPointerOver() const {
-    return IsPointerInside() || (dialog_ && dialog_->IsVisible() && dialog_->IsPointerInside());
+    return IsPointerInside() || client::HoldsPointer(dialog_.get());
 }
 
 std::int32_t PieConstructionManager::SpeedFactor() const {

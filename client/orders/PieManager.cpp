@@ -464,9 +464,7 @@ bool PieManager::IsMouseOverMenu() const {
 }
 
 bool PieManager::IsPointerOverPanels() const {
-    const auto over = [](const SimpleTextEditDialogs* dialog) {
-        return Shown(dialog) && dialog->IsPointerInside();
-    };
+    const auto over = [](const SimpleTextEditDialogs* dialog) { return client::HoldsPointer(dialog); };
     return (constructionPanel_->IsShown() && constructionPanel_->IsPointerOver()) ||
            (transferPanel_->IsShown() && transferPanel_->IsPointerOver()) || over(renameDialog_.get()) ||
            over(gateNumberDialog_.get()) || over(gateCodeDialog_.get());

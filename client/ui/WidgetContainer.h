@@ -33,6 +33,10 @@ public:
     Widget* GetHoveredChild() const { return hoveredChild_; }
     bool HasChild(const Widget* child) const;
     bool IsPointerInside() const { return pointerInside_; }
+    // Shown with the pointer inside: the pointer is the interface's, not the
+    // world's. A container that holds it in other ways too (an open list, a
+    // drag) adds them.
+    virtual bool HoldsPointer() const { return IsVisible() && pointerInside_; }
 
     void Layout(std::int32_t parentX, std::int32_t parentY, std::int32_t parentWidth,
                 std::int32_t parentHeight) override;
@@ -75,5 +79,10 @@ private:
     // The rectangle (x, y, width, height) the children were last laid out in.
     std::array<std::int32_t, 4> laidOutIn_{};
 };
+
+// For an owner whose window may not exist.
+inline bool HoldsPointer(const WidgetContainer* window) {
+    return window != nullptr && window->HoldsPointer();
+}
 
 }  // namespace client

@@ -43,7 +43,7 @@ void InGameMarkerEditor::Drop() {
 }
 
 bool InGameMarkerEditor::HoldsPointer() const {
-    return editor_ && editor_->IsVisible() && editor_->HoldsPointer();
+    return client::HoldsPointer(editor_.get());
 }
 
 bool InGameMarkerEditor::Open(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY) {

@@ -178,7 +178,7 @@ void MarkerEditorWindow::ReleaseFocus() {
 }
 
 bool MarkerEditorWindow::HoldsPointer() const {
-    return IsPointerInside() || chooser_->IsOpen();
+    return InfoWindow::HoldsPointer() || (IsVisible() && chooser_->IsOpen());
 }
 
 void MarkerEditorWindow::Delete() {

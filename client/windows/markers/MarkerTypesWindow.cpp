@@ -95,8 +95,9 @@ void MarkerTypesWindow::BringToFront() {
 }
 
 bool MarkerTypesWindow::HoldsPointer() const {
-    return IsPointerInside() ||
-           std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.chooser->IsOpen(); });
+    return InfoWindow::HoldsPointer() ||
+           (IsVisible() &&
+            std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.chooser->IsOpen(); }));
 }
 
 void MarkerTypesWindow::Apply() {

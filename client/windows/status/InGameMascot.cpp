@@ -35,7 +35,7 @@ void InGameMascot::Drop() {
 }
 
 bool InGameMascot::HoldsPointer() const {
-    return window_ && window_->IsVisible() && (window_->IsPointerInside() || window_->IsDragging());
+    return client::HoldsPointer(window_.get());
 }
 
 bool InGameMascot::Say(std::u16string_view text) {

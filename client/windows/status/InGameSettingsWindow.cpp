@@ -34,7 +34,7 @@ void InGameSettingsWindow::Drop() {
 }
 
 bool InGameSettingsWindow::HoldsPointer() const {
-    return window_ && window_->IsPointerInside();
+    return client::HoldsPointer(window_.get());
 }
 
 void InGameSettingsWindow::Step() {

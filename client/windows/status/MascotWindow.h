@@ -45,6 +45,10 @@ public:
     void SavePosition() const;
 
     bool IsDragging() const { return drag_.IsDragging(); }
+    // A drag holds the pointer even where it runs ahead of the character.
+    bool HoldsPointer() const override {
+        return WidgetContainer::HoldsPointer() || (IsVisible() && IsDragging());
+    }
     // The eye frame shown (0 open to 3 shut).
     std::int32_t EyeFrame() const;
     // Seconds of the blink stopwatch at which the next blink starts.

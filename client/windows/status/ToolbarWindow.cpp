@@ -193,8 +193,8 @@ bool ToolbarWindow::IsBubbleHelpOn() const {
     return bubbleBox_ && bubbleBox_->IsChecked() == 0;
 }
 
-bool ToolbarWindow::HasPointer() const {
-    return IsPointerInside() || (dialog_ && dialog_->IsPointerInside());
+bool ToolbarWindow::HoldsPointer() const {
+    return IsVisible() && (IsPointerInside() || (dialog_ && dialog_->IsPointerInside()));
 }
 
 void ToolbarWindow::SetSize(std::int32_t width, std::int32_t height) {
