@@ -78,8 +78,4 @@ private:
     std::vector<std::unique_ptr<ARChatLine>> lines_;
 };
 
-// The destination player of a text's leading decimal number; -1 when there is
-// none or it does not fit 32 bits.
-std::int32_t ChatDestination(std::string_view text);
-
 }  // namespace client

@@ -200,7 +200,7 @@ TEST_F(HudFixture, EnterInTheFields) {
 
 TEST_F(HudFixture, DestinationsOutsideThePlayersAreRefused) {
     ARChatPanel& chat = Chat();
-    const std::string destinations[] = {"0", "50", "4294967297", "99999999999999999999"};
+    const std::string destinations[] = {"0", "50", "2147483648", "4294967297", "99999999999999999999"};
     for (const std::string& destination : destinations) {
         chat.GetDestinationField().SetText(destination);
         chat.GetMessageField().SetText("hi");
@@ -209,8 +209,6 @@ TEST_F(HudFixture, DestinationsOutsideThePlayersAreRefused) {
         EXPECT_EQ(chat.GetMessageField().GetAnsiText(), "hi") << "the text stays";
     }
     EXPECT_TRUE(host_.chats.empty());
-    EXPECT_EQ(ChatDestination("49"), 49);
-    EXPECT_EQ(ChatDestination("2147483648"), -1);
 }
 
 TEST_F(HudFixture, CommandsAndARefusedSend) {

@@ -1,7 +1,6 @@
 #include "client/windows/chat/ChatWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "client/ui/Button.h"
@@ -20,6 +19,7 @@
 #include "client/windows/chat/ChatPlayerPanel.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LanguageDatabase.h"
+#include "core/LeadingInt32.h"
 #include "core/TextEdit.h"
 
 namespace client {
@@ -495,12 +495,7 @@ void ChatWindow::OnButtonClicked(Button* button) {
 }
 
 std::int32_t ChatWindow::TargetNumber() const {
-    const std::string& text = targetField_->GetAnsiText();
-    std::int32_t value = -1;
-    if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
-        return -1;
-    }
-    return value;
+    return core::LeadingInt32(targetField_->GetAnsiText()).value_or(-1);
 }
 
 void ChatWindow::UpdateHint() {

@@ -1,7 +1,6 @@
 #include "client/windows/chat/ConferenceWindow.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "client/ui/AnsiText.h"
 #include "client/ui/BaseHelpWindow.h"
@@ -21,6 +20,7 @@
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "core/LanguageDatabase.h"
+#include "core/LeadingInt32.h"
 #include "core/TextConvert.h"
 
 namespace client {
@@ -378,14 +378,7 @@ void ConferenceWindow::OnButtonClicked(Button* button) {
     if (!playerNumber_ || (button != inviteButton_.get() && button != removeButton_.get())) {
         return;
     }
-    const std::string& text = playerNumber_->GetAnsiText();
-    if (text.empty()) {
-        return;
-    }
-    std::int32_t number = -1;
-    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc()) {
-        number = -1;
-    }
+    const std::int32_t number = core::LeadingInt32(playerNumber_->GetAnsiText()).value_or(-1);
     if (number < 0) {
         return;
     }

@@ -1,7 +1,6 @@
 #include "client/windows/status/PlayerFinderWindow.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "client/ingame/FindPlayerMsg.h"
 #include "client/ingame/InGameHost.h"
@@ -19,6 +18,7 @@
 #include "client/windows/status/FinderWindowParts.h"
 #include "client/windows/status/ObjectFinderSearch.h"
 #include "client/world/ClientTheatre.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingNames.h"
 
 namespace client {
@@ -79,13 +79,6 @@ bool OnList(const ClientTheatre& theatre, std::size_t list, std::int32_t player)
         default:
             return theatre.IsWatched(player);
     }
-}
-
-// The leading decimal number of a text; `fallback` without one.
-std::int32_t LeadingNumber(std::string_view text, std::int32_t fallback) {
-    std::int32_t value = fallback;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end != text.data() ? value : fallback;
 }
 
 std::unique_ptr<Button> TextButton(std::uint32_t normal, std::uint32_t pressed, ButtonListener* listener) {
@@ -346,7 +339,7 @@ void PlayerFinderWindow::ReleaseFieldFocus() {
 
 void PlayerFinderWindow::SearchByNumber() {
     searchKind_ = kSearchByNumber;
-    const std::int32_t player = LeadingNumber(numberField_->GetAnsiText(), -1);
+    const std::int32_t player = core::LeadingInt32(numberField_->GetAnsiText()).value_or(-1);
     // No player has a number below 1: nothing to ask the server.
     if (player < 1) {
         ShowPlayer(-1, "Player " + std::to_string(player) + " does not exist");
@@ -385,7 +378,7 @@ void PlayerFinderWindow::OnEnter(TextField* field) {
 
 void PlayerFinderWindow::OnButtonClicked(Button* button) {
     if (button == resultButton_.get()) {
-        const std::int32_t player = LeadingNumber(resultButton_->GetCaptionText(), 0);
+        const std::int32_t player = core::LeadingInt32(resultButton_->GetCaptionText()).value_or(0);
         if (player >= 1) {
             host_.ActivateChat(player, false);
         }
