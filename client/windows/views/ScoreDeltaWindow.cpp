@@ -164,8 +164,7 @@ ScoreDeltaWindow::ScoreDeltaWindow(const core::SettingsStore* settings)
     : InfoWindow(UiTextW(kTitleText)),
       settings_(settings),
       clear_(MakeClearButton("Clr ", kClearTip)),
-      selector_(std::make_unique<ScoreDeltaSelector>()),
-      random_(static_cast<std::uint32_t>(Now())) {
+      selector_(std::make_unique<ScoreDeltaSelector>()) {
     labelColumn_ = GetMinimumWidth();
     for (std::int32_t row = 0; row < kRows; ++row) {
         const std::int32_t y = 51 + 15 * row;
@@ -268,7 +267,7 @@ void ScoreDeltaWindow::Take(std::int32_t kind) {
     snapshot.Take(PlayerFigures::Read(last_), Now());
     if (settings_ != nullptr) {
         // A snapshot that cannot be stored still holds for this session.
-        (void)SaveSnapshot(*settings_, kind, owner_, snapshot, random_);
+        (void)SaveSnapshot(*settings_, kind, owner_, snapshot);
     }
 }
 

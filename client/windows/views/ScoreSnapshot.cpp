@@ -9,6 +9,7 @@
 #include "core/LeadingInt32.h"
 #include "core/SettingsStore.h"
 #include "core/TextScrambler.h"
+#include "platform/base/RandomGenerator.h"
 
 namespace client {
 namespace {
@@ -99,9 +100,9 @@ SnapshotRead ParseSnapshotText(std::string_view text, ScoreSnapshot& snapshot) {
 }
 
 bool SaveSnapshot(const core::SettingsStore& store, std::int32_t kind, const SnapshotOwner& owner,
-                  const ScoreSnapshot& snapshot, Rand15& random) {
-    const std::int32_t first = random.Next();
-    const std::string text = FormatSnapshotText(snapshot, first, random.Next());
+                  const ScoreSnapshot& snapshot) {
+    const std::int32_t first = platform::Rand();
+    const std::string text = FormatSnapshotText(snapshot, first, platform::Rand());
     std::array<char, kLettersSize> letters{};
     if (!core::XorToLetters(text.c_str(), letters.data(), kSnapshotKey, letters.size()) ||
         !store.WriteString(SnapshotValueName(kind, owner), letters.data())) {
