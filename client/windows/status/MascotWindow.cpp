@@ -8,6 +8,7 @@
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/status/MascotBubble.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -27,7 +28,11 @@ constexpr std::int32_t kEyeY = 59;
 constexpr std::int32_t kMouthX = 130;
 constexpr std::int32_t kMouthY = 103;
 // The default place keeps clear of the screen's right corner.
-constexpr std::int32_t kDefaultRightMargin = 128;
+// At the bottom, a little left of the right edge, until the player moves it.
+constexpr WindowPlacement kPlacement{.x = core::setting::kQuorvaneGirlXPos,
+                                     .y = core::setting::kQuorvaneGirlYPos,
+                                     .defaultX = DefaultPlace::FarEdge(128),
+                                     .defaultY = DefaultPlace::FarEdge()};
 
 constexpr double kBlinkFrameSeconds = 0.05;
 constexpr double kBlinkWaitSeconds = 0.4;
@@ -157,22 +162,11 @@ void MascotWindow::AnchorBubble() {
 }
 
 void MascotWindow::LoadPosition() {
-    const std::int32_t maxX = std::max(0, ScreenWidth() - GetWidth());
-    const std::int32_t maxY = std::max(0, ScreenHeight() - GetHeight());
-    std::int32_t x = maxX - kDefaultRightMargin;
-    std::int32_t y = maxY;
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        x = settings->ReadLong(core::setting::kQuorvaneGirlXPos, 0, maxX, x);
-        y = settings->ReadLong(core::setting::kQuorvaneGirlYPos, 0, maxY, y);
-    }
-    SetOffset(std::clamp(x, 0, maxX), std::clamp(y, 0, maxY));
+    LoadPlacement(*this, kPlacement, ScreenWidth(), ScreenHeight());
 }
 
 void MascotWindow::SavePosition() const {
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong(core::setting::kQuorvaneGirlXPos, GetOffsetX());
-        settings->WriteLong(core::setting::kQuorvaneGirlYPos, GetOffsetY());
-    }
+    SavePlacement(*this, kPlacement);
 }
 
 std::int32_t MascotWindow::EyeFrame() const {

@@ -15,6 +15,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/status/FinderWindowParts.h"
 #include "client/windows/status/ObjectFinderSearch.h"
 #include "client/world/ClientTheatre.h"
@@ -56,17 +57,17 @@ constexpr ListRow kLists[kListCount] = {
 };
 constexpr std::int32_t kRemoveOperation = 1;
 
-constexpr FinderPlace kPlace{core::setting::kPlayerFinderWindowWidth,
-                             core::setting::kPlayerFinderWindowHeight,
-                             core::setting::kPlayerFinderWindowXPos,
-                             core::setting::kPlayerFinderWindowYPos,
-                             core::setting::kPlayerFinderWindowVisible,
-                             200,
-                             250,
-                             240,
-                             260,
-                             150,
-                             150};
+constexpr WindowPlacement kPlacement{.x = core::setting::kPlayerFinderWindowXPos,
+                                     .y = core::setting::kPlayerFinderWindowYPos,
+                                     .width = core::setting::kPlayerFinderWindowWidth,
+                                     .height = core::setting::kPlayerFinderWindowHeight,
+                                     .visible = core::setting::kPlayerFinderWindowVisible,
+                                     .defaultX = DefaultPlace::At(150),
+                                     .defaultY = DefaultPlace::At(150),
+                                     .defaultWidth = 250,
+                                     .defaultHeight = 260,
+                                     .minWidth = 200,
+                                     .minHeight = 240};
 
 bool OnList(const ClientTheatre& theatre, std::size_t list, std::int32_t player) {
     switch (list) {
@@ -202,14 +203,11 @@ PlayerFinderWindow::~PlayerFinderWindow() {
 }
 
 void PlayerFinderWindow::LoadPosition() {
-    const FinderPlacement placement = LoadFinderPlacement(kPlace);
-    SetSize(placement.width, placement.height);
-    SetOffset(placement.x, placement.y);
-    SetVisible(placement.visible);
+    SetVisible(LoadFinderPlacement(*this, kPlacement));
 }
 
 void PlayerFinderWindow::SavePosition() const {
-    SaveFinderPlacement(kPlace, *this);
+    SavePlacement(*this, kPlacement);
 }
 
 void PlayerFinderWindow::ResetPosition() {

@@ -511,24 +511,9 @@ void IslandDetailsWindow::OnButtonClicked(Button* button) {
 }
 
 void IslandDetailsWindow::LoadPosition(const core::SettingsStore* store) {
-    std::int32_t x = kDefaultX;
-    std::int32_t y = kDefaultY;
-    const ComponentManager* desktop = GetComponentManager();
-    if (store != nullptr && desktop != nullptr) {
-        x = store->ReadLong(core::setting::kIslandDetailsWindowXPos, 0,
-                            std::max(0, desktop->GetWidth() - kWidth), kDefaultX);
-        y = store->ReadLong(core::setting::kIslandDetailsWindowYPos, 0,
-                            std::max(0, desktop->GetHeight() - kHeight), kDefaultY);
-    }
-    SetOffset(x, y);
-}
-
-void IslandDetailsWindow::SavePosition(const core::SettingsStore* store) const {
-    if (store != nullptr) {
-        core::SettingsBatch batch(*store);
-        batch.WriteLong(core::setting::kIslandDetailsWindowXPos, GetOffsetX());
-        batch.WriteLong(core::setting::kIslandDetailsWindowYPos, GetOffsetY());
-        (void)batch.Commit();
+    // Without a desktop it stays at the place it was made at.
+    if (const ComponentManager* desktop = GetComponentManager()) {
+        LoadPlacement(*this, kPlacement, desktop->GetWidth(), desktop->GetHeight(), store);
     }
 }
 

@@ -89,8 +89,7 @@ void IslandPopupController::SaveAndClose() {
             batch.WriteLong(core::setting::kOvlIslandRememberPos, popup_->IsPositionRemembered() ? 1 : 0);
         }
         if (details_ != nullptr) {
-            batch.WriteLong(core::setting::kIslandDetailsWindowXPos, details_->GetOffsetX());
-            batch.WriteLong(core::setting::kIslandDetailsWindowYPos, details_->GetOffsetY());
+            SavePlacement(*details_, IslandDetailsWindow::kPlacement, batch);
         }
         (void)batch.Commit();
     }
