@@ -28,7 +28,7 @@ void Focus(Widget* widget) {
 }  // namespace
 
 ARChatPanel::ARChatPanel(HuntingHost& host) : host_(host) {
-    frame_ = std::make_unique<ARFramedPanel>();
+    frame_ = MakeHuntingPanel();
     frame_->SetVerticalAnchor(kAnchorFar);
     AddChild(frame_.get());
     destinationField_ = OvlUIFactory::MakeChatTextField();

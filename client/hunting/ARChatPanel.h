@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/hunting/ARFramedPanel.h"
+#include "client/hunting/HuntingSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollView.h"
@@ -70,7 +70,7 @@ private:
 
     HuntingHost& host_;
     bool ready_ = false;
-    std::unique_ptr<ARFramedPanel> frame_;
+    std::unique_ptr<FramedContainer> frame_;
     std::unique_ptr<TextField> destinationField_;
     std::unique_ptr<TextField> messageField_;
     std::unique_ptr<ScrollView> view_;

@@ -72,7 +72,7 @@ std::unique_ptr<Button> MakeAROptionButton(std::string_view caption, std::string
 }
 
 AROptionsWindow::AROptionsWindow(std::int32_t screenWidth, std::int32_t screenHeight) {
-    frame_ = std::make_unique<ARFramedPanel>();
+    frame_ = MakeHuntingPanel();
     frame_->SetVerticalAnchor(kAnchorFar);
     AddChild(frame_.get());
     {

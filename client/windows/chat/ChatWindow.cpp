@@ -5,6 +5,7 @@
 
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/FramedContainer.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/OvlUIFactory.h"
@@ -108,21 +109,6 @@ std::u16string Widen(std::string_view text) {
 
 }  // namespace
 
-ChatWindowFrame::ChatWindowFrame() : frame_(std::make_unique<NinePieceFrame>()) {
-    const SkinTexture skin(kChatWindow2Texture);
-    SetPieces(*frame_, skin.Handle(), kWindowFrame, 0xFFFFFFFFu);
-    AddChild(frame_.get());
-}
-
-ChatWindowFrame::~ChatWindowFrame() {
-    RemoveChild(frame_.get());
-}
-
-void ChatWindowFrame::SetSize(std::int32_t width, std::int32_t height) {
-    WidgetContainer::SetSize(width, height);
-    frame_->SetSize(width, height);
-}
-
 std::u16string ChatTabCaption(std::int32_t channel, ChatHost* host) {
     for (const ChannelRow& row : kChannelRows) {
         if (row.channel == channel) {
@@ -192,7 +178,8 @@ ChatWindow::ChatWindow(ChatHost* host, std::int32_t ownPlayerId) : host_(host) {
     const SkinTexture ui(kTitleUiTexture);
     const SkinTexture chat2(kChatWindow2Texture);
 
-    frame_ = std::make_unique<ChatWindowFrame>();
+    // The background and tab strip right of the player panel.
+    frame_ = std::make_unique<FramedContainer>(Look(chat2.Handle(), kWindowFrame, 0xFFFFFFFFu));
     AddChild(frame_.get());
 
     allTab_ = std::make_unique<ChatTab>();

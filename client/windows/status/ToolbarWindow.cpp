@@ -12,7 +12,6 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/AgentClassSequenceWindow.h"
-#include "client/windows/status/FramedPanel.h"
 #include "client/windows/status/OnlineStatusSelector.h"
 
 namespace client {
