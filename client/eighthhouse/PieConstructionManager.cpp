@@ -44,7 +44,6 @@ constexpr std::uint32_t kPale = kEhPale;
 constexpr std::uint32_t kHoverFrame = 0xFF0050FFu;
 constexpr std::uint32_t kEmptyPlace = 0xFF008C00u;
 constexpr float kBackgroundOpacity = 0.8f;
-constexpr double kFadeStart = 5.0;
 
 constexpr std::int32_t kMeshProperty = 11;
 constexpr std::int32_t kTimeProperty = 23;
@@ -586,7 +585,7 @@ bool PieConstructionManager::ShowForBuilder(AgentId builder, std::int32_t kind, 
     }
     RefreshOptions();
     RefreshQueue();
-    idle_.Restart();
+    fade_.Restart();
     SetOpacity(1.0f);
     SetVisible(true);
     if (ComponentManager* manager = GetComponentManager()) {
@@ -784,7 +783,7 @@ bool PieConstructionManager::SendOrder(std::uint32_t command, float value1, floa
 }
 
 void PieConstructionManager::OnButtonClicked(Button* button) {
-    idle_.Restart();
+    fade_.Restart();
     if (button == nullptr) {
         return;
     }
@@ -838,7 +837,7 @@ void PieConstructionManager::OnButtonClicked(Button* button) {
 }
 
 void PieConstructionManager::OnUnchecked(CheckBox* box) {
-    idle_.Restart();
+    fade_.Restart();
     if (box == widthToggle_.get()) {
         SetExpanded(true);
         return;
@@ -855,7 +854,7 @@ void PieConstructionManager::OnUnchecked(CheckBox* box) {
 }
 
 void PieConstructionManager::OnChecked(CheckBox* box) {
-    idle_.Restart();
+    fade_.Restart();
     if (box == widthToggle_.get()) {
         SetExpanded(false);
         return;
@@ -898,17 +897,12 @@ void PieConstructionManager::Draw(ClipRect clip) {
     if (!IsVisible()) {
         return;
     }
-    if (IsPointerOver()) {
-        idle_.Restart();
-    }
     WidgetContainer::Draw(clip);
-    const double idle = idle_.Seconds();
-    if (idle - kFadeStart > 1.0) {
+}
+
+void PieConstructionManager::Step() {
+    if (IsVisible() && !fade_.Step(*this, IsPointerOver())) {
         Show(false);
-    } else if (idle > kFadeStart) {
-        SetOpacity(static_cast<float>(1.0 - (idle - kFadeStart)));
-    } else {
-        SetOpacity(1.0f);
     }
 }
 

@@ -463,6 +463,11 @@ bool PieManager::IsMouseOverMenu() const {
     }
 }
 
+void PieManager::StepPanels() {
+    constructionPanel_->Step();
+    transferPanel_->Step();
+}
+
 bool PieManager::IsPointerOverPanels() const {
     const auto over = [](const SimpleTextEditDialogs* dialog) { return client::HoldsPointer(dialog); };
     return (constructionPanel_->IsShown() && constructionPanel_->IsPointerOver()) ||

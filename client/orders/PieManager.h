@@ -166,6 +166,8 @@ public:
     bool HandleEscape(std::int32_t key);
     bool IsMouseOverMenu() const;
     bool IsPointerOverPanels() const;
+    // Once a frame: the side panels fade out when left alone.
+    void StepPanels();
 
     // Draws the menu for the frame and finds what lies under the pointer.
     // island and agent: the world's picking of the frame (a range map may set

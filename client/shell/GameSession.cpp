@@ -229,6 +229,10 @@ bool GameSession::FrameStep() {
     if (ready && frameBegan) {
         Row(currentState_).Tick(*this);
     }
+    // The pie menu's side panels stay in the root whatever the state.
+    if (services_->pieMenu) {
+        services_->pieMenu->StepPanels();
+    }
     if (display != nullptr) {
         display->Flush2D();
         display->FlushThreeDee(false, 0);

@@ -38,6 +38,12 @@ bool InGameMascot::HoldsPointer() const {
     return client::HoldsPointer(window_.get());
 }
 
+void InGameMascot::Step() {
+    if (window_) {
+        window_->Step();
+    }
+}
+
 bool InGameMascot::Say(std::u16string_view text) {
     if (!window_) {
         return false;

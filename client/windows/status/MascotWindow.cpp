@@ -41,9 +41,6 @@ constexpr double kBlinkWaitSpread = 3.7;
 constexpr std::int32_t kBlinkFrames[] = {1, 2, 3, 2, 1, 0};
 constexpr std::int32_t kBlinkSteps = static_cast<std::int32_t>(std::size(kBlinkFrames));
 
-constexpr double kShownSeconds = 4.0;
-constexpr double kFadeSeconds = 1.0;
-
 std::int32_t ScreenWidth() {
     const ComponentManager* manager = GetComponentManager();
     return manager != nullptr ? manager->GetWidth() : 0;
@@ -114,7 +111,7 @@ void MascotWindow::Build() {
     }
     built_ = true;
     blinkStopwatch_.Restart();
-    showStopwatch_.Restart();
+    fade_.Restart();
     ScheduleBlink();
     bubble_->SetShown(false);
     SetVisible(false);
@@ -131,7 +128,7 @@ void MascotWindow::SetShown(bool shown) {
         return;
     }
     if (shown) {
-        showStopwatch_.Restart();
+        fade_.Restart();
     } else {
         ScheduleBlink();
         bubble_->SetShown(false);
@@ -238,21 +235,13 @@ void MascotWindow::Draw(ClipRect clip) {
         return;
     }
     StepBlink();
-    if (IsPointerInside() || (bubble_ && bubble_->IsSaying())) {
-        showStopwatch_.Restart();
-    }
-    const double shown = showStopwatch_.Seconds();
-    if (shown > kShownSeconds) {
-        const double fade = shown - kShownSeconds;
-        if (fade > kFadeSeconds) {
-            SetShown(false);
-            return;
-        }
-        SetOpacity(static_cast<float>(1.0 - fade));
-    } else {
-        SetOpacity(1.0f);
-    }
     WidgetContainer::Draw(clip);
+}
+
+void MascotWindow::Step() {
+    if (IsVisible() && !fade_.Step(*this, IsPointerInside() || (bubble_ && bubble_->IsSaying()))) {
+        SetShown(false);
+    }
 }
 
 void MascotWindow::SetHover(bool inside) {
