@@ -70,9 +70,6 @@ EighthHousePlayerSelector::EighthHousePlayerSelector(ClientTheatre* theatre, Own
 
 EighthHousePlayerSelector::~EighthHousePlayerSelector() {
     DropFocus();
-    for (const std::unique_ptr<Button>& row : rows_) {
-        list_->GetContent().RemoveChild(row.get());
-    }
 }
 
 void EighthHousePlayerSelector::SetSize(std::int32_t width, std::int32_t height) {

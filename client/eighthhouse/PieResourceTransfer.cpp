@@ -248,9 +248,6 @@ PieResourceTransfer::~PieResourceTransfer() {
         manager->ReleaseCapture(this);
     }
     RemoveFromRoot(this);
-    for (Widget* child : std::vector<Widget*>(GetChildren())) {
-        RemoveChild(child);
-    }
 }
 
 void PieResourceTransfer::SetSize(std::int32_t width, std::int32_t height) {

@@ -64,15 +64,7 @@ ARChatPanel::ARChatPanel(HuntingHost& host) : host_(host) {
 }
 
 ARChatPanel::~ARChatPanel() {
-    for (const auto& line : lines_) {
-        view_->GetContent().RemoveChild(line.get());
-    }
     lines_.clear();
-    RemoveChild(view_.get());
-    RemoveChild(scrollBar_.get());
-    RemoveChild(destinationField_.get());
-    RemoveChild(messageField_.get());
-    RemoveChild(frame_.get());
 }
 
 void ARChatPanel::SetSize(std::int32_t width, std::int32_t height) {

@@ -107,10 +107,7 @@ ARCompassPanel::ARCompassPanel(const std::int32_t& units, DisplaySystem* display
     ready_ = true;
 }
 
-ARCompassPanel::~ARCompassPanel() {
-    RemoveChild(windText_.get());
-    RemoveChild(picture_.get());
-}
+ARCompassPanel::~ARCompassPanel() = default;
 
 void ARCompassPanel::SetWind(float speed, float direction) {
     windDirection_ = direction;
@@ -156,9 +153,7 @@ ARStatusImage::ARStatusImage() {
     ready_ = true;
 }
 
-ARStatusImage::~ARStatusImage() {
-    RemoveChild(picture_.get());
-}
+ARStatusImage::~ARStatusImage() = default;
 
 void ARStatusImage::SetMarker(float a, float b) {
     // NaN goes to the near edge as well.
@@ -199,11 +194,7 @@ ARGunPanel::ARGunPanel() : pictureFrame_(MakeHuntingPanel()), statusFrame_(MakeH
     ready_ = true;
 }
 
-ARGunPanel::~ARGunPanel() {
-    pictureFrame_->RemoveChild(picture_.get());
-    RemoveChild(statusFrame_.get());
-    RemoveChild(pictureFrame_.get());
-}
+ARGunPanel::~ARGunPanel() = default;
 
 void ARGunPanel::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
@@ -234,9 +225,7 @@ ARTimePanel::ARTimePanel() : frame_(MakeHuntingPanel()) {
     ready_ = true;
 }
 
-ARTimePanel::~ARTimePanel() {
-    RemoveChild(frame_.get());
-}
+ARTimePanel::~ARTimePanel() = default;
 
 void ARTimePanel::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
@@ -263,9 +252,7 @@ ARHeartRatePanel::ARHeartRatePanel() : frame_(MakeHuntingPanel()) {
     ready_ = true;
 }
 
-ARHeartRatePanel::~ARHeartRatePanel() {
-    RemoveChild(frame_.get());
-}
+ARHeartRatePanel::~ARHeartRatePanel() = default;
 
 void ARHeartRatePanel::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);

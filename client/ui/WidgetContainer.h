@@ -11,7 +11,9 @@ namespace client {
 // A widget that holds other widgets: lays them out inside its rectangle, draws
 // them in list order clipped to it, passes mouse events to the child under the
 // pointer and tells children when the pointer enters and leaves them. The
-// children are not owned: whoever creates a child removes and deletes it.
+// children are not owned: whoever creates a child deletes it, and needs not
+// remove it first, as a deleted child leaves its container's list and a
+// deleted container lets go of its children (in either order).
 // It remembers whether the pointer is inside it, between its own enter and
 // leave; an override of those calls the container's to keep that true.
 class WidgetContainer : public Widget {

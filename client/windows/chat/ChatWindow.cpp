@@ -285,20 +285,6 @@ ChatWindow::ChatWindow(ChatHost* host, std::int32_t ownPlayerId) : host_(host) {
 
 ChatWindow::~ChatWindow() {
     BindKeys(false);
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->RemoveChild(hint_.get());
-    }
-    for (const auto& tab : conversationTabs_) {
-        frame_->RemoveChild(tab.get());
-    }
-    for (const auto& tab : categoryTabs_) {
-        frame_->RemoveChild(tab.get());
-    }
-    frame_->RemoveChild(allTab_.get());
-    frame_->RemoveChild(closeButton_.get());
-    for (Widget* child : std::vector<Widget*>(GetChildren())) {
-        RemoveChild(child);
-    }
 }
 
 void ChatWindow::BindKeys(bool on) {

@@ -61,14 +61,7 @@ NotepadWindow::NotepadWindow(std::string_view caption) {
     AddListener(this);
 }
 
-NotepadWindow::~NotepadWindow() {
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(caption_.get());
-    }
-    textView_->GetContent().RemoveChild(text_.get());
-    RemoveChild(textView_.get());
-    RemoveChild(scrollBar_.get());
-}
+NotepadWindow::~NotepadWindow() = default;
 
 void NotepadWindow::SetSize(std::int32_t width, std::int32_t height) {
     height = std::min(height, kMaxHeight);

@@ -164,11 +164,7 @@ ClientSettingsWindow::ClientSettingsWindow(ClientSettingsActions* actions)
     SyncOptions();
 }
 
-ClientSettingsWindow::~ClientSettingsWindow() {
-    for (Widget* part : parts_) {
-        RemoveChild(part);
-    }
-}
+ClientSettingsWindow::~ClientSettingsWindow() = default;
 
 bool ClientSettingsWindow::ReadOption(std::size_t option) const {
     if (!kOptions[option].option) {

@@ -127,9 +127,6 @@ FirstSessionWindow::FirstSessionWindow(ClientTheatre* world, FirstSessionHost& h
 }
 
 FirstSessionWindow::~FirstSessionWindow() {
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->RemoveChild(this);
-    }
     if (mapLoaded_) {
         TheUiRenderer().Release(mapTexture_);
     }

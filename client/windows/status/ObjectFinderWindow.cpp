@@ -103,12 +103,7 @@ ObjectFinderResult::ObjectFinderResult(ObjectFinderWindow& owner, const FinderHi
     SetCaption(hit.caption);
 }
 
-ObjectFinderResult::~ObjectFinderResult() {
-    RemoveChild(caption_.get());
-    if (icon_) {
-        RemoveChild(icon_.get());
-    }
-}
+ObjectFinderResult::~ObjectFinderResult() = default;
 
 std::int32_t ObjectFinderResult::IconWidth() const {
     return icon_ ? icon_->GetWidth() : 0;
@@ -213,12 +208,6 @@ ObjectFinderWindow::ObjectFinderWindow(InGameHost& host)
 
 ObjectFinderWindow::~ObjectFinderWindow() {
     ClearResults();
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(title_.get());
-    }
-    for (Widget* child : parts_) {
-        RemoveChild(child);
-    }
 }
 
 const std::string& ObjectFinderWindow::StatusText() const {

@@ -190,17 +190,7 @@ PlayerFinderWindow::PlayerFinderWindow(InGameHost& host)
     UpdateInfoLines();
 }
 
-PlayerFinderWindow::~PlayerFinderWindow() {
-    for (const auto& entry : entries_) {
-        listView_->GetContent().RemoveChild(entry.get());
-    }
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(title_.get());
-    }
-    for (Widget* child : parts_) {
-        RemoveChild(child);
-    }
-}
+PlayerFinderWindow::~PlayerFinderWindow() = default;
 
 void PlayerFinderWindow::LoadPosition() {
     SetVisible(LoadFinderPlacement(*this, kPlacement));

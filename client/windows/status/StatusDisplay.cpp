@@ -266,13 +266,6 @@ void StatusDisplay::BuildFigureWindows() {
 
 StatusDisplay::~StatusDisplay() {
     BindHotKeys(false);
-    if (ComponentManager* manager = GetComponentManager()) {
-        for (Widget* window :
-             {static_cast<Widget*>(scoresWindow_.get()), static_cast<Widget*>(empireWindow_.get()),
-              static_cast<Widget*>(sessionWindow_.get())}) {
-            manager->RemoveChild(window);
-        }
-    }
     // The figure windows tell this overlay when the pointer leaves them: they go first.
     sessionWindow_.reset();
     empireWindow_.reset();

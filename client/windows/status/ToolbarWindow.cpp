@@ -119,17 +119,9 @@ ToolbarWindow::~ToolbarWindow() {
         hooks_.writeBubbleHelp(IsBubbleHelpOn() ? 1 : 0);
     }
     ComponentManager* manager = GetComponentManager();
-    RemoveChild(help_.get());
     if (manager != nullptr) {
         manager->UnregisterHotKey('d', disconnect_.get());
-        manager->RemoveChild(dialog_.get());
     }
-    RemoveChild(disconnect_.get());
-    RemoveChild(selector_.get());
-    RemoveChild(frame_.get());
-    RemoveChild(bubbleBox_.get());
-    RemoveChild(bubbleLabel_.get());
-    RemoveChild(bubblePicture_.get());
 }
 
 void ToolbarWindow::SelectedIndex(std::int32_t index) {

@@ -49,11 +49,7 @@ AdvancedStatusBar::AdvancedStatusBar(std::int32_t screenWidth, std::int32_t avai
     SetVisible(false);
 }
 
-AdvancedStatusBar::~AdvancedStatusBar() {
-    for (auto& panel : panels_) {
-        RemoveChild(panel.get());
-    }
-}
+AdvancedStatusBar::~AdvancedStatusBar() = default;
 
 void AdvancedStatusBar::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);

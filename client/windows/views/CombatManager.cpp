@@ -216,36 +216,7 @@ std::unique_ptr<Button> CombatManager::MakeTextButton(std::int32_t caption, std:
     return button;
 }
 
-CombatManager::~CombatManager() {
-    for (BookmarkRow& row : marks_) {
-        for (auto& button : row.buttons) {
-            RemoveChild(button.get());
-        }
-        RemoveChild(row.name.get());
-        RemoveChild(row.label.get());
-    }
-    for (GroupRow& row : groups_) {
-        for (auto& button : row.buttons) {
-            RemoveChild(button.get());
-        }
-        RemoveChild(row.name.get());
-        RemoveChild(row.count.get());
-        RemoveChild(row.label.get());
-    }
-    for (DeltaRow& row : deltas_) {
-        RemoveChild(row.clear.get());
-        RemoveChild(row.value.get());
-        RemoveChild(row.label.get());
-    }
-    for (auto& cell : cells_) {
-        RemoveChild(cell.get());
-    }
-    RemoveChild(middleBox_.get());
-    RemoveChild(statusTitle_.get());
-    for (auto& header : headers_) {
-        RemoveChild(header.get());
-    }
-}
+CombatManager::~CombatManager() = default;
 
 void CombatManager::Relayout() {
     std::int32_t y = kStatusTop;

@@ -119,9 +119,6 @@ IslandDetailsWindow::~IslandDetailsWindow() {
             desktop->SetFocus(nullptr);
         }
     }
-    for (Widget* part : parts_) {
-        RemoveChild(part);
-    }
 }
 
 void IslandDetailsWindow::Adopt(Widget* part) {

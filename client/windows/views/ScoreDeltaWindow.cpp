@@ -108,17 +108,7 @@ ScoreDeltaSelector::ScoreDeltaSelector()
     SetPage(0);
 }
 
-ScoreDeltaSelector::~ScoreDeltaSelector() {
-    for (auto& button : pageButtons_) {
-        list_->RemoveChild(button.get());
-    }
-    list_->RemoveChild(listFrame_.get());
-    if (WidgetContainer* desktop = list_->GetParent()) {
-        desktop->RemoveChild(list_.get());
-    }
-    RemoveChild(name_.get());
-    RemoveChild(dropDown_.get());
-}
+ScoreDeltaSelector::~ScoreDeltaSelector() = default;
 
 void ScoreDeltaSelector::SetPage(std::int32_t page) {
     page_ = std::clamp(page, 0, kPages - 1);
@@ -199,14 +189,7 @@ ScoreDeltaWindow::ScoreDeltaWindow(const core::SettingsStore* settings)
     AddListener(this);
 }
 
-ScoreDeltaWindow::~ScoreDeltaWindow() {
-    RemoveChild(clear_.get());
-    RemoveChild(selector_.get());
-    for (std::int32_t row = 0; row < kRows; ++row) {
-        RemoveChild(values_[static_cast<std::size_t>(row)].get());
-        RemoveChild(labels_[static_cast<std::size_t>(row)].get());
-    }
-}
+ScoreDeltaWindow::~ScoreDeltaWindow() = default;
 
 void ScoreDeltaWindow::Place(std::int32_t minimumSplit, std::int32_t rightPart, std::int32_t height) {
     const std::int32_t split = std::max(minimumSplit, labelColumn_);
