@@ -1,8 +1,8 @@
 #include "launcher/BuildVersion.h"
 
 #include <array>
-#include <limits>
 
+#include "core/LeadingInt32.h"
 #include "platform/base/LineReader.h"
 
 namespace launcher {
@@ -34,22 +34,7 @@ bool NumberAfterEquals(std::string_view line, std::int32_t& out) {
     if (equals == std::string_view::npos) {
         return false;
     }
-    std::size_t i = equals + 1;
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
-        negative = line[i] == '-';
-        ++i;
-    }
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t value = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-        value = std::min(kLimit, value * 10 + (line[i] - '0'));
-    }
-    value = negative ? -value : std::min(value, kLimit - 1);
-    out = static_cast<std::int32_t>(value);
+    out = core::LeadingInt32(line.substr(equals + 1)).value_or(0);
     return true;
 }
 

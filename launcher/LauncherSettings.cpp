@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <utility>
 
+#include "core/LeadingInt32.h"
 #include "core/SettingsStore.h"
 #include "platform/secret/SecretStore.h"
 
@@ -17,26 +17,6 @@ using namespace platform::reg;
 // "-1", "0", "42": a minus sign for negatives, no leading zeros.
 std::string DecimalText(std::int32_t value) {
     return std::to_string(value);
-}
-
-// The leading decimal number as the C library reads a long, kept in 32 bits.
-std::int32_t LeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min(kLimit, value * 10 + (text[i] - '0'));
-    }
-    value = negative ? -value : std::min(value, kLimit - 1);
-    return static_cast<std::int32_t>(value);
 }
 
 }  // namespace
@@ -162,7 +142,7 @@ bool LauncherSettings::GetNumberText(std::string_view name, std::int32_t& out) c
     if (!GetString(name, text)) {
         return false;
     }
-    out = LeadingNumber(text);
+    out = core::LeadingInt32(text).value_or(0);
     return true;
 }
 

@@ -99,12 +99,7 @@ BuyResourcesPage::BuyResourcesPage(EighthHouseWindow& owner, std::int32_t pageHe
     SetSize(kPageWidth, pageHeight);
 }
 
-BuyResourcesPage::~BuyResourcesPage() {
-    if (ComponentManager* manager = GetComponentManager();
-        manager != nullptr && manager->HasChild(summaryWindow_.get())) {
-        manager->RemoveChild(summaryWindow_.get());
-    }
-}
+BuyResourcesPage::~BuyResourcesPage() = default;
 
 void BuyResourcesPage::SetSize(std::int32_t, std::int32_t height) {
     // The page always takes the whole page area; before the window has its

@@ -187,11 +187,7 @@ CataloguePage::CataloguePage(EighthHouseWindow& owner, std::int32_t pageHeight, 
     SetSize(kPageWidth, pageHeight);
 }
 
-CataloguePage::~CataloguePage() {
-    for (const CatalogueEntry& entry : entries_) {
-        scrollView_->GetContent().RemoveChild(entry.line.get());
-    }
-}
+CataloguePage::~CataloguePage() = default;
 
 void CataloguePage::SetMeshHost(MeshViewHost* host) {
     meshView_->SetHost(host);

@@ -170,14 +170,7 @@ ChatRoomPage::ChatRoomPage(EighthHouseWindow& owner, std::int32_t pageHeight, st
     SetSize(kPageWidth, pageHeight);
 }
 
-ChatRoomPage::~ChatRoomPage() {
-    for (const auto& row : rows_) {
-        roomListView_->GetContent().RemoveChild(row.get());
-    }
-    for (const auto& line : lines_) {
-        displayView_->GetContent().RemoveChild(line.get());
-    }
-}
+ChatRoomPage::~ChatRoomPage() = default;
 
 void ChatRoomPage::BuildRoomList() {
     for (std::int32_t room = 0; room < kChatRoomCount; ++room) {

@@ -1,6 +1,5 @@
 #include "client/eighthhouse/EighthHousePlayerSelector.h"
 
-#include <cctype>
 #include <string>
 
 #include "client/eighthhouse/EighthHouseButton.h"
@@ -15,6 +14,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/world/ClientTheatre.h"
+#include "core/LeadingInt32.h"
 
 namespace client {
 namespace {
@@ -26,20 +26,6 @@ constexpr std::int32_t kOwnPlayerText = 1213;
 constexpr std::int32_t kRowHeight = 14;
 constexpr std::int32_t kNoteHeight = 12;  // one line, as the labels are fitted
 constexpr std::int32_t kNameChars = 48;   // 47 and the terminator
-
-// The leading digits of a text as a number; -1 without any (or past four digits' worth).
-std::int32_t LeadingNumber(std::string_view text) {
-    std::int32_t value = 0;
-    std::size_t digits = 0;
-    for (const char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c)) == 0 || digits == 9) {
-            break;
-        }
-        value = value * 10 + (c - '0');
-        ++digits;
-    }
-    return digits == 0 ? -1 : value;
-}
 
 }  // namespace
 
@@ -81,9 +67,6 @@ EighthHousePlayerSelector::EighthHousePlayerSelector(ClientTheatre* theatre, Own
 
 EighthHousePlayerSelector::~EighthHousePlayerSelector() {
     DropFocus();
-    for (const std::unique_ptr<Button>& row : rows_) {
-        list_->GetContent().RemoveChild(row.get());
-    }
 }
 
 void EighthHousePlayerSelector::SetSize(std::int32_t width, std::int32_t height) {
@@ -167,13 +150,13 @@ void EighthHousePlayerSelector::ShowNote(std::string_view text, std::uint32_t co
 
 void EighthHousePlayerSelector::OnButtonClicked(Button* button) {
     const std::string caption = button->GetCaptionText();
-    selectedPlayer_ = LeadingNumber(caption);
+    selectedPlayer_ = core::LeadingInt32(caption).value_or(-1);
     ShowNote(caption, kEhGreen);
     numberField_->SetText(selectedPlayer_ >= 0 ? std::to_string(selectedPlayer_) : std::string());
 }
 
 void EighthHousePlayerSelector::OnEnter(TextField* field) {
-    const std::int32_t player = LeadingNumber(field->GetAnsiText());
+    const std::int32_t player = core::LeadingInt32(field->GetAnsiText()).value_or(-1);
     char name[kNameChars] = {};
     if (player == ownPlayer_ && !allowOwn_) {
         ShowNote(UiText(kOwnPlayerText), 0xFFFF0000u);

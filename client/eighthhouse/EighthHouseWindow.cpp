@@ -401,6 +401,12 @@ void EighthHouseWindow::OnMarketTransaction(const MarketReportMsg& report) {
     }
 }
 
+void EighthHouseWindow::StepSummary() {
+    if (const BuyResourcesPage* market = Find<BuyResourcesPage>(kPageBuyResources)) {
+        market->GetSummaryWindow().Step();
+    }
+}
+
 bool EighthHouseWindow::SummaryHoldsPointer(std::int32_t x, std::int32_t y) const {
     const BuyResourcesPage* market = Find<BuyResourcesPage>(kPageBuyResources);
     if (market == nullptr || !market->GetSummaryWindow().IsVisible()) {

@@ -68,6 +68,8 @@ public:
     void OnMarketTransaction(const MarketReportMsg& report);
     // The market's summary window is shown under the pointer at (x, y), on screen.
     bool SummaryHoldsPointer(std::int32_t x, std::int32_t y) const;
+    // Once a tick, open or closed: the summary fades out when left alone.
+    void StepSummary();
     // False when the reply is not for the gate: it is the pie menu's then.
     bool OnOrderReply(bool accepted, std::string_view reason, AgentId agent);
 

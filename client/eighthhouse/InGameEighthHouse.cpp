@@ -48,6 +48,12 @@ bool InGameEighthHouse::HoldsPointer() const {
     return x >= 0 && y >= 0 && x < window_->GetWidth() && y < window_->GetHeight();
 }
 
+void InGameEighthHouse::Step() {
+    if (window_) {
+        window_->StepSummary();
+    }
+}
+
 std::optional<std::int32_t> InGameEighthHouse::ContextHelpPage() const {
     if (!window_ || host_ == nullptr || host_->CurrentView() != kViewEighthHouse) {
         return std::nullopt;

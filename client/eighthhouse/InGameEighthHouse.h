@@ -28,6 +28,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    void Step() override;
     std::optional<std::int32_t> ContextHelpPage() const override;
 
     // View 6 entered from another view; a second grant of view 6 selects a chat room; view 6 left.

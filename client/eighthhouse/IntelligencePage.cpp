@@ -166,11 +166,7 @@ IntelligencePage::IntelligencePage(EighthHouseWindow& owner, std::int32_t pageHe
     }
 }
 
-IntelligencePage::~IntelligencePage() {
-    for (const auto& item : items_) {
-        itemView_->GetContent().RemoveChild(item.get());
-    }
-}
+IntelligencePage::~IntelligencePage() = default;
 
 void IntelligencePage::AddItem(std::string_view name, float price, std::string_view /*description*/,
                                std::int32_t code) {

@@ -251,11 +251,7 @@ NewspaperPage::NewspaperPage(EighthHouseWindow& owner, std::int32_t pageHeight, 
     SetSize(kPageWidth, pageHeight);
 }
 
-NewspaperPage::~NewspaperPage() {
-    for (const auto& line : sections_) {
-        sectionView_->GetContent().RemoveChild(line.get());
-    }
-}
+NewspaperPage::~NewspaperPage() = default;
 
 void NewspaperPage::AddSection(std::string_view name, float price, std::string_view description,
                                std::int32_t kind) {

@@ -180,11 +180,7 @@ PerformActionPage::PerformActionPage(EighthHouseWindow& owner, std::int32_t page
     SetSize(kPageWidth, pageHeight);
 }
 
-PerformActionPage::~PerformActionPage() {
-    for (const auto& row : rows_) {
-        rowView_->GetContent().RemoveChild(row.get());
-    }
-}
+PerformActionPage::~PerformActionPage() = default;
 
 void PerformActionPage::AddRow(std::int32_t caption, std::int32_t toolTip, std::int32_t kind) {
     auto row = std::make_unique<PerformActionRow>(UiText(caption), UiText(toolTip), kind, this);

@@ -44,7 +44,6 @@ constexpr std::uint32_t kPale = kEhPale;
 constexpr std::uint32_t kHoverFrame = 0xFF0050FFu;
 constexpr std::uint32_t kEmptyPlace = 0xFF008C00u;
 constexpr float kBackgroundOpacity = 0.8f;
-constexpr double kFadeStart = 5.0;
 
 constexpr std::int32_t kMeshProperty = 11;
 constexpr std::int32_t kTimeProperty = 23;
@@ -587,7 +586,7 @@ bool PieConstructionManager::ShowForBuilder(AgentId builder, std::int32_t kind, 
     }
     RefreshOptions();
     RefreshQueue();
-    idle_.Restart();
+    fade_.Restart();
     SetOpacity(1.0f);
     SetVisible(true);
     if (ComponentManager* manager = GetComponentManager()) {
@@ -785,7 +784,7 @@ bool PieConstructionManager::SendOrder(std::uint32_t command, float value1, floa
 }
 
 void PieConstructionManager::OnButtonClicked(Button* button) {
-    idle_.Restart();
+    fade_.Restart();
     if (button == nullptr) {
         return;
     }
@@ -839,7 +838,7 @@ void PieConstructionManager::OnButtonClicked(Button* button) {
 }
 
 void PieConstructionManager::OnUnchecked(CheckBox* box) {
-    idle_.Restart();
+    fade_.Restart();
     if (box == widthToggle_.get()) {
         SetExpanded(true);
         return;
@@ -856,7 +855,7 @@ void PieConstructionManager::OnUnchecked(CheckBox* box) {
 }
 
 void PieConstructionManager::OnChecked(CheckBox* box) {
-    idle_.Restart();
+    fade_.Restart();
     if (box == widthToggle_.get()) {
         SetExpanded(false);
         return;
@@ -899,17 +898,12 @@ void PieConstructionManager::Draw(ClipRect clip) {
     if (!IsVisible()) {
         return;
     }
-    if (IsPointerInside() || (dialog_ && dialog_->IsVisible() && dialog_->IsPointerInside())) {
-        idle_.Restart();
-    }
     WidgetContainer::Draw(clip);
-    const double idle = idle_.Seconds();
-    if (idle - kFadeStart > 1.0) {
+}
+
+void PieConstructionManager::Step() {
+    if (IsVisible() && !fade_.Step(*this, IsPointerInside() || client::HoldsPointer(dialog_.get()))) {
         Show(false);
-    } else if (idle > kFadeStart) {
-        SetOpacity(static_cast<float>(1.0 - (idle - kFadeStart)));
-    } else {
-        SetOpacity(1.0f);
     }
 }
 

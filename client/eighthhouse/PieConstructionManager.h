@@ -9,9 +9,9 @@
 #include "client/orders/PiePanels.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/DisplayMeshViewHost.h"
+#include "client/ui/IdleFade.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
-#include "core/Stopwatch.h"
 
 namespace client {
 
@@ -147,6 +147,8 @@ public:
     void OnButtonClicked(Button* button) override;
     void OnUnchecked(CheckBox* box) override;
     void OnChecked(CheckBox* box) override;
+    // The fade while shown.
+    void Step() override;
 
     // --- What the tests read and press
     float Opacity() const { return opacity_; }
@@ -184,7 +186,8 @@ private:
     bool firstShowPending_ = true;
     bool expanded_ = false;
     std::int32_t topHeight_ = 0;
-    core::Stopwatch idle_;
+    // Gone after five quiet seconds and one of fading.
+    IdleFade fade_{5.0};
     AgentId builder_{0, AgentId::kNone};
     std::int32_t kind_ = -1;
     std::int32_t selected_ = -1;

@@ -37,8 +37,6 @@ constexpr std::int32_t kUnchosenY = 232;
 constexpr std::int32_t kChosenY = 208;
 constexpr float kMaximumAmount = 150.0f;
 constexpr float kTonsPerSecond = 12.0f;
-constexpr double kFadeStart = 7.5;
-constexpr double kFadeEnd = 8.5;
 constexpr float kBackgroundOpacity = 0.8f;
 
 struct AmountChoice {
@@ -163,7 +161,7 @@ PieResourceTransfer::PieResourceTransfer()
       closeButton_(OvlUIFactory::MakeChatWindowButton()),
       selector_(std::make_unique<TransferAmountSelector>()),
       prompt_(std::make_unique<EighthHouseButton>(kEhDarkBlue)) {
-    fadeTimer_.Restart();
+    fade_.Restart();
     // Held while building, so each picture below loads it once.
     const SkinTexture panelBits(kPanelBitsTexture);
     AddChild(background_.get());
@@ -250,9 +248,6 @@ PieResourceTransfer::~PieResourceTransfer() {
         manager->ReleaseCapture(this);
     }
     RemoveFromRoot(this);
-    for (Widget* child : std::vector<Widget*>(GetChildren())) {
-        RemoveChild(child);
-    }
 }
 
 void PieResourceTransfer::SetSize(std::int32_t width, std::int32_t height) {
@@ -304,7 +299,7 @@ void PieResourceTransfer::ShowFor(std::uint32_t resources, std::int32_t x, std::
         }
     }
     UpdatePrompt();
-    fadeTimer_.Restart();
+    fade_.Restart();
     SetOpacity(1.0f);
     SetVisible(true);
     if (ComponentManager* manager = GetComponentManager()) {
@@ -402,21 +397,16 @@ void PieResourceTransfer::Draw(ClipRect clip) {
     if (!IsVisible()) {
         return;
     }
-    if (IsPointerInside()) {
-        fadeTimer_.Restart();
-    }
     if (selector_->Amount() != lastAmount_) {
         UpdatePrompt();
         lastAmount_ = selector_->Amount();
     }
     WidgetContainer::Draw(clip);
-    const double idle = fadeTimer_.Seconds();
-    if (idle > kFadeEnd) {
+}
+
+void PieResourceTransfer::Step() {
+    if (IsVisible() && !fade_.Step(*this, IsPointerInside())) {
         Hide();
-    } else if (idle > kFadeStart) {
-        SetOpacity(static_cast<float>(1.0 - (idle - kFadeStart)));
-    } else {
-        SetOpacity(1.0f);
     }
 }
 
@@ -442,7 +432,7 @@ bool PieResourceTransfer::OnLeftButtonUp(MouseEvent event) {
 }
 
 void PieResourceTransfer::OnButtonClicked(Button* button) {
-    fadeTimer_.Restart();
+    fade_.Restart();
     if (button == closeButton_.get()) {
         Hide();
         return;
@@ -455,14 +445,14 @@ void PieResourceTransfer::OnButtonClicked(Button* button) {
 }
 
 void PieResourceTransfer::OnUnchecked(CheckBox* box) {
-    fadeTimer_.Restart();
+    fade_.Restart();
     const auto* row = static_cast<TransferResourceRow*>(box);
     rowAmounts_[static_cast<std::size_t>(row->Resource())]->SetVisible(true);
     UpdatePrompt();
 }
 
 void PieResourceTransfer::OnChecked(CheckBox* box) {
-    fadeTimer_.Restart();
+    fade_.Restart();
     const auto* row = static_cast<TransferResourceRow*>(box);
     rowAmounts_[static_cast<std::size_t>(row->Resource())]->SetVisible(false);
     UpdatePrompt();

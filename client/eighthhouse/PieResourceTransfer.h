@@ -7,10 +7,10 @@
 #include "client/eighthhouse/HeldArrows.h"
 #include "client/orders/PiePanels.h"
 #include "client/ui/CheckBox.h"
+#include "client/ui/IdleFade.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
 #include "client/ui/WidgetDrag.h"
-#include "core/Stopwatch.h"
 
 namespace client {
 
@@ -104,6 +104,8 @@ public:
     void SetOpacity(float opacity) override;
     void Draw(ClipRect clip) override;
     bool OnMouseMoved(MouseEvent event) override;
+    // The fade while shown.
+    void Step() override;
     bool OnLeftButtonDown(MouseEvent event) override;
     bool OnLeftButtonUp(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
@@ -130,7 +132,8 @@ private:
     void SetRowChosen(std::int32_t resource, bool chosen);
 
     bool built_ = false;
-    core::Stopwatch fadeTimer_;
+    // Gone after seven and a half quiet seconds and one of fading.
+    IdleFade fade_{7.5};
     float lastAmount_ = 0.0f;
     std::uint32_t resourceMask_ = 0;
     PiePanelContext context_;

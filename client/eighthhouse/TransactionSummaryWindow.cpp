@@ -25,7 +25,6 @@ constexpr std::int32_t kRowPitch = 32;
 constexpr std::int32_t kEdge = 4;
 constexpr std::int32_t kHeaderWidth = TransactionSummaryWindow::kWidth - 2 * kEdge;
 constexpr std::int32_t kHeaderHeight = 24;
-constexpr double kQuietSeconds = 10.0;
 
 std::unique_ptr<AnsiText> SummaryText(std::int32_t x, std::int32_t y, std::uint32_t colour) {
     auto text = std::make_unique<AnsiText>();
@@ -178,7 +177,7 @@ void TransactionSummaryWindow::AddAmount(std::int32_t resource, std::int32_t, fl
                     Printed("(%.2f/ton)", row.priceSum / static_cast<float>(row.count)),
                     Printed("%.2f t", row.cost));
     }
-    visibleClock_.Restart();
+    fade_.Restart();
 }
 
 void TransactionSummaryWindow::SetShown(bool show) {
@@ -189,26 +188,15 @@ void TransactionSummaryWindow::SetShown(bool show) {
                 manager->BringToFront(this);
             }
         }
-        visibleClock_.Restart();
+        fade_.Restart();
+        SetOpacity(1.0f);
     }
     SetVisible(show);
 }
 
-void TransactionSummaryWindow::Draw(ClipRect clip) {
-    WidgetContainer::Draw(clip);
-    if (IsPointerInside()) {
-        visibleClock_.Restart();
-    }
-    const double seconds = visibleClock_.Seconds();
-    if (IsVisible() && seconds > kQuietSeconds) {
-        const double fade = seconds - kQuietSeconds;
-        if (fade > 1.0) {
-            SetShown(false);
-        } else {
-            SetOpacity(static_cast<float>(1.0 - fade));
-        }
-    } else {
-        SetOpacity(1.0f);
+void TransactionSummaryWindow::Step() {
+    if (IsVisible() && !fade_.Step(*this, IsPointerInside())) {
+        SetShown(false);
     }
 }
 

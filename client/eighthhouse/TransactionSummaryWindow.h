@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
+#include "client/ui/IdleFade.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
-#include "core/Stopwatch.h"
 
 namespace client {
 
@@ -44,10 +44,11 @@ public:
 
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
-    void Draw(ClipRect clip) override;
     void OnButtonClicked(Button* button) override;
 
     virtual void SetShown(bool show);
+    // Once a tick: the fade while shown.
+    void Step();
     void Reset();
     void AddAmount(std::int32_t resource, std::int32_t unused, float tons, float price);
 
@@ -83,7 +84,8 @@ private:
     std::unique_ptr<EighthHouseButton> frame_;
     std::unique_ptr<SummaryHeaderBar> topHeader_;
     std::unique_ptr<SummaryHeaderBar> bottomHeader_;
-    core::Stopwatch visibleClock_;
+    // Gone after ten quiet seconds and one of fading.
+    IdleFade fade_{10.0};
     std::array<float, 2> paidTotals_{};  // resource 4, resource 5
     std::array<Row, kRows> rows_;
     std::unique_ptr<Image> icon5_;

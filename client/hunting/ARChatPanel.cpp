@@ -1,7 +1,5 @@
 #include "client/hunting/ARChatPanel.h"
 
-#include <limits>
-
 #include "client/display/DisplaySystem.h"
 #include "client/hunting/HuntingHost.h"
 #include "client/hunting/HuntingRecords.h"
@@ -9,6 +7,7 @@
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/UiTypes.h"
 #include "client/world/ClientTheatre.h"
+#include "core/LeadingInt32.h"
 #include "platform/base/PathResolver.h"
 
 namespace client {
@@ -28,24 +27,8 @@ void Focus(Widget* widget) {
 
 }  // namespace
 
-std::int32_t ChatDestination(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && text[at] == ' ') {
-        ++at;
-    }
-    std::int64_t value = 0;
-    const std::size_t first = at;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max()) {
-            return -1;
-        }
-    }
-    return at == first ? -1 : static_cast<std::int32_t>(value);
-}
-
 ARChatPanel::ARChatPanel(HuntingHost& host) : host_(host) {
-    frame_ = std::make_unique<ARFramedPanel>();
+    frame_ = MakeHuntingPanel();
     frame_->SetVerticalAnchor(kAnchorFar);
     AddChild(frame_.get());
     destinationField_ = OvlUIFactory::MakeChatTextField();
@@ -81,15 +64,7 @@ ARChatPanel::ARChatPanel(HuntingHost& host) : host_(host) {
 }
 
 ARChatPanel::~ARChatPanel() {
-    for (const auto& line : lines_) {
-        view_->GetContent().RemoveChild(line.get());
-    }
     lines_.clear();
-    RemoveChild(view_.get());
-    RemoveChild(scrollBar_.get());
-    RemoveChild(destinationField_.get());
-    RemoveChild(messageField_.get());
-    RemoveChild(frame_.get());
 }
 
 void ARChatPanel::SetSize(std::int32_t width, std::int32_t height) {
@@ -186,7 +161,7 @@ void ARChatPanel::OnEnter(TextField* field) {
         Focus(destinationField_.get());
         return;
     }
-    if (Submit(ChatDestination(destination), message)) {
+    if (Submit(core::LeadingInt32(destination).value_or(-1), message)) {
         messageField_->SetText("");
     }
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/hunting/ARFramedPanel.h"
+#include "client/hunting/HuntingSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollView.h"
@@ -70,16 +70,12 @@ private:
 
     HuntingHost& host_;
     bool ready_ = false;
-    std::unique_ptr<ARFramedPanel> frame_;
+    std::unique_ptr<FramedContainer> frame_;
     std::unique_ptr<TextField> destinationField_;
     std::unique_ptr<TextField> messageField_;
     std::unique_ptr<ScrollView> view_;
     std::unique_ptr<ScrollBar> scrollBar_;
     std::vector<std::unique_ptr<ARChatLine>> lines_;
 };
-
-// The destination player of a text's leading decimal number; -1 when there is
-// none or it does not fit 32 bits.
-std::int32_t ChatDestination(std::string_view text);
 
 }  // namespace client

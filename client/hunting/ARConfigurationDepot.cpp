@@ -5,6 +5,7 @@
 #include "client/hunting/HuntingLogCodes.h"
 #include "client/hunting/HuntingText.h"
 #include "core/ClientMessageLog.h"
+#include "core/LeadingInt32.h"
 #include "core/TextEdit.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
@@ -175,7 +176,7 @@ bool ARConfigurationDepot::ParseValue(std::int32_t id, std::string_view value) {
             return true;
         }
         case kCameraOperationMode:
-            cameraOperationMode_ = LeadingDecimal(value);
+            cameraOperationMode_ = core::LeadingInt32(value).value_or(0);
             return true;
     }
     return false;

@@ -45,10 +45,7 @@ AROptionToggle::AROptionToggle(ButtonListener& listener, std::string_view toolTi
     }
 }
 
-AROptionToggle::~AROptionToggle() {
-    RemoveChild(caption_.get());
-    RemoveChild(image_.get());
-}
+AROptionToggle::~AROptionToggle() = default;
 
 void AROptionToggle::SetCaption(std::string_view text) {
     caption_->SetCaption(text);
@@ -72,7 +69,7 @@ std::unique_ptr<Button> MakeAROptionButton(std::string_view caption, std::string
 }
 
 AROptionsWindow::AROptionsWindow(std::int32_t screenWidth, std::int32_t screenHeight) {
-    frame_ = std::make_unique<ARFramedPanel>();
+    frame_ = MakeHuntingPanel();
     frame_->SetVerticalAnchor(kAnchorFar);
     AddChild(frame_.get());
     {
@@ -122,16 +119,7 @@ AROptionsWindow::AROptionsWindow(std::int32_t screenWidth, std::int32_t screenHe
     ready_ = true;
 }
 
-AROptionsWindow::~AROptionsWindow() {
-    for (Widget* child :
-         {static_cast<Widget*>(helpButton_.get()), static_cast<Widget*>(disconnectButton_.get()),
-          static_cast<Widget*>(escLabel_.get()), static_cast<Widget*>(modeLabel_.get()),
-          static_cast<Widget*>(modeToggle_.get()), static_cast<Widget*>(unitsLabel_.get()),
-          static_cast<Widget*>(unitsToggle_.get()), static_cast<Widget*>(header_.get()),
-          static_cast<Widget*>(frame_.get())}) {
-        RemoveChild(child);
-    }
-}
+AROptionsWindow::~AROptionsWindow() = default;
 
 void AROptionsWindow::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "client/hunting/ARFramedPanel.h"
+#include "client/hunting/HuntingSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
@@ -62,7 +62,7 @@ public:
 private:
     bool ready_ = false;
     std::int32_t choice_ = kNoChoice;
-    std::unique_ptr<ARFramedPanel> frame_;
+    std::unique_ptr<FramedContainer> frame_;
     std::unique_ptr<Image> header_;
     std::unique_ptr<AnsiText> unitsLabel_;
     std::unique_ptr<AROptionToggle> unitsToggle_;

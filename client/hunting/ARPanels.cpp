@@ -107,10 +107,7 @@ ARCompassPanel::ARCompassPanel(const std::int32_t& units, DisplaySystem* display
     ready_ = true;
 }
 
-ARCompassPanel::~ARCompassPanel() {
-    RemoveChild(windText_.get());
-    RemoveChild(picture_.get());
-}
+ARCompassPanel::~ARCompassPanel() = default;
 
 void ARCompassPanel::SetWind(float speed, float direction) {
     windDirection_ = direction;
@@ -156,9 +153,7 @@ ARStatusImage::ARStatusImage() {
     ready_ = true;
 }
 
-ARStatusImage::~ARStatusImage() {
-    RemoveChild(picture_.get());
-}
+ARStatusImage::~ARStatusImage() = default;
 
 void ARStatusImage::SetMarker(float a, float b) {
     // NaN goes to the near edge as well.
@@ -179,8 +174,7 @@ void ARStatusImage::Draw(ClipRect clip) {
 
 // --- Gun
 
-ARGunPanel::ARGunPanel()
-    : pictureFrame_(std::make_unique<ARFramedPanel>()), statusFrame_(std::make_unique<ARFramedPanel>()) {
+ARGunPanel::ARGunPanel() : pictureFrame_(MakeHuntingPanel()), statusFrame_(MakeHuntingPanel()) {
     pictureFrame_->SetVerticalAnchor(kAnchorFar);
     pictureFrame_->SetToolTipText("Shows an image of the gun that you are currently using");
     {
@@ -192,7 +186,7 @@ ARGunPanel::ARGunPanel()
     pictureFrame_->AddChild(picture_.get());
     statusFrame_->SetVerticalAnchor(kAnchorNear);
     statusFrame_->SetToolTipText("Shows whether your gun is loaded");
-    statusFrame_->SetLabel("Standard Hunting Rifle - LOADED", kRed);
+    statusFrame_->SetCaption("Standard Hunting Rifle - LOADED", kRed);
     AddChild(pictureFrame_.get());
     AddChild(statusFrame_.get());
     Place(*this, 4, 4, kAnchorFar, kAnchorFar);
@@ -200,11 +194,7 @@ ARGunPanel::ARGunPanel()
     ready_ = true;
 }
 
-ARGunPanel::~ARGunPanel() {
-    pictureFrame_->RemoveChild(picture_.get());
-    RemoveChild(statusFrame_.get());
-    RemoveChild(pictureFrame_.get());
-}
+ARGunPanel::~ARGunPanel() = default;
 
 void ARGunPanel::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
@@ -215,18 +205,18 @@ void ARGunPanel::SetSize(std::int32_t width, std::int32_t height) {
 void ARGunPanel::SetState(std::int32_t gun, std::int32_t, std::int32_t shots) {
     if (gun == kNoGun) {
         picture_->SetVisible(false);
-        pictureFrame_->SetLabel("No gun carried; press 'I' to cycle inventory", kRed);
-        statusFrame_->SetLabel("You are not holding a gun", kRed);
+        pictureFrame_->SetCaption("No gun carried; press 'I' to cycle inventory", kRed);
+        statusFrame_->SetCaption("You are not holding a gun", kRed);
         return;
     }
     picture_->SetVisible(true);
-    pictureFrame_->SetLabel("", kRed);
-    statusFrame_->SetLabel(ARGunStatusText(shots), kRed);
+    pictureFrame_->SetCaption("", kRed);
+    statusFrame_->SetCaption(ARGunStatusText(shots), kRed);
 }
 
 // --- Time
 
-ARTimePanel::ARTimePanel() : frame_(std::make_unique<ARFramedPanel>()) {
+ARTimePanel::ARTimePanel() : frame_(MakeHuntingPanel()) {
     frame_->SetVerticalAnchor(kAnchorFar);
     AddChild(frame_.get());
     Place(*this, 258, 4, kAnchorFar, kAnchorFar);
@@ -235,9 +225,7 @@ ARTimePanel::ARTimePanel() : frame_(std::make_unique<ARFramedPanel>()) {
     ready_ = true;
 }
 
-ARTimePanel::~ARTimePanel() {
-    RemoveChild(frame_.get());
-}
+ARTimePanel::~ARTimePanel() = default;
 
 void ARTimePanel::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
@@ -250,12 +238,12 @@ void ARTimePanel::Draw(ClipRect clip) {
     }
     DrawChildren(clip);
     const double seconds = std::clamp(watch_.Seconds(), 0.0, 2.0e9);
-    frame_->SetLabel(ARTimeText(static_cast<std::int32_t>(seconds)), kRed);
+    frame_->SetCaption(ARTimeText(static_cast<std::int32_t>(seconds)), kRed);
 }
 
 // --- Heart rate
 
-ARHeartRatePanel::ARHeartRatePanel() : frame_(std::make_unique<ARFramedPanel>()) {
+ARHeartRatePanel::ARHeartRatePanel() : frame_(MakeHuntingPanel()) {
     frame_->SetVerticalAnchor(kAnchorFar);
     frame_->SetToolTipText("Shows your heart-beats per minute and health state");
     AddChild(frame_.get());
@@ -264,9 +252,7 @@ ARHeartRatePanel::ARHeartRatePanel() : frame_(std::make_unique<ARFramedPanel>())
     ready_ = true;
 }
 
-ARHeartRatePanel::~ARHeartRatePanel() {
-    RemoveChild(frame_.get());
-}
+ARHeartRatePanel::~ARHeartRatePanel() = default;
 
 void ARHeartRatePanel::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
@@ -277,7 +263,7 @@ void ARHeartRatePanel::SetHeartRate(float fraction, float beatsPerMinute) {
     fraction_ = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
     char text[32];
     std::snprintf(text, sizeof text, "%.0f bpm", static_cast<double>(beatsPerMinute));
-    frame_->SetLabel(text, kRed);
+    frame_->SetCaption(text, kRed);
 }
 
 void ARHeartRatePanel::Draw(ClipRect clip) {

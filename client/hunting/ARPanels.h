@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/display/RenderStateBlock.h"
-#include "client/hunting/ARFramedPanel.h"
+#include "client/hunting/HuntingSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Image.h"
 #include "client/ui/WidgetContainer.h"
@@ -81,15 +81,15 @@ public:
     ~ARGunPanel() override;
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetState(std::int32_t gun, std::int32_t ignored, std::int32_t shots);
-    const ARFramedPanel& GetPictureFrame() const { return *pictureFrame_; }
-    const ARFramedPanel& GetStatusFrame() const { return *statusFrame_; }
+    const FramedContainer& GetPictureFrame() const { return *pictureFrame_; }
+    const FramedContainer& GetStatusFrame() const { return *statusFrame_; }
     const Image& GetPicture() const { return *picture_; }
     bool IsReady() const { return ready_; }
 
 private:
     bool ready_ = false;
-    std::unique_ptr<ARFramedPanel> pictureFrame_;
-    std::unique_ptr<ARFramedPanel> statusFrame_;
+    std::unique_ptr<FramedContainer> pictureFrame_;
+    std::unique_ptr<FramedContainer> statusFrame_;
     std::unique_ptr<Image> picture_;
 };
 
@@ -100,13 +100,13 @@ public:
     ~ARTimePanel() override;
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
-    const ARFramedPanel& GetFrame() const { return *frame_; }
+    const FramedContainer& GetFrame() const { return *frame_; }
     bool IsReady() const { return ready_; }
 
 private:
     bool ready_ = false;
     core::Stopwatch watch_;
-    std::unique_ptr<ARFramedPanel> frame_;
+    std::unique_ptr<FramedContainer> frame_;
 };
 
 // The heart rate and a health bar.
@@ -117,12 +117,12 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void Draw(ClipRect clip) override;
     void SetHeartRate(float fraction, float beatsPerMinute);
-    const ARFramedPanel& GetFrame() const { return *frame_; }
+    const FramedContainer& GetFrame() const { return *frame_; }
     bool IsReady() const { return ready_; }
 
 private:
     bool ready_ = false;
-    std::unique_ptr<ARFramedPanel> frame_;
+    std::unique_ptr<FramedContainer> frame_;
     float fraction_ = 0.0f;
 };
 

@@ -14,19 +14,11 @@ std::int32_t Clamped(long value) {
     return static_cast<std::int32_t>(value < kLow ? kLow : value > kHigh ? kHigh : value);
 }
 
-std::int32_t Integer(std::string_view text, int base) {
-    const std::string copy(text);
-    return Clamped(std::strtol(copy.c_str(), nullptr, base));
-}
-
 }  // namespace
 
-std::int32_t LeadingDecimal(std::string_view text) {
-    return Integer(text, 10);
-}
-
 std::int32_t LeadingAutoBase(std::string_view text) {
-    return Integer(text, 0);
+    const std::string copy(text);
+    return Clamped(std::strtol(copy.c_str(), nullptr, 0));
 }
 
 std::optional<float> LeadingFloat(std::string_view text) {

@@ -8,6 +8,7 @@
 #include "client/hunting/HuntingLogCodes.h"
 #include "client/hunting/HuntingText.h"
 #include "core/ClientMessageLog.h"
+#include "core/LeadingInt32.h"
 #include "core/TextEdit.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
@@ -232,7 +233,7 @@ bool InteractionPackage::ParseKeyLine(std::string_view arguments, std::int32_t k
     std::int32_t actionId = 0;
     const char first = arguments[0];
     if ((first >= '0' && first <= '9') || first == '-') {
-        actionId = LeadingDecimal(arguments);
+        actionId = core::LeadingInt32(arguments).value_or(0);
     } else if (first == '$') {
         const Named* special = Find(kSpecialActions, UpToBlank(arguments));
         if (special == nullptr) {
@@ -264,7 +265,7 @@ bool InteractionPackage::ParseYawLine(std::string_view arguments) {
     if (arguments.empty()) {
         return false;
     }
-    actions_.push_back({ARInputEvent::kMouseYaw, 0, 0, LeadingDecimal(arguments), kDataYaw});
+    actions_.push_back({ARInputEvent::kMouseYaw, 0, 0, core::LeadingInt32(arguments).value_or(0), kDataYaw});
     return true;
 }
 

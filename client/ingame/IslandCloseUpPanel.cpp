@@ -75,9 +75,7 @@ IslandCloseUpPanel::IslandCloseUpPanel(ClientTheatre* theatre, MeshViewHost* vie
     AddChild(hint_.get());
 }
 
-IslandCloseUpPanel::~IslandCloseUpPanel() {
-    RemoveChild(hint_.get());
-}
+IslandCloseUpPanel::~IslandCloseUpPanel() = default;
 
 void IslandCloseUpPanel::StopSounds(std::int32_t square) {
     if (theatre_ != nullptr && square != -1) {

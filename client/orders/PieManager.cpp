@@ -463,6 +463,11 @@ bool PieManager::IsMouseOverMenu() const {
     }
 }
 
+void PieManager::StepPanels() {
+    constructionPanel_->Step();
+    transferPanel_->Step();
+}
+
 // By their rectangles: the enter and leave of a move come only with the
 // toolkit's input pass, and a panel under another widget gets none.
 bool PieManager::IsPointerOverPanels(std::int32_t x, std::int32_t y) const {

@@ -167,6 +167,8 @@ public:
     bool IsMouseOverMenu() const;
     // The point lies on a shown side panel or dialog of the menu.
     bool IsPointerOverPanels(std::int32_t x, std::int32_t y) const;
+    // Once a frame: the side panels fade out when left alone.
+    void StepPanels();
 
     // Draws the menu for the frame and finds what lies under the pointer.
     // island and agent: the world's picking of the frame (a range map may set

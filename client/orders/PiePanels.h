@@ -32,6 +32,8 @@ public:
     virtual void OnOrderReply(bool accepted) = 0;
     // False when the panel could not build all its parts; the menu then does without it.
     virtual bool Built() const { return true; }
+    // Once a frame, whatever the session's state.
+    virtual void Step() {}
 };
 
 // The resource transfer panel: which resources and how much.
@@ -52,6 +54,8 @@ public:
     virtual std::uint32_t ChosenResources() const = 0;
     // False when the panel could not build all its parts; the menu then does without it.
     virtual bool Built() const { return true; }
+    // Once a frame, whatever the session's state.
+    virtual void Step() {}
 };
 
 // Panels that stay hidden and answer as hidden panels do: the menu's stand-ins

@@ -27,6 +27,7 @@
 #include "core/ClientMessageLog.h"
 #include "core/CycleRateMeasurement.h"
 #include "core/LanguageDatabase.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/SystemInfo.h"
@@ -482,18 +483,18 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     bool found = false;
     const std::int32_t textureDetail = [&] {
         const std::string text = ReadSettingText(*settings_, core::setting::kTextureDetail, found);
-        return found ? std::atoi(text.c_str()) : 2;
+        return found ? core::LeadingInt32(text).value_or(0) : 2;
     }();
     const std::int32_t effectsDetail = [&] {
         const std::string text = ReadSettingText(*settings_, core::setting::kEffectsDetail, found);
-        return found ? std::atoi(text.c_str()) : 1;
+        return found ? core::LeadingInt32(text).value_or(0) : 1;
     }();
     (void)ReadSettingText(*settings_, core::setting::kFrameRateLock, found);  // read, not used
     const CloudChoice clouds = ReadCloudChoice(*settings_);
     const std::string major = ReadSettingText(*settings_, core::setting::kVersionMajor, found);
-    const std::int32_t storedMajor = found ? std::atoi(major.c_str()) : -1;
+    const std::int32_t storedMajor = found ? core::LeadingInt32(major).value_or(0) : -1;
     const std::string minor = ReadSettingText(*settings_, core::setting::kVersionMinor, found);
-    const std::int32_t storedMinor = found ? std::atoi(minor.c_str()) : -1;
+    const std::int32_t storedMinor = found ? core::LeadingInt32(minor).value_or(0) : -1;
     const bool newVersion = storedMajor != kClientVersionMajor || storedMinor != kClientVersionMinor;
     Line(core::getANSIString(values.languageNumber, newVersion ? 1068 : 1069), 20);
 

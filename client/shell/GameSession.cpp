@@ -65,29 +65,7 @@ constexpr std::int32_t kLastMacroKey = 47;
 // F1 on the log-on screen.
 constexpr std::int32_t kLogonHelpPage = helppage::kLogon;
 
-void WriteInt32(std::uint8_t* at, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    }
-}
-
 }  // namespace
-
-void ChatRecordInit(std::array<std::uint8_t, GameSession::kChatMsgSize>& record) {
-    std::array<std::uint8_t, 4> flags{};
-    std::copy(record.begin() + 8, record.begin() + 12, flags.begin());
-    record.fill(0);
-    record[0] = 0x00;  // type 0x3000, little-endian
-    record[1] = 0x30;
-    record[2] = static_cast<std::uint8_t>(GameSession::kChatMsgSize & 0xFF);
-    record[3] = static_cast<std::uint8_t>(GameSession::kChatMsgSize >> 8);
-    std::copy(flags.begin(), flags.end(), record.begin() + 8);
-    WriteInt32(&record[12], -1);  // sender
-    WriteInt32(&record[16], -1);  // destination
-    WriteInt32(&record[24], -1);
-    WriteInt32(&record[28], -1);
-}
 
 GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* application)
     : services_(std::make_unique<SessionServices>(std::move(services))),
@@ -109,7 +87,6 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
         auto& slot = services_->states[static_cast<std::size_t>(state)];
         states_[static_cast<std::size_t>(state)] = slot ? std::move(slot) : MakeDefaultState(state);
     }
-    ChatRecordInit(chatMsg_);
     if (!services_->serverLink) {
         services_->serverLink = std::make_unique<NetworkLink>([application]() -> NetworkClient* {
             return application != nullptr ? application->Network() : nullptr;
@@ -252,6 +229,10 @@ bool GameSession::FrameStep() {
     }
     if (ready && frameBegan) {
         Row(currentState_).Tick(*this);
+    }
+    // The pie menu's side panels stay in the root whatever the state.
+    if (services_->pieMenu) {
+        services_->pieMenu->StepPanels();
     }
     if (display != nullptr) {
         display->Flush2D();

@@ -53,8 +53,6 @@ inline constexpr std::uint32_t kLogNoHelpManager = 0x409;
 // through the private-message and notice faces.
 class GameSession final : public InGameHost, public PrivateMessageSeam, public SessionNoticesSeam {
 public:
-    static constexpr std::int32_t kChatMsgSize = 336;
-
     GameSession(SessionServices services, AudioSeam* audio, MirelUI* application);
     ~GameSession() override;
     GameSession(const GameSession&) = delete;
@@ -273,7 +271,6 @@ private:
     std::unique_ptr<ConnectionValues> noConnection_;
     std::unique_ptr<SessionPie> pieLink_;
     std::unique_ptr<core::LogFile> chatHistory_;
-    std::array<std::uint8_t, kChatMsgSize> chatMsg_{};
     // The step of the last chat line or private message sent (the throttle).
     std::optional<std::uint64_t> lastChatSend_;
     bool constructed_ = false;
@@ -290,9 +287,5 @@ private:
     // Frames left before the heap pages freed by a state's loading go back.
     std::int32_t trimCountdown_ = 0;
 };
-
-// Fills a prepared chat record: type 0x3000, length 336, parameter 0; the
-// flags word at offset 8 is kept.
-void ChatRecordInit(std::array<std::uint8_t, GameSession::kChatMsgSize>& record);
 
 }  // namespace client

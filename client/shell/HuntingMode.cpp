@@ -1,14 +1,11 @@
 #include "client/shell/HuntingMode.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-
 #include "client/display/DisplaySystem.h"
 #include "client/hunting/ARManager.h"
 #include "client/hunting/HuntingHost.h"
 #include "client/hunting/HuntingLogCodes.h"
 #include "client/ingame/ScreenSize.h"
+#include "client/shell/ConsoleRecords.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameMessage.h"
@@ -99,14 +96,8 @@ private:
         return session_->SendToServer(record);
     }
     bool SendChat(std::uint32_t flags, std::int32_t destination, std::string_view text) override {
-        std::array<std::uint8_t, GameSession::kChatMsgSize> record{};
-        ChatRecordInit(record);
-        std::memcpy(record.data() + 8, &flags, 4);
-        std::memcpy(record.data() + 16, &destination, 4);
-        // The text field keeps its terminator.
-        const std::size_t length = std::min(text.size(), ChatMsg::kTextSize - 1);
-        std::memcpy(record.data() + ChatMsg::kNameOffset + ChatMsg::kNameSize, text.data(), length);
-        return session_->SendToServer(record);
+        // From nobody in particular: the server knows the sender by the connection.
+        return session_->SendToServer(BuildChatMsg(flags, -1, destination, "", text));
     }
     ClientTheatre* Theatre() const override { return session_->Theatre(); }
     DisplaySystem* Display() const override { return TheDisplay(); }

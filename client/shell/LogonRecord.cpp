@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "client/shell/ClientVersion.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/secret/SecretStore.h"
@@ -96,21 +97,6 @@ std::string ParseQuotedOption(std::string_view text) {
     return std::string(text.substr(first + 1, second - first - 1));
 }
 
-std::int32_t LeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT32_MAX) {
-            return INT32_MAX;  // no number here is that large; never overflow
-        }
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 bool IsPlainDigest(std::string_view text) {
     if (text.size() != 32) {
         return false;
@@ -129,13 +115,13 @@ void ParseCommandLine(const std::vector<std::string>& arguments, LogonRecord& re
                       const std::function<bool(const std::string&)>& fileReadable,
                       const TakeEnvironment& takeEnvironment) {
     if (auto value = OptionValue(arguments, "-pid")) {
-        record.playerNumber = LeadingNumber(*value);
+        record.playerNumber = core::LeadingInt32(*value).value_or(0);
     }
     if (auto value = OptionValue(arguments, "-cid")) {
-        record.customerNumber = LeadingNumber(*value);
+        record.customerNumber = core::LeadingInt32(*value).value_or(0);
     }
     if (auto value = OptionValue(arguments, "-sid")) {
-        record.serverNumber = LeadingNumber(*value);
+        record.serverNumber = core::LeadingInt32(*value).value_or(0);
     }
     if (auto value = OptionValue(arguments, "-ip")) {
         std::string address = TextValue(*value);

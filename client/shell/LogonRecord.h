@@ -48,9 +48,6 @@ std::optional<std::string> TakeFromEnvironment(const char* name);
 // The text between the first two double quotes, or empty with fewer than two.
 std::string ParseQuotedOption(std::string_view text);
 
-// The decimal number at the start of a text after leading blanks; no digits gives 0.
-std::int32_t LeadingNumber(std::string_view text);
-
 // The client's options, each found as an argument that begins with the
 // option's text: its value is the rest of that argument or else the next
 // argument. `-config` is taken only when the file opens for reading

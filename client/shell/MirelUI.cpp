@@ -11,6 +11,7 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/MouseState.h"
 #include "core/ClientMessageLog.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
@@ -323,7 +324,7 @@ bool MirelUI::LoadSettings() {
     }
     char text[core::SettingsStore::kReadStringSize] = {};
     if (session_ != nullptr && settings->ReadString(core::setting::kLogChatToFile, text)) {
-        session_->SetChatLogging(std::atoi(text) != 0);
+        session_->SetChatLogging(core::LeadingInt32(text).value_or(0) != 0);
     }
     audio_->soundEffectsEnabled = settings->ReadLong(core::setting::kNormalSFX, 0, 1, 1) == 1;
     audio_->musicEnabled = settings->ReadLong(core::setting::kMusicEnabled, 0, 1, 1) == 1;

@@ -1,22 +1,22 @@
 // The player's in-game options and their chat macros in the settings store.
 #include "client/shell/PlayerOptions.h"
 
-#include <cstdlib>
 #include <optional>
 
+#include "core/LeadingInt32.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
 namespace {
 
-// A text value read as a decimal number; nothing when the value is missing.
-std::optional<long> ReadNumberText(const core::SettingsStore& store, std::string_view name) {
+// A text value read as a decimal number (0 without digits); nothing when the value is missing.
+std::optional<std::int32_t> ReadNumberText(const core::SettingsStore& store, std::string_view name) {
     char buffer[core::SettingsStore::kReadStringSize] = {};
     if (!store.ReadString(name, buffer)) {
         return std::nullopt;
     }
-    return std::strtol(buffer, nullptr, 10);
+    return core::LeadingInt32(buffer).value_or(0);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ bool PlayerOptions::Load() {
         return false;
     }
     if (const auto scheme = ReadNumberText(*store, core::setting::kColourScheme)) {
-        pie.colourScheme = *scheme == 1 || *scheme == 2 ? static_cast<std::int32_t>(*scheme) : 0;
+        pie.colourScheme = *scheme == 1 || *scheme == 2 ? *scheme : 0;
     }
     const auto runState = ReadNumberText(*store, core::setting::kRunState);
     const auto defaults = ReadNumberText(*store, core::setting::kDefaultActions);

@@ -211,8 +211,6 @@ bool GameSession::SendPrivateMessage(std::int32_t player, std::uint32_t flags, s
     lastChatSend_ = now;
     const std::string kept(text.substr(0, kSentChatChars));
     const std::int32_t own = Theatre() != nullptr ? Theatre()->OwnPlayer() : Connection().ownPlayer;
-    const std::vector<std::uint8_t> record = BuildChatMsg(flags, own, player, "n/a", kept);
-    std::copy(record.begin(), record.end(), chatMsg_.begin());
     if (kept.empty() || ExecuteSlashCommand(kept, flags)) {
         return true;
     }
@@ -221,7 +219,7 @@ bool GameSession::SendPrivateMessage(std::int32_t player, std::uint32_t flags, s
         PrintLine("Destination player's ID is invalid or not specified", 2);
         return false;
     }
-    if (!SendToServer(chatMsg_, false)) {
+    if (!SendToServer(BuildChatMsg(flags, own, player, "n/a", kept), false)) {
         PrintLine("Could not send message to server, please retry", 2);
         return false;
     }

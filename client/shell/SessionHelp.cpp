@@ -159,9 +159,8 @@ void SessionHelp::RaiseWindows() {
 }
 
 bool SessionHelp::PointerInside() const {
-    return (helpWindow_ && helpWindow_->IsVisible() && helpWindow_->IsPointerInside()) ||
-           (tipWindow_ && tipWindow_->IsVisible() && tipWindow_->IsPointerInside()) ||
-           (tutorial_ && tutorial_->IsVisible() && tutorial_->IsPointerInside());
+    return client::HoldsPointer(helpWindow_.get()) || client::HoldsPointer(tipWindow_.get()) ||
+           client::HoldsPointer(tutorial_.get());
 }
 
 std::optional<std::string> SessionHelp::HelpText(std::int32_t id) const {

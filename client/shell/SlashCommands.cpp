@@ -3,7 +3,6 @@
 #include "client/shell/SlashCommands.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "client/display/DisplaySystem.h"
 #include "client/shell/SessionServices.h"
@@ -13,6 +12,7 @@
 #include "client/ui/UiTexts.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
+#include "core/LeadingInt32.h"
 
 namespace client {
 namespace {
@@ -167,7 +167,7 @@ bool ServerVariables(const SlashContext& c) {
         return c.Refuse("Required parameter for '/svar' missing");
     }
     // A slot outside the agent table names no agent, as an empty slot does.
-    const std::optional<std::int32_t> slot = ReadLeadingNumber(c.argument);
+    const std::optional<std::int32_t> slot = core::LeadingInt32(c.argument);
     const ClientTheatre* theatre = c.Theatre();
     const Agent* agent = theatre != nullptr && slot ? theatre->AgentAtSlot(*slot) : nullptr;
     if (agent == nullptr) {
@@ -225,35 +225,10 @@ std::optional<SlashCommandLine> ReadSlashCommandLine(std::string_view text) {
     return line;
 }
 
-std::optional<std::int32_t> ReadLeadingNumber(std::string_view text) {
-    std::size_t at = 0;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    std::int64_t value = 0;
-    const std::size_t first = at;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-            return std::nullopt;
-        }
-    }
-    if (at == first) {
-        return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 MacroArgument ReadMacroArgument(std::string_view argument) {
     MacroArgument macro;
     const std::size_t colon = argument.find(':');
-    macro.slot = ReadLeadingNumber(argument.substr(0, colon));
+    macro.slot = core::LeadingInt32(argument.substr(0, colon));
     if (colon != std::string_view::npos) {
         macro.text = std::string(argument.substr(colon + 1));
     }

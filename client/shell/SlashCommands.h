@@ -21,10 +21,6 @@ struct SlashCommandLine {
 
 std::optional<SlashCommandLine> ReadSlashCommandLine(std::string_view text);
 
-// A decimal number at the start of a text (an optional sign, then digits);
-// nothing without a digit or beyond the 32-bit range.
-std::optional<std::int32_t> ReadLeadingNumber(std::string_view text);
-
 // "/macro n:text": the slot number and, after ":", the text (none: clear).
 struct MacroArgument {
     std::optional<std::int32_t> slot;

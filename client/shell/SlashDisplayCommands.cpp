@@ -4,6 +4,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
+#include "core/LeadingInt32.h"
 
 namespace client::slash {
 namespace {
@@ -61,7 +62,7 @@ bool DisplayCommand(const SlashContext& c) {
 }
 
 bool Detail(const SlashContext& c) {
-    const std::optional<std::int32_t> level = ReadLeadingNumber(c.argument);
+    const std::optional<std::int32_t> level = core::LeadingInt32(c.argument);
     DisplaySystem* display = TheDisplay();
     if (!StartsWithDigit(c.argument) || !level || *level > kMaxDetail || display == nullptr) {
         return c.Refuse(Formatted("You need to specify detail level from 0 to %-ld", kMaxDetail));
@@ -84,7 +85,7 @@ bool Ring(const SlashContext& c) {
     if (!StartsWithDigit(c.argument)) {
         return c.Refuse("Incorrect parameter. Please specify a number from 0 to 4");
     }
-    const std::optional<std::int32_t> ring = ReadLeadingNumber(c.argument);
+    const std::optional<std::int32_t> ring = core::LeadingInt32(c.argument);
     DisplaySystem* display = TheDisplay();
     if (ring && *ring <= 4 && display != nullptr) {
         display->SetMarkerMeshId(kFirstMarkerRing + *ring);

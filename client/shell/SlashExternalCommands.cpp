@@ -4,6 +4,7 @@
 #include "client/shell/PlayerOptions.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SlashCommands.h"
+#include "core/LeadingInt32.h"
 
 namespace client::slash {
 
@@ -57,7 +58,7 @@ bool BootExternal(const SlashContext& c) {
     }
     ExternalAppSeam& link = *c.session.Services().externalApps;
     // The number the list shows: the slot + 1; one outside the table names nobody.
-    const std::optional<std::int32_t> number = ReadLeadingNumber(c.argument);
+    const std::optional<std::int32_t> number = core::LeadingInt32(c.argument);
     const std::optional<std::string> name =
         number && *number >= 1 && *number <= 10 ? link.GetName(*number - 1) : std::nullopt;
     if (!name) {

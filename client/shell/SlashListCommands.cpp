@@ -5,6 +5,7 @@
 #include "client/shell/PlayerLists.h"
 #include "client/shell/SessionStatus.h"
 #include "client/world/ClientTheatre.h"
+#include "core/LeadingInt32.h"
 
 namespace client::slash {
 
@@ -74,7 +75,7 @@ std::int32_t FriendOperationOf(std::int32_t id) {
 }
 
 bool Friend(const SlashContext& c) {
-    const std::optional<std::int32_t> player = ReadLeadingNumber(c.argument);
+    const std::optional<std::int32_t> player = core::LeadingInt32(c.argument);
     // A player number outside the table is the operation's own refusal.
     if (!c.HasArgument() || !c.session.Lists().FriendOperation(FriendOperationOf(c.id), player.value_or(0))) {
         return c.Refuse("Failed because of syntax error");
@@ -92,7 +93,7 @@ bool WhoIs(const SlashContext& c) {
         return c.Refuse("Required parameter missing");
     }
     ClientTheatre* theatre = c.Theatre();
-    const std::optional<std::int32_t> number = ReadLeadingNumber(c.argument);
+    const std::optional<std::int32_t> number = core::LeadingInt32(c.argument);
     const std::int32_t player = number.value_or(0);
     char name[64] = {};
     if (theatre != nullptr && theatre->GetPlayerName(player, name, sizeof name)) {

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
@@ -13,6 +12,7 @@
 #include "client/shell/NoticeQueue.h"
 #include "core/CycleRateMeasurement.h"
 #include "core/LanguageDatabase.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/SystemHelpers.h"
@@ -158,8 +158,8 @@ bool ConfirmAgreement(platform::DialogSystem& dialogs, const core::SettingsStore
     std::string minor;
     if (ReadText(settings, core::setting::kVersionMajor, major) &&
         ReadText(settings, core::setting::kVersionMinor, minor)) {
-        if (std::atoi(major.c_str()) == kClientVersionMajor &&
-            std::atoi(minor.c_str()) == kClientVersionMinor) {
+        if (core::LeadingInt32(major) == kClientVersionMajor &&
+            core::LeadingInt32(minor) == kClientVersionMinor) {
             return true;
         }
         kind = 1;
@@ -176,14 +176,14 @@ bool ChooseScreenSize(platform::DialogSystem& dialogs, const core::SettingsStore
     choice.windowed = windowedDefault;
     std::string text;
     if (ReadText(settings, core::setting::kWindowed, text)) {
-        choice.windowed = std::atoi(text.c_str()) == 1;
+        choice.windowed = core::LeadingInt32(text) == 1;
     }
     std::int32_t width = settings.ReadLong(core::setting::kScreenWidth, 800, 4096, 0);
     std::int32_t height = settings.ReadLong(core::setting::kScreenHeight, 600, 4096, 0);
     if (width == 0 || height == 0) {
         std::int32_t mode = -1;
         if (ReadText(settings, core::setting::kScreenMode, text)) {
-            mode = std::atoi(text.c_str());
+            mode = core::LeadingInt32(text).value_or(0);
         }
         switch (mode) {
             case 0:
@@ -238,7 +238,8 @@ bool ChooseScreenSize(platform::DialogSystem& dialogs, const core::SettingsStore
 
 CloudChoice ReadCloudChoice(const core::SettingsStore& settings) {
     std::string text;
-    const std::int32_t value = ReadText(settings, core::setting::kClouds, text) ? std::atoi(text.c_str()) : 0;
+    const std::int32_t value =
+        ReadText(settings, core::setting::kClouds, text) ? core::LeadingInt32(text).value_or(0) : 0;
     CloudChoice choice;
     choice.enabled = value != 0;
     choice.level = value == 2 ? 1 : 0;

@@ -136,13 +136,6 @@ BaseHelpWindow::BaseHelpWindow(std::string_view title, HelpManager* help, HelpSe
 
 BaseHelpWindow::~BaseHelpWindow() {
     tokens_.clear();
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(title_.get());
-    }
-    textArea_->RemoveChild(picture_.get());
-    textArea_->RemoveChild(modelView_.get());
-    RemoveChild(textArea_.get());
-    RemoveChild(scrollBar_.get());
 }
 
 void BaseHelpWindow::SetSize(std::int32_t width, std::int32_t height) {

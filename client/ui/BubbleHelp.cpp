@@ -91,13 +91,7 @@ BubbleHelpWindow::BubbleHelpWindow() {
     SetVisible(false);
 }
 
-BubbleHelpWindow::~BubbleHelpWindow() {
-    for (auto& frame : frames_) {
-        RemoveChild(frame.get());
-    }
-    RemoveChild(picture_.get());
-    RemoveChild(text_.get());
-}
+BubbleHelpWindow::~BubbleHelpWindow() = default;
 
 void BubbleHelpWindow::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);

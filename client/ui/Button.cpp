@@ -23,10 +23,8 @@ Button::Button() {
 
 Button::~Button() {
     for (std::unique_ptr<Widget>& picture : pictures_) {
-        RemoveChild(picture.get());
         picture.reset();
     }
-    RemoveChild(caption_.get());
 }
 
 void Button::Replace(Slot slot, std::unique_ptr<Widget> picture) {

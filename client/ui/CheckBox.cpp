@@ -13,10 +13,8 @@ CheckBox::CheckBox() {
 
 CheckBox::~CheckBox() {
     for (std::unique_ptr<Widget>& picture : pictures_) {
-        RemoveChild(picture.get());
         picture.reset();
     }
-    RemoveChild(caption_.get());
 }
 
 void CheckBox::Replace(std::size_t look, std::unique_ptr<Widget> picture) {

@@ -16,15 +16,10 @@ ColourDropDown::ColourDropDown() : panel_(std::make_unique<ColourDropDownPanel>(
 
 ColourDropDown::~ColourDropDown() {
     for (std::unique_ptr<ColourSwatch>& swatch : listed_) {
-        panel_->RemoveChild(swatch.get());
         swatch.reset();
     }
     if (selected_) {
-        RemoveChild(selected_.get());
         selected_.reset();
-    }
-    if (WidgetContainer* desktop = panel_->GetParent()) {
-        desktop->RemoveChild(panel_.get());
     }
 }
 

@@ -98,12 +98,6 @@ ConfirmDialog::ConfirmDialog() {
 ConfirmDialog::~ConfirmDialog() {
     drag_.End(*this);
     UnbindHotKeys();
-    for (Widget* part : {static_cast<Widget*>(background_.get()), static_cast<Widget*>(titleStrip_.get()),
-                         static_cast<Widget*>(closeButton_.get()), static_cast<Widget*>(question_.get()),
-                         static_cast<Widget*>(secondLine_.get()), static_cast<Widget*>(yesButton_.get()),
-                         static_cast<Widget*>(noButton_.get())}) {
-        RemoveChild(part);
-    }
 }
 
 std::int32_t ConfirmDialog::QuestionHeight() const {

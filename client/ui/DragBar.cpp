@@ -9,9 +9,6 @@ DragBar::DragBar() = default;
 
 DragBar::~DragBar() {
     drag_.End(*this);
-    RemoveChild(background_.get());
-    RemoveChild(activeBackground_.get());
-    RemoveChild(closeButton_.get());
 }
 
 void DragBar::ReplacePart(std::unique_ptr<Widget>& held, std::unique_ptr<Widget> part) {

@@ -55,11 +55,7 @@ HelpWindow::HelpWindow(HelpManager* help, HelpSessionLink* session, MeshViewHost
     }
 }
 
-HelpWindow::~HelpWindow() {
-    for (Button* button : {startButton_.get(), backButton_.get(), tutorialButton_.get()}) {
-        RemoveChild(button);
-    }
-}
+HelpWindow::~HelpWindow() = default;
 
 void HelpWindow::ShowHelp(std::int32_t id) {
     if (history_.empty() || history_.back() != id) {
@@ -127,12 +123,7 @@ TipOfTheDayWindow::TipOfTheDayWindow(HelpManager* help, HelpSessionLink* session
     SetBottomMargin(switch_->GetHeight());
 }
 
-TipOfTheDayWindow::~TipOfTheDayWindow() {
-    for (Widget* child : std::initializer_list<Widget*>{nextButton_.get(), previousButton_.get(),
-                                                        label_.get(), switch_.get()}) {
-        RemoveChild(child);
-    }
-}
+TipOfTheDayWindow::~TipOfTheDayWindow() = default;
 
 void TipOfTheDayWindow::ShowHelp(std::int32_t id) {
     if (id <= kFirstTip) {

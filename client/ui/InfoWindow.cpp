@@ -51,9 +51,6 @@ InfoWindow::InfoWindow(std::u16string_view title) {
 }
 
 InfoWindow::~InfoWindow() {
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(titleText_.get());
-    }
     titleText_.reset();
 }
 

@@ -51,11 +51,7 @@ TutorialHelperSprite::TutorialHelperSprite(const std::string& pictureFolder) {
     SetSize(kCellSize, kCellSize);
 }
 
-TutorialHelperSprite::~TutorialHelperSprite() {
-    for (auto& cell : cells_) {
-        RemoveChild(cell.get());
-    }
-}
+TutorialHelperSprite::~TutorialHelperSprite() = default;
 
 std::int32_t TutorialHelperSprite::VisibleCell() const {
     for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -125,11 +121,7 @@ TutorialTextPanel::TutorialTextPanel() {
     SetSize(300, 100);
 }
 
-TutorialTextPanel::~TutorialTextPanel() {
-    content_->RemoveChild(picture_.get());
-    RemoveChild(content_.get());
-    RemoveChild(frame_.get());
-}
+TutorialTextPanel::~TutorialTextPanel() = default;
 
 void TutorialTextPanel::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
@@ -269,19 +261,6 @@ bool InteractiveTutorial::Build() {
 InteractiveTutorial::~InteractiveTutorial() {
     tokens_.clear();
     TutorialFileReader::ReleaseTextures(pages_, popups_);
-    if (DragBar* titleBar = GetTitleBar(); titleBar != nullptr && title_) {
-        titleBar->RemoveChild(title_.get());
-    }
-    for (Widget* child :
-         std::initializer_list<Widget*>{helper_.get(), panel_.get(), nextButton_.get(), previousButton_.get(),
-                                        caption_.get(), textArea_.get(), scrollBar_.get()}) {
-        if (child != nullptr) {
-            RemoveChild(child);
-        }
-    }
-    if (ComponentManager* desktop = GetComponentManager(); desktop != nullptr && quitDialog_) {
-        desktop->RemoveChild(quitDialog_.get());
-    }
 }
 
 std::int32_t InteractiveTutorial::TitleBarHeight() const {

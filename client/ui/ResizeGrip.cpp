@@ -12,7 +12,6 @@ ResizeGrip::~ResizeGrip() {
             manager->ReleaseCapture(this);
         }
     }
-    RemoveChild(grip_.get());
 }
 
 void ResizeGrip::SetGripWidget(std::unique_ptr<Widget> grip) {

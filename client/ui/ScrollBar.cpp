@@ -27,12 +27,7 @@ ScrollBar::ScrollBar()
     thumb_->AddListener(this);
 }
 
-ScrollBar::~ScrollBar() {
-    track_->RemoveChild(thumb_.get());
-    RemoveChild(track_.get());
-    RemoveChild(upButton_.get());
-    RemoveChild(downButton_.get());
-}
+ScrollBar::~ScrollBar() = default;
 
 std::int32_t ScrollBar::ButtonHeight(const std::unique_ptr<Button>& button) const {
     return button ? button->GetHeight() : 0;

@@ -14,7 +14,6 @@ ScrollThumb::~ScrollThumb() {
             manager->ReleaseCapture(this);
         }
     }
-    RemoveChild(frame_.get());
 }
 
 void ScrollThumb::SetFrame(std::unique_ptr<Widget> frame) {

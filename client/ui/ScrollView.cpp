@@ -11,9 +11,7 @@ ScrollView::ScrollView() : content_(std::make_unique<WidgetContainer>()) {
     AddChild(content_.get());
 }
 
-ScrollView::~ScrollView() {
-    RemoveChild(content_.get());
-}
+ScrollView::~ScrollView() = default;
 
 float ScrollView::ThumbPosition() const {
     const std::int32_t contentHeight = content_->GetHeight();

@@ -47,11 +47,6 @@ SimpleTextEditDialogs::SimpleTextEditDialogs()
 
 SimpleTextEditDialogs::~SimpleTextEditDialogs() {
     drag_.End(*this);
-    for (Widget* part : {static_cast<Widget*>(outerFrame_.get()), static_cast<Widget*>(titleBand_.get()),
-                         static_cast<Widget*>(closeButton_.get()), static_cast<Widget*>(title_.get()),
-                         static_cast<Widget*>(field_.get()), static_cast<Widget*>(prompt_.get())}) {
-        RemoveChild(part);
-    }
 }
 
 void SimpleTextEditDialogs::SetTitle(std::string_view title) {

@@ -29,6 +29,16 @@ void SetPieces(NinePieceFrame& frame, ResourceHandle texture, const PieceRects& 
     }
 }
 
+std::unique_ptr<NinePieceFrame> MakeFrame(const char* texture, const PieceRects& pieces,
+                                          std::uint32_t colour) {
+    auto frame = std::make_unique<NinePieceFrame>();
+    const SkinTexture skin(texture);
+    if (skin.Loaded()) {
+        SetPieces(*frame, skin.Handle(), pieces, colour);
+    }
+    return frame;
+}
+
 std::unique_ptr<Image> MakePicture(ResourceHandle texture, std::int32_t sourceX, std::int32_t sourceY,
                                    std::int32_t width, std::int32_t height, std::uint32_t colour) {
     auto picture = std::make_unique<Image>();

@@ -74,8 +74,25 @@ inline constexpr PieceRects kEighthHouseFramePieces = {{
     {7, 7, 180, 17},
 }};
 
+// The chat-window frame the toolbar and the welcome's panels are cut from.
+inline constexpr const char* kChatPanelTexture = "assets\\textures\\ChatWindow3.png";
+inline constexpr PieceRects kChatPanelPieces = {{
+    {194, 0, 207, 15},
+    {242, 0, 255, 15},
+    {194, 50, 207, 65},
+    {242, 50, 255, 65},
+    {209, 0, 240, 15},
+    {194, 17, 207, 48},
+    {209, 50, 240, 65},
+    {242, 17, 255, 48},
+    {209, 17, 240, 48},
+}};
+
 // All nine pieces of a frame from one texture in one colour.
 void SetPieces(NinePieceFrame& frame, ResourceHandle texture, const PieceRects& pieces, std::uint32_t colour);
+// A frame cut from a skin texture; without the texture, a frame of no pieces.
+std::unique_ptr<NinePieceFrame> MakeFrame(const char* texture, const PieceRects& pieces,
+                                          std::uint32_t colour);
 // A width x height picture of the texture from (sourceX, sourceY).
 std::unique_ptr<Image> MakePicture(ResourceHandle texture, std::int32_t sourceX, std::int32_t sourceY,
                                    std::int32_t width, std::int32_t height, std::uint32_t colour);

@@ -14,10 +14,7 @@ SplitFrame::SplitFrame(const PieceRects& leftPieces, const PieceRects& rightPiec
     AddChild(right_.get());
 }
 
-SplitFrame::~SplitFrame() {
-    RemoveChild(left_.get());
-    RemoveChild(right_.get());
-}
+SplitFrame::~SplitFrame() = default;
 
 void SplitFrame::Draw(ClipRect clip) {
     const std::int32_t leftWidth = splitX_ < 0 ? GetWidth() / 2 : splitX_;

@@ -35,12 +35,7 @@ TextField::TextField() : display_(std::make_unique<WideText>()), caretImage_(std
     PlaceCaret();
 }
 
-TextField::~TextField() {
-    RemoveChild(frame_.get());
-    RemoveChild(focusFrame_.get());
-    RemoveChild(display_.get());
-    RemoveChild(caretImage_.get());
-}
+TextField::~TextField() = default;
 
 void TextField::ReplaceFrame(std::unique_ptr<Widget>& held, std::unique_ptr<Widget> frame) {
     if (held) {

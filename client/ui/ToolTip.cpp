@@ -20,9 +20,7 @@ ToolTip::ToolTip() : frame_(std::make_unique<NinePieceFrame>()) {
     AddChild(frame_.get());
 }
 
-ToolTip::~ToolTip() {
-    RemoveChild(frame_.get());
-}
+ToolTip::~ToolTip() = default;
 
 void ToolTip::SetText(std::u16string_view text) {
     text_ = text;

@@ -22,7 +22,6 @@ TriStateCheckBox::TriStateCheckBox() {
 
 TriStateCheckBox::~TriStateCheckBox() {
     for (std::unique_ptr<Widget>& picture : pictures_) {
-        RemoveChild(picture.get());
         picture.reset();
     }
 }

@@ -11,7 +11,9 @@ namespace client {
 // A widget that holds other widgets: lays them out inside its rectangle, draws
 // them in list order clipped to it, passes mouse events to the child under the
 // pointer and tells children when the pointer enters and leaves them. The
-// children are not owned: whoever creates a child removes and deletes it.
+// children are not owned: whoever creates a child deletes it, and needs not
+// remove it first, as a deleted child leaves its container's list and a
+// deleted container lets go of its children (in either order).
 // It remembers whether the pointer is inside it, between its own enter and
 // leave; an override of those calls the container's to keep that true.
 class WidgetContainer : public Widget {
@@ -33,6 +35,10 @@ public:
     Widget* GetHoveredChild() const { return hoveredChild_; }
     bool HasChild(const Widget* child) const;
     bool IsPointerInside() const { return pointerInside_; }
+    // Shown with the pointer inside: the pointer is the interface's, not the
+    // world's. A container that holds it in other ways too (an open list, a
+    // drag) adds them.
+    virtual bool HoldsPointer() const { return IsVisible() && pointerInside_; }
 
     void Layout(std::int32_t parentX, std::int32_t parentY, std::int32_t parentWidth,
                 std::int32_t parentHeight) override;
@@ -75,5 +81,10 @@ private:
     // The rectangle (x, y, width, height) the children were last laid out in.
     std::array<std::int32_t, 4> laidOutIn_{};
 };
+
+// For an owner whose window may not exist.
+inline bool HoldsPointer(const WidgetContainer* window) {
+    return window != nullptr && window->HoldsPointer();
+}
 
 }  // namespace client

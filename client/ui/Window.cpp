@@ -15,15 +15,12 @@ Window::~Window() {
         manager->ForgetActiveWindow(this);
     }
     if (resizeGrip_) {
-        RemoveChild(resizeGrip_.get());
         resizeGrip_.reset();
     }
     if (titleBar_) {
-        RemoveChild(titleBar_.get());
         titleBar_.reset();
     }
     if (body_) {
-        RemoveChild(body_.get());
         body_.reset();
     }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "client/shell/SlashCommands.h"
+#include "core/LeadingInt32.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line->word.size() + line->argument.size() > 254) {
         std::abort();
     }
-    client::ReadLeadingNumber(line->argument);
+    (void)core::LeadingInt32(line->argument);
     const client::MacroArgument macro = client::ReadMacroArgument(line->argument);
     if (macro.text.size() > line->argument.size()) {
         std::abort();

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 
 #include "core/BoundedString.h"
+#include "core/LeadingInt32.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
 #include "setup/SetupNames.h"
@@ -70,10 +70,6 @@ const KeyName* FindKey(std::string_view name) {
     return nullptr;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 }  // namespace
 
 bool ReadQuotedValue(std::string_view line, std::size_t pos, std::string& out) {
@@ -90,28 +86,6 @@ bool ReadQuotedValue(std::string_view line, std::size_t pos, std::string& out) {
     }
     out.assign(line.substr(open + 1, close - open - 1));
     return true;
-}
-
-std::int32_t LeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), kLimit);
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);
 }
 
 BuildVersionInfo BuildVersionInfo::Read(std::string_view folder) {
@@ -147,15 +121,15 @@ void BuildVersionInfo::SetVersion(std::string_view quoted) {
     const std::string source(quoted);
     core::BoundedCopy(buffer, source.c_str(), kVersionBufferSize);
     version_ = buffer;
-    major_ = LeadingNumber(version_);
+    major_ = core::LeadingInt32(version_).value_or(0);
     const std::size_t dot = version_.find('.');
     if (dot == std::string::npos) {
         return;
     }
-    minor_ = LeadingNumber(std::string_view(version_).substr(dot + 1));
+    minor_ = core::LeadingInt32(std::string_view(version_).substr(dot + 1)).value_or(0);
     const std::size_t second = version_.find('.', dot + 1);
     if (second != std::string::npos) {
-        issue_ = LeadingNumber(std::string_view(version_).substr(second + 1));
+        issue_ = core::LeadingInt32(std::string_view(version_).substr(second + 1)).value_or(0);
     }
 }
 
@@ -200,10 +174,10 @@ void BuildVersionInfo::ReadLine(std::string_view line) {
             }
             return;
         case Key::LauncherConnectToChatServer:
-            connectToChatServer_ = LeadingNumber(value) == 1;
+            connectToChatServer_ = core::LeadingInt32(value) == 1;
             return;
         case Key::LauncherHideAutoSpecular:
-            hideAutoSpecular_ = LeadingNumber(value) == 1;
+            hideAutoSpecular_ = core::LeadingInt32(value) == 1;
             return;
         case Key::SkuProductName:
             text = &skuProductName_;

@@ -93,8 +93,4 @@ private:
 // false (out untouched) when there are not two quotes.
 bool ReadQuotedValue(std::string_view line, std::size_t pos, std::string& out);
 
-// The leading decimal number of a text as the C library reads a long
-// (leading blanks, one sign, digits), clamped to 32 bits; 0 without digits.
-std::int32_t LeadingNumber(std::string_view text);
-
 }  // namespace setup

@@ -350,10 +350,10 @@ TEST_F(ConstructionPanelTest, FadesAfterFiveSecondsUnlessThePointerRests) {
     SetQueue(yard, Word(51), 0, 0, 0);
     Open(yard, 0);
     Advance(5500);
-    Draw();
+    FrameStep();
     EXPECT_NEAR(construction->Opacity(), 0.5f, 0.01f);
     Advance(600);
-    Draw();
+    FrameStep();
     EXPECT_FALSE(construction->IsShown());
 
     Open(yard, 0);
@@ -362,7 +362,7 @@ TEST_F(ConstructionPanelTest, FadesAfterFiveSecondsUnlessThePointerRests) {
     EXPECT_TRUE(construction->IsPointerOver(214 + 60, 100 + 200));
     EXPECT_TRUE(pie->IsPointerOverPanels(214 + 60, 100 + 200));
     Advance(7000);
-    Draw();
+    FrameStep();
     EXPECT_TRUE(construction->IsShown());
     EXPECT_FLOAT_EQ(construction->Opacity(), 1.0f);
 }

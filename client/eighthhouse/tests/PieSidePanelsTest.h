@@ -71,6 +71,11 @@ protected:
         return id;
     }
     client::Agent& Find(AgentId id) { return *world->FindAgent(id); }
+    // A frame: the menu steps its panels, then the root is drawn.
+    void FrameStep() {
+        pie->StepPanels();
+        Draw();
+    }
     void SetQueue(AgentId builder, float v0, float v1 = 0.0f, float v2 = 0.0f, float v3 = 0.0f) {
         client::Agent& agent = Find(builder);
         agent.SetSVAR(0, v0);

@@ -184,14 +184,16 @@ TEST_F(TransferPanelTest, FadesAfterSevenAndAHalfSecondsAndHidesAfterEightAndAHa
     transfer->ShowFor(0b1, 214, 100);
     Advance(8000);
     Draw();
+    EXPECT_FLOAT_EQ(transfer->Opacity(), 1.0f) << "drawing alone never fades it";
+    FrameStep();
     EXPECT_NEAR(transfer->Opacity(), 0.5f, 0.01f);
     EXPECT_TRUE(transfer->IsShown());
     // Any use brings it back.
     Press(transfer->AmountButton(0));
-    Draw();
+    FrameStep();
     EXPECT_FLOAT_EQ(transfer->Opacity(), 1.0f);
     Advance(8600);
-    Draw();
+    FrameStep();
     EXPECT_FALSE(transfer->IsShown());
 }
 

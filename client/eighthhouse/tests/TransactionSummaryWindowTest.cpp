@@ -19,8 +19,10 @@ protected:
     }
     ~TransactionSummaryTest() override { manager->RemoveChild(&summary); }
     // Time passes by whole frames.
+    // Time passes, then a frame: the summary's step and the drawing.
     void Wait(std::int64_t ms) {
         Advance(ms);
+        summary.Step();
         Draw();
     }
     std::string Row(std::int32_t row) {

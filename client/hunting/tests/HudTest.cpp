@@ -94,14 +94,14 @@ TEST_F(HudFixture, GunTextsPerShotCount) {
     };
     for (const auto& [shots, text] : cases) {
         hud_.SetGunState(0, 0, shots);
-        EXPECT_EQ(hud_.Gun()->GetStatusFrame().GetLabel().GetText(), text);
+        EXPECT_EQ(hud_.Gun()->GetStatusFrame().GetCaption().GetText(), text);
         EXPECT_TRUE(hud_.Gun()->GetPicture().IsVisible());
-        EXPECT_FALSE(hud_.Gun()->GetPictureFrame().GetLabel().IsVisible());
+        EXPECT_FALSE(hud_.Gun()->GetPictureFrame().GetCaption().IsVisible());
     }
     hud_.SetGunState(ARGunPanel::kNoGun, 0, 3);
     EXPECT_FALSE(hud_.Gun()->GetPicture().IsVisible());
-    EXPECT_EQ(hud_.Gun()->GetStatusFrame().GetLabel().GetText(), "You are not holding a gun");
-    EXPECT_EQ(hud_.Gun()->GetPictureFrame().GetLabel().GetText(),
+    EXPECT_EQ(hud_.Gun()->GetStatusFrame().GetCaption().GetText(), "You are not holding a gun");
+    EXPECT_EQ(hud_.Gun()->GetPictureFrame().GetCaption().GetText(),
               "No gun carried; press 'I' to cycle inventory");
 }
 
@@ -114,9 +114,9 @@ TEST_F(HudFixture, HealthColoursAndTimeText) {
     EXPECT_EQ(ARTimeText(0), "0h:00m.00s");
     EXPECT_EQ(ARTimeText(3 * 3600 + 25 * 60 + 7), "3h:25m.07s");
     Draw();
-    EXPECT_EQ(hud_.Time()->GetFrame().GetLabel().GetText(), "0h:00m.00s");
+    EXPECT_EQ(hud_.Time()->GetFrame().GetCaption().GetText(), "0h:00m.00s");
     hud_.SetHeartRate(0.75f, 80.0f);
-    EXPECT_EQ(hud_.HeartRate()->GetFrame().GetLabel().GetText(), "80 bpm");
+    EXPECT_EQ(hud_.HeartRate()->GetFrame().GetCaption().GetText(), "80 bpm");
 }
 
 TEST_F(HudFixture, OptionCaptionsChoicesAndShowingClearsAChoice) {
@@ -200,7 +200,7 @@ TEST_F(HudFixture, EnterInTheFields) {
 
 TEST_F(HudFixture, DestinationsOutsideThePlayersAreRefused) {
     ARChatPanel& chat = Chat();
-    const std::string destinations[] = {"0", "50", "4294967297", "99999999999999999999"};
+    const std::string destinations[] = {"0", "50", "2147483648", "4294967297", "99999999999999999999"};
     for (const std::string& destination : destinations) {
         chat.GetDestinationField().SetText(destination);
         chat.GetMessageField().SetText("hi");
@@ -209,8 +209,6 @@ TEST_F(HudFixture, DestinationsOutsideThePlayersAreRefused) {
         EXPECT_EQ(chat.GetMessageField().GetAnsiText(), "hi") << "the text stays";
     }
     EXPECT_TRUE(host_.chats.empty());
-    EXPECT_EQ(ChatDestination("49"), 49);
-    EXPECT_EQ(ChatDestination("2147483648"), -1);
 }
 
 TEST_F(HudFixture, CommandsAndARefusedSend) {

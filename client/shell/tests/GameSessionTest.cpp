@@ -201,17 +201,4 @@ TEST_F(GameSessionTest, EveryRefusalOfTheStandInServerReadsItsReason) {
     }
 }
 
-TEST_F(GameSessionTest, ThePreparedChatRecordKeepsItsFlags) {
-    std::array<std::uint8_t, GameSession::kChatMsgSize> record{};
-    record.fill(0xAB);
-    client::ChatRecordInit(record);
-    EXPECT_EQ(record[0], 0x00);
-    EXPECT_EQ(record[1], 0x30);
-    EXPECT_EQ(record[2] | record[3] << 8, 336);
-    EXPECT_EQ(record[8], 0xAB);  // the flags word is left as it is
-    EXPECT_EQ(record[12], 0xFF);
-    EXPECT_EQ(record[20], 0x00);
-    EXPECT_EQ(record[335], 0x00);
-}
-
 }  // namespace

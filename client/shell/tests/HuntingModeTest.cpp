@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "client/display/DisplaySystem.h"
+#include "client/hunting/ARChatPanel.h"
+#include "client/hunting/ARHud.h"
+#include "client/hunting/ARManager.h"
+#include "client/hunting/HuntingRecords.h"
+#include "client/shell/ConsoleRecords.h"
 #include "client/shell/HuntingMode.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/RunState.h"
@@ -71,6 +76,17 @@ TEST_F(HuntingModeTest, ChatAndPlayerListsGoToTheModeNotTheSession) {
     EXPECT_TRUE(Dispatch(RecordWriter(0x30A2, 20).I32(12, 1).I32(16, 3).Record()));
     EXPECT_TRUE(Dispatch(RecordWriter(0x3000, 336).Fill(80, 256, 'x').Record())) << "no terminator: dropped";
     EXPECT_TRUE(watch.console.empty());
+}
+
+TEST_F(HuntingModeTest, TheModesChatLineLeavesAsAChatRecordFromNobody) {
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
+    Frame();
+    const client::ARManager* manager = Hunting().Manager();
+    ASSERT_TRUE(manager != nullptr && manager->Hud() != nullptr);
+    sent.clear();
+    ASSERT_TRUE(manager->Hud()->Chat()->Submit(3, "/me waves"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], client::BuildChatMsg(client::kARChatFlagEmote, -1, 3, "", "/me waves"));
 }
 
 TEST_F(HuntingModeTest, LeavingTheRunStateEndsTheMode) {

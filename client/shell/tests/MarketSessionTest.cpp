@@ -107,6 +107,17 @@ TEST_F(MarketSessionTest, ShortBadIndexAndNonFiniteRecordsAreDroppedAndLogged) {
     EXPECT_FALSE(Page().GetSummaryWindow().IsVisible());
 }
 
+TEST_F(MarketSessionTest, TheSummaryFadesOnTheRunStatesStepsAfterTenQuietSeconds) {
+    Enter();
+    ASSERT_TRUE(Dispatch(ReportRecord(0, 1.0f, 1.0f)));
+    const client::TransactionSummaryWindow& summary = Page().GetSummaryWindow();
+    Step(10500);
+    EXPECT_TRUE(summary.IsVisible());
+    EXPECT_NEAR(summary.Opacity(), 0.5f, 0.01f);
+    Step(600);
+    EXPECT_FALSE(summary.IsVisible());
+}
+
 TEST_F(MarketSessionTest, TheSummaryWindowHoldsThePointerEvenAfterTheHouseCloses) {
     Enter();
     ASSERT_TRUE(Dispatch(ReportRecord(0, 1.0f, 1.0f)));

@@ -229,6 +229,9 @@ public:
     float Amount() const override { return 5.0f; }
     std::int32_t FirstChosenResource() const override { return 0; }
     std::uint32_t ChosenResources() const override { return 1; }
+    void Step() override { ++steps; }
+
+    std::int32_t steps = 0;
 };
 
 // The detail view with the ship's transfer entry chosen and its panel shown,
@@ -322,6 +325,16 @@ TEST_F(PiePanelInputTest, AClickOnTheTransferPanelNeverReachesTheMenuUnderIt) {
         audio->played.clear();
         client::GetComponentManager()->RemoveChild(&cover);
     }
+}
+
+// The panels fade on the session's frames, not when they are drawn.
+TEST_F(PiePanelInputTest, EveryFrameOfTheSessionStepsTheSidePanelsOnce) {
+    const std::int32_t before = panel->steps;
+    Step();
+    Step();
+    EXPECT_EQ(panel->steps, before + 2);
+    Session().FrameStep();
+    EXPECT_EQ(panel->steps, before + 3);
 }
 
 // The rename dialog is the menu's too: the world neither hovers nor clicks

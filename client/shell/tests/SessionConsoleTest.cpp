@@ -2,9 +2,15 @@
 // its throttle and emotes, private messages and the ambassador chat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "client/shell/ConsoleRecords.h"
 #include "client/shell/FrontEnd.h"
@@ -23,6 +29,51 @@
 namespace {
 
 using client::kStateRun;
+
+// `length` zero bytes with runs of bytes written in at their offsets.
+std::vector<std::uint8_t> Bytes(
+    std::size_t length, std::initializer_list<std::pair<std::size_t, std::vector<std::uint8_t>>> runs) {
+    std::vector<std::uint8_t> bytes(length, 0);
+    for (const auto& [offset, run] : runs) {
+        std::copy(run.begin(), run.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    return bytes;
+}
+
+TEST(ChatRecordBytes, BothFormsAreLittleEndianWithTheirTextsInTheirFields) {
+    const struct {
+        const char* form;
+        std::vector<std::uint8_t> built;
+        std::vector<std::uint8_t> expected;
+    } cases[] = {
+        {"a line the hunting mode sends: nobody as sender, no name",
+         client::BuildChatMsg(0x00010002u, -1, 0x01020304, "", "hi"),
+         Bytes(336, {{0, {0x00, 0x30, 0x50, 0x01, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01,
+                          0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00,
+                          0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+                     {80, {'h', 'i'}}})},
+        {"a private message with a name", client::BuildChatMsg(0x00020000u, 7, 12, "n/a", "hey"),
+         Bytes(336, {{0, {0x00, 0x30, 0x50, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02,
+                          0x00, 0x07, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+                     {32, {'n', '/', 'a'}},
+                     {80, {'h', 'e', 'y'}}})},
+        {"a text longer than the field keeps 254 characters",
+         client::BuildChatMsg(0, 7, 12, "", std::string(300, 'x')),
+         Bytes(336, {{0, {0x00, 0x30, 0x50, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x07, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+                     {80, std::vector<std::uint8_t>(254, 'x')}})},
+        {"a wide line with its language", client::BuildWideChatMsg(0x00010000u, 1, 7, 12, u"h\u0441"),
+         Bytes(648, {{0, {0x0A, 0x30, 0x88, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
+                          0x07, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00}},
+                     {136, {'h', 0x00, 0x41, 0x04}}})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.built, c.expected) << c.form;
+    }
+}
 
 class RecordingSpeech final : public client::SpeechSeam {
 public:

@@ -45,26 +45,7 @@ TEST(SlashCommandLineTest, TheWordEndsAtTheFirstBlankAndTheArgumentSkipsTheBlank
     EXPECT_EQ(client::ReadSlashCommandLine(longLine)->argument.size(), 254u - 7u);
 }
 
-TEST(SlashCommandLineTest, NumbersAreDecimalAndKeptInsideTheirRange) {
-    const struct {
-        std::string_view text;
-        std::optional<std::int32_t> number;
-    } cases[] = {
-        {"7", 7},
-        {"12abc", 12},
-        {"-3", -3},
-        {"+4", 4},
-        {"x", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(client::ReadLeadingNumber(c.text), c.number) << c.text;
-    }
+TEST(SlashCommandLineTest, AMacroArgumentIsASlotAndAText) {
     EXPECT_EQ(client::ReadMacroArgument("2:go").slot, 2);
     EXPECT_EQ(client::ReadMacroArgument("2:go").text, "go");
     EXPECT_EQ(client::ReadMacroArgument("3").text, "");

@@ -133,4 +133,64 @@ TEST_F(WidgetContainerTest, DestroyedContainerNoLongerParentsItsChildren) {
     EXPECT_EQ(orphan.GetParent(), nullptr);
 }
 
+// A window that owns its children as members and removes none of them by
+// hand: its members go first, a nested container before or after the child
+// it holds, while the window's own container part still stands.
+class OwningWindow final : public ProbeContainer {
+public:
+    explicit OwningWindow(EventLog& log)
+        : ProbeContainer("window", log),
+          leaf_(std::make_unique<ProbeWidget>("leaf", log)),
+          inner_(std::make_unique<ProbeContainer>("inner", log)),
+          field_(std::make_unique<ProbeWidget>("field", log)) {
+        inner_->SetSize(50, 50);
+        leaf_->SetSize(20, 20);
+        leaf_->SetToolTipText("tip");
+        inner_->AddChild(leaf_.get());
+        field_->SetOffset(60, 60);
+        field_->SetSize(30, 30);
+        AddChild(inner_.get());
+        AddChild(field_.get());
+    }
+    ProbeWidget& Leaf() const { return *leaf_; }
+    ProbeContainer& Inner() const { return *inner_; }
+    ProbeWidget& Field() const { return *field_; }
+
+private:
+    std::unique_ptr<ProbeWidget> leaf_;  // outlives the container it sits in
+    std::unique_ptr<ProbeContainer> inner_;
+    std::unique_ptr<ProbeWidget> field_;
+};
+
+TEST_F(WidgetContainerTest, AWindowDestroyedWithItsChildrenLeavesNoReferenceToThem) {
+    const std::size_t rootChildren = manager->GetChildren().size();
+    auto window = std::make_unique<OwningWindow>(log);
+    Place(*window, 300, 300, 100, 100);
+    Frame(305, 305);
+    Frame(305, 305, true);
+    ASSERT_EQ(window->Inner().GetHoveredChild(), &window->Leaf());
+    window->Leaf().OnHoverStill(MouseEvent{305, 305, 0});
+    ASSERT_NE(manager->GetToolTip(), nullptr);
+    manager->SetFocus(&window->Field());
+    manager->SetCapture(&window->Leaf());
+    manager->RegisterHotKey('q', &window->Field());
+    manager->QueueBringToFront(&window->Inner());
+    manager->SetNextInTabOrder(&window->Field());
+
+    window.reset();
+    EXPECT_EQ(manager->GetHoveredChild(), nullptr);
+    EXPECT_EQ(manager->GetFocus(), nullptr);
+    EXPECT_EQ(manager->GetCapture(), nullptr);
+    EXPECT_EQ(manager->GetPressed(), nullptr);
+    EXPECT_EQ(manager->GetHotKey('q'), nullptr);
+    EXPECT_EQ(manager->GetNextInTabOrder(), nullptr);
+    EXPECT_EQ(manager->GetToolTip(), nullptr);
+    EXPECT_EQ(manager->GetChildren().size(), rootChildren);
+    // Nothing of them is used again (the sanitizer watches).
+    Frame(306, 306, false);
+    Frame(320, 320);
+    EXPECT_FALSE(manager->KeyChar(u'q'));
+    Draw();
+}
+
 }  // namespace

@@ -124,9 +124,7 @@ ChatLine::ChatLine(std::u16string_view text, std::uint32_t flags, AgentId object
     AddChild(text_.get());
 }
 
-ChatLine::~ChatLine() {
-    RemoveChild(text_.get());
-}
+ChatLine::~ChatLine() = default;
 
 const std::u16string& ChatLine::GetText() const {
     return text_->GetText();

@@ -43,13 +43,7 @@ ChatPane::ChatPane(ChatHost* host, std::int32_t ownPlayerId)
 }
 
 ChatPane::~ChatPane() {
-    for (const auto& line : lines_) {
-        content_->RemoveChild(line.get());
-    }
     lines_.clear();
-    view_->RemoveChild(content_.get());
-    RemoveChild(view_.get());
-    RemoveChild(frame_.get());
 }
 
 void ChatPane::Trim() {

@@ -141,9 +141,6 @@ ChatPanelSideBar::ChatPanelSideBar(ChatWindow& window, ChatHost* host) : window_
 
 ChatPanelSideBar::~ChatPanelSideBar() {
     EndDrag();
-    for (Widget* child : std::vector<Widget*>(GetChildren())) {
-        RemoveChild(child);
-    }
 }
 
 std::int32_t ChatPanelSideBar::DraggedWidth(std::int32_t w, std::int32_t dx) {
@@ -301,15 +298,6 @@ ChatPlayerPanel::~ChatPlayerPanel() {
         settings->WriteLong(core::setting::kOvlABGDragWidth, GetWidth());
     }
     ClearEntries();
-    for (CheckBox* box : {visibleBox_.get(), recentBox_.get(), alliesBox_.get()}) {
-        frame_->RemoveChild(box);
-    }
-    frame_->RemoveChild(frameSkin_.get());
-    titleBar_->RemoveChild(title_.get());
-    titleBar_->RemoveChild(titleBarSkin_.get());
-    for (Widget* child : std::vector<Widget*>(GetChildren())) {
-        RemoveChild(child);
-    }
 }
 
 const std::string& ChatPlayerPanel::GetTitle() const {

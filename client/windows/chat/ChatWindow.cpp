@@ -1,11 +1,11 @@
 #include "client/windows/chat/ChatWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/FramedContainer.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/OvlUIFactory.h"
@@ -21,6 +21,7 @@
 #include "client/windows/chat/ChatPlayerPanel.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LanguageDatabase.h"
+#include "core/LeadingInt32.h"
 #include "core/TextEdit.h"
 
 namespace client {
@@ -105,21 +106,6 @@ bool SelectedLanguageIsWide() {
 
 }  // namespace
 
-ChatWindowFrame::ChatWindowFrame() : frame_(std::make_unique<NinePieceFrame>()) {
-    const SkinTexture skin(kChatWindow2Texture);
-    SetPieces(*frame_, skin.Handle(), kWindowFrame, 0xFFFFFFFFu);
-    AddChild(frame_.get());
-}
-
-ChatWindowFrame::~ChatWindowFrame() {
-    RemoveChild(frame_.get());
-}
-
-void ChatWindowFrame::SetSize(std::int32_t width, std::int32_t height) {
-    WidgetContainer::SetSize(width, height);
-    frame_->SetSize(width, height);
-}
-
 std::u16string ChatTabCaption(std::int32_t channel, ChatHost* host) {
     for (const ChannelRow& row : kChannelRows) {
         if (row.channel == channel) {
@@ -189,7 +175,8 @@ ChatWindow::ChatWindow(ChatHost* host, std::int32_t ownPlayerId) : host_(host) {
     const SkinTexture ui(kTitleUiTexture);
     const SkinTexture chat2(kChatWindow2Texture);
 
-    frame_ = std::make_unique<ChatWindowFrame>();
+    // The background and tab strip right of the player panel.
+    frame_ = std::make_unique<FramedContainer>(Look(chat2.Handle(), kWindowFrame, 0xFFFFFFFFu));
     AddChild(frame_.get());
 
     allTab_ = std::make_unique<ChatTab>();
@@ -295,20 +282,6 @@ ChatWindow::ChatWindow(ChatHost* host, std::int32_t ownPlayerId) : host_(host) {
 
 ChatWindow::~ChatWindow() {
     BindKeys(false);
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->RemoveChild(hint_.get());
-    }
-    for (const auto& tab : conversationTabs_) {
-        frame_->RemoveChild(tab.get());
-    }
-    for (const auto& tab : categoryTabs_) {
-        frame_->RemoveChild(tab.get());
-    }
-    frame_->RemoveChild(allTab_.get());
-    frame_->RemoveChild(closeButton_.get());
-    for (Widget* child : std::vector<Widget*>(GetChildren())) {
-        RemoveChild(child);
-    }
 }
 
 void ChatWindow::BindKeys(bool on) {
@@ -492,12 +465,7 @@ void ChatWindow::OnButtonClicked(Button* button) {
 }
 
 std::int32_t ChatWindow::TargetNumber() const {
-    const std::string& text = targetField_->GetAnsiText();
-    std::int32_t value = -1;
-    if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
-        return -1;
-    }
-    return value;
+    return core::LeadingInt32(targetField_->GetAnsiText()).value_or(-1);
 }
 
 void ChatWindow::UpdateHint() {

@@ -19,23 +19,13 @@ class Button;
 class ChatHost;
 class ChatPane;
 class ChatPlayerPanel;
+class FramedContainer;
 class Image;
 class NinePieceFrame;
 class ScrollBar;
 class TextField;
 class ToolTip;
 class WideText;
-
-// The background and tab strip right of the player panel.
-class ChatWindowFrame final : public WidgetContainer {
-public:
-    ChatWindowFrame();
-    ~ChatWindowFrame() override;
-    void SetSize(std::int32_t width, std::int32_t height) override;
-
-private:
-    std::unique_ptr<NinePieceFrame> frame_;
-};
 
 // A tab of the strip: a check box that also answers whether it flashes and
 // whether it can be clicked.
@@ -142,7 +132,7 @@ private:
     void BindKeys(bool on);
 
     ChatHost* host_;
-    std::unique_ptr<ChatWindowFrame> frame_;
+    std::unique_ptr<FramedContainer> frame_;
     std::unique_ptr<ChatTab> allTab_;
     core::Stopwatch newLineClock_;
     std::unique_ptr<ChatPane> pane_;

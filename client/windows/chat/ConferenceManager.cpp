@@ -219,7 +219,7 @@ void ConferenceManager::DeleteInvitationWindows() {
 
 bool ConferenceManager::IsPointerOverWindow() const {
     return std::any_of(conferences_.begin(), conferences_.end(),
-                       [](const auto& record) { return record->GetWindow().IsPointerInside(); });
+                       [](const auto& record) { return record->GetWindow().HoldsPointer(); });
 }
 
 std::u16string ConferenceManager::Name(std::int32_t player) const {

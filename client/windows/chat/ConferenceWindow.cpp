@@ -1,7 +1,6 @@
 #include "client/windows/chat/ConferenceWindow.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "client/ui/AnsiText.h"
 #include "client/ui/BaseHelpWindow.h"
@@ -22,6 +21,7 @@
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "core/LanguageDatabase.h"
+#include "core/LeadingInt32.h"
 #include "core/TextConvert.h"
 
 namespace client {
@@ -103,9 +103,7 @@ ConferenceMemberEntry::ConferenceMemberEntry(std::int32_t playerId, ChatHost* ho
     Refresh();
 }
 
-ConferenceMemberEntry::~ConferenceMemberEntry() {
-    RemoveChild(text_.get());
-}
+ConferenceMemberEntry::~ConferenceMemberEntry() = default;
 
 const std::u16string& ConferenceMemberEntry::GetText() const {
     return text_->GetText();
@@ -193,34 +191,7 @@ ConferenceWindow::ConferenceWindow(ConferenceManager& manager, std::int32_t conf
     AddListener(this);
 }
 
-ConferenceWindow::~ConferenceWindow() {
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(caption_.get());
-    }
-    for (const auto& line : lines_) {
-        pane_->GetContent().RemoveChild(line.get());
-    }
-    for (const auto& entry : members_) {
-        memberList_->RemoveChild(entry.get());
-    }
-    for (const auto& entry : invitees_) {
-        inviteeList_->RemoveChild(entry.get());
-    }
-    memberList_->RemoveChild(memberHeader_.get());
-    inviteeList_->RemoveChild(inviteeHeader_.get());
-    listView_->GetContent().RemoveChild(memberList_.get());
-    listView_->GetContent().RemoveChild(inviteeList_.get());
-    for (Widget* child :
-         {static_cast<Widget*>(paneScrollBar_.get()), static_cast<Widget*>(paneFrame_.get()),
-          static_cast<Widget*>(pane_.get()), static_cast<Widget*>(input_.get()),
-          static_cast<Widget*>(listFrame_.get()), static_cast<Widget*>(listView_.get()),
-          static_cast<Widget*>(listScrollBar_.get()), static_cast<Widget*>(playerNumber_.get()),
-          static_cast<Widget*>(inviteButton_.get()), static_cast<Widget*>(removeButton_.get())}) {
-        if (child != nullptr) {
-            RemoveChild(child);
-        }
-    }
-}
+ConferenceWindow::~ConferenceWindow() = default;
 
 ChatHost* ConferenceWindow::Host() const {
     return manager_.Host();
@@ -462,14 +433,7 @@ void ConferenceWindow::OnButtonClicked(Button* button) {
     if (!playerNumber_ || (button != inviteButton_.get() && button != removeButton_.get())) {
         return;
     }
-    const std::string& text = playerNumber_->GetAnsiText();
-    if (text.empty()) {
-        return;
-    }
-    std::int32_t number = -1;
-    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc()) {
-        number = -1;
-    }
+    const std::int32_t number = core::LeadingInt32(playerNumber_->GetAnsiText()).value_or(-1);
     if (number < 0) {
         return;
     }
@@ -524,14 +488,7 @@ ConferenceInvitationWindow::ConferenceInvitationWindow(ConferenceManager& manage
     AddListener(this);
 }
 
-ConferenceInvitationWindow::~ConferenceInvitationWindow() {
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(caption_.get());
-    }
-    RemoveChild(message_.get());
-    RemoveChild(acceptButton_.get());
-    RemoveChild(declineButton_.get());
-}
+ConferenceInvitationWindow::~ConferenceInvitationWindow() = default;
 
 const std::string& ConferenceInvitationWindow::GetMessage() const {
     return message_->GetText();

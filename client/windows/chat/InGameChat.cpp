@@ -118,17 +118,12 @@ void InGameChat::SetCompanionsShown(bool shown) {
 }
 
 bool InGameChat::HoldsPointer() const {
-    if (window_ && window_->IsVisible() && window_->IsPointerInside()) {
-        return true;
-    }
-    if (notepad_ && notepad_->IsVisible() && notepad_->IsPointerInside()) {
-        return true;
-    }
-    return conferences_ && conferences_->IsPointerOverWindow();
+    return client::HoldsPointer(window_.get()) || client::HoldsPointer(notepad_.get()) ||
+           (conferences_ && conferences_->IsPointerOverWindow());
 }
 
 std::optional<std::int32_t> InGameChat::ContextHelpPage() const {
-    if (window_ && window_->IsVisible() && window_->IsPointerInside()) {
+    if (client::HoldsPointer(window_.get())) {
         return kHelpPage;
     }
     return std::nullopt;

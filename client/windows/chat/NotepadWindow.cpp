@@ -10,11 +10,26 @@
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/TextField.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/chat/ConferenceWindow.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
 namespace client {
+namespace {
+
+// 300 x 200 at the top left until the player moves or sizes it.
+constexpr WindowPlacement kPlacement{.x = core::setting::kNotepadWindowXPos,
+                                     .y = core::setting::kNotepadWindowYPos,
+                                     .width = core::setting::kNotepadWindowWidth,
+                                     .height = core::setting::kNotepadWindowHeight,
+                                     .visible = core::setting::kNotepadWindowVisible,
+                                     .defaultWidth = 300,
+                                     .defaultHeight = 200,
+                                     .minWidth = 250,
+                                     .minHeight = 100};
+
+}  // namespace
 
 NotepadWindow::NotepadWindow(std::string_view caption) {
     caption_ = std::make_unique<AnsiText>();
@@ -46,14 +61,7 @@ NotepadWindow::NotepadWindow(std::string_view caption) {
     AddListener(this);
 }
 
-NotepadWindow::~NotepadWindow() {
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(caption_.get());
-    }
-    textView_->GetContent().RemoveChild(text_.get());
-    RemoveChild(textView_.get());
-    RemoveChild(scrollBar_.get());
-}
+NotepadWindow::~NotepadWindow() = default;
 
 void NotepadWindow::SetSize(std::int32_t width, std::int32_t height) {
     height = std::min(height, kMaxHeight);
@@ -74,28 +82,14 @@ void NotepadWindow::LoadState() {
     const ComponentManager* desktop = GetComponentManager();
     const std::int32_t dw = desktop != nullptr ? desktop->GetWidth() : 1024;
     const std::int32_t dh = desktop != nullptr ? desktop->GetHeight() : 768;
-    namespace setting = core::setting;
-    std::int32_t width = 300;
-    std::int32_t height = 200;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t visible = 0;
     if (settings != nullptr) {
-        width = settings->ReadLong(setting::kNotepadWindowWidth, 250, dw, 300);
-        height = settings->ReadLong(setting::kNotepadWindowHeight, 100, dh, 200);
-        // The ranges use the size as read, before the height is cut.
-        x = settings->ReadLong(setting::kNotepadWindowXPos, 0, dw - width, 0);
-        y = settings->ReadLong(setting::kNotepadWindowYPos, 0, dh - height, 0);
-        visible = settings->ReadLong(setting::kNotepadWindowVisible, 0, 1, 0);
         std::array<char, kMaxChars + 1> notes{};
-        if (settings->ReadStringBuf(setting::kNotepadContent, notes.data(),
+        if (settings->ReadStringBuf(core::setting::kNotepadContent, notes.data(),
                                     static_cast<std::uint32_t>(notes.size()))) {
             text_->SetText(notes.data());
         }
     }
-    SetSize(width, height);
-    SetOffset(x, y);
-    SetVisible(visible != 0);
+    SetVisible(LoadPlacement(*this, kPlacement, dw, dh, settings));
     if (ComponentManager* manager = GetComponentManager(); manager != nullptr && manager->HasChild(this)) {
         manager->BringToFront(this);
     }
@@ -106,13 +100,9 @@ void NotepadWindow::SaveState() {
     if (settings == nullptr) {
         return;
     }
-    namespace setting = core::setting;
-    settings->WriteLong(setting::kNotepadWindowXPos, GetOffsetX());
-    settings->WriteLong(setting::kNotepadWindowYPos, GetOffsetY());
-    settings->WriteLong(setting::kNotepadWindowWidth, GetWidth());
-    settings->WriteLong(setting::kNotepadWindowHeight, GetHeight());
-    settings->WriteLong(setting::kNotepadWindowVisible, IsVisible() ? 1 : 0);
-    settings->WriteString(setting::kNotepadContent, text_->GetAnsiText());
+    core::SettingsBatch batch(*settings);
+    SavePlacement(*this, kPlacement, batch);
+    batch.WriteString(core::setting::kNotepadContent, text_->GetAnsiText());
 }
 
 void NotepadWindow::OnWindowCloseRequested(Window*) {

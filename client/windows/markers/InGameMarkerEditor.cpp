@@ -45,7 +45,7 @@ void InGameMarkerEditor::Drop() {
 }
 
 bool InGameMarkerEditor::HoldsPointer() const {
-    return editor_ && editor_->IsVisible() && editor_->HoldsPointer();
+    return client::HoldsPointer(editor_.get());
 }
 
 void InGameMarkerEditor::OnViewChanged(ViewType, ViewWindows windows) {

@@ -39,7 +39,7 @@ void InGameMarkerTypes::Drop() {
 }
 
 bool InGameMarkerTypes::HoldsPointer() const {
-    return types_ && types_->IsVisible() && types_->HoldsPointer();
+    return client::HoldsPointer(types_.get());
 }
 
 void InGameMarkerTypes::OnViewChanged(ViewType, ViewWindows windows) {

@@ -111,20 +111,7 @@ MarkerEditorWindow::MarkerEditorWindow(ClientTheatre* theatre, std::function<voi
     SetSize(kWidth, kHeight);
 }
 
-MarkerEditorWindow::~MarkerEditorWindow() {
-    for (Button* button : {apply_.get(), close_.get(), delete_.get(), send_.get(), finder_.get()}) {
-        RemoveChild(button);
-    }
-    RemoveChild(player_.get());
-    RemoveChild(sendLabel_.get());
-    for (FlagRow& row : boxes_) {
-        RemoveChild(row.box.get());
-        RemoveChild(row.label.get());
-    }
-    RemoveChild(chooser_.get());
-    RemoveChild(colourLabel_.get());
-    RemoveChild(text_.get());
-}
+MarkerEditorWindow::~MarkerEditorWindow() = default;
 
 void MarkerEditorWindow::SetSize(std::int32_t width, std::int32_t height) {
     InfoWindow::SetSize(width, height);
@@ -179,7 +166,7 @@ void MarkerEditorWindow::ReleaseFocus() {
 }
 
 bool MarkerEditorWindow::HoldsPointer() const {
-    return IsPointerInside() || chooser_->IsOpen();
+    return InfoWindow::HoldsPointer() || (IsVisible() && chooser_->IsOpen());
 }
 
 void MarkerEditorWindow::Delete() {

@@ -46,7 +46,8 @@ public:
     // Takes the keyboard focus from either field, shows red and hides.
     void ReleaseFocus();
     std::int32_t EditedMarker() const { return markerId_; }
-    bool HoldsPointer() const;
+    // Its colour list may hang outside it.
+    bool HoldsPointer() const override;
 
     TextField& GetTextField() const { return *text_; }
     TextField& GetPlayerField() const { return *player_; }

@@ -54,14 +54,7 @@ MarkerTypesWindow::MarkerTypesWindow(ClientTheatre* theatre) : InfoWindow(UiText
     Refresh();
 }
 
-MarkerTypesWindow::~MarkerTypesWindow() {
-    RemoveChild(cancel_.get());
-    RemoveChild(apply_.get());
-    for (Row& row : rows_) {
-        RemoveChild(row.chooser.get());
-        RemoveChild(row.label.get());
-    }
-}
+MarkerTypesWindow::~MarkerTypesWindow() = default;
 
 void MarkerTypesWindow::SetPosition(std::int32_t split, std::int32_t width, std::int32_t height) {
     const std::int32_t used = std::max(split, minimumSplit_);
@@ -95,8 +88,9 @@ void MarkerTypesWindow::BringToFront() {
 }
 
 bool MarkerTypesWindow::HoldsPointer() const {
-    return IsPointerInside() ||
-           std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.chooser->IsOpen(); });
+    return InfoWindow::HoldsPointer() ||
+           (IsVisible() &&
+            std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.chooser->IsOpen(); }));
 }
 
 void MarkerTypesWindow::Apply() {

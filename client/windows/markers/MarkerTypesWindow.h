@@ -31,7 +31,8 @@ public:
     void Refresh();
     void BringToFront();
     using InfoWindow::BringToFront;
-    bool HoldsPointer() const;
+    // Its colour lists may hang outside it.
+    bool HoldsPointer() const override;
     std::int32_t MinimumSplit() const { return minimumSplit_; }
     ColourDropDown& GetChooser(std::int32_t row) const {
         return *rows_.at(static_cast<std::size_t>(row)).chooser;

@@ -64,11 +64,7 @@ AgentClassSequenceWindow::AgentClassSequenceWindow(ShowcaseServices& services, b
     ShowCurrent();
 }
 
-AgentClassSequenceWindow::~AgentClassSequenceWindow() {
-    RemoveChild(frame_.get());
-    RemoveChild(meshView_.get());
-    RemoveChild(description_.get());
-}
+AgentClassSequenceWindow::~AgentClassSequenceWindow() = default;
 
 bool AgentClassSequenceWindow::MeshLoaded(std::int32_t mesh) const {
     MeshViewHost* host = services_.MeshHost();

@@ -10,6 +10,7 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/WindowPlacement.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
@@ -114,6 +115,12 @@ void Tick(CheckBox& box, bool on) {
     box.SetChecked(on ? 0 : 1);
 }
 
+// At the right edge until the player moves it.
+constexpr WindowPlacement kPlacement{.x = core::setting::kClientSettingsWindowXPos,
+                                     .y = core::setting::kClientSettingsWindowYPos,
+                                     .defaultX = DefaultPlace::FarEdge(),
+                                     .defaultY = DefaultPlace::At(210)};
+
 }  // namespace
 
 ClientSettingsWindow::ClientSettingsWindow(ClientSettingsActions* actions)
@@ -157,11 +164,7 @@ ClientSettingsWindow::ClientSettingsWindow(ClientSettingsActions* actions)
     SyncOptions();
 }
 
-ClientSettingsWindow::~ClientSettingsWindow() {
-    for (Widget* part : parts_) {
-        RemoveChild(part);
-    }
-}
+ClientSettingsWindow::~ClientSettingsWindow() = default;
 
 bool ClientSettingsWindow::ReadOption(std::size_t option) const {
     if (!kOptions[option].option) {
@@ -253,22 +256,12 @@ void ClientSettingsWindow::Apply() {
 
 void ClientSettingsWindow::LoadPosition() {
     const ComponentManager* manager = GetComponentManager();
-    const std::int32_t maxX = std::max(0, (manager != nullptr ? manager->GetWidth() : 0) - GetWidth());
-    const std::int32_t maxY = std::max(0, (manager != nullptr ? manager->GetHeight() : 0) - GetHeight());
-    std::int32_t x = maxX;
-    std::int32_t y = std::min(210, maxY);
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        x = settings->ReadLong(core::setting::kClientSettingsWindowXPos, 0, maxX, maxX);
-        y = settings->ReadLong(core::setting::kClientSettingsWindowYPos, 0, maxY, 210);
-    }
-    SetOffset(x, y);
+    LoadPlacement(*this, kPlacement, manager != nullptr ? manager->GetWidth() : 0,
+                  manager != nullptr ? manager->GetHeight() : 0);
 }
 
 void ClientSettingsWindow::SavePosition() const {
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong(core::setting::kClientSettingsWindowXPos, GetOffsetX());
-        settings->WriteLong(core::setting::kClientSettingsWindowYPos, GetOffsetY());
-    }
+    SavePlacement(*this, kPlacement);
 }
 
 void ClientSettingsWindow::OnButtonClicked(Button* button) {

@@ -1,7 +1,5 @@
 #include "client/windows/status/FinderWindowParts.h"
 
-#include <algorithm>
-
 #include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DragBar.h"
@@ -11,7 +9,7 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/WideText.h"
 #include "client/ui/Window.h"
-#include "core/SettingsStore.h"
+#include "client/ui/WindowPlacement.h"
 
 namespace client {
 namespace {
@@ -80,37 +78,10 @@ std::unique_ptr<AnsiText> MakeFinderLabel(std::string_view text, std::int32_t x,
     return label;
 }
 
-FinderPlacement LoadFinderPlacement(const FinderPlace& place) {
+bool LoadFinderPlacement(Window& window, const WindowPlacement& placement) {
     const ComponentManager* manager = GetComponentManager();
-    const std::int32_t screenWidth = manager != nullptr ? manager->GetWidth() : place.defaultWidth;
-    const std::int32_t screenHeight = manager != nullptr ? manager->GetHeight() : place.defaultHeight;
-    FinderPlacement placement{place.defaultWidth, place.defaultHeight, place.defaultX, place.defaultY, false};
-    const core::SettingsStore* settings = core::TheSettings();
-    if (settings == nullptr) {
-        return placement;
-    }
-    // A screen smaller than the minimum still gets the minimum.
-    placement.width = settings->ReadLong(place.width, place.minimumWidth,
-                                         std::max(screenWidth, place.minimumWidth), place.defaultWidth);
-    placement.height = settings->ReadLong(place.height, place.minimumHeight,
-                                          std::max(screenHeight, place.minimumHeight), place.defaultHeight);
-    placement.x = settings->ReadLong(place.x, 0, std::max(0, screenWidth - placement.width), place.defaultX);
-    placement.y =
-        settings->ReadLong(place.y, 0, std::max(0, screenHeight - placement.height), place.defaultY);
-    placement.visible = settings->ReadLong(place.visible, 0, 1, 0) != 0;
-    return placement;
-}
-
-void SaveFinderPlacement(const FinderPlace& place, const Window& window) {
-    const core::SettingsStore* settings = core::TheSettings();
-    if (settings == nullptr) {
-        return;
-    }
-    settings->WriteLong(place.width, window.GetWidth());
-    settings->WriteLong(place.height, window.GetHeight());
-    settings->WriteLong(place.x, window.GetOffsetX());
-    settings->WriteLong(place.y, window.GetOffsetY());
-    settings->WriteLong(place.visible, window.IsVisible() ? 1 : 0);
+    return LoadPlacement(window, placement, manager != nullptr ? manager->GetWidth() : placement.defaultWidth,
+                         manager != nullptr ? manager->GetHeight() : placement.defaultHeight);
 }
 
 }  // namespace client

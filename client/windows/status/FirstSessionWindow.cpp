@@ -10,6 +10,7 @@
 #include "client/ingame/ViewType.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/FramedContainer.h"
 #include "client/ui/Image.h"
 #include "client/ui/MeshView.h"
 #include "client/ui/ScrollView.h"
@@ -17,7 +18,6 @@
 #include "client/ui/UiRenderer.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
-#include "client/windows/status/FramedPanel.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
@@ -107,6 +107,11 @@ void ReplaceAll(std::string& text, std::string_view what, const std::string& wit
     }
 }
 
+// A panel in the chat-window frame.
+std::unique_ptr<FramedContainer> ChatPanel() {
+    return std::make_unique<FramedContainer>(MakeFrame(kChatPanelTexture, kChatPanelPieces, kWhite));
+}
+
 }  // namespace
 
 FirstSessionWindow::FirstSessionWindow(ClientTheatre* world, FirstSessionHost& host,
@@ -122,9 +127,6 @@ FirstSessionWindow::FirstSessionWindow(ClientTheatre* world, FirstSessionHost& h
 }
 
 FirstSessionWindow::~FirstSessionWindow() {
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->RemoveChild(this);
-    }
     if (mapLoaded_) {
         TheUiRenderer().Release(mapTexture_);
     }
@@ -132,9 +134,9 @@ FirstSessionWindow::~FirstSessionWindow() {
 
 void FirstSessionWindow::Build() {
     mapLoaded_ = TheUiRenderer().LoadTexture(mapTexture_, kMapTexture, false, false, false, 0, 0);
-    background_ = std::make_unique<FramedPanel>();
+    background_ = ChatPanel();
     AddChild(background_.get());
-    titlePanel_ = std::make_unique<FramedPanel>();
+    titlePanel_ = ChatPanel();
     AddChild(titlePanel_.get());
     {
         const SkinTexture banner(settings_.bannerTexture.c_str());
@@ -152,7 +154,7 @@ void FirstSessionWindow::Build() {
     }
     rightBanner_->SetHorizontalAnchor(kAnchorFar);
 
-    columnPanel_ = std::make_unique<FramedPanel>();
+    columnPanel_ = ChatPanel();
     columnPanel_->SetHorizontalAnchor(kAnchorFar);
     AddChild(columnPanel_.get());
     columnTitle_ = MakeText(1, kTitleColour, 4, 4);
@@ -174,7 +176,7 @@ void FirstSessionWindow::Build() {
     description_ = MakeText(0, kTextColour, 0, 0);
     scrollView_->GetContent().AddChild(description_.get());
 
-    bottomPanel_ = std::make_unique<FramedPanel>();
+    bottomPanel_ = ChatPanel();
     bottomPanel_->SetVerticalAnchor(kAnchorFar);
     AddChild(bottomPanel_.get());
     bottomText_ = MakeText(1, kTextColour, 4, 2);

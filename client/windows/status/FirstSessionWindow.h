@@ -14,7 +14,7 @@ namespace client {
 
 class Button;
 class ClientTheatre;
-class FramedPanel;
+class FramedContainer;
 class Image;
 class CloseUpCanvas;
 class IslandCloseUpPanel;
@@ -92,8 +92,8 @@ public:
     WideText& BottomText() const { return *bottomText_; }
     WideText& Description() const { return *description_; }
     ScrollView& DescriptionView() const { return *scrollView_; }
-    FramedPanel& ColumnPanel() const { return *columnPanel_; }
-    FramedPanel& TitlePanel() const { return *titlePanel_; }
+    FramedContainer& ColumnPanel() const { return *columnPanel_; }
+    FramedContainer& TitlePanel() const { return *titlePanel_; }
     Image& LeftBanner() const { return *leftBanner_; }
     Image& RightBanner() const { return *rightBanner_; }
     float GetOpacity() const { return opacity_; }
@@ -140,14 +140,14 @@ private:
     ResourceHandle mapTexture_;
     bool mapLoaded_ = false;
     float opacity_ = 1.0f;
-    std::unique_ptr<FramedPanel> background_;
-    std::unique_ptr<FramedPanel> titlePanel_;
+    std::unique_ptr<FramedContainer> background_;
+    std::unique_ptr<FramedContainer> titlePanel_;
     std::unique_ptr<Image> leftBanner_;
     std::unique_ptr<Image> rightBanner_;
-    std::unique_ptr<FramedPanel> bottomPanel_;
+    std::unique_ptr<FramedContainer> bottomPanel_;
     std::unique_ptr<WideText> bottomText_;
     std::unique_ptr<Button> homeButton_;
-    std::unique_ptr<FramedPanel> columnPanel_;
+    std::unique_ptr<FramedContainer> columnPanel_;
     std::unique_ptr<CloseUpCanvas> closeUpCanvas_;
     std::unique_ptr<IslandCloseUpPanel> closeUp_;
     std::unique_ptr<WideText> columnTitle_;

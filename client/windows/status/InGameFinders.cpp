@@ -62,8 +62,7 @@ void InGameFinders::Drop() {
 }
 
 bool InGameFinders::HoldsPointer() const {
-    return (objectFinder_ && objectFinder_->IsPointerInside()) ||
-           (playerFinder_ && playerFinder_->IsPointerInside());
+    return client::HoldsPointer(objectFinder_.get()) || client::HoldsPointer(playerFinder_.get());
 }
 
 void InGameFinders::OnViewChanged(ViewType, ViewWindows windows) {
@@ -76,10 +75,10 @@ std::optional<std::int32_t> InGameFinders::ContextHelpPage() const {
 }
 
 std::optional<std::int32_t> InGameFinders::HelpPage() const {
-    if (playerFinder_ && playerFinder_->IsPointerInside()) {
+    if (client::HoldsPointer(playerFinder_.get())) {
         return PlayerFinderWindow::kHelpPage;
     }
-    if (objectFinder_ && objectFinder_->IsPointerInside()) {
+    if (client::HoldsPointer(objectFinder_.get())) {
         return ObjectFinderWindow::kHelpPage;
     }
     return std::nullopt;

@@ -35,7 +35,13 @@ void InGameMascot::Drop() {
 }
 
 bool InGameMascot::HoldsPointer() const {
-    return window_ && window_->IsVisible() && (window_->IsPointerInside() || window_->IsDragging());
+    return client::HoldsPointer(window_.get());
+}
+
+void InGameMascot::Step() {
+    if (window_) {
+        window_->Step();
+    }
 }
 
 bool InGameMascot::Say(std::u16string_view text) {

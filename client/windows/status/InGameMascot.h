@@ -21,6 +21,7 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    void Step() override;
 
     // Says a console line; false when there is no character to say it.
     bool Say(std::u16string_view text);

@@ -35,7 +35,7 @@ void InGameSettingsWindow::Drop() {
 }
 
 bool InGameSettingsWindow::HoldsPointer() const {
-    return window_ && window_->IsPointerInside();
+    return client::HoldsPointer(window_.get());
 }
 
 void InGameSettingsWindow::OnViewChanged(ViewType, ViewWindows windows) {

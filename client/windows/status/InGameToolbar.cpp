@@ -70,9 +70,9 @@ bool InGameToolbar::HoldsPointer() const {
     }
     // The question is modal in effect: only it counts while it is up.
     if (const ConfirmDialog* question = toolbar_->GetDialog(); question != nullptr && question->IsVisible()) {
-        return question->IsPointerInside();
+        return question->HoldsPointer();
     }
-    return toolbar_->IsVisible() && toolbar_->HasPointer();
+    return toolbar_->HoldsPointer();
 }
 
 void InGameToolbar::Step() {

@@ -29,14 +29,6 @@ LogonScreen::LogonScreen(LogonScreenSettings settings) {
     }
 }
 
-LogonScreen::~LogonScreen() {
-    if (showcase_) {
-        RemoveChild(showcase_.get());
-    }
-    RemoveChild(form_.get());
-    for (auto& banner : banners_) {
-        RemoveChild(banner.get());
-    }
-}
+LogonScreen::~LogonScreen() = default;
 
 }  // namespace client

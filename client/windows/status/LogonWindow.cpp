@@ -142,9 +142,6 @@ LogonWindow::~LogonWindow() {
             manager->SetNextInTabOrder(nullptr);
         }
     }
-    for (Widget* child : std::vector<Widget*>(GetChildren())) {
-        RemoveChild(child);
-    }
 }
 
 void LogonWindow::SetSize(std::int32_t width, std::int32_t height) {

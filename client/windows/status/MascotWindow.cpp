@@ -9,6 +9,7 @@
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/status/MascotBubble.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -27,8 +28,12 @@ constexpr std::int32_t kEyeY = 59;
 // Where the bubble hangs from, from the character's corner: its mouth.
 constexpr std::int32_t kMouthX = 130;
 constexpr std::int32_t kMouthY = 103;
-// The default place keeps clear of the screen's right corner, where the toolbar is.
-constexpr std::int32_t kDefaultRightMargin = 128;
+// At the screen's foot, a little left of the right edge (clear of the toolbar
+// in the corner), until the player moves it.
+constexpr WindowPlacement kPlacement{.x = core::setting::kQuorvaneGirlXPos,
+                                     .y = core::setting::kQuorvaneGirlYPos,
+                                     .defaultX = DefaultPlace::FarEdge(128),
+                                     .defaultY = DefaultPlace::FarEdge()};
 
 constexpr double kBlinkFrameSeconds = 0.05;
 constexpr double kBlinkWaitSeconds = 0.4;
@@ -36,9 +41,6 @@ constexpr double kBlinkWaitSpread = 3.7;
 // The eye frames of a blink's steps; the last one ends it.
 constexpr std::int32_t kBlinkFrames[] = {1, 2, 3, 2, 1, 0};
 constexpr std::int32_t kBlinkSteps = static_cast<std::int32_t>(std::size(kBlinkFrames));
-
-constexpr double kShownSeconds = 4.0;
-constexpr double kFadeSeconds = 1.0;
 
 std::int32_t ScreenWidth() {
     const ComponentManager* manager = GetComponentManager();
@@ -110,7 +112,7 @@ void MascotWindow::Build() {
     }
     built_ = true;
     blinkStopwatch_.Restart();
-    showStopwatch_.Restart();
+    fade_.Restart();
     ScheduleBlink();
     bubble_->SetShown(false);
     SetVisible(false);
@@ -127,7 +129,7 @@ void MascotWindow::SetShown(bool shown) {
         return;
     }
     if (shown) {
-        showStopwatch_.Restart();
+        fade_.Restart();
     } else {
         ScheduleBlink();
         bubble_->SetShown(false);
@@ -158,23 +160,14 @@ void MascotWindow::AnchorBubble() {
 }
 
 void MascotWindow::LoadPosition() {
-    const std::int32_t maxX = std::max(0, ScreenWidth() - GetWidth());
-    const std::int32_t maxY = std::max(0, ScreenHeight() - GetHeight());
-    std::int32_t x = maxX - kDefaultRightMargin;
     // It stands on the chat strip at the screen's foot, not on its lines, scroll bar and message field.
-    std::int32_t y = std::max(0, maxY - ChatStripHeight(ScreenHeight()));
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        x = settings->ReadLong(core::setting::kQuorvaneGirlXPos, 0, maxX, x);
-        y = settings->ReadLong(core::setting::kQuorvaneGirlYPos, 0, maxY, y);
-    }
-    SetOffset(std::clamp(x, 0, maxX), std::clamp(y, 0, maxY));
+    WindowPlacement placement = kPlacement;
+    placement.defaultY = DefaultPlace::FarEdge(ChatStripHeight(ScreenHeight()));
+    LoadPlacement(*this, placement, ScreenWidth(), ScreenHeight());
 }
 
 void MascotWindow::SavePosition() const {
-    if (const core::SettingsStore* settings = core::TheSettings()) {
-        settings->WriteLong(core::setting::kQuorvaneGirlXPos, GetOffsetX());
-        settings->WriteLong(core::setting::kQuorvaneGirlYPos, GetOffsetY());
-    }
+    SavePlacement(*this, kPlacement);
 }
 
 std::int32_t MascotWindow::EyeFrame() const {
@@ -246,21 +239,13 @@ void MascotWindow::Draw(ClipRect clip) {
         return;
     }
     StepBlink();
-    if (IsPointerInside() || (bubble_ && bubble_->IsSaying())) {
-        showStopwatch_.Restart();
-    }
-    const double shown = showStopwatch_.Seconds();
-    if (shown > kShownSeconds) {
-        const double fade = shown - kShownSeconds;
-        if (fade > kFadeSeconds) {
-            SetShown(false);
-            return;
-        }
-        SetOpacity(static_cast<float>(1.0 - fade));
-    } else {
-        SetOpacity(1.0f);
-    }
     WidgetContainer::Draw(clip);
+}
+
+void MascotWindow::Step() {
+    if (IsVisible() && !fade_.Step(*this, IsPointerInside() || (bubble_ && bubble_->IsSaying()))) {
+        SetShown(false);
+    }
 }
 
 void MascotWindow::SetHover(bool inside) {

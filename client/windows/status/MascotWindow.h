@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "client/ui/IdleFade.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
 #include "client/ui/WidgetDrag.h"
@@ -45,6 +46,10 @@ public:
     void SavePosition() const;
 
     bool IsDragging() const { return drag_.IsDragging(); }
+    // A drag holds the pointer even where it runs ahead of the character.
+    bool HoldsPointer() const override {
+        return WidgetContainer::HoldsPointer() || (IsVisible() && IsDragging());
+    }
     // The eye frame shown (0 open to 3 shut).
     std::int32_t EyeFrame() const;
     // Seconds of the blink stopwatch at which the next blink starts.
@@ -59,6 +64,8 @@ public:
     void SetSize(std::int32_t width, std::int32_t height) override;
     void SetOpacity(float opacity) override;
     void Draw(ClipRect clip) override;
+    // Once a tick: the fade while shown.
+    void Step();
     bool OnMouseEnter(MouseEvent event) override;
     bool OnMouseLeave(MouseEvent event) override;
     bool OnMouseMoved(MouseEvent event) override;
@@ -79,7 +86,8 @@ private:
     std::unique_ptr<NinePieceFrame> hoverFrame_;
     std::unique_ptr<Image> body_;
     std::unique_ptr<Button> closeButton_;
-    core::Stopwatch showStopwatch_;
+    // Gone after four quiet seconds and one of fading.
+    IdleFade fade_{4.0};
     core::Stopwatch blinkStopwatch_;
     std::array<std::unique_ptr<Image>, kEyeFrames> eyes_;
     bool blinking_ = false;

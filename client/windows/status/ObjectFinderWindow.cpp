@@ -16,6 +16,7 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/status/FinderWindowParts.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
@@ -42,17 +43,17 @@ constexpr std::int32_t kOwnerRowY = 53;
 constexpr std::int32_t kNameRowY = 151;  // below the owner selector's 80 + 18
 constexpr std::int32_t kBoxX = 96;
 
-constexpr FinderPlace kPlace{core::setting::kObjectFinderWindowWidth,
-                             core::setting::kObjectFinderWindowHeight,
-                             core::setting::kObjectFinderWindowXPos,
-                             core::setting::kObjectFinderWindowYPos,
-                             core::setting::kObjectFinderWindowVisible,
-                             ObjectFinderWindow::kMinimumWidth,
-                             260,
-                             ObjectFinderWindow::kMinimumHeight,
-                             280,
-                             180,
-                             180};
+constexpr WindowPlacement kPlacement{.x = core::setting::kObjectFinderWindowXPos,
+                                     .y = core::setting::kObjectFinderWindowYPos,
+                                     .width = core::setting::kObjectFinderWindowWidth,
+                                     .height = core::setting::kObjectFinderWindowHeight,
+                                     .visible = core::setting::kObjectFinderWindowVisible,
+                                     .defaultX = DefaultPlace::At(180),
+                                     .defaultY = DefaultPlace::At(180),
+                                     .defaultWidth = 260,
+                                     .defaultHeight = 280,
+                                     .minWidth = ObjectFinderWindow::kMinimumWidth,
+                                     .minHeight = ObjectFinderWindow::kMinimumHeight};
 
 std::unique_ptr<CheckBox> FilterBox(std::int32_t y, CheckBoxListener* listener) {
     std::unique_ptr<CheckBox> box = OvlUIFactory::MakeChatCheckBox();
@@ -102,12 +103,7 @@ ObjectFinderResult::ObjectFinderResult(ObjectFinderWindow& owner, const FinderHi
     SetCaption(hit.caption);
 }
 
-ObjectFinderResult::~ObjectFinderResult() {
-    RemoveChild(caption_.get());
-    if (icon_) {
-        RemoveChild(icon_.get());
-    }
-}
+ObjectFinderResult::~ObjectFinderResult() = default;
 
 std::int32_t ObjectFinderResult::IconWidth() const {
     return icon_ ? icon_->GetWidth() : 0;
@@ -212,12 +208,6 @@ ObjectFinderWindow::ObjectFinderWindow(InGameHost& host)
 
 ObjectFinderWindow::~ObjectFinderWindow() {
     ClearResults();
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(title_.get());
-    }
-    for (Widget* child : parts_) {
-        RemoveChild(child);
-    }
 }
 
 const std::string& ObjectFinderWindow::StatusText() const {
@@ -247,14 +237,11 @@ void ObjectFinderWindow::SetHovered(AgentId object, std::int32_t island) {
 }
 
 void ObjectFinderWindow::LoadPosition() {
-    const FinderPlacement placement = LoadFinderPlacement(kPlace);
-    SetSize(placement.width, placement.height);
-    SetOffset(placement.x, placement.y);
-    Show(placement.visible);
+    Show(LoadFinderPlacement(*this, kPlacement));
 }
 
 void ObjectFinderWindow::SavePosition() const {
-    SaveFinderPlacement(kPlace, *this);
+    SavePlacement(*this, kPlacement);
 }
 
 void ObjectFinderWindow::ResetPosition() {

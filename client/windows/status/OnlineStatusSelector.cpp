@@ -100,19 +100,7 @@ OnlineStatusSelector::OnlineStatusSelector(StatusRequest request) : request_(std
     SetSize(kWidth, kHeight);
 }
 
-OnlineStatusSelector::~OnlineStatusSelector() {
-    RemoveChild(title_.get());
-    for (auto& button : statusButtons_) {
-        list_->RemoveChild(button.get());
-    }
-    list_->RemoveChild(listFrame_.get());
-    if (ComponentManager* manager = GetComponentManager()) {
-        manager->RemoveChild(list_.get());
-    }
-    RemoveChild(statusText_.get());
-    RemoveChild(background_.get());
-    RemoveChild(dropButton_.get());
-}
+OnlineStatusSelector::~OnlineStatusSelector() = default;
 
 void OnlineStatusSelector::SetSelected(std::int32_t index) {
     selected_ = index;

@@ -1,7 +1,6 @@
 #include "client/windows/status/PlayerFinderWindow.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "client/ingame/FindPlayerMsg.h"
 #include "client/ingame/InGameHost.h"
@@ -16,9 +15,11 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/status/FinderWindowParts.h"
 #include "client/windows/status/ObjectFinderSearch.h"
 #include "client/world/ClientTheatre.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingNames.h"
 
 namespace client {
@@ -56,17 +57,17 @@ constexpr ListRow kLists[kListCount] = {
 };
 constexpr std::int32_t kRemoveOperation = 1;
 
-constexpr FinderPlace kPlace{core::setting::kPlayerFinderWindowWidth,
-                             core::setting::kPlayerFinderWindowHeight,
-                             core::setting::kPlayerFinderWindowXPos,
-                             core::setting::kPlayerFinderWindowYPos,
-                             core::setting::kPlayerFinderWindowVisible,
-                             200,
-                             250,
-                             240,
-                             260,
-                             150,
-                             150};
+constexpr WindowPlacement kPlacement{.x = core::setting::kPlayerFinderWindowXPos,
+                                     .y = core::setting::kPlayerFinderWindowYPos,
+                                     .width = core::setting::kPlayerFinderWindowWidth,
+                                     .height = core::setting::kPlayerFinderWindowHeight,
+                                     .visible = core::setting::kPlayerFinderWindowVisible,
+                                     .defaultX = DefaultPlace::At(150),
+                                     .defaultY = DefaultPlace::At(150),
+                                     .defaultWidth = 250,
+                                     .defaultHeight = 260,
+                                     .minWidth = 200,
+                                     .minHeight = 240};
 
 bool OnList(const ClientTheatre& theatre, std::size_t list, std::int32_t player) {
     switch (list) {
@@ -79,13 +80,6 @@ bool OnList(const ClientTheatre& theatre, std::size_t list, std::int32_t player)
         default:
             return theatre.IsWatched(player);
     }
-}
-
-// The leading decimal number of a text; `fallback` without one.
-std::int32_t LeadingNumber(std::string_view text, std::int32_t fallback) {
-    std::int32_t value = fallback;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end != text.data() ? value : fallback;
 }
 
 std::unique_ptr<Button> TextButton(std::uint32_t normal, std::uint32_t pressed, ButtonListener* listener) {
@@ -196,27 +190,14 @@ PlayerFinderWindow::PlayerFinderWindow(InGameHost& host)
     UpdateInfoLines();
 }
 
-PlayerFinderWindow::~PlayerFinderWindow() {
-    for (const auto& entry : entries_) {
-        listView_->GetContent().RemoveChild(entry.get());
-    }
-    if (DragBar* titleBar = GetTitleBar()) {
-        titleBar->RemoveChild(title_.get());
-    }
-    for (Widget* child : parts_) {
-        RemoveChild(child);
-    }
-}
+PlayerFinderWindow::~PlayerFinderWindow() = default;
 
 void PlayerFinderWindow::LoadPosition() {
-    const FinderPlacement placement = LoadFinderPlacement(kPlace);
-    SetSize(placement.width, placement.height);
-    SetOffset(placement.x, placement.y);
-    SetVisible(placement.visible);
+    SetVisible(LoadFinderPlacement(*this, kPlacement));
 }
 
 void PlayerFinderWindow::SavePosition() const {
-    SaveFinderPlacement(kPlace, *this);
+    SavePlacement(*this, kPlacement);
 }
 
 void PlayerFinderWindow::ResetPosition() {
@@ -346,7 +327,7 @@ void PlayerFinderWindow::ReleaseFieldFocus() {
 
 void PlayerFinderWindow::SearchByNumber() {
     searchKind_ = kSearchByNumber;
-    const std::int32_t player = LeadingNumber(numberField_->GetAnsiText(), -1);
+    const std::int32_t player = core::LeadingInt32(numberField_->GetAnsiText()).value_or(-1);
     // No player has a number below 1: nothing to ask the server.
     if (player < 1) {
         ShowPlayer(-1, "Player " + std::to_string(player) + " does not exist");
@@ -385,7 +366,7 @@ void PlayerFinderWindow::OnEnter(TextField* field) {
 
 void PlayerFinderWindow::OnButtonClicked(Button* button) {
     if (button == resultButton_.get()) {
-        const std::int32_t player = LeadingNumber(resultButton_->GetCaptionText(), 0);
+        const std::int32_t player = core::LeadingInt32(resultButton_->GetCaptionText()).value_or(0);
         if (player >= 1) {
             host_.ActivateChat(player, false);
         }

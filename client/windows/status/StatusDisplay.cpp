@@ -9,6 +9,7 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/TriStateCheckBox.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
@@ -265,13 +266,6 @@ void StatusDisplay::BuildFigureWindows() {
 
 StatusDisplay::~StatusDisplay() {
     BindHotKeys(false);
-    if (ComponentManager* manager = GetComponentManager()) {
-        for (Widget* window :
-             {static_cast<Widget*>(scoresWindow_.get()), static_cast<Widget*>(empireWindow_.get()),
-              static_cast<Widget*>(sessionWindow_.get())}) {
-            manager->RemoveChild(window);
-        }
-    }
     // The figure windows tell this overlay when the pointer leaves them: they go first.
     sessionWindow_.reset();
     empireWindow_.reset();
@@ -420,18 +414,22 @@ void StatusDisplay::SetContextFlags(std::int32_t flags) {
 
 namespace {
 
-struct PlaceNames {
-    std::string_view x;
-    std::string_view y;
-    std::string_view visible;
-    std::int32_t defaultY;
-};
-constexpr PlaceNames kScoresPlace{core::setting::kScoresWindowXPos, core::setting::kScoresWindowYPos,
-                                  core::setting::kScoresWindowVisible, 210};
-constexpr PlaceNames kEmpirePlace{core::setting::kEmpireWindowXPos, core::setting::kEmpireWindowYPos,
-                                  core::setting::kEmpireWindowVisible, 244};
-constexpr PlaceNames kSessionPlace{core::setting::kSessionWindowXPos, core::setting::kSessionWindowYPos,
-                                   core::setting::kSessionWindowVisible, 278};
+// The figure windows open at the right edge, one below the other.
+constexpr WindowPlacement kScoresPlace{.x = core::setting::kScoresWindowXPos,
+                                       .y = core::setting::kScoresWindowYPos,
+                                       .visible = core::setting::kScoresWindowVisible,
+                                       .defaultX = DefaultPlace::FarEdge(),
+                                       .defaultY = DefaultPlace::At(210)};
+constexpr WindowPlacement kEmpirePlace{.x = core::setting::kEmpireWindowXPos,
+                                       .y = core::setting::kEmpireWindowYPos,
+                                       .visible = core::setting::kEmpireWindowVisible,
+                                       .defaultX = DefaultPlace::FarEdge(),
+                                       .defaultY = DefaultPlace::At(244)};
+constexpr WindowPlacement kSessionPlace{.x = core::setting::kSessionWindowXPos,
+                                        .y = core::setting::kSessionWindowYPos,
+                                        .visible = core::setting::kSessionWindowVisible,
+                                        .defaultX = DefaultPlace::FarEdge(),
+                                        .defaultY = DefaultPlace::At(278)};
 
 }  // namespace
 
@@ -440,22 +438,11 @@ void StatusDisplay::LoadPositions() {
     const core::SettingsStore* settings = Settings();
     const std::int32_t screenWidth = manager != nullptr ? manager->GetWidth() : 0;
     const std::int32_t screenHeight = manager != nullptr ? manager->GetHeight() : 0;
-    const std::pair<Widget*, const PlaceNames*> windows[] = {{scoresWindow_.get(), &kScoresPlace},
-                                                             {empireWindow_.get(), &kEmpirePlace},
-                                                             {sessionWindow_.get(), &kSessionPlace}};
-    for (const auto& [window, names] : windows) {
-        const std::int32_t maxX = std::max(0, screenWidth - window->GetWidth());
-        const std::int32_t maxY = std::max(0, screenHeight - window->GetHeight());
-        std::int32_t x = maxX;
-        std::int32_t y = std::min(names->defaultY, maxY);
-        std::int32_t visible = 0;
-        if (settings != nullptr) {
-            x = settings->ReadLong(names->x, 0, maxX, maxX);
-            y = settings->ReadLong(names->y, 0, maxY, names->defaultY);
-            visible = settings->ReadLong(names->visible, 0, 1, 0);
-        }
-        window->SetOffset(x, y);
-        window->SetVisible(visible != 0);
+    const std::pair<Widget*, const WindowPlacement*> windows[] = {{scoresWindow_.get(), &kScoresPlace},
+                                                                  {empireWindow_.get(), &kEmpirePlace},
+                                                                  {sessionWindow_.get(), &kSessionPlace}};
+    for (const auto& [window, placement] : windows) {
+        window->SetVisible(LoadPlacement(*window, *placement, screenWidth, screenHeight, settings));
         if (manager != nullptr) {
             manager->BringToFront(window);
         }
@@ -469,15 +456,15 @@ void StatusDisplay::SavePositions() const {
     if (settings == nullptr) {
         return;
     }
-    const std::pair<const Widget*, const PlaceNames*> windows[] = {{empireWindow_.get(), &kEmpirePlace},
-                                                                   {scoresWindow_.get(), &kScoresPlace},
-                                                                   {sessionWindow_.get(), &kSessionPlace}};
-    for (const auto& [window, names] : windows) {
-        settings->WriteLong(names->x, window->GetOffsetX());
-        settings->WriteLong(names->y, window->GetOffsetY());
-        settings->WriteLong(names->visible, window->IsVisible() ? 1 : 0);
+    const std::pair<const Widget*, const WindowPlacement*> windows[] = {
+        {empireWindow_.get(), &kEmpirePlace},
+        {scoresWindow_.get(), &kScoresPlace},
+        {sessionWindow_.get(), &kSessionPlace}};
+    core::SettingsBatch batch(*settings);
+    for (const auto& [window, placement] : windows) {
+        SavePlacement(*window, *placement, batch);
     }
-    settings->WriteLong(core::setting::kSessionCTXFlags, GetContextFlags());
+    batch.WriteLong(core::setting::kSessionCTXFlags, GetContextFlags());
 }
 
 void StatusDisplay::ToggleVisible(Widget& window) {

@@ -85,7 +85,7 @@ public:
     void SetHoveredHelpPage(std::int32_t page) { hoveredHelpPage_ = page; }
     StatusActions* Actions() const { return actions_; }
     // The pointer is over a bar of the shown overlay or over a figure window.
-    bool HoldsPointer() const;
+    bool HoldsPointer() const override;
 
     void OnButtonClicked(Button* button) override;
     void OnWindowActivated(Window* window) override;

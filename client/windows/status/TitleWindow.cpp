@@ -136,15 +136,6 @@ TitleWindow::TitleWindow(std::string_view productName, std::string_view splashFi
 
 TitleWindow::~TitleWindow() {
     UnregisterHotKey();
-    RemoveChild(stage_.get());
-    for (auto& line : lines_) {
-        RemoveChild(line.get());
-    }
-    RemoveChild(action_.get());
-    RemoveChild(bottom_.get());
-    if (splash_) {
-        RemoveChild(splash_.get());
-    }
 }
 
 void TitleWindow::UnregisterHotKey() {

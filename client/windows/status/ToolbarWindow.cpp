@@ -12,7 +12,6 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/AgentClassSequenceWindow.h"
-#include "client/windows/status/FramedPanel.h"
 #include "client/windows/status/OnlineStatusSelector.h"
 
 namespace client {
@@ -120,17 +119,9 @@ ToolbarWindow::~ToolbarWindow() {
         hooks_.writeBubbleHelp(IsBubbleHelpOn() ? 1 : 0);
     }
     ComponentManager* manager = GetComponentManager();
-    RemoveChild(help_.get());
     if (manager != nullptr) {
         manager->UnregisterHotKey('d', disconnect_.get());
-        manager->RemoveChild(dialog_.get());
     }
-    RemoveChild(disconnect_.get());
-    RemoveChild(selector_.get());
-    RemoveChild(frame_.get());
-    RemoveChild(bubbleBox_.get());
-    RemoveChild(bubbleLabel_.get());
-    RemoveChild(bubblePicture_.get());
 }
 
 void ToolbarWindow::SelectedIndex(std::int32_t index) {
@@ -193,8 +184,8 @@ bool ToolbarWindow::IsBubbleHelpOn() const {
     return bubbleBox_ && bubbleBox_->IsChecked() == 0;
 }
 
-bool ToolbarWindow::HasPointer() const {
-    return IsPointerInside() || (dialog_ && dialog_->IsPointerInside());
+bool ToolbarWindow::HoldsPointer() const {
+    return IsVisible() && (IsPointerInside() || (dialog_ && dialog_->IsPointerInside()));
 }
 
 void ToolbarWindow::SetSize(std::int32_t width, std::int32_t height) {

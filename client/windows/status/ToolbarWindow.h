@@ -46,7 +46,8 @@ public:
     bool AskDisconnect();
     bool AskExit();
     bool IsBubbleHelpOn() const;
-    bool HasPointer() const;
+    // Its question counts as part of it.
+    bool HoldsPointer() const override;
     bool IsDisconnectConfirmed() const { return disconnectConfirmed_; }
     bool IsExitConfirmed() const { return exitConfirmed_; }
     // The session takes a confirmation once it acts on it.

@@ -1,7 +1,7 @@
 #include "client/windows/views/AdvancedStatusBar.h"
 
 #include "client/ui/AnsiText.h"
-#include "client/ui/NinePieceFrame.h"
+#include "client/ui/FramedContainer.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
 
@@ -29,35 +29,18 @@ constexpr std::int32_t kGap = 4;
 
 }  // namespace
 
-AdvancedStatusPanel::AdvancedStatusPanel(std::int32_t titleText)
-    : title_(std::make_unique<AnsiText>()), frame_(std::make_unique<NinePieceFrame>()) {
-    const SkinTexture texture(kFrameTexture);
-    if (texture.Loaded()) {
-        SetPieces(*frame_, texture.Handle(), kFramePieces, kWhite);
-    }
-    AddChild(frame_.get());
-    title_->SetText(UiText(titleText));
-    title_->SetColour(kTitleColour);
-    title_->SetOffset(9, 3);
-    title_->SetSize(title_->GetTextWidth(), 12);
-    AddChild(title_.get());
-}
-
-AdvancedStatusPanel::~AdvancedStatusPanel() {
-    RemoveChild(title_.get());
-    RemoveChild(frame_.get());
-}
-
-void AdvancedStatusPanel::SetSize(std::int32_t width, std::int32_t height) {
-    WidgetContainer::SetSize(width, height);
-    frame_->SetSize(width, height);
-}
-
 AdvancedStatusBar::AdvancedStatusBar(std::int32_t screenWidth, std::int32_t availableHeight)
     : screenWidth_(screenWidth), availableHeight_(availableHeight) {
     for (std::int32_t i = 0; i < kPanels; ++i) {
         auto& panel = panels_[static_cast<std::size_t>(i)];
-        panel = std::make_unique<AdvancedStatusPanel>(kPanelTitles[i]);
+        panel = std::make_unique<FramedContainer>(MakeFrame(kFrameTexture, kFramePieces, kWhite),
+                                                  FramedContainer::Caption::Centred);
+        // The title stands at the panel's top left.
+        AnsiText& title = panel->GetCaption();
+        title.SetHorizontalAnchor(kAnchorNear);
+        title.SetVerticalAnchor(kAnchorNear);
+        title.SetOffset(9, 3);
+        panel->SetCaption(UiText(kPanelTitles[i]), kTitleColour);
         AddChild(panel.get());
     }
     SetSize(screenWidth_, availableHeight_);
@@ -66,17 +49,13 @@ AdvancedStatusBar::AdvancedStatusBar(std::int32_t screenWidth, std::int32_t avai
     SetVisible(false);
 }
 
-AdvancedStatusBar::~AdvancedStatusBar() {
-    for (auto& panel : panels_) {
-        RemoveChild(panel.get());
-    }
-}
+AdvancedStatusBar::~AdvancedStatusBar() = default;
 
 void AdvancedStatusBar::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
     for (std::int32_t i = 0; i < kPanels; ++i) {
         const Rect rect = LaidOutRect(i, screenWidth_, availableHeight_);
-        AdvancedStatusPanel& panel = *panels_[static_cast<std::size_t>(i)];
+        FramedContainer& panel = *panels_[static_cast<std::size_t>(i)];
         panel.SetSize(rect.right - rect.left, rect.bottom - rect.top);
         panel.SetOffset(rect.left, rect.top);
     }
@@ -107,7 +86,7 @@ AdvancedStatusBar::Rect AdvancedStatusBar::GetButtonRect(std::int32_t index) con
     if (index < 0 || index >= kPanels) {
         return {};
     }
-    const AdvancedStatusPanel& panel = *panels_[static_cast<std::size_t>(index)];
+    const FramedContainer& panel = *panels_[static_cast<std::size_t>(index)];
     const std::int32_t left = panel.GetOffsetX();
     const std::int32_t top = panel.GetOffsetY();
     return {left, top, left + panel.GetWidth(), top + panel.GetHeight()};

@@ -4,27 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/ui/FramedContainer.h"
 #include "client/ui/WidgetContainer.h"
 
 namespace client {
-
-class AnsiText;
-class NinePieceFrame;
-
-// One titled, framed panel of the status page.
-class AdvancedStatusPanel final : public WidgetContainer {
-public:
-    explicit AdvancedStatusPanel(std::int32_t titleText);
-    ~AdvancedStatusPanel() override;
-
-    void SetSize(std::int32_t width, std::int32_t height) override;
-    const AnsiText& Title() const { return *title_; }
-    const NinePieceFrame& Frame() const { return *frame_; }
-
-private:
-    std::unique_ptr<AnsiText> title_;
-    std::unique_ptr<NinePieceFrame> frame_;
-};
 
 // The status page's frame: two panels on the left three fifths of the screen,
 // two on the right two fifths, inside which the session draws the page.
@@ -50,7 +33,7 @@ public:
     Rect GetButtonRect(std::int32_t index) const;
     // Where a panel lies on a screen of that width with that height above the chat strip.
     static Rect LaidOutRect(std::int32_t index, std::int32_t screenWidth, std::int32_t availableHeight);
-    const AdvancedStatusPanel& Panel(std::int32_t index) const {
+    const FramedContainer& Panel(std::int32_t index) const {
         return *panels_.at(static_cast<std::size_t>(index));
     }
     // It keeps no settings.
@@ -60,7 +43,7 @@ public:
 private:
     std::int32_t screenWidth_;
     std::int32_t availableHeight_;
-    std::array<std::unique_ptr<AdvancedStatusPanel>, kPanels> panels_;
+    std::array<std::unique_ptr<FramedContainer>, kPanels> panels_;
 };
 
 }  // namespace client

@@ -152,21 +152,7 @@ AgentClassListWindow::AgentClassListWindow(std::int32_t maximumHeight, const Cli
     LayoutEntries();
 }
 
-AgentClassListWindow::~AgentClassListWindow() {
-    // The rows live in the view's content; out of it before they go.
-    WidgetContainer& content = view_->GetContent();
-    for (const Group& group : groups_) {
-        for (const std::unique_ptr<Entry>& entry : group.rows) {
-            content.RemoveChild(entry.get());
-        }
-        content.RemoveChild(group.header.get());
-        content.RemoveChild(group.bodyFrame.get());
-        content.RemoveChild(group.headerFrame.get());
-    }
-    RemoveChild(scrollBar_.get());
-    RemoveChild(view_.get());
-    RemoveChild(frame_.get());
-}
+AgentClassListWindow::~AgentClassListWindow() = default;
 
 bool AgentClassListWindow::BodyFrameShown(std::int32_t group) const {
     return group >= 0 && group < static_cast<std::int32_t>(groups_.size()) &&

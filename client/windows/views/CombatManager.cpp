@@ -13,6 +13,7 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/views/CombatParts.h"
 #include "core/SettingsStore.h"
 #include "core/TextEdit.h"
@@ -58,9 +59,12 @@ constexpr PanelSpec kPanelSpecs[CombatManager::kPanels] = {
     {562, "CombatManagerStatusPanel", 1},
     {563, "CombatManagerDeltaPanel", 0},
 };
-constexpr const char* kXPos = "CombatManagerWindowXPos";
-constexpr const char* kYPos = "CombatManagerWindowYPos";
-constexpr const char* kVisible = "CombatManagerWindowVisible";
+// At the right edge until the player moves it.
+constexpr WindowPlacement kPlacement{.x = "CombatManagerWindowXPos",
+                                     .y = "CombatManagerWindowYPos",
+                                     .visible = "CombatManagerWindowVisible",
+                                     .defaultX = DefaultPlace::FarEdge(),
+                                     .defaultY = DefaultPlace::At(kDefaultY)};
 
 // Census counters of the status cells: first, last, middle (two counters summed when the second is set).
 struct CellCounters {
@@ -212,36 +216,7 @@ std::unique_ptr<Button> CombatManager::MakeTextButton(std::int32_t caption, std:
     return button;
 }
 
-CombatManager::~CombatManager() {
-    for (BookmarkRow& row : marks_) {
-        for (auto& button : row.buttons) {
-            RemoveChild(button.get());
-        }
-        RemoveChild(row.name.get());
-        RemoveChild(row.label.get());
-    }
-    for (GroupRow& row : groups_) {
-        for (auto& button : row.buttons) {
-            RemoveChild(button.get());
-        }
-        RemoveChild(row.name.get());
-        RemoveChild(row.count.get());
-        RemoveChild(row.label.get());
-    }
-    for (DeltaRow& row : deltas_) {
-        RemoveChild(row.clear.get());
-        RemoveChild(row.value.get());
-        RemoveChild(row.label.get());
-    }
-    for (auto& cell : cells_) {
-        RemoveChild(cell.get());
-    }
-    RemoveChild(middleBox_.get());
-    RemoveChild(statusTitle_.get());
-    for (auto& header : headers_) {
-        RemoveChild(header.get());
-    }
-}
+CombatManager::~CombatManager() = default;
 
 void CombatManager::Relayout() {
     std::int32_t y = kStatusTop;
@@ -328,7 +303,6 @@ void CombatManager::SetSize(std::int32_t width, std::int32_t height) {
 
 void CombatManager::LoadSettings(bool newGame) {
     if (settings_ != nullptr) {
-        const bool visible = settings_->ReadLong(kVisible, 0, 1, 0) != 0;
         for (std::int32_t panel = 0; panel < kPanels; ++panel) {
             shown_[static_cast<std::size_t>(panel)] =
                 settings_->ReadLong(kPanelSpecs[panel].value, 0, 1, kPanelSpecs[panel].byDefault) != 0;
@@ -340,11 +314,7 @@ void CombatManager::LoadSettings(bool newGame) {
             width = desktop->GetWidth();
             height = desktop->GetHeight();
         }
-        const std::int32_t maxX = std::max(0, width - GetWidth());
-        const std::int32_t maxY = std::max(0, height - GetHeight());
-        SetOffset(std::clamp(settings_->ReadLong(kXPos, 0, maxX, maxX), 0, maxX),
-                  std::clamp(settings_->ReadLong(kYPos, 0, maxY, kDefaultY), 0, maxY));
-        SetVisible(visible);
+        SetVisible(LoadPlacement(*this, kPlacement, width, height, settings_));
     } else {
         for (std::int32_t panel = 0; panel < kPanels; ++panel) {
             shown_[static_cast<std::size_t>(panel)] = kPanelSpecs[panel].byDefault != 0;
@@ -424,9 +394,7 @@ void CombatManager::SaveSettings() {
         return;
     }
     core::SettingsBatch batch(*settings_);
-    batch.WriteLong(kXPos, GetOffsetX());
-    batch.WriteLong(kYPos, GetOffsetY());
-    batch.WriteLong(kVisible, IsVisible() ? 1 : 0);
+    SavePlacement(*this, kPlacement, batch);
     for (std::int32_t panel = 0; panel < kPanels; ++panel) {
         batch.WriteLong(kPanelSpecs[panel].value, shown_[static_cast<std::size_t>(panel)] ? 1 : 0);
     }

@@ -83,12 +83,7 @@ CombatPanelHeader::CombatPanelHeader(std::string_view title)
     AddChild(title_.get());
 }
 
-CombatPanelHeader::~CombatPanelHeader() {
-    RemoveChild(title_.get());
-    RemoveChild(shadow_.get());
-    RemoveChild(toggle_.get());
-    RemoveChild(background_.get());
-}
+CombatPanelHeader::~CombatPanelHeader() = default;
 
 void CombatPanelHeader::SetSize(std::int32_t width, std::int32_t height) {
     WidgetContainer::SetSize(width, height);
@@ -123,12 +118,7 @@ CombatStatusCell::CombatStatusCell(std::string_view label) : label_(Text(label, 
     SetLabelColumn(0);
 }
 
-CombatStatusCell::~CombatStatusCell() {
-    for (auto& light : lights_) {
-        RemoveChild(light.get());
-    }
-    RemoveChild(label_.get());
-}
+CombatStatusCell::~CombatStatusCell() = default;
 
 void CombatStatusCell::SetValues(std::int32_t first, std::int32_t last, std::int32_t middle,
                                  std::int64_t now) {

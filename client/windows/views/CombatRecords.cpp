@@ -5,29 +5,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/LeadingInt32.h"
+
 namespace client {
 namespace {
 
 // Stored texts are read from the registry into 255 characters at most.
 constexpr std::size_t kStoredTextLimit = 255;
-
-// The integer at the start of a text, as the C library's atol reads it: blanks, a sign, digits;
-// 0 without digits. None when the digits leave the 32-bit range.
-std::optional<std::int32_t> LeadingInteger(std::string_view text) {
-    std::size_t at = text.find_first_not_of(" \t");
-    if (at == std::string_view::npos) {
-        return 0;
-    }
-    if (text[at] == '+') {
-        ++at;
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        return std::nullopt;
-    }
-    return error == std::errc() ? value : 0;
-}
 
 // A decimal number at the start of a text; 0 without one; none when it is not finite.
 std::optional<float> LeadingNumber(std::string_view text) {
@@ -86,12 +70,7 @@ void ParseBookmarkPosition(std::string_view text, CameraBookmark& bookmark) {
         bookmark.enabled = false;
         return;
     }
-    const std::optional<std::int32_t> squareX = LeadingInteger(text);
-    if (!squareX) {
-        bookmark.enabled = false;
-        return;
-    }
-    p.squareX = *squareX;
+    p.squareX = core::LeadingInt32(text).value_or(0);
     float* const numbers[] = {&p.x, &p.y, &p.z, &bookmark.lookX, &bookmark.lookY, &bookmark.lookZ};
     for (std::size_t field = 0; field < 7; ++field) {
         const std::size_t bar = text.find('|');
@@ -101,12 +80,7 @@ void ParseBookmarkPosition(std::string_view text, CameraBookmark& bookmark) {
         }
         text.remove_prefix(bar + 1);
         if (field == 0) {
-            const std::optional<std::int32_t> squareY = LeadingInteger(text);
-            if (!squareY) {
-                bookmark.enabled = false;
-                return;
-            }
-            p.squareY = *squareY;
+            p.squareY = core::LeadingInt32(text).value_or(0);
             continue;
         }
         const std::optional<float> number = LeadingNumber(text);
@@ -133,17 +107,16 @@ bool ParseSelectionGroup(std::string_view text, PieSelectionList& list) {
         return false;
     }
     PieSelectionList read;
-    std::optional<std::int32_t> slot = LeadingInteger(text);
+    std::int32_t slot = core::LeadingInt32(text).value_or(0);
     std::size_t colon = text.find(':');
     while (colon != std::string_view::npos) {
-        const std::optional<std::int32_t> check = LeadingInteger(text.substr(colon + 1));
+        const std::int32_t check = core::LeadingInt32(text.substr(colon + 1)).value_or(0);
         const std::size_t bar = text.find('|', colon + 1);
         if (bar == std::string_view::npos) {
             break;
         }
-        // A reference beyond the 32-bit range is no reference: skipped as a free place is.
-        if (slot && check && *slot >= 0) {
-            read.refs[static_cast<std::size_t>(read.count)] = AgentId{*check, *slot};
+        if (slot >= 0) {
+            read.refs[static_cast<std::size_t>(read.count)] = AgentId{check, slot};
             ++read.count;
             read.isSet = true;
             if (read.count == PieSelectionList::kPlaces) {
@@ -153,7 +126,7 @@ bool ParseSelectionGroup(std::string_view text, PieSelectionList& list) {
         if (bar + 1 == text.size()) {
             break;
         }
-        slot = LeadingInteger(text.substr(bar + 1));
+        slot = core::LeadingInt32(text.substr(bar + 1)).value_or(0);
         colon = text.find(':', bar + 1);
     }
     if (read.count == 0) {

@@ -56,7 +56,7 @@ void InGameClassList::OnViewChanged(ViewType view, ViewWindows) {
 }
 
 bool InGameClassList::HoldsPointer() const {
-    return window_ && window_->IsVisible() && window_->IsPointerInside();
+    return client::HoldsPointer(window_.get());
 }
 
 std::optional<std::int32_t> InGameClassList::ContextHelpPage() const {

@@ -45,7 +45,7 @@ void InGameCombatManager::Drop() {
 }
 
 bool InGameCombatManager::HoldsPointer() const {
-    return window_ && window_->IsVisible() && window_->IsPointerInside();
+    return client::HoldsPointer(window_.get());
 }
 
 void InGameCombatManager::OnViewChanged(ViewType, ViewWindows windows) {

@@ -49,7 +49,7 @@ void InGameScoreDelta::Drop() {
 }
 
 bool InGameScoreDelta::HoldsPointer() const {
-    return window_ && window_->IsVisible() && window_->IsPointerInside();
+    return client::HoldsPointer(window_.get());
 }
 
 void InGameScoreDelta::OnViewChanged(ViewType, ViewWindows windows) {

@@ -1,7 +1,6 @@
 #include "client/windows/views/IslandDetailsWindow.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/InGameHost.h"
@@ -20,6 +19,7 @@
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingsStore.h"
 #include "core/TextEdit.h"
 #include "platform/gfx/Math.h"
@@ -118,9 +118,6 @@ IslandDetailsWindow::~IslandDetailsWindow() {
         if (focus == notes_.get() || focus == playerNumber_.get()) {
             desktop->SetFocus(nullptr);
         }
-    }
-    for (Widget* part : parts_) {
-        RemoveChild(part);
     }
 }
 
@@ -478,9 +475,7 @@ void IslandDetailsWindow::OnEnter(TextField* field) {
     if (field != playerNumber_.get() || theatre_ == nullptr) {
         return;
     }
-    const std::string& digits = playerNumber_->GetAnsiText();
-    std::int32_t player = -1;
-    (void)std::from_chars(digits.data(), digits.data() + digits.size(), player);
+    const std::int32_t player = core::LeadingInt32(playerNumber_->GetAnsiText()).value_or(-1);
     char name[48];
     sendButton_->SetToolTipText(UiText(kTextSendTo) + " " +
                                 theatre_->GetPlayerDisplayName(player, name, sizeof name));
@@ -500,11 +495,8 @@ void IslandDetailsWindow::OnButtonClicked(Button* button) {
             host_->TogglePlayerFinder();
         }
     } else if (button == sendButton_.get()) {
-        const std::string& digits = playerNumber_->GetAnsiText();
-        std::int32_t player = 0;
-        if (!digits.empty() &&
-            std::from_chars(digits.data(), digits.data() + digits.size(), player).ec == std::errc{}) {
-            (void)theatre_->SendIslandSurvey(island_, player);
+        if (const std::optional<std::int32_t> player = core::LeadingInt32(playerNumber_->GetAnsiText())) {
+            (void)theatre_->SendIslandSurvey(island_, *player);
         }
     } else if (button == goToButton_.get()) {
         if (host_ != nullptr) {
@@ -516,24 +508,9 @@ void IslandDetailsWindow::OnButtonClicked(Button* button) {
 }
 
 void IslandDetailsWindow::LoadPosition(const core::SettingsStore* store) {
-    std::int32_t x = kDefaultX;
-    std::int32_t y = kDefaultY;
-    const ComponentManager* desktop = GetComponentManager();
-    if (store != nullptr && desktop != nullptr) {
-        x = store->ReadLong(core::setting::kIslandDetailsWindowXPos, 0,
-                            std::max(0, desktop->GetWidth() - kWidth), kDefaultX);
-        y = store->ReadLong(core::setting::kIslandDetailsWindowYPos, 0,
-                            std::max(0, desktop->GetHeight() - kHeight), kDefaultY);
-    }
-    SetOffset(x, y);
-}
-
-void IslandDetailsWindow::SavePosition(const core::SettingsStore* store) const {
-    if (store != nullptr) {
-        core::SettingsBatch batch(*store);
-        batch.WriteLong(core::setting::kIslandDetailsWindowXPos, GetOffsetX());
-        batch.WriteLong(core::setting::kIslandDetailsWindowYPos, GetOffsetY());
-        (void)batch.Commit();
+    // Without a desktop it stays at the place it was made at.
+    if (const ComponentManager* desktop = GetComponentManager()) {
+        LoadPlacement(*this, kPlacement, desktop->GetWidth(), desktop->GetHeight(), store);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "client/ui/InfoWindow.h"
 #include "client/ui/UiListeners.h"
+#include "client/ui/WindowPlacement.h"
+#include "core/SettingNames.h"
 #include "core/Stopwatch.h"
 
 namespace core {
@@ -41,6 +43,10 @@ public:
     static constexpr std::int32_t kNotesLength = 255;
     static constexpr std::int32_t kDefaultX = 200;
     static constexpr std::int32_t kDefaultY = 100;
+    static constexpr WindowPlacement kPlacement{.x = core::setting::kIslandDetailsWindowXPos,
+                                                .y = core::setting::kIslandDetailsWindowYPos,
+                                                .defaultX = DefaultPlace::At(kDefaultX),
+                                                .defaultY = DefaultPlace::At(kDefaultY)};
 
     // host may be null (no chat, camera or finder); view null draws no model.
     IslandDetailsWindow(ClientTheatre* theatre, InGameHost* host, MeshViewHost* view);
@@ -58,7 +64,6 @@ public:
     bool FillForIsland(std::int32_t index, bool reloadNotes);
     // The stored place (IslandDetailsWindowXPOS / YPOS); store null: the defaults.
     void LoadPosition(const core::SettingsStore* store);
-    void SavePosition(const core::SettingsStore* store) const;
 
     std::int32_t ShownIsland() const { return island_; }
     // The score of one amount, and the word of a rating.

@@ -89,8 +89,7 @@ void IslandPopupController::SaveAndClose() {
             batch.WriteLong(core::setting::kOvlIslandRememberPos, popup_->IsPositionRemembered() ? 1 : 0);
         }
         if (details_ != nullptr) {
-            batch.WriteLong(core::setting::kIslandDetailsWindowXPos, details_->GetOffsetX());
-            batch.WriteLong(core::setting::kIslandDetailsWindowYPos, details_->GetOffsetY());
+            SavePlacement(*details_, IslandDetailsWindow::kPlacement, batch);
         }
         (void)batch.Commit();
     }
@@ -123,7 +122,7 @@ void IslandPopupController::Hover(std::int32_t island, std::int32_t x, std::int3
             (void)details_->FillForIsland(island, true);
         }
         KeepAlive();
-    } else if ((popup_->IsVisible() && popup_->IsPointerInside()) || popup_->IsPositionRemembered()) {
+    } else if (popup_->HoldsPointer() || popup_->IsPositionRemembered()) {
         KeepAlive();
     }
     if (popup_->IsVisible()) {
@@ -286,8 +285,7 @@ bool IslandPopups::HoldsPointer() const {
     }
     const IslandPopupWindow* popup = controller_->Popup();
     const IslandDetailsWindow* details = controller_->Details();
-    return (popup != nullptr && popup->IsVisible() && popup->IsPointerInside()) ||
-           (details != nullptr && details->IsVisible() && details->IsPointerInside());
+    return client::HoldsPointer(popup) || client::HoldsPointer(details);
 }
 
 void IslandPopups::Tick() {

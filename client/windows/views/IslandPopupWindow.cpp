@@ -83,21 +83,6 @@ IslandPopupWindow::IslandPopupWindow(ClientTheatre* theatre, InGameHost* host, M
 
 IslandPopupWindow::~IslandPopupWindow() {
     drag_.End(*this);
-    std::vector<Widget*> parts{frame_.get(),   detailsButton_.get(), positionCheckBox_.get(),
-                               title_.get(),   ownerButton_.get(),   surveyButton_.get(),
-                               closeUp_.get(), expandButton_.get()};
-    for (const auto& icon : typeIcons_) {
-        parts.push_back(icon.get());
-    }
-    for (std::int32_t i = 0; i < kResources; ++i) {
-        parts.push_back(resourceIcons_[static_cast<std::size_t>(i)].get());
-        parts.push_back(resourceValues_[static_cast<std::size_t>(i)].get());
-    }
-    for (Widget* part : parts) {
-        if (part != nullptr) {
-            RemoveChild(part);
-        }
-    }
 }
 
 void IslandPopupWindow::Build(MeshViewHost* view, CloseUpCanvas* canvas, bool wideLanguage) {

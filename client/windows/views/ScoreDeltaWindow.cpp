@@ -12,6 +12,7 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/TextLines.h"
 #include "client/ui/UiTexts.h"
+#include "client/ui/WindowPlacement.h"
 #include "client/windows/views/CombatParts.h"
 #include "core/SettingsStore.h"
 #include "platform/base/Clock.h"
@@ -33,10 +34,12 @@ constexpr std::int32_t kChooseTip = 878;
 constexpr std::int32_t kListWidth = 100;
 constexpr std::int32_t kPageHeight = 14;
 
-constexpr const char* kXPos = "ScoreDeltaWindowXPos";
-constexpr const char* kYPos = "ScoreDeltaWindowYPos";
-constexpr const char* kVisible = "ScoreDeltaWindowVisible";
-constexpr std::int32_t kDefaultY = 210;
+// At the right edge until the player moves it.
+constexpr WindowPlacement kPlacement{.x = "ScoreDeltaWindowXPos",
+                                     .y = "ScoreDeltaWindowYPos",
+                                     .visible = "ScoreDeltaWindowVisible",
+                                     .defaultX = DefaultPlace::FarEdge(),
+                                     .defaultY = DefaultPlace::At(210)};
 
 std::uint32_t PageColour(std::int32_t page) {
     return page == 0 ? kGreen : page == 1 ? kGrey : kOrange;
@@ -105,17 +108,7 @@ ScoreDeltaSelector::ScoreDeltaSelector()
     SetPage(0);
 }
 
-ScoreDeltaSelector::~ScoreDeltaSelector() {
-    for (auto& button : pageButtons_) {
-        list_->RemoveChild(button.get());
-    }
-    list_->RemoveChild(listFrame_.get());
-    if (WidgetContainer* desktop = list_->GetParent()) {
-        desktop->RemoveChild(list_.get());
-    }
-    RemoveChild(name_.get());
-    RemoveChild(dropDown_.get());
-}
+ScoreDeltaSelector::~ScoreDeltaSelector() = default;
 
 void ScoreDeltaSelector::SetPage(std::int32_t page) {
     page_ = std::clamp(page, 0, kPages - 1);
@@ -164,8 +157,7 @@ ScoreDeltaWindow::ScoreDeltaWindow(const core::SettingsStore* settings)
     : InfoWindow(UiTextW(kTitleText)),
       settings_(settings),
       clear_(MakeClearButton("Clr ", kClearTip)),
-      selector_(std::make_unique<ScoreDeltaSelector>()),
-      random_(static_cast<std::uint32_t>(Now())) {
+      selector_(std::make_unique<ScoreDeltaSelector>()) {
     labelColumn_ = GetMinimumWidth();
     for (std::int32_t row = 0; row < kRows; ++row) {
         const std::int32_t y = 51 + 15 * row;
@@ -197,14 +189,7 @@ ScoreDeltaWindow::ScoreDeltaWindow(const core::SettingsStore* settings)
     AddListener(this);
 }
 
-ScoreDeltaWindow::~ScoreDeltaWindow() {
-    RemoveChild(clear_.get());
-    RemoveChild(selector_.get());
-    for (std::int32_t row = 0; row < kRows; ++row) {
-        RemoveChild(values_[static_cast<std::size_t>(row)].get());
-        RemoveChild(labels_[static_cast<std::size_t>(row)].get());
-    }
-}
+ScoreDeltaWindow::~ScoreDeltaWindow() = default;
 
 void ScoreDeltaWindow::Place(std::int32_t minimumSplit, std::int32_t rightPart, std::int32_t height) {
     const std::int32_t split = std::max(minimumSplit, labelColumn_);
@@ -231,33 +216,18 @@ void ScoreDeltaWindow::LoadForPlayer(std::int32_t customer, std::int32_t player,
         width = desktop->GetWidth();
         height = desktop->GetHeight();
     }
-    const std::int32_t maxX = std::max(0, width - GetWidth());
-    const std::int32_t maxY = std::max(0, height - GetHeight());
-    std::int32_t x = maxX;
-    std::int32_t y = std::min(kDefaultY, maxY);
-    bool shown = false;
     if (settings_ != nullptr) {
         for (std::int32_t kind = 1; kind < ScoreDeltaSelector::kPages; ++kind) {
             LoadSnapshot(*settings_, kind, owner_, snapshots_[static_cast<std::size_t>(kind)]);
         }
-        x = std::clamp(settings_->ReadLong(kXPos, 0, maxX, maxX), 0, maxX);
-        y = std::clamp(settings_->ReadLong(kYPos, 0, maxY, kDefaultY), 0, maxY);
-        shown = settings_->ReadLong(kVisible, 0, 1, 0) == 1;
     }
-    SetOffset(x, y);
-    SetVisible(shown);
+    SetVisible(LoadPlacement(*this, kPlacement, width, height, settings_));
     Refresh();
     BringToFront();
 }
 
 void ScoreDeltaWindow::SaveSettings() {
-    if (settings_ != nullptr) {
-        core::SettingsBatch batch(*settings_);
-        batch.WriteLong(kXPos, GetOffsetX());
-        batch.WriteLong(kYPos, GetOffsetY());
-        batch.WriteLong(kVisible, IsVisible() ? 1 : 0);
-        (void)batch.Commit();
-    }
+    SavePlacement(*this, kPlacement, settings_);
     if (received_) {
         Take(1);
     }
@@ -268,7 +238,7 @@ void ScoreDeltaWindow::Take(std::int32_t kind) {
     snapshot.Take(PlayerFigures::Read(last_), Now());
     if (settings_ != nullptr) {
         // A snapshot that cannot be stored still holds for this session.
-        (void)SaveSnapshot(*settings_, kind, owner_, snapshot, random_);
+        (void)SaveSnapshot(*settings_, kind, owner_, snapshot);
     }
 }
 

@@ -109,7 +109,6 @@ private:
     std::int32_t labelColumn_ = 0;
     bool lastUpdate_ = false;
     SnapshotOwner owner_;
-    Rand15 random_;
 };
 
 }  // namespace client

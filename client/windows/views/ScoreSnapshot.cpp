@@ -1,15 +1,15 @@
 #include "client/windows/views/ScoreSnapshot.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <limits>
 
 #include "core/ClientMessageLog.h"
 #include "core/Helpers.h"
+#include "core/LeadingInt32.h"
 #include "core/SettingsStore.h"
 #include "core/TextScrambler.h"
+#include "platform/base/RandomGenerator.h"
 
 namespace client {
 namespace {
@@ -37,23 +37,6 @@ constexpr std::array<Field, kFigureCount> kFields = {{
     {&ScoreSnapshot::ip, "ip"},
     {&ScoreSnapshot::ir, "ir"},
 }};
-
-// The integer at the start of a field: an optional sign, then digits; 0 without digits.
-std::int32_t LeadingInteger(std::string_view field) {
-    std::size_t at = 0;
-    bool negative = false;
-    if (at < field.size() && (field[at] == '-' || field[at] == '+')) {
-        negative = field[at] == '-';
-        ++at;
-    }
-    std::int64_t value = 0;
-    constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    for (; at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at) {
-        value = std::min(kCap, value * 10 + (field[at] - '0'));
-    }
-    value = negative ? -value : std::min(value, kCap - 1);
-    return static_cast<std::int32_t>(value);
-}
 
 }  // namespace
 
@@ -103,7 +86,7 @@ SnapshotRead ParseSnapshotText(std::string_view text, ScoreSnapshot& snapshot) {
         const std::size_t comma = text.find(',');
         const std::string_view piece = text.substr(0, comma);
         if (field < kFields.size()) {
-            snapshot.*kFields[field].member = LeadingInteger(piece);
+            snapshot.*kFields[field].member = core::LeadingInt32(piece).value_or(0);
         } else {
             partial = true;
         }
@@ -117,9 +100,9 @@ SnapshotRead ParseSnapshotText(std::string_view text, ScoreSnapshot& snapshot) {
 }
 
 bool SaveSnapshot(const core::SettingsStore& store, std::int32_t kind, const SnapshotOwner& owner,
-                  const ScoreSnapshot& snapshot, Rand15& random) {
-    const std::int32_t first = random.Next();
-    const std::string text = FormatSnapshotText(snapshot, first, random.Next());
+                  const ScoreSnapshot& snapshot) {
+    const std::int32_t first = platform::Rand();
+    const std::string text = FormatSnapshotText(snapshot, first, platform::Rand());
     std::array<char, kLettersSize> letters{};
     if (!core::XorToLetters(text.c_str(), letters.data(), kSnapshotKey, letters.size()) ||
         !store.WriteString(SnapshotValueName(kind, owner), letters.data())) {

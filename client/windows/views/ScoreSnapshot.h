@@ -20,19 +20,6 @@ struct SnapshotOwner {
     std::int32_t server = 0;
 };
 
-// The pseudo-random numbers that end a stored snapshot text: 15 bits each.
-class Rand15 {
-public:
-    explicit Rand15(std::uint32_t seed) : state_(seed) {}
-    std::int32_t Next() {
-        state_ = state_ * 1103515245u + 12345u;
-        return static_cast<std::int32_t>((state_ >> 16) & 0x7FFFu);
-    }
-
-private:
-    std::uint32_t state_;
-};
-
 // The player's figures at one moment, kept to compare the figures of now with.
 struct ScoreSnapshot {
     // The stored text before scrambling holds at most this many characters.
@@ -69,9 +56,10 @@ std::string FormatSnapshotText(const ScoreSnapshot& snapshot, std::int32_t first
 // Numbers beyond the 32-bit range are held at its ends.
 SnapshotRead ParseSnapshotText(std::string_view text, ScoreSnapshot& snapshot);
 
-// Scrambled under the snapshot key; false when nothing was written.
+// Scrambled under the snapshot key, the text ending with the next two numbers of
+// the shared generator (platform::Rand); false when nothing was written.
 bool SaveSnapshot(const core::SettingsStore& store, std::int32_t kind, const SnapshotOwner& owner,
-                  const ScoreSnapshot& snapshot, Rand15& random);
+                  const ScoreSnapshot& snapshot);
 // Valid and true when the value holds a snapshot text; otherwise invalid and false.
 bool LoadSnapshot(const core::SettingsStore& store, std::int32_t kind, const SnapshotOwner& owner,
                   ScoreSnapshot& snapshot);

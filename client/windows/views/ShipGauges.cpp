@@ -63,10 +63,7 @@ GaugeFrame::GaugeFrame() : normal_(GaugeFramePieces(kBlack)), alertFrame_(GaugeF
     AddChild(alertFrame_.get());
 }
 
-GaugeFrame::~GaugeFrame() {
-    RemoveChild(alertFrame_.get());
-    RemoveChild(normal_.get());
-}
+GaugeFrame::~GaugeFrame() = default;
 
 void GaugeFrame::SetAlert(bool alert, bool flag, std::uint32_t colour) {
     alert_ = alert;
@@ -109,13 +106,7 @@ DialGauge::DialGauge(std::string_view label)
     clock_.Start();
 }
 
-DialGauge::~DialGauge() {
-    RemoveChild(percentage_.get());
-    RemoveChild(label_.get());
-    RemoveChild(needle_.get());
-    RemoveChild(dial_.get());
-    RemoveChild(frame_.get());
-}
+DialGauge::~DialGauge() = default;
 
 void DialGauge::SetValue(float value) {
     value_ = std::clamp(value, 0.0f, kTop);
@@ -177,15 +168,7 @@ BarGauge::BarGauge(std::string_view label)
     SetSize(28, 64);
 }
 
-BarGauge::~BarGauge() {
-    RemoveChild(valueText_.get());
-    RemoveChild(label_.get());
-    for (auto& marker : markers_) {
-        RemoveChild(marker.get());
-    }
-    RemoveChild(background_.get());
-    RemoveChild(frame_.get());
-}
+BarGauge::~BarGauge() = default;
 
 void BarGauge::ShowOnly(Marker shown) {
     for (std::size_t m = 0; m < markers_.size(); ++m) {

@@ -29,12 +29,7 @@ ShipSystemsPanel::ShipSystemsPanel(std::int32_t first, std::int32_t second)
     clock_.Start();
 }
 
-ShipSystemsPanel::~ShipSystemsPanel() {
-    for (auto& component : components_) {
-        RemoveChild(component.get());
-    }
-    RemoveChild(background_.get());
-}
+ShipSystemsPanel::~ShipSystemsPanel() = default;
 
 bool ShipSystemsPanel::AddComponent(std::int32_t kind, std::int32_t value,
                                     std::array<std::int32_t, 2> identifier) {

@@ -123,13 +123,7 @@ SpaceShipComponent::SpaceShipComponent(std::int32_t kind, std::array<std::int32_
     SetOpacity(0.0f);
 }
 
-SpaceShipComponent::~SpaceShipComponent() {
-    RemoveChild(off_.get());
-    RemoveChild(forward_.get());
-    RemoveChild(status_.get());
-    RemoveChild(title_.get());
-    RemoveChild(frame_.get());
-}
+SpaceShipComponent::~SpaceShipComponent() = default;
 
 void SpaceShipComponent::SetSize(std::int32_t, std::int32_t) {}
 
@@ -218,12 +212,7 @@ AuxiliaryPowerUnitPanel::AuxiliaryPowerUnitPanel(std::array<std::int32_t, 2> ide
     AuxiliaryPowerUnitPanel::SetOpacity(GetOpacity());
 }
 
-AuxiliaryPowerUnitPanel::~AuxiliaryPowerUnitPanel() {
-    for (auto& bar : bars_) {
-        RemoveChild(bar.get());
-    }
-    RemoveChild(reactor_.get());
-}
+AuxiliaryPowerUnitPanel::~AuxiliaryPowerUnitPanel() = default;
 
 void AuxiliaryPowerUnitPanel::SetOpacity(float opacity) {
     SpaceShipComponent::SetOpacity(opacity);

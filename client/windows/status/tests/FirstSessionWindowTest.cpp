@@ -13,13 +13,13 @@
 
 #include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ui/Button.h"
+#include "client/ui/FramedContainer.h"
 #include "client/ui/Image.h"
 #include "client/ui/MeshView.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/WideText.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/FirstSessionWindow.h"
-#include "client/windows/status/FramedPanel.h"
 #include "client/windows/status/tests/StatusTestSupport.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
@@ -426,7 +426,7 @@ TEST_F(FirstSessionWindowTest, LaysItsPanelsOutFromItsSize) {
     EXPECT_EQ(w.RightBanner().GetAbsoluteX(), w.GetAbsoluteX() + 384);
     EXPECT_EQ(w.LeftBanner().GetSourceY(), 0);
     EXPECT_EQ(w.RightBanner().GetSourceY(), 48);
-    const FramedPanel& column = w.ColumnPanel();
+    const client::FramedContainer& column = w.ColumnPanel();
     EXPECT_EQ(column.GetWidth(), 256);
     EXPECT_EQ(column.GetHeight(), 438);
     EXPECT_EQ(column.GetAbsoluteX() + 256, w.GetAbsoluteX() + 768);

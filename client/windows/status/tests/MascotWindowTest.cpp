@@ -47,9 +47,10 @@ protected:
         settings.store.WriteLong(core::setting::kQuorvaneGirlXPos, x);
         settings.store.WriteLong(core::setting::kQuorvaneGirlYPos, y);
     }
-    // Time passes, then a frame is drawn.
+    // Time passes, then a frame: the window list's step and the drawing.
     void Later(std::int64_t ms) {
         Advance(ms);
+        entry.Step();
         Draw();
     }
     // The pointer rests on the character's chest, which keeps it shown.

@@ -59,12 +59,12 @@ TEST_F(AdvancedStatusBarTest, EachPanelCarriesItsTitleInGreen) {
     AdvancedStatusBar bar(1024, 600);
     const std::int32_t titles[] = {252, 200, 273, 259};
     for (std::int32_t i = 0; i < AdvancedStatusBar::kPanels; ++i) {
-        const AnsiText& title = bar.Panel(i).Title();
+        const AnsiText& title = bar.Panel(i).GetCaption();
         EXPECT_EQ(title.GetText(), UiText(titles[i])) << i;
         EXPECT_EQ(title.GetColour(), 0xFF00FF00u);
         EXPECT_EQ(title.GetOffsetX(), 9);
         EXPECT_EQ(title.GetOffsetY(), 3);
-        EXPECT_EQ(bar.Panel(i).Frame().GetWidth(), bar.Panel(i).GetWidth()) << "the frame fills the panel";
+        EXPECT_EQ(bar.Panel(i).GetFrame().GetWidth(), bar.Panel(i).GetWidth()) << "the frame fills the panel";
     }
 }
 

@@ -67,7 +67,8 @@ TEST(CombatRecords, AStoredPositionThatIsShortOrNotANumberDisablesTheBookmark) {
         {"4|5|1|2|3|4|5|inf", false, 4, 5, 0.0f},
         {"4|5|nan|2|3|4|5|6", false, 4, 5, 0.0f},
         {"4|5|1e39|2|3|4|5|6", false, 4, 5, 0.0f},
-        {"99999999999|5|1|2|3|4|5|6", false, -1, -1, 0.0f},
+        // A square beyond the 32-bit range is held at its end, a square of no theatre.
+        {"99999999999|5|1|2|3|4|5|6", true, 2147483647, 5, 6.0f},
     };
     for (const auto& c : cases) {
         CameraBookmark read = Enabled();
@@ -109,8 +110,8 @@ TEST(CombatRecords, AStoredGroupIsReadWithinItsBounds) {
         {"5|6|", false, 0},
         {"5:1", false, 0},
         {"5:1|6:2", true, 1},
-        // Slots beyond the 32-bit range are no references.
-        {"99999999999:1|6:2|", true, 1},
+        // Numbers beyond the 32-bit range are held at its ends: a reference to no object.
+        {"99999999999:1|6:2|", true, 2},
         {"-3:1|-1:0|", false, 0},
         // At most ten.
         {[] {

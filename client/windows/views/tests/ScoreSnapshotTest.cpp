@@ -12,6 +12,7 @@
 #include "client/windows/views/ScoreSnapshot.h"
 #include "core/SettingsStore.h"
 #include "core/TextScrambler.h"
+#include "platform/base/RandomGenerator.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TempDir.h"
 
@@ -54,7 +55,6 @@ protected:
 
     testsupport::TempDir folder_;
     core::SettingsStore store_;
-    client::Rand15 random_{12345};
 };
 
 TEST(ScoreSnapshotText, NamesAndFormsTheStoredText) {
@@ -109,13 +109,29 @@ TEST_F(ScoreSnapshotStore, FiguresOfAnySizeAreStoredAndReadBack) {
     // The smallest figures make the longest text: well over 127 characters.
     for (const std::int32_t base : {3, kMin}) {
         const ScoreSnapshot written = Figures(base);
-        ASSERT_TRUE(client::SaveSnapshot(store_, 3, kOwner, written, random_)) << base;
+        ASSERT_TRUE(client::SaveSnapshot(store_, 3, kOwner, written)) << base;
         ScoreSnapshot read;
         EXPECT_TRUE(client::LoadSnapshot(store_, 3, kOwner, read)) << base;
         EXPECT_TRUE(read.valid);
         EXPECT_TRUE(SameFigures(read, written)) << base;
     }
     EXPECT_GT(client::FormatSnapshotText(Figures(kMin), 32767, 32767).size(), 127u);
+}
+
+TEST_F(ScoreSnapshotStore, TheStoredTextEndsWithTheSharedGeneratorsNextTwoNumbers) {
+    platform::SeedRand(4242);
+    platform::RandomGenerator expected(4242);
+    const std::int32_t first = expected.Next();
+    const std::int32_t second = expected.Next();
+    ASSERT_TRUE(client::SaveSnapshot(store_, 2, kOwner, Figures(1)));
+    std::array<char, 2 * 256 + 1> letters{};
+    std::array<char, 256> text{};
+    ASSERT_TRUE(store_.ReadStringBuf(client::SnapshotValueName(2, kOwner), letters.data(),
+                                     static_cast<std::uint32_t>(letters.size())));
+    ASSERT_TRUE(core::LettersFromXor(letters.data(), text.data(), 0x5B, text.size()));
+    EXPECT_EQ(std::string(text.data()), client::FormatSnapshotText(Figures(1), first, second));
+    EXPECT_EQ(platform::Rand(), expected.Next()) << "the window's draws come from the shared sequence";
+    platform::SeedRand(platform::RandomGenerator::kDefaultSeed);
 }
 
 TEST_F(ScoreSnapshotStore, ATextOfTheFullLengthIsReadBack) {
@@ -140,7 +156,7 @@ TEST_F(ScoreSnapshotStore, AMissingOrUnreadableValueLeavesTheSnapshotInvalid) {
         EXPECT_FALSE(read.valid) << bad;
     }
     // Another player's snapshot is not this one's.
-    ASSERT_TRUE(client::SaveSnapshot(store_, 1, {1000001, 43, 7}, Figures(1), random_));
+    ASSERT_TRUE(client::SaveSnapshot(store_, 1, {1000001, 43, 7}, Figures(1)));
     EXPECT_FALSE(client::LoadSnapshot(store_, 1, kOwner, read));
 }
 
