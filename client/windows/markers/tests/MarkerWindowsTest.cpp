@@ -162,7 +162,8 @@ TEST_F(MarkerWindowsTest, TheEditorWritesOnlyItsThreeFlagGroups) {
         editor.EditMarker(id);
         for (std::int32_t i = 0; i < 3; ++i) {
             // Ticked is the box's state 0.
-            EXPECT_EQ(editor.GetBox(i).IsChecked() == 0, c.ticks[i] == 1) << std::hex << c.flags << " box " << i;
+            EXPECT_EQ(editor.GetBox(i).IsChecked() == 0, c.ticks[i] == 1)
+                << std::hex << c.flags << " box " << i;
         }
         EXPECT_EQ(editor.GetTextField().GetAnsiText(), "Depot");
         EXPECT_EQ(editor.GetChooser().GetSelectedColour(), Colour(4));
