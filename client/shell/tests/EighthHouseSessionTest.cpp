@@ -291,25 +291,27 @@ TEST_F(EighthHouseSessionTest, EachNoticeboardRecordReachesThePage) {
     EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x30A8});
     EXPECT_TRUE(log.TakeCodes().empty());
 
-    // Short records, and lists whose posts are not whole inside them, are
-    // dropped and logged; the posts shown stay.
-    const struct {
-        client::GameMessage record;
-        std::uint32_t code;
-    } bad[] = {
-        {RecordWriter(0x30A9, 35).Record(), client::kLogBadRunRecord},
-        {RecordWriter(0x30AA, 11).Record(), client::kLogBadRunRecord},
-        {RecordWriter(0x30AC, 11).Record(), client::kLogBadRunRecord},
-        {list(2, 2, 52), client::kLogBadRunField},
-        {list(1, 3, 52), client::kLogBadRunField},
-        {list(1, 200, 4000), client::kLogBadRunField},
-    };
-    for (const auto& b : bad) {
-        Dispatch(b.record);
-        EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{b.code}) << b.record.type();
+    // Short records are dropped and logged; the posts shown stay.
+    for (const auto& record : {RecordWriter(0x30A9, 35).Record(), RecordWriter(0x30AA, 11).Record(),
+                               RecordWriter(0x30AC, 11).Record()}) {
+        Dispatch(record);
+        EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunRecord}) << record.type();
     }
     EXPECT_EQ(board.Posts().size(), 1u);
+    // A list cut at a bad post shows the posts before it, is logged, and its
+    // serial is not taken.
+    const struct {
+        client::GameMessage record;
+        std::size_t posts;
+    } cut[] = {{list(2, 2, 52), 1}, {list(1, 3, 52), 0}, {list(1, 200, 4000), 0}};
+    for (const auto& c : cut) {
+        Dispatch(c.record);
+        EXPECT_EQ(log.TakeCodes(), std::vector<std::uint32_t>{client::kLogBadRunField}) << c.posts;
+        EXPECT_EQ(board.Posts().size(), c.posts);
+    }
     EXPECT_EQ(board.NewestPostSerial(), 52u);
+    ASSERT_TRUE(Dispatch(list(1, 2, 52)));
+    ASSERT_EQ(board.Posts().size(), 1u);
     // A negative count is an empty board.
     ASSERT_TRUE(Dispatch(list(-1, 2, 52)));
     EXPECT_TRUE(board.Posts().empty());

@@ -208,6 +208,20 @@ TEST(ObjectPeerTest, ASquareRequestBringsItsIslandsObjectsAndOrders) {
     EXPECT_FALSE(theatre.SendAgentCMD({1, 20}, 58, 0, 0, 0));
     EXPECT_TRUE(theatre.SetIslandFlag(2, 1));
     ASSERT_TRUE(loop.WaitFor([&] { return loop.unserved() >= 2; }));  // the accepted answers
+    // The peer notes a message once it has answered it.
+    ASSERT_TRUE(loop.peer().WaitUntil(
+        [](const std::vector<peers::ConnectionSeen>& seen) {
+            bool command = false;
+            bool flag = false;
+            for (const auto& connection : seen) {
+                for (const auto& message : connection.messages) {
+                    command = command || peers::CommandSent(message).has_value();
+                    flag = flag || message.type == peers::msg::kIslandFlag;
+                }
+            }
+            return command && flag;
+        },
+        10s));
     std::vector<peers::CommandSeen> commands;
     std::vector<peers::MessageSeen> flags;
     for (const auto& connection : loop.peer().Connections()) {
