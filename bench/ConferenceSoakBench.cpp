@@ -4,10 +4,10 @@
 // arrive at a steady 200 records a second, each read from its bytes as the
 // run state reads it. Every ten seconds the process's resident size and the
 // frames of those ten seconds are noted; the figures compare the first minute
-// with the last.
+// with the last. The soak's length in seconds is the argument (60, 180, 600):
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" out/build/release/bench/bench_ConferenceSoakBench
-//     --benchmark_filter=BM_ConferenceSoak/600
+//     --benchmark_filter=BM_ConferenceSoak/600/
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -221,6 +221,9 @@ void BM_ConferenceSoak(benchmark::State& state) {
         Clock::time_point sampleStart = start;
         std::uint64_t sampleFrames = 0;
         double elapsed = 0.0;
+        // Samples fall due on a fixed schedule, so that a frame's overrun does not push the
+        // last one past the end of the soak.
+        double nextSample = kSampleSeconds;
         while (elapsed < seconds) {
             const auto due = static_cast<std::uint64_t>(elapsed * kRecordsPerSecond);
             for (; fed < due; ++fed) {
@@ -234,8 +237,9 @@ void BM_ConferenceSoak(benchmark::State& state) {
             ++sampleFrames;
             const Clock::time_point now = Clock::now();
             elapsed = std::chrono::duration<double>(now - start).count();
-            const double sampleSeconds = std::chrono::duration<double>(now - sampleStart).count();
-            if (sampleSeconds >= kSampleSeconds) {
+            if (elapsed >= nextSample) {
+                const double sampleSeconds = std::chrono::duration<double>(now - sampleStart).count();
+                nextSample += kSampleSeconds;
                 samples.push_back(
                     {elapsed, ResidentMiB(), static_cast<double>(sampleFrames) / sampleSeconds});
                 std::fprintf(stderr, "soak %6.0f s: resident %7.1f MiB, %5.1f frames/s, %zu lines held\n",
@@ -250,13 +254,15 @@ void BM_ConferenceSoak(benchmark::State& state) {
         state.SkipWithError("too short a soak for two samples");
         return;
     }
-    // The first minute (or the first sample of a short soak) against the last.
+    // The first minute against the last; a soak shorter than two minutes compares its first
+    // half with its second. Resident sizes are read at the end of each stretch, frames are
+    // the stretch's mean.
     const std::size_t perMinute = static_cast<std::size_t>(60.0 / kSampleSeconds);
-    const Sample& first = samples[std::min(perMinute, samples.size()) - 1];
+    const std::size_t window = std::min(perMinute, samples.size() / 2);
+    const Sample& first = samples[window - 1];
     const Sample& last = samples.back();
     double firstFps = 0.0;
     double lastFps = 0.0;
-    const std::size_t window = std::min(perMinute, samples.size() / 2);
     for (std::size_t i = 0; i < window; ++i) {
         firstFps += samples[i].framesPerSecond;
         lastFps += samples[samples.size() - 1 - i].framesPerSecond;
@@ -267,12 +273,18 @@ void BM_ConferenceSoak(benchmark::State& state) {
     state.counters["lines_held"] =
         static_cast<double>(soak.conferences->FindConference(kConference)->GetWindow().Lines().size());
     state.counters["rss_first_min_MiB"] = first.residentMiB;
-    state.counters["rss_end_MiB"] = last.residentMiB;
+    state.counters["rss_last_min_MiB"] = last.residentMiB;
     state.counters["rss_growth_MiB_per_min"] =
         minutes > 0.0 ? (last.residentMiB - first.residentMiB) / minutes : 0.0;
-    state.counters["fps_first"] = firstFps / static_cast<double>(window);
-    state.counters["fps_last"] = lastFps / static_cast<double>(window);
+    state.counters["fps_first_min"] = firstFps / static_cast<double>(window);
+    state.counters["fps_last_min"] = lastFps / static_cast<double>(window);
 }
-BENCHMARK(BM_ConferenceSoak)->Arg(30)->Arg(600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ConferenceSoak)
+    ->Arg(60)
+    ->Arg(180)
+    ->Arg(600)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
