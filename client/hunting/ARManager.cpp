@@ -91,43 +91,38 @@ ARManager::~ARManager() {
 
 bool ARManager::OnServerMessage(std::span<const std::uint8_t> record) {
     const std::uint16_t type = HuntingRecordType(record);
-    switch (type) {
-        case AROwnAgentMsg::kType:
-            if (const auto own = AROwnAgentMsg::Read(record)) {
-                ownAgent_ = own->agent;
-                return true;
-            }
+    if (const HuntingRoute* row = core::FindRecordRow(HuntingRoutes(), type)) {
+        HuntingRecordHost& self = *this;
+        if (row->handler(self, record) == core::RecordOutcome::BadField) {
             return DropBadRecord(type, record.size());
-        case ARProfileFailureMsg::kType:
-            if (const auto failure = ARProfileFailureMsg::Read(record)) {
-                char line[256];
-                std::snprintf(line, sizeof line, "Failed to recover your profile from server because '%s'",
-                              host_.ErrorText(failure->error).c_str());
-                host_.PrintLine(line);
-                state_ = kProfileError;
-                return true;
-            }
-            return DropBadRecord(type, record.size());
-        case ARActionAckMsg::kType:
-            if (outstanding_ > 0) {
-                --outstanding_;
-            }
-            return true;
-        case ARPackageMsg::kType:
-            if (const auto package = ARPackageMsg::Read(record)) {
-                OnPackage(package->agent, package->number1, package->number2);
-                return true;
-            }
-            return DropBadRecord(type, record.size());
-        case PlayerListMsg::kType:
-            if (const auto list = PlayerListMsg::Read(record);
-                list && list->count <= PlayerListMsg::kMaxCount) {
-                OnPlayerList(list->marks, list->players);
-                return true;
-            }
-            return DropBadRecord(type, record.size());
-        default:
-            return false;
+        }
+        return true;
+    }
+    if (type != PlayerListMsg::kType) {
+        return false;
+    }
+    if (const auto list = PlayerListMsg::Read(record); list && list->count <= PlayerListMsg::kMaxCount) {
+        OnPlayerList(list->marks, list->players);
+        return true;
+    }
+    return DropBadRecord(type, record.size());
+}
+
+void ARManager::OnOwnAgent(const AROwnAgentMsg& own) {
+    ownAgent_ = own.agent;
+}
+
+void ARManager::OnProfileFailure(const ARProfileFailureMsg& failure) {
+    char line[256];
+    std::snprintf(line, sizeof line, "Failed to recover your profile from server because '%s'",
+                  host_.ErrorText(failure.error).c_str());
+    host_.PrintLine(line);
+    state_ = kProfileError;
+}
+
+void ARManager::OnActionAck() {
+    if (outstanding_ > 0) {
+        --outstanding_;
     }
 }
 
@@ -184,7 +179,10 @@ void ARManager::Drop(PackagePtr& package) {
     }
 }
 
-void ARManager::OnPackage(AgentId agentId, std::int32_t number1, std::int32_t number2) {
+void ARManager::OnPackage(const ARPackageMsg& package) {
+    const AgentId agentId = package.agent;
+    const std::int32_t number1 = package.number1;
+    const std::int32_t number2 = package.number2;
     const Agent* agent = FindAgent(agentId);
     if (agent == nullptr) {
         return;

@@ -10,6 +10,7 @@
 #include "client/hunting/ARConfigurationDepot.h"
 #include "client/hunting/ARHud.h"
 #include "client/hunting/ARView.h"
+#include "client/hunting/HuntingRoutes.h"
 #include "client/hunting/InteractionPackage.h"
 #include "client/world/WorldTypes.h"
 #include "core/Stopwatch.h"
@@ -19,11 +20,14 @@ namespace client {
 class Agent;
 class ClientTheatre;
 class HuntingHost;
+struct AROwnAgentMsg;
+struct ARPackageMsg;
+struct ARProfileFailureMsg;
 
 // The hunting mode while the session shows its view: negotiates the mode
 // with the server, keeps the own agent and the packages the server assigns,
 // draws the mode's screen every frame and turns keys and mouse into actions.
-class ARManager {
+class ARManager final : private HuntingRecordHost {
 public:
     enum State : std::int32_t {
         kStart = 0,
@@ -43,13 +47,18 @@ public:
     // units: the session's units flag (1 metric, 0 imperial), shared with the display.
     // view: the display's camera and zoom; may be null (nothing is drawn in 3D).
     ARManager(HuntingHost& host, std::unique_ptr<ARView> view, std::int32_t& units, std::int32_t mode = 1);
-    ~ARManager();
+    ~ARManager() override;
     ARManager(const ARManager&) = delete;
     ARManager& operator=(const ARManager&) = delete;
 
     // True when the record is the mode's (0x30A2, 0x30B1, 0x30B2, 0x30F0,
     // 0x30F2): it goes no further, even when it was refused.
     bool OnServerMessage(std::span<const std::uint8_t> record);
+    // The mode's own records, decoded (their rows: HuntingRoutes.h).
+    void OnOwnAgent(const AROwnAgentMsg& own);
+    void OnProfileFailure(const ARProfileFailureMsg& failure);
+    void OnPackage(const ARPackageMsg& package);
+    void OnActionAck();
     // A chat line (0x3000) the session decoded.
     void OnChat(std::string_view sender, std::string_view text);
     // Once per drawn frame; false: the session leaves the view.
@@ -93,7 +102,7 @@ public:
 private:
     using PackagePtr = std::unique_ptr<InteractionPackage>;
 
-    void OnPackage(AgentId agent, std::int32_t number1, std::int32_t number2);
+    ARManager* RecordManager() override { return this; }
     void OnPlayerList(std::uint32_t busy, std::span<const std::int32_t> players);
     // Unloads and deletes.
     static void Drop(PackagePtr& package);

@@ -89,6 +89,7 @@ public:
         }
     }
     const ARManager* Manager() const override { return manager_.get(); }
+    ARManager* RecordManager() override { return manager_.get(); }
 
 private:
     // --- HuntingHost

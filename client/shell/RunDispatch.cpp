@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "client/eighthhouse/EighthHouseRecords.h"
+#include "client/eighthhouse/EighthHouseRoutes.h"
 #include "client/eighthhouse/InGameEighthHouse.h"
-#include "client/hunting/HuntingRecords.h"
+#include "client/hunting/HuntingRoutes.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
@@ -20,7 +20,7 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/Widget.h"
-#include "client/windows/chat/ConferenceManager.h"
+#include "client/windows/chat/ConferenceRoutes.h"
 #include "client/world/AgentMotionMsgs.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
@@ -77,55 +77,11 @@ constexpr RecordRoute<RunState> kRunRoutes[] = {
     WholeRow<ListRefusedMsg, &RunState::OnListRefused>(),
     Row<PlayerListMsg, &RunState::OnPlayerList>(),
     Row<FriendResultMsg, &RunState::OnFriendResult>(),
-    // The conferences' records (client/windows/chat/ConferenceRecords.h).
-    {ConferenceEventMsg::kType, SizeRule::AtLeast(ConferenceEventMsg::kMinLength),
-     &Decoded<RunState, ConferenceEventMsg, &RunState::OnConferenceEvent>},
-    {ConferenceTextMsg::kType, SizeRule::AtLeast(ConferenceTextMsg::kLength),
-     &Decoded<RunState, ConferenceTextMsg, &RunState::OnConferenceText>},
-    {ConferenceWideTextMsg::kType, SizeRule::AtLeast(ConferenceTextMsg::kWideLength),
-     &Decoded<RunState, ConferenceWideTextMsg, &RunState::OnConferenceWideText>},
     Row<OrderAcceptedMsg, &RunState::OnOrderReply<OrderAcceptedMsg>>(),
     Row<OrderRefusedMsg, &RunState::OnOrderReply<OrderRefusedMsg>>(),
     Row<IslandOrderRefusedMsg, &RunState::OnIslandReply<IslandOrderRefusedMsg>>(),
     Row<IslandFlagRefusedMsg, &RunState::OnIslandReply<IslandFlagRefusedMsg>>(),
     Row<IslandFlagAcceptedMsg, &RunState::OnIslandReply<IslandFlagAcceptedMsg>>(),
-};
-
-// The Eighth House's records (client/eighthhouse).
-constexpr RecordRoute<RunState> kEighthHouseRoutes[] = {
-    {EighthHouseAmountsMsg::kType, SizeRule::AtLeast(EighthHouseAmountsMsg::kLength),
-     &Decoded<RunState, EighthHouseAmountsMsg, &RunState::OnEighthHouseAmounts>},
-    {NewsItemsMsg::kType, SizeRule::AtLeast(NewsItemsMsg::kMinLength),
-     &Decoded<RunState, NewsItemsMsg, &RunState::OnNewsItems>},
-    {RoomChatMsg::kType, SizeRule::AtLeast(RoomChatMsg::kLength),
-     &Decoded<RunState, RoomChatMsg, &RunState::OnRoomChat>},
-    {RoomChatMsg::kWideType, SizeRule::AtLeast(RoomChatMsg::kWideLength),
-     &Decoded<RunState, RoomChatMsg, &RunState::OnRoomChat>},
-    Row<RoomTableMsg, &RunState::OnRoomTable>(),
-    Row<RoomStateMsg, &RunState::OnRoomState>(),
-    Row<RoomErrorMsg, &RunState::OnRoomError>(),
-    Row<NoticeboardListReplyMsg, &RunState::OnNoticeboardList>(),
-    Row<NoticeboardResultMsg, &RunState::OnNoticeboardResult>(),
-    {NoticeboardResultMsg::kPostReplyType, SizeRule::AtLeast(NoticeboardResultMsg::kMinLength),
-     &Decoded<RunState, NoticeboardResultMsg, &RunState::OnNoticeboardResult>},
-    Row<NoticeboardChangedMsg, &RunState::OnNoticeboardChanged>(),
-    Row<MarketQuoteMsg, &RunState::OnMarketQuote>(),
-    Row<MarketReportMsg, &RunState::OnMarketReport>(),
-};
-
-// The hunting mode's records (client/hunting/HuntingRecords.h). While the
-// mode exists it takes them before this table and reads their layouts
-// itself, so the rows ask only for a header. Without the mode they are not
-// the run state's: false, and the drain logs them as unhandled.
-bool NotWithoutHunting(RunState&, const GameMessage&) {
-    return false;
-}
-
-constexpr RecordRoute<RunState> kHuntingRoutes[] = {
-    {AROwnAgentMsg::kType, kHeader, &NotWithoutHunting},
-    {ARProfileFailureMsg::kType, kHeader, &NotWithoutHunting},
-    {ARPackageMsg::kType, kHeader, &NotWithoutHunting},
-    {ARActionAckMsg::kType, kHeader, &NotWithoutHunting},
 };
 
 // The run state's own part of a world record, done before the world's row.
@@ -150,6 +106,43 @@ void AppendOwn(RunRouteTable& table, std::span<const RecordRoute<RunState>> rows
     }
 }
 
+// What the subsystems' rows reach through, made for each of their records.
+class SessionRecordHosts final : public EighthHouseRecordHost,
+                                 public ConferenceRecordHost,
+                                 public HuntingRecordHost {
+public:
+    explicit SessionRecordHosts(GameSession& session) : session_(session) {}
+
+    InGameEighthHouse* House() override { return session_.Windows().Find<InGameEighthHouse>(); }
+    const char* ErrorText(std::int32_t code) const override { return GameSession::ErrorText(code); }
+    ConferenceManager* Conferences() override {
+        ChatWindowSeam* chat = session_.Services().chat.get();
+        return chat != nullptr ? chat->Conferences() : nullptr;
+    }
+    // While the mode exists it has taken its records before the table.
+    ARManager* RecordManager() override {
+        HuntingSeam* hunting = session_.Services().hunting.get();
+        return hunting != nullptr ? hunting->RecordManager() : nullptr;
+    }
+
+private:
+    GameSession& session_;
+};
+
+template <typename Host>
+core::RecordOutcome ViaHost(GameSession& session, const void* row, std::span<const std::uint8_t> record) {
+    SessionRecordHosts hosts(session);
+    Host& host = hosts;
+    return static_cast<const core::RecordRow<Host>*>(row)->handler(host, record);
+}
+
+template <typename Host>
+void AppendSubsystem(RunRouteTable& table, std::span<const core::RecordRow<Host>> rows) {
+    for (const core::RecordRow<Host>& row : rows) {
+        table.Append(RunRoute{row.type, row.size, nullptr, nullptr, nullptr, nullptr, &row, &ViaHost<Host>});
+    }
+}
+
 void AppendWorld(RunRouteTable& table, std::span<const WorldRecordRow> rows) {
     for (const WorldRecordRow& row : rows) {
         RunRoute route{row.type, row.size, nullptr, &row, nullptr, nullptr};
@@ -171,10 +164,11 @@ void AppendWorld(RunRouteTable& table, std::span<const WorldRecordRow> rows) {
 
 RunRouteTable MakeRunRoutes(std::span<const WorldRecordRow> world) {
     RunRouteTable table;
-    AppendOwn(table, kRunRoutes);          // the run state's own records (above)
-    AppendWorld(table, world);             // the world's (client/world/WorldRecordRows.cpp)
-    AppendOwn(table, kEighthHouseRoutes);  // the Eighth House's (above)
-    AppendOwn(table, kHuntingRoutes);      // the hunting mode's, without the mode (above)
+    AppendOwn(table, kRunRoutes);                 // the run state's own records (above)
+    AppendWorld(table, world);                    // the world's (client/world/WorldRecordRows.cpp)
+    AppendSubsystem(table, ConferenceRoutes());   // the conferences' (client/windows/chat)
+    AppendSubsystem(table, EighthHouseRoutes());  // the Eighth House's (client/eighthhouse)
+    AppendSubsystem(table, HuntingRoutes());      // the hunting mode's, without the mode (client/hunting)
     return table;
 }
 
@@ -203,7 +197,22 @@ bool RunState::OnMessage(GameSession& session, const GameMessage& record) {
     if (route == nullptr) {
         return false;
     }
-    return route->world != nullptr ? OnWorldRecord(*route, record) : route->handler(*this, record);
+    if (route->world != nullptr) {
+        return OnWorldRecord(*route, record);
+    }
+    return route->subsystem != nullptr ? OnSubsystemRecord(*route, record) : route->handler(*this, record);
+}
+
+bool RunState::OnSubsystemRecord(const RunRoute& route, const GameMessage& record) {
+    switch (route.subsystem(Session(), route.subsystemRow, record.bytes())) {
+        case core::RecordOutcome::Handled:
+            return true;
+        case core::RecordOutcome::NotHandled:
+            return false;
+        case core::RecordOutcome::BadField:
+            break;
+    }
+    return OnBadRecord(record);
 }
 
 bool RunState::OnBadSize(const GameMessage& record) {
@@ -265,34 +274,6 @@ bool RunState::OnAttemptReply(const AttemptReplyMsg& reply) {
 
 bool RunState::OnEffectEvent(const EffectEventMsg& event) {
     return client::OnEffectEvent(Session(), event);
-}
-
-namespace {
-
-ConferenceManager* ConferencesOf(GameSession& session) {
-    ChatWindowSeam* chat = session.Services().chat.get();
-    return chat != nullptr ? chat->Conferences() : nullptr;
-}
-
-}  // namespace
-
-bool RunState::OnConferenceEvent(const ConferenceEventMsg& event) {
-    // Handled whether or not conferences exist now.
-    if (ConferenceManager* conferences = ConferencesOf(Session())) {
-        conferences->OnConferenceEvent(event);
-    }
-    return true;
-}
-
-bool RunState::OnConferenceText(const ConferenceTextMsg& text) {
-    if (ConferenceManager* conferences = ConferencesOf(Session())) {
-        conferences->OnConferenceText(text);
-    }
-    return true;
-}
-
-bool RunState::OnConferenceWideText(const ConferenceWideTextMsg& text) {
-    return OnConferenceText(text);
 }
 
 bool RunState::OnLost(const GameMessage& record) {

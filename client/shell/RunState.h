@@ -5,10 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "client/eighthhouse/ChatRoomRecords.h"
-#include "client/eighthhouse/EighthHouseRecords.h"
-#include "client/eighthhouse/MarketRecords.h"
-#include "client/eighthhouse/NoticeboardRecords.h"
 #include "client/shell/ChatLines.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/NegotiationRecords.h"
@@ -17,9 +13,9 @@
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/StoredMessageMsg.h"
-#include "client/windows/chat/ConferenceRecords.h"
 #include "client/world/PlayerListMsg.h"
 #include "client/world/WorldRecordRows.h"
+#include "core/RecordRows.h"
 
 namespace client {
 
@@ -29,10 +25,11 @@ namespace client {
 class RunState;
 
 // A run-state record with a field out of range or a text without its end.
-inline constexpr std::uint32_t kLogBadRunField = 1041;
+inline constexpr std::uint32_t kLogBadRunField = core::kLogBadRecordField;
 
-// One row of the run state's table: a record the state handles itself, or
-// one of the world's rows (with, for some, the state's own part first).
+// One row of the run state's table: a record the state handles itself, one
+// of the world's rows (with, for some, the state's own part first), or a
+// subsystem's row (core/RecordRows.h) with the step that gives it its host.
 struct RunRoute {
     std::uint16_t type = 0;
     SizeRule size;
@@ -40,6 +37,9 @@ struct RunRoute {
     const WorldRecordRow* world = nullptr;
     void (*before)(RunState& state, const GameMessage& record) = nullptr;
     void (*after)(RunState& state, const GameMessage& record) = nullptr;
+    const void* subsystemRow = nullptr;
+    core::RecordOutcome (*subsystem)(GameSession& session, const void* row,
+                                     std::span<const std::uint8_t> record) = nullptr;
 };
 
 using RunRouteTable = core::RouteTable<RunRoute>;
@@ -96,22 +96,8 @@ public:
     bool OnWebVisibility(const WebVisibilityMsg& bits);
     bool OnAttemptReply(const AttemptReplyMsg& reply);
     bool OnEffectEvent(const EffectEventMsg& event);
-    // Conference events and texts go to the conferences while they exist.
-    bool OnConferenceEvent(const ConferenceEventMsg& event);
-    bool OnConferenceText(const ConferenceTextMsg& text);
-    bool OnConferenceWideText(const ConferenceWideTextMsg& text);
-    // The Eighth House's records (RunEighthHouse.cpp).
-    bool OnEighthHouseAmounts(const EighthHouseAmountsMsg& amounts);
-    bool OnNewsItems(const NewsItemsMsg& news);
-    bool OnRoomChat(const RoomChatMsg& line);
-    bool OnRoomTable(const RoomTableMsg& table);
-    bool OnRoomState(const RoomStateMsg& state);
-    bool OnRoomError(const RoomErrorMsg& error);
-    bool OnNoticeboardList(const NoticeboardListReplyMsg& list);
-    bool OnNoticeboardResult(const NoticeboardResultMsg& result);
-    bool OnNoticeboardChanged(const NoticeboardChangedMsg& changed);
-    bool OnMarketQuote(const MarketQuoteMsg& quote);
-    bool OnMarketReport(const MarketReportMsg& report);
+    // A subsystem's record: its row's outcome.
+    bool OnSubsystemRecord(const RunRoute& route, const GameMessage& record);
     // A world record: the state's part, then the world's row.
     bool OnWorldRecord(const RunRoute& route, const GameMessage& record);
 

@@ -143,6 +143,8 @@ public:
     virtual void UpdateCamera() {}
     // The manager while the mode exists, for tests; null otherwise.
     virtual const ARManager* Manager() const { return nullptr; }
+    // The same, for the mode's record rows.
+    virtual ARManager* RecordManager() { return nullptr; }
 };
 
 // The hunting mode's key code of a virtual key: Tab 9, Esc 27, Space 32, the

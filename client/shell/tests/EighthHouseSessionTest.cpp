@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/eighthhouse/ChatRoomPage.h"
+#include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHousePageParts.h"
