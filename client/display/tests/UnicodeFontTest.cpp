@@ -19,7 +19,8 @@ using drawtest::DrawnQuad;
 using platform::RECT;
 
 // Fixed metrics at a line of 18 whatever the font id asks.
-std::unique_ptr<client::GlyphSource> FixedEighteen(const std::string& face, std::int32_t, std::int32_t weight) {
+std::unique_ptr<client::GlyphSource> FixedEighteen(const std::string& face, std::int32_t,
+                                                   std::int32_t weight) {
     return client::MakeFixedGlyphSource(face, 18, weight);
 }
 
@@ -27,8 +28,7 @@ std::unique_ptr<client::GlyphSource> FixedEighteen(const std::string& face, std:
 // from the top of the line), a space 4, '|' 2.
 class UnicodeFontTest : public testing::Test {
 protected:
-    UnicodeFontTest()
-        : font_(rig_.device(), 4, UnicodeFont::kFace, FixedEighteen) {}
+    UnicodeFontTest() : font_(rig_.device(), 4, UnicodeFont::kFace, FixedEighteen) {}
 
     std::vector<DrawnQuad> Quads() {
         return drawtest::SpriteQuads(rig_.backend.log().Of<platform::DrawPrimitiveUPCall>());
