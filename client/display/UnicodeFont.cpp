@@ -34,14 +34,16 @@ char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
 }  // namespace
 
 std::int32_t UnicodeFont::HeightForId(std::uint32_t fontId) {
+    // The bitmap font of the same slot's line height: a text that gains a
+    // character beyond Latin-1 keeps the size of the text around it.
     switch (fontId) {
         case 4:
-            return 18;
+            return 12;
         case 5:
         case 6:
-            return 22;
+            return 16;
         case 7:
-            return 28;
+            return 23;
         default:
             return 14;
     }

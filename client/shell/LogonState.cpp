@@ -291,7 +291,12 @@ private:
         char text[128];
         std::snprintf(text, sizeof text, "v%d.%d (%s/%s)", kClientVersionMajor, kClientVersionMinor, tag,
                       kClientBuildDate);
-        display->Text(text, 0, 1, CurrentScreen().height - 12, -1, 0xFF3000F0u, 0, false);
+        // The attract sky runs from day to night behind the corner: a light
+        // plate keeps the violet line readable at every hour.
+        const std::int32_t top = CurrentScreen().height - 12;
+        const std::int32_t width = display->TextWidth(text, 0, 0);
+        display->Rectangle(0, top - 1, width + 3, CurrentScreen().height, 0xFFE8E4F4u);
+        display->Text(text, 0, 1, top, -1, 0xFF3000F0u, 0, false);
     }
 };
 

@@ -185,17 +185,18 @@ TEST_F(DrawingDisplayTest, BitmapTextShowsTheAtlasTexelsOneToOne) {
 }
 
 TEST_F(DrawingDisplayTest, UnicodeTextDrawsCharactersBeyondLatinOne) {
-    const client::UnicodeFont* font = display_->Fonts()->Unicode(0);
+    // The large Unicode font: big enough to read a glyph's solid texels.
+    const client::UnicodeFont* font = display_->Fonts()->Unicode(3);
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->Description().find("-> DejaVu Sans"), std::string::npos);
     // The last one is not in DejaVu Sans: it comes from the next face that has it.
     const std::u16string sample = u"Жук — \U0001D400";
     const Picture picture = Frame([&sample](DisplaySystem& display) {
-        ASSERT_TRUE(display.TextW(sample.c_str(), 4, 30, 100, -1, kWhite, 0, false));
+        ASSERT_TRUE(display.TextW(sample.c_str(), 7, 30, 100, -1, kWhite, 0, false));
     });
-    const std::int32_t width = display_->TextWidthW(sample.c_str(), 4, 0);
+    const std::int32_t width = display_->TextWidthW(sample.c_str(), 7, 0);
     EXPECT_GT(width, 40);
-    auto source = client::MakeFreeTypeGlyphSource(client::UnicodeFont::kFace, 18, 400);
+    auto source = client::MakeFreeTypeGlyphSource(client::UnicodeFont::kFace, font->LineHeight(), 400);
     // No sampled character may come out as the box of a character no face has.
     client::GlyphBitmap missing;
     ASSERT_TRUE(source->Render(U'\U0010FFFD', missing));
@@ -222,9 +223,29 @@ TEST_F(DrawingDisplayTest, UnicodeTextDrawsCharactersBeyondLatinOne) {
         }
     }
     EXPECT_GT(solid, 15);
-    EXPECT_GT(LitPixels(picture, RECT{30, 100, 30 + width, 118}), 80);
+    EXPECT_GT(LitPixels(picture, RECT{30, 100, 30 + width, 100 + font->LineHeight()}), 80);
     EXPECT_EQ(LitPixels(picture, RECT{0, 0, kWidth, 98}), 0);
     EXPECT_EQ(LitPixels(picture, RECT{30 + width + 2, 90, kWidth, 130}), 0);
+}
+
+// A chat line that gains an emoji (or any character the bitmap fonts lack)
+// moves to the Unicode font of its slot: the line must not grow.
+TEST_F(DrawingDisplayTest, UnicodeFontsKeepTheHeightsOfTheirBitmapFonts) {
+    for (std::int32_t slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(display_->FontHeight(slot + 4), display_->FontHeight(slot)) << "slot " << slot;
+    }
+    const std::int32_t height = display_->FontHeight(0);
+    ASSERT_GT(height, 0);
+    const std::u16string line = u"Hello \U0001F600 there";
+    const Picture picture = Frame([&line](DisplaySystem& display) {
+        ASSERT_TRUE(display.Text("Hello there", 0, 30, 100, -1, kWhite, 0, false));
+        ASSERT_TRUE(display.TextW(line.c_str(), 4, 30, 200, -1, kWhite, 0, false));
+    });
+    // Both lines stay within a line of the bitmap font's height.
+    EXPECT_GT(LitPixels(picture, RECT{0, 100, kWidth, 100 + height}), 20);
+    EXPECT_GT(LitPixels(picture, RECT{0, 200, kWidth, 200 + height}), 20);
+    EXPECT_EQ(LitPixels(picture, RECT{0, 100 + height, kWidth, 200}), 0);
+    EXPECT_EQ(LitPixels(picture, RECT{0, 200 + height, kWidth, kHeight}), 0);
 }
 
 TEST_F(DrawingDisplayTest, TheNearerOfTwoTrianglesHidesTheFarther) {

@@ -194,6 +194,36 @@ TEST_F(HuntingPeerTest, ArNegotiatesToRunningAndTheServerActsOnAcknowledgedActio
     ASSERT_TRUE(StepUntil([&] { return Manager() == nullptr; }));
 }
 
+// Esc opens the options and Esc closes them again; while they are open the
+// pointer is the player's to click with and turns nothing.
+TEST_F(HuntingPeerTest, EscTogglesTheOptionsWhichHoldTheViewStill) {
+    EnterHunting(HuntingFault::None);
+    ASSERT_TRUE(StepUntil([&] { return StateIs(ARManager::kRunning); }));
+    constexpr std::int32_t kEscape = 27;
+    const auto pressEscape = [&] {
+        (void)application->OnKeyDown(kEscape, false, false, true);
+        (void)application->OnKeyUp(kEscape, false, false);
+        Step();
+    };
+    pressEscape();
+    ASSERT_TRUE(Manager()->IsOptionsShown());
+    EXPECT_TRUE(Manager()->Hud()->IsOptionsWindowVisible());
+    EXPECT_FALSE(Session().IsPointerCaptured());
+    const std::size_t actionsBefore = hunting_->Actions().size();
+    const float pitchBefore = Manager()->GetPitch();
+    for (int i = 0; i < 5; ++i) {
+        (void)Session().PointerInput(40, 30, 0, 0);
+        Step();
+    }
+    EXPECT_EQ(Manager()->GetPitch(), pitchBefore);
+    EXPECT_EQ(hunting_->Actions().size(), actionsBefore) << "no turn was sent";
+
+    pressEscape();
+    EXPECT_FALSE(Manager()->IsOptionsShown());
+    EXPECT_FALSE(Manager()->Hud()->IsOptionsWindowVisible());
+    EXPECT_TRUE(Session().IsPointerCaptured());
+}
+
 TEST_F(HuntingPeerTest, AFailedOrMissingAnswerLeavesTheModeInItsErrorState) {
     EnterHunting(HuntingFault::ProfileFailure);
     ASSERT_TRUE(StepUntil([&] { return StateIs(ARManager::kProfileError); }));

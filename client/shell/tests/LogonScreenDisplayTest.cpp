@@ -4,6 +4,9 @@
 // (its help text and its turning model) saved as a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -92,6 +95,48 @@ TEST_F(LogonScreenDisplayTest, TheClassShowcaseShowsItsHelpTextAndTurnsItsModelU
     EXPECT_GT(testsupport::ChangedPixels(picture, withoutModel, x0 + half, y0, x0 + showcase->GetWidth(),
                                          y0 + showcase->GetHeight(), 24),
               200);
+}
+
+// The version line in the bottom left corner reads on whatever part of the
+// attract scene's day lies behind it: the most common colour around its
+// letters against the letters' colour.
+TEST_F(LogonScreenDisplayTest, TheVersionLineReadsThroughTheAttractDay) {
+    Session().RequestState(client::kStateLogon);
+    Step();
+    ASSERT_EQ(Session().CurrentState(), client::kStateLogon);
+    constexpr std::uint32_t kVersionColour = 0xFF3000F0u;
+    const auto luminance = [](std::uint32_t argb) {
+        const auto linear = [](std::uint32_t channel) {
+            const double c = static_cast<double>(channel & 0xFFu) / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(argb >> 16) + 0.7152 * linear(argb >> 8) + 0.0722 * linear(argb);
+    };
+    // The day of the shipped configuration lasts 120 seconds: six looks across it.
+    for (int look = 0; look < 6; ++look) {
+        const Picture picture = Frame();
+        if (look == 0) {
+            DisplayTestHarness::SaveTestPng(picture, "logon_version");
+        }
+        std::map<std::uint32_t, std::int32_t> counts;
+        std::int32_t ink = 0;
+        for (std::int32_t y = kHeight - 14; y < kHeight; ++y) {
+            for (std::int32_t x = 0; x < 160; ++x) {
+                const std::uint32_t pixel =
+                    picture.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) | 0xFF000000u;
+                ++counts[pixel];
+                ink += testsupport::PixelsNear(picture, x, y, x + 1, y + 1, kVersionColour, 96);
+            }
+        }
+        ASSERT_GT(ink, 40) << "look " << look;
+        const auto ground = std::max_element(
+            counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        const double a = luminance(kVersionColour);
+        const double b = luminance(ground->first);
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+            << "look " << look << ": ground " << std::hex << ground->first;
+        Step(20000);
+    }
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ LocalRealmWorld LocalRealmWorldFor(const LocalRealm& realm, std::int32_t player,
     gate.fields.flags = 0x2;  // listed
     gate.fields.squareX = 3;
     gate.fields.squareY = 4;
-    gate.fields.offsets[0] = 100.0f;
-    gate.fields.offsets[1] = -60.0f;
+    // South of the hall, clear of the ring where ships called home stop.
+    gate.fields.offsets[0] = 128.0f;
+    gate.fields.offsets[1] = -104.0f;
     gate.name = "Tide Gate";
     world.objects.push_back(gate);
     house.gateObject = gate.fields;

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/peers/game_server/BuildQueueScript.h"
 #include "tests/peers/game_server/ChatWire.h"
@@ -235,6 +240,53 @@ TEST(LocalRealmTest, TheEmpireIsTheLogOnsAndItsShipsSailHome) {
     ASSERT_TRUE(home.has_value());
     EXPECT_EQ(TypeOf(home->messages.front()), peers::msg::kObjectOrderAccepted);
     EXPECT_EQ(voyages.StopsAhead(kTug), std::vector<std::int32_t>{served.setup.homeIsland});
+}
+
+// A ship called home stops on a ring round the home island, on the side it
+// came from. The gate stands clear of every such stop (from each island and
+// from where the ships start) by more than a label's reach, so the detail
+// view never writes the two names over each other.
+TEST(LocalRealmTest, TheGateStandsClearOfWhereShipsStopAtHome) {
+    const Served served;
+    const peers::VoyageScript::Settings& voyages = served.world.voyages;
+    const auto island =
+        std::find_if(voyages.islands.begin(), voyages.islands.end(),
+                     [&](const peers::IslandFields& i) { return i.index == voyages.homeIsland; });
+    ASSERT_NE(island, voyages.islands.end());
+    const auto gate = std::find_if(served.world.world.objects.begin(), served.world.world.objects.end(),
+                                   [](const peers::WorldObject& o) { return o.name == "Tide Gate"; });
+    ASSERT_NE(gate, served.world.world.objects.end());
+    ASSERT_EQ(gate->fields.squareX, island->squareX);
+    ASSERT_EQ(gate->fields.squareY, island->squareY);
+    // Where each comes from, in the home square's units.
+    std::vector<std::pair<std::string, std::array<float, 2>>> origins;
+    for (const peers::IslandFields& other : voyages.islands) {
+        if (other.index != voyages.homeIsland) {
+            origins.push_back(
+                {"island " + std::to_string(other.index),
+                 {static_cast<float>(other.squareX - island->squareX) * voyages.squareSize + other.offsets[0],
+                  static_cast<float>(other.squareY - island->squareY) * voyages.squareSize +
+                      other.offsets[1]}});
+        }
+    }
+    for (const peers::VoyageScript::Ship& ship : voyages.ships) {
+        origins.push_back(
+            {"ship " + std::to_string(ship.slot),
+             {static_cast<float>(ship.squareX - island->squareX) * voyages.squareSize + ship.offsets[0],
+              static_cast<float>(ship.squareY - island->squareY) * voyages.squareSize + ship.offsets[1]}});
+    }
+    ASSERT_GE(origins.size(), 4u);
+    constexpr float kLabelReach = 20.0f;
+    for (const auto& [name, from] : origins) {
+        const float dx = from[0] - island->offsets[0];
+        const float dy = from[1] - island->offsets[1];
+        const float length = std::hypot(dx, dy);
+        const float keep = length > voyages.arrivalRadius ? voyages.arrivalRadius / length : 1.0f;
+        const float stopX = island->offsets[0] + dx * keep;
+        const float stopY = island->offsets[1] + dy * keep;
+        EXPECT_GT(std::hypot(stopX - gate->fields.offsets[0], stopY - gate->fields.offsets[1]), kLabelReach)
+            << "a ship from " << name << " stops at (" << stopX << ", " << stopY << ")";
+    }
 }
 
 }  // namespace
