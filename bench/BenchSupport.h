@@ -45,6 +45,19 @@ private:
     std::string path_;
 };
 
+// The process's resident size in bytes (0 when /proc cannot be read).
+inline double ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
 // Bytes of a 64-bit xorshift generator with a fixed seed.
 inline std::vector<std::uint8_t> XorShiftBytes(std::size_t size,
                                                std::uint64_t state = 0x9E3779B97F4A7C15ull) {

@@ -10,8 +10,6 @@
 //     --benchmark_filter=BM_ConferenceSoak/600/
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -118,15 +116,7 @@ std::vector<std::uint8_t> LineRecord(std::int32_t player, const std::string& tex
 }
 
 double ResidentMiB() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return benchsupport::ResidentBytes() / (1024.0 * 1024.0);
 }
 
 struct Soak {

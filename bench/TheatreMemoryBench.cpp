@@ -5,7 +5,6 @@
 // again after 10,000 objects have arrived at the large one.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,18 +18,6 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr std::int32_t kObjects = 10000;
-
-double ResidentBytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 class TheatreFolder : public benchsupport::ScratchFolder {
 public:
@@ -71,7 +58,7 @@ double ResidentWith(const client::TheatreSetup& setup, std::int32_t objects) {
                                  {0.0f, 0.0f, 0.0f, square % setup.gridWidth, square / setup.gridWidth},
                                  client::kIdentityQuaternion, 0);
     }
-    return ResidentBytes();
+    return benchsupport::ResidentBytes();
 }
 
 void BM_DeclaredWorldResidentMemory(benchmark::State& state) {
