@@ -3,8 +3,6 @@
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/MirelUI.h"
-#include "client/shell/SessionServices.h"
 #include "client/shell/views/EmpireView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
@@ -50,17 +48,7 @@ bool GameSession::FocusMapOn(const AgentId* object, std::int32_t island) {
 }
 
 bool GameSession::PointerOverWindow() const {
-    if (!InRun()) {
-        return false;
-    }
-    const ClientTheatre* theatre = Theatre();
-    // The menu's side panels and its dialogs are widgets of the root, not in-game windows.
-    const PieManager* pie = services_->pieMenu.get();
-    if (pie != nullptr && application_ != nullptr &&
-        pie->IsPointerOverPanels(application_->PointerX(), application_->PointerY())) {
-        return true;
-    }
-    return windows_->PointerOverWindow() || (theatre != nullptr && theatre->MapObjectsHoldPointer());
+    return InRun() && windows_->PointerOverWindow();
 }
 
 void GameSession::ShowMarkerTypesWindow() {

@@ -6,21 +6,42 @@
 
 #include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
+#include "client/orders/InGamePiePanels.h"
+#include "client/shell/GameSession.h"
 #include "client/shell/InGameHelp.h"
+#include "client/shell/MirelUI.h"
 #include "client/shell/SessionChat.h"
+#include "client/shell/SessionServices.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameFirstSession.h"
 #include "client/windows/status/InGameMascot.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/views/InGameClassList.h"
 #include "client/windows/views/InGameCombatManager.h"
+#include "client/windows/views/InGameIslandPopups.h"
 #include "client/windows/views/InGameScanner.h"
 #include "client/windows/views/InGameScoreWindows.h"
 
 namespace client {
+namespace {
+
+std::unique_ptr<InGameWindow> MakePiePanels(GameSession& session) {
+    SessionServices& services = session.Services();
+    return std::make_unique<InGamePiePanels>(
+        services.pieMenu, services.makePiePanels, [&session]() -> std::optional<InGamePiePanels::Point> {
+            const MirelUI* application = session.Application();
+            if (application == nullptr) {
+                return std::nullopt;
+            }
+            return InGamePiePanels::Point{application->PointerX(), application->PointerY()};
+        });
+}
+
+}  // namespace
 
 std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSeam>& help,
                                                     const std::unique_ptr<ChatWindowSeam>& chat,
@@ -72,6 +93,21 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // windows stay above all the others. Saved after the windows that keep something.
         {"help windows",   [&help] { return std::make_unique<InGameHelp>(help); },
                                                        170,     90,    100,   130},
+        // Made before every window, below them all until a panel is opened (it then comes to the
+        // front). Asked first: a shown panel or one of the menu's dialogs lies over the windows.
+        // Saved late: they keep nothing.
+        {"pie panels",     [&session] { return MakePiePanels(session); },
+                                                         0,      0,      0,   150},
+        // Made with the world, which keeps them; this row makes nothing. Asked after every
+        // window. Saved first: the pop-up and details close, their typed notes kept, before the
+        // other windows save.
+        {"island pop-ups", [&session] { return std::make_unique<InGameIslandPopups>(session); },
+                                                       140,    100,      0,     0},
+        // Opened by the views over the windows made before it, and over their frame. Not asked:
+        // it takes the whole frame and its clicks itself. Saved after every window: closing it
+        // brings back the interface, which then has no windows left to show.
+        {"first session",  [] { return std::make_unique<InGameFirstSession>(); },
+                                                       180,    100,      0,   200},
         // clang-format on
     };
     return std::make_unique<InGameWindowList>(rows);

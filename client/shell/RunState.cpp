@@ -327,10 +327,6 @@ bool RunState::Leave(GameSession& session) {
     if (HuntingSeam* hunting = session.Services().hunting.get()) {
         hunting->End();
     }
-    // The island windows close before the ending screens show, their typed notes kept.
-    if (ClientTheatre* theatre = session.Theatre()) {
-        theatre->CloseIslandPanels();
-    }
     session.SavePlayerSettings();
     session.SaveInGameUI();
     if (ChatWindowSeam* chat = session.Services().chat.get()) {

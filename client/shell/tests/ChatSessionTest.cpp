@@ -147,6 +147,29 @@ TEST_F(ChatSessionTest, TheNotepadAndTheConferencesLeaveAndComeBackWithTheChat) 
     EXPECT_FALSE(Chat().Notepad()->IsVisible());
 }
 
+// The chat answers for the windows it owns: the pointer over its notepad or
+// a conference is theirs, not the world's.
+TEST_F(ChatSessionTest, ThePointerOverTheNotepadOrAConferenceKeepsTheWorldOut) {
+    ASSERT_TRUE(Chat().ShowNotepad());
+    Dispatch(RecordWriter(0x3008, 24).I32(8, 0).I32(12, 4).I32(16, kOwnPlayer).Record());
+    ASSERT_NE(Conferences().FindConference(4), nullptr);
+    const struct {
+        const char* name;
+        client::WidgetContainer* window;
+    } cases[] = {{"notepad", Chat().Notepad()},
+                 {"conference", &Conferences().FindConference(4)->GetWindow()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.window->IsVisible());
+        EXPECT_FALSE(Session().PointerOverWindow());
+        c.window->OnMouseEnter(
+            client::MouseEvent{c.window->GetAbsoluteX() + 2, c.window->GetAbsoluteY() + 2});
+        EXPECT_TRUE(Session().PointerOverWindow());
+        c.window->OnMouseLeave(client::MouseEvent{0, 0});
+        EXPECT_FALSE(Session().PointerOverWindow());
+    }
+}
+
 TEST_F(ChatSessionTest, TheNewConferenceButtonAsksTheServer) {
     Window().PlayerPanel().SideBar().OnButtonClicked(&Window().PlayerPanel().SideBar().ConferenceButton());
     ASSERT_EQ(sent.size(), 1u);

@@ -71,6 +71,19 @@ TEST_F(FirstSessionSessionTest, ClosingItBringsBackTheInterfaceAsItWasBefore) {
     }
 }
 
+// The welcome is one of the session's windows: leaving the game closes it
+// with them and brings back the interface as the player had it.
+TEST_F(FirstSessionSessionTest, LeavingTheGameClosesItAndBringsBackTheInterfaceAsItWas) {
+    EnterFirstSession(false, 0);
+    Session().ShowInGameUI(false);
+    ASSERT_TRUE(Views().OpenFirstSessionWindow());
+    Session().ShowInGameUI(true);  // "/toggleui" under the welcome
+    Session().RequestState(client::kStateQuit);
+    Step();
+    EXPECT_FALSE(Views().FirstSessionWindow());
+    EXPECT_FALSE(Session().InGameUIShown());
+}
+
 TEST_F(FirstSessionSessionTest, AskingForTheStatusPageAgainClosesItWithoutARequest) {
     EnterFirstSession(true, 0);
     Views().SetCurrent(client::kViewStatus);

@@ -13,6 +13,7 @@
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/tests/GamePeerSupport.h"
+#include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/TextField.h"
@@ -145,6 +146,35 @@ TEST_F(IslandPopupPeerTest, LeavingTheGameClosesTheIslandWindowsAndKeepsTheTyped
     EXPECT_FALSE(details.IsVisible());
     EXPECT_FALSE(Popup().IsVisible());
     EXPECT_EQ(Session().Theatre()->GetIsland(kHomeReach)->Notes(), "harbour on the lee side");
+}
+
+// The session's window list answers for the world's island windows: the
+// pointer over either is theirs, and a view away from the status map hides
+// the pop-up but leaves the pinned details.
+TEST_F(IslandPopupPeerTest, TheWindowListAsksTheIslandWindowsForThePointerAndTheViews) {
+    Enter();
+    popups_->HoverIsland(kHomeReach, 40, 40);
+    ASSERT_TRUE(popups_->ShowIslandDetails(kHomeReach));
+    client::IslandDetailsWindow& details = *popups_->Controller()->Details();
+    const struct {
+        const char* name;
+        client::WidgetContainer* window;
+    } cases[] = {{"pop-up", &Popup()}, {"details", &details}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.window->IsVisible());
+        EXPECT_FALSE(Session().PointerOverWindow());
+        c.window->OnMouseEnter(
+            client::MouseEvent{c.window->GetAbsoluteX() + 2, c.window->GetAbsoluteY() + 2});
+        EXPECT_TRUE(Session().PointerOverWindow());
+        c.window->OnMouseLeave(client::MouseEvent{0, 0});
+        EXPECT_FALSE(Session().PointerOverWindow());
+    }
+    Session().Views().OnViewChanged(client::kViewEmpire, 0);
+    EXPECT_TRUE(Popup().IsVisible());
+    Session().Views().OnViewChanged(client::kViewStatus, 0);
+    EXPECT_FALSE(Popup().IsVisible());
+    EXPECT_TRUE(details.IsVisible());
 }
 
 }  // namespace

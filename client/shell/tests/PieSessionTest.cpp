@@ -394,4 +394,91 @@ TEST_F(PieSessionHostTest, DropMarkerShowsItOnTheStatusMap) {
     EXPECT_TRUE(Session().StatusSwitches().Switches().statusFilter);
 }
 
+// A construction panel that counts how many of its kind are alive.
+class CountedConstructionPanel final : public client::PieConstructionPanel {
+public:
+    explicit CountedConstructionPanel(std::int32_t& alive) : alive_(alive) { ++alive_; }
+    ~CountedConstructionPanel() override { --alive_; }
+    void Attach(const client::PiePanelContext& context) override { boundToWorld = context.world != nullptr; }
+    void ShowFor(AgentId, std::int32_t, std::int32_t, std::int32_t) override { shown_ = true; }
+    void Hide() override { shown_ = false; }
+    bool IsShown() const override { return shown_; }
+    bool IsPointerOver(std::int32_t, std::int32_t) const override { return shown_; }
+    void OnOrderReply(bool) override {}
+
+    bool boundToWorld = false;
+
+private:
+    std::int32_t& alive_;
+    bool shown_ = false;
+};
+
+// The session makes the menu's panels through the services' maker, as the program does.
+class PiePanelsSessionTest : public runtest::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        Session().Services().makePiePanels = [this] {
+            auto panel = std::make_unique<CountedConstructionPanel>(alive);
+            made = panel.get();
+            ++makes;
+            return client::PiePanelSet{std::move(panel), nullptr};
+        };
+    }
+    void Enter() {
+        MakeWorld();
+        Session().AttachPieMenu(7);
+        EnterRun();
+    }
+    void GoTo(std::int32_t state) {
+        Session().RequestState(state);
+        Session().FrameStep();
+        display->EndScene();
+    }
+    PieManager& Pie() { return *Session().Services().pieMenu; }
+
+    std::int32_t alive = 0;
+    std::int32_t makes = 0;
+    CountedConstructionPanel* made = nullptr;
+};
+
+// The panels live with the game, not the program: made on entering it and
+// bound to its world, dropped on leaving it (the menu falls back on a
+// hidden panel), and made anew on entering again.
+TEST_F(PiePanelsSessionTest, EnteringTheGameMakesThePanelsAndLeavingDropsThem) {
+    MakeWorld();
+    EXPECT_EQ(makes, 0);
+    Session().AttachPieMenu(7);
+    EnterRun();
+    ASSERT_EQ(makes, 1);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(&Pie().ConstructionPanel(), made);
+    EXPECT_TRUE(made->boundToWorld);
+    GoTo(client::kStateQuit);
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(Pie().ConstructionPanel().IsShown());
+    GoTo(client::kStateLogon);
+    EXPECT_EQ(makes, 1);
+    Enter();
+    EXPECT_EQ(makes, 2);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(&Pie().ConstructionPanel(), made);
+}
+
+// Asked through the session's window list: a shown panel under the pointer
+// keeps the world from it; "/toggleui" leaves the panels as they are.
+TEST_F(PiePanelsSessionTest, AShownPanelHoldsThePointerWhateverTheInterface) {
+    Enter();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(Session().PointerOverWindow());
+    made->ShowFor(AgentId{4, 10}, 0, PieManager::kPanelX, 0);
+    for (const bool shown : {false, true}) {
+        Session().ShowInGameUI(shown);
+        EXPECT_TRUE(made->IsShown());
+        EXPECT_TRUE(Session().PointerOverWindow());
+    }
+    made->Hide();
+    EXPECT_FALSE(Session().PointerOverWindow());
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "client/shell/views/PrimingView.h"
 #include "client/shell/views/StatusView.h"
 #include "client/windows/status/FirstSessionWindow.h"
+#include "client/windows/status/InGameFirstSession.h"
 #include "client/world/ClientTheatre.h"
 #include "core/ClientConfig.h"
 #include "core/ClientMessageLog.h"
@@ -92,7 +93,7 @@ void SessionViews::ResetRun() {
 }
 
 bool SessionViews::RequestViewChange(std::int32_t view, std::int32_t value) {
-    if (view == kViewStatus && current_ == kViewStatus && welcome_) {
+    if (view == kViewStatus && current_ == kViewStatus && FirstSessionWindow()) {
         CloseFirstSessionWindow();
         return false;
     }
@@ -191,10 +192,6 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     } else if (camera != nullptr) {
         camera->SetCurrentSquare(-1);
     }
-    // The status map's pop-up belongs to the map alone.
-    if (ClientTheatre* theatre = session_.Theatre(); theatre != nullptr && current_ != kViewEmpire) {
-        theatre->CloseIslandPanel();
-    }
     if (DetailView* detail = Find<DetailView>()) {
         detail->ForgetArrival();
     }
@@ -232,7 +229,7 @@ void SessionViews::PlayTransitionSound() {
 }
 
 void SessionViews::FallBackToStatus() {
-    if (current_ == kViewStatus && welcome_) {
+    if (current_ == kViewStatus && FirstSessionWindow()) {
         CloseFirstSessionWindow();
     } else if (!changePending_) {
         RequestViewChange(kViewStatus, 0);
@@ -249,7 +246,7 @@ bool SessionViews::AnswerBadView() {
 }
 
 bool SessionViews::Input(std::int32_t button) {
-    if (welcome_) {
+    if (FirstSessionWindow()) {
         return true;
     }
     SessionView* view = CurrentView();
@@ -288,11 +285,11 @@ bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
 
 void SessionViews::Tick(const ViewTick& tick) {
     // The welcome runs its own frame in place of the view's.
-    if (welcome_) {
+    if (FirstSessionWindow()) {
         RefreshInGameWindows(session_);
         // NOTE: the overlay's view button, taken just now, may have closed the welcome.
-        if (welcome_) {
-            welcome_->RenderFrame();
+        if (::client::FirstSessionWindow* welcome = Welcome()) {
+            welcome->RenderFrame();
         }
         return;
     }
@@ -304,7 +301,7 @@ void SessionViews::Tick(const ViewTick& tick) {
 void SessionViews::Idle(ClientTheatre& theatre) {
     // The first-session window owns the camera while it is up.
     CameraController* camera = session_.Services().camera.get();
-    if (camera == nullptr || welcome_) {
+    if (camera == nullptr || FirstSessionWindow()) {
         return;
     }
     if (SessionView* view = CurrentView()) {
@@ -330,17 +327,25 @@ bool SessionViews::OpenFirstSessionWindow() {
         settings.productName = config->GetString(core::ClientConfig::kProductName);
     }
     // The window hides the in-game interface; closing it brings back what the player had.
-    uiShownBeforeWelcome_ = session_.InGameUIShown();
-    welcome_ = std::make_unique<::client::FirstSessionWindow>(theatre, *welcomeHost_, std::move(settings));
+    InGameFirstSession* row = session_.Windows().Find<InGameFirstSession>();
+    if (row == nullptr) {
+        return false;
+    }
+    const bool uiShown = session_.InGameUIShown();
+    row->Open(std::make_unique<::client::FirstSessionWindow>(theatre, *welcomeHost_, std::move(settings)),
+              *welcomeHost_, uiShown);
     return true;
 }
 
 void SessionViews::CloseFirstSessionWindow() {
-    if (!welcome_) {
-        return;
+    if (InGameFirstSession* row = session_.Windows().Find<InGameFirstSession>()) {
+        row->Close();
     }
-    welcome_.reset();
-    session_.ShowInGameUI(uiShownBeforeWelcome_);
+}
+
+::client::FirstSessionWindow* SessionViews::Welcome() const {
+    const InGameFirstSession* row = session_.Windows().Find<InGameFirstSession>();
+    return row != nullptr ? row->Window() : nullptr;
 }
 
 }  // namespace client

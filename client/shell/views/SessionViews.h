@@ -14,6 +14,7 @@ namespace client {
 class ClientTheatre;
 class FirstSessionHost;
 class FirstSessionWindow;
+class InGameFirstSession;
 class GameSession;
 
 // What the pointer is over; reset every tick and filled by the view's pointer step.
@@ -79,8 +80,9 @@ public:
     HomeValues& Home() { return home_; }
     const HomeValues& Home() const { return home_; }
     // The first session's welcome window is up.
-    bool FirstSessionWindow() const { return welcome_ != nullptr; }
-    ::client::FirstSessionWindow* Welcome() const { return welcome_.get(); }
+    bool FirstSessionWindow() const { return Welcome() != nullptr; }
+    // The welcome window, a session window; null while it is not up.
+    ::client::FirstSessionWindow* Welcome() const;
     // Makes the welcome window over the current world (if any); true once it is up.
     bool OpenFirstSessionWindow();
     void CloseFirstSessionWindow();
@@ -151,10 +153,8 @@ private:
     std::int32_t lastDetailSquare_ = -1;
     HomeValues home_;
     bool firstSessionWanted_ = false;
+    // The welcome window's host; the session's windows go before the views.
     std::unique_ptr<FirstSessionHost> welcomeHost_;
-    // After its host: it is deleted first.
-    std::unique_ptr<::client::FirstSessionWindow> welcome_;
-    bool uiShownBeforeWelcome_ = true;
     PointerResults pointer_;
     std::unique_ptr<BoxSelectionSeam> boxSelection_;
     std::int32_t lastTransitionSound_ = -1;

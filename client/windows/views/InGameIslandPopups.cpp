@@ -1,0 +1,26 @@
+#include "client/windows/views/InGameIslandPopups.h"
+
+#include "client/ingame/InGameHost.h"
+#include "client/world/ClientTheatre.h"
+
+namespace client {
+
+void InGameIslandPopups::Save() {
+    if (ClientTheatre* theatre = host_.Theatre()) {
+        theatre->CloseIslandPanels();
+    }
+}
+
+void InGameIslandPopups::OnViewChanged(ViewType view, ViewWindows) {
+    // The status map's pop-up belongs to the map alone.
+    if (ClientTheatre* theatre = host_.Theatre(); theatre != nullptr && view != kViewEmpire) {
+        theatre->CloseIslandPanel();
+    }
+}
+
+bool InGameIslandPopups::HoldsPointer() const {
+    const ClientTheatre* theatre = host_.Theatre();
+    return theatre != nullptr && theatre->MapObjectsHoldPointer();
+}
+
+}  // namespace client
