@@ -103,9 +103,9 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // other windows save.
         {"island pop-ups", [&session] { return std::make_unique<InGameIslandPopups>(session); },
                                                        140,    100,      0,     0},
-        // Opened by the views over the windows made before it, and over their frame. Not asked:
-        // it takes the whole frame and its clicks itself. Saved after every window: closing it
-        // brings back the interface, which then has no windows left to show.
+        // Opened by the views after the windows are made, over them all. Holds no pointer: while
+        // it is up the views give it the frame and take no clicks. Saved after every window:
+        // closing it brings back the interface, which then has no windows left to show.
         {"first session",  [] { return std::make_unique<InGameFirstSession>(); },
                                                        180,    100,      0,   200},
         // clang-format on
