@@ -49,9 +49,6 @@ constexpr double kRefreshSeconds = 60.0;
 constexpr double kSoundSeconds = 20.0;
 constexpr std::size_t kLineUnits = 255;
 
-constexpr const char* kToggleCommand = "/toggleopen";
-constexpr const char* kWhoCommand = "/who";
-constexpr const char* kHelpCommand = "/help";
 constexpr const char* kToggleSent = "Request to toggle open/closed state sent to server";
 constexpr const char* kPublicRoomRefused = "You cannot close public rooms";
 constexpr const char* kHelpAnswer =

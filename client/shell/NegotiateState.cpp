@@ -38,8 +38,6 @@ namespace {
 
 using core::ClientMessageLog;
 
-constexpr std::size_t kNoticeChars = 255;
-
 // State 3: the connect request, the game-file update and the session set-up.
 class NegotiateState final : public SessionState {
 public:

@@ -32,6 +32,7 @@
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/NetworkLogCodes.h"
 #include "client/shell/RunState.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
@@ -364,10 +365,11 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
             EXPECT_TRUE(StepUntil(told)) << c.what << testing::PrintToString(watch.chatLines);
         }
     }
+    // Every reply of the House was read and taken by a handler.
     for (const std::uint32_t code : log.TakeCodes()) {
         EXPECT_NE(code, client::kLogBadRunRecord);
         EXPECT_NE(code, client::kLogBadRunField);
-        EXPECT_NE(code, client::kLogEighthHouseUnserved);
+        EXPECT_NE(code, client::kLogDrainUnhandled);
     }
 }
 
