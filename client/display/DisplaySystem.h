@@ -454,7 +454,6 @@ private:
     void Start(const std::string& skyFileName, bool versionChanged, bool meshFlag);
     bool CreateDirect3DObject();
     void AskForReferenceRasteriser();
-    bool CreateDeviceWithVertexProcessing();
     void ReportDevice();
     bool StartManagers(const std::string& skyFileName, bool versionChanged, bool meshFlag);
     void ApplyMeshSettings();

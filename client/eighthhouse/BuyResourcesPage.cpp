@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/eighthhouse/EighthHouseButton.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/MarketControls.h"
 #include "client/eighthhouse/TransactionSummaryWindow.h"
+#include "client/orders/PieManager.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayMeshViewHost.h"
 #include "client/ui/HelpManager.h"
@@ -17,6 +16,8 @@
 #include "client/ui/MeshView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "platform/gfx/Math.h"
 
 namespace client {
@@ -72,7 +73,7 @@ BuyResourcesPage::BuyResourcesPage(EighthHouseWindow& owner, std::int32_t pageHe
     std::int32_t yRight = ContentTop();
     for (std::int32_t i = 0; i < kResources; ++i) {
         const std::string name = PieResourceName(i);
-        const std::uint32_t colour = PieResourceColour(i);
+        const std::uint32_t colour = PieManager::ResourceColour(i);
         auto& panel = quotePanels_[static_cast<std::size_t>(i)];
         panel = std::make_unique<MarketQuotePanel>(name, colour, i);
         panel->SetHorizontalAnchor(kAnchorFar);

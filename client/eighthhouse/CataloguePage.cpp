@@ -3,11 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
@@ -21,6 +18,9 @@
 #include "client/ui/ScrollView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientTheatre.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"

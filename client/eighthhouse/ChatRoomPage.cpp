@@ -5,9 +5,6 @@
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/ChatRoomRow.h"
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/ViewType.h"
@@ -20,6 +17,9 @@
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
 #include "client/ui/Widget.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientTheatre.h"
 #include "core/TextConvert.h"
 #include "core/TextEdit.h"
@@ -49,9 +49,6 @@ constexpr double kRefreshSeconds = 60.0;
 constexpr double kSoundSeconds = 20.0;
 constexpr std::size_t kLineUnits = 255;
 
-constexpr const char* kToggleCommand = "/toggleopen";
-constexpr const char* kWhoCommand = "/who";
-constexpr const char* kHelpCommand = "/help";
 constexpr const char* kToggleSent = "Request to toggle open/closed state sent to server";
 constexpr const char* kPublicRoomRefused = "You cannot close public rooms";
 constexpr const char* kHelpAnswer =

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "client/eighthhouse/ChatRoomRecords.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {

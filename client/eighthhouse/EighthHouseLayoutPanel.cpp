@@ -4,13 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
+#include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "core/TextEdit.h"
 
 namespace client {
@@ -129,7 +130,7 @@ void EighthHouseLayoutPanel::Draw(ClipRect clip) {
     if (amount_ != 0.0f && maximum_ != 0.0f) {
         const std::int32_t filled =
             left + 1 + static_cast<std::int32_t>(static_cast<float>(right - left - 1) * amount_ / maximum_);
-        renderer.Blit(left, top, filled, bottom, PieResourceColour(resourceType_ == 0 ? 5 : 4),
+        renderer.Blit(left, top, filled, bottom, PieManager::ResourceColour(resourceType_ == 0 ? 5 : 4),
                       renderer.DefaultTexture(), 0, 0, true, true);
     }
     if (arrows_.Step(amount_, maximum_, *increaseArrow_, *decreaseArrow_)) {

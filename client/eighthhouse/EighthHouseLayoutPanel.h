@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/eighthhouse/HeldArrows.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/windows/common/HeldArrows.h"
 
 namespace client {
 

@@ -12,9 +12,8 @@ namespace client {
 class EighthHouseWindow;
 
 // Log codes of the Eighth House.
-inline constexpr std::uint32_t kLogEighthHouseService = 0xC00;   // a service of an unknown type
-inline constexpr std::uint32_t kLogEighthHouseUnserved = 0xC01;  // a record for a page not built yet
-inline constexpr std::uint32_t kLogEighthHouseNoRoom = 0xC02;    // a chat room outside 0 to 15
+inline constexpr std::uint32_t kLogEighthHouseService = 0xC00;  // a service of an unknown type
+inline constexpr std::uint32_t kLogEighthHouseNoRoom = 0xC02;   // a chat room outside 0 to 15
 
 // Orders placed through the gate.
 inline constexpr std::uint32_t kOrderIntelligence = 28;

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
+#include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {
@@ -86,8 +87,8 @@ void EighthHouseResourceLine::SetPrices(float first, float second) {
 void EighthHouseResourceLine::SetAmounts(float first, float second) {
     heldFirst_ = first;
     heldSecond_ = second;
-    firstPriceText_->SetColour(CoversFirst() ? PieResourceColour(5) : kEhError);
-    secondPriceText_->SetColour(CoversSecond() ? PieResourceColour(4) : kEhError);
+    firstPriceText_->SetColour(CoversFirst() ? PieManager::ResourceColour(5) : kEhError);
+    secondPriceText_->SetColour(CoversSecond() ? PieManager::ResourceColour(4) : kEhError);
 }
 
 void EighthHouseResourceLine::SetBuyButtonVisible(bool visible) {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "client/eighthhouse/EighthHousePage.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {

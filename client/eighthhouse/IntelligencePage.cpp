@@ -1,11 +1,7 @@
 #include "client/eighthhouse/IntelligencePage.h"
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
@@ -16,6 +12,10 @@
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {

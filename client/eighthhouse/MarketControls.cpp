@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/TextLines.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "core/TextEdit.h"
 #include "platform/base/Clock.h"
 

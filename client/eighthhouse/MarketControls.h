@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "client/eighthhouse/HeldArrows.h"
 #include "client/ui/WidgetContainer.h"
+#include "client/windows/common/HeldArrows.h"
 #include "core/Stopwatch.h"
 
 namespace client {

@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -16,6 +13,9 @@
 #include "client/ui/ScrollBar.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientTheatre.h"
 
 namespace client {

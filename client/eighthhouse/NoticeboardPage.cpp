@@ -4,9 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/NoticeboardPost.h"
 #include "client/eighthhouse/NoticeboardRecords.h"
@@ -21,6 +18,9 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/WideText.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "core/ClientMessageLog.h"
 #include "platform/base/Clock.h"
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
 #include "client/ui/WideText.h"
 #include "client/ui/Widget.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientTheatre.h"
 #include "core/Helpers.h"
 

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 
-#include "client/eighthhouse/EighthHouseButton.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -17,6 +13,10 @@
 #include "client/ui/ScrollView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientTheatre.h"
 #include "core/TextEdit.h"
 #include "platform/base/Clock.h"

@@ -3,16 +3,17 @@
 #include <cstdio>
 #include <string>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/MarketRecords.h"
+#include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {
@@ -70,8 +71,8 @@ TransactionSummaryWindow::TransactionSummaryWindow()
     : frame_(std::make_unique<EighthHouseButton>(kEhWhite)),
       topHeader_(std::make_unique<SummaryHeaderBar>(UiText(kBoughtText))),
       bottomHeader_(std::make_unique<SummaryHeaderBar>(UiText(kPaidText))),
-      total5Text_(SummaryText(60, 186, PieResourceColour(kPaymentSecond))),
-      total4Text_(SummaryText(210, 186, PieResourceColour(kPaymentFirst))),
+      total5Text_(SummaryText(60, 186, PieManager::ResourceColour(kPaymentSecond))),
+      total4Text_(SummaryText(210, 186, PieManager::ResourceColour(kPaymentFirst))),
       closeButton_(std::make_unique<Button>()) {
     frame_->SetCaption("", kEhWhite);
     AddChild(frame_.get());
@@ -87,7 +88,7 @@ TransactionSummaryWindow::TransactionSummaryWindow()
             row.icon->SetOffset(kEdge, y);
             row.tonsText = SummaryText(60, y + 2, kEhPale);
             row.priceText = SummaryText(140, y + 2, kEhPale);
-            row.costText = SummaryText(6, y + 2, PieResourceColour(kPaymentSecond));
+            row.costText = SummaryText(6, y + 2, PieManager::ResourceColour(kPaymentSecond));
             row.costText->SetHorizontalAnchor(kAnchorFar);
             for (Widget* part :
                  {static_cast<Widget*>(row.icon.get()), static_cast<Widget*>(row.tonsText.get()),

@@ -1,8 +1,8 @@
 #include "client/shell/ClientServices.h"
 
 #include "client/audio/AudioManager.h"
-#include "client/eighthhouse/PieConstructionManager.h"
-#include "client/eighthhouse/PieResourceTransfer.h"
+#include "client/orders/PieConstructionManager.h"
+#include "client/orders/PieResourceTransfer.h"
 #include "client/shell/SessionHelp.h"
 #include "client/shell/ShellAudio.h"
 #include "client/windows/views/IslandPopupController.h"

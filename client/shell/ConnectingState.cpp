@@ -11,7 +11,7 @@
 #include "client/shell/SessionStates.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/TitleWindow.h"
+#include "client/windows/frontend/TitleWindow.h"
 #include "core/BoundedString.h"
 #include "platform/base/Clock.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "client/ui/ComponentManager.h"
-#include "client/windows/status/LogonScreen.h"
-#include "client/windows/status/TitleWindow.h"
+#include "client/windows/frontend/LogonScreen.h"
+#include "client/windows/frontend/TitleWindow.h"
 #include "core/ClientConfig.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"

@@ -9,6 +9,7 @@
 #include "client/display/QuadBlitter.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
+#include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/GameMessage.h"
 #include "client/shell/InGameWindowRegistry.h"
@@ -17,6 +18,7 @@
 #include "client/shell/NetworkLink.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/PlayerOptions.h"
+#include "client/shell/RunRecords.h"
 #include "client/shell/RunState.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionPie.h"
@@ -24,6 +26,7 @@
 #include "client/shell/SessionSettingsActions.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/SessionStatusActions.h"
+#include "client/shell/ShellSeams.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
@@ -602,6 +605,20 @@ ServerLink& GameSession::Link() const {
 
 bool GameSession::SendToServer(std::span<const std::uint8_t> record, bool urgent) {
     return Link().Send(record, urgent);
+}
+
+bool GameSession::RequestWaitingCount() {
+    return SendToServer(HeaderOnlyRecord(kWaitingCountRequestType));
+}
+
+void GameSession::PlaySfx(std::int32_t id) {
+    if (AudioSeam* audio = Audio()) {
+        audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
+    }
+}
+
+bool GameSession::WideLanguage() const {
+    return ProcessValues().wideLanguage;
 }
 
 ClientTheatre* GameSession::Theatre() const {

@@ -11,7 +11,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionStates.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/TitleWindow.h"
+#include "client/windows/frontend/TitleWindow.h"
 #include "core/ClientConfig.h"
 #include "core/Stopwatch.h"
 #include "core/TextEdit.h"

@@ -22,7 +22,7 @@
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/TitleWindow.h"
+#include "client/windows/frontend/TitleWindow.h"
 #include "client/world/AAOMsg.h"
 #include "client/world/AgentMotionMsgs.h"
 #include "client/world/AgentValueMsgs.h"
@@ -37,8 +37,6 @@ namespace client {
 namespace {
 
 using core::ClientMessageLog;
-
-constexpr std::size_t kNoticeChars = 255;
 
 // State 3: the connect request, the game-file update and the session set-up.
 class NegotiateState final : public SessionState {

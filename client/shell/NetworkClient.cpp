@@ -197,19 +197,6 @@ bool NetworkClient::IsValidMessage(std::span<const std::uint8_t> message) {
     return true;
 }
 
-bool NetworkClient::QueueCopy(std::span<const std::uint8_t> message) {
-    const auto header = GameMessageHeader::Read(message);
-    GameMessage record;
-    if (header && header->length <= message.size()) {
-        record = GameMessage::CopyOf(message.first(header->length));
-    }
-    if (!record) {
-        return ClientMessageLog::Log(core::TheLog(), kLogBadMessage, 0, "no copy of message");
-    }
-    queue_.Push(std::move(record));
-    return true;
-}
-
 // --- the transport's worker thread ------------------------------------------
 
 void NetworkClient::OnTransportEvent(const platform::TransportEvent& event) {

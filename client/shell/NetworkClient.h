@@ -47,8 +47,6 @@ public:
 
     // Header checks of a received message (type 0x3000 to 0x30FF, length 8 to 4096).
     static bool IsValidMessage(std::span<const std::uint8_t> message);
-    // Queues a copy of the message's first `header length` bytes.
-    bool QueueCopy(std::span<const std::uint8_t> message);
 
     InboundMessageQueue& queue() { return queue_; }
 

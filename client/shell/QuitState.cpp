@@ -17,7 +17,7 @@
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/TitleWindow.h"
+#include "client/windows/frontend/TitleWindow.h"
 #include "core/ClientMessageLog.h"
 #include "core/Helpers.h"
 #include "core/LogFile.h"

@@ -23,7 +23,7 @@
 #include "client/shell/views/StatusView.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/chat/ConferenceManager.h"
-#include "client/windows/status/TitleWindow.h"
+#include "client/windows/frontend/TitleWindow.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"

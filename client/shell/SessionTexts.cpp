@@ -1,4 +1,5 @@
 #include <array>
+#include <string>
 #include <utility>
 
 #include "client/shell/ClientProcess.h"
@@ -95,6 +96,16 @@ const char* GameSession::RangeText(float value) {
 
 const char* GameSession::SizeText(float value) {
     return Text(SizeTextId(value));
+}
+
+std::string GameSession::RangeBandText(float value) const {
+    const char* text = RangeText(value);
+    return text != nullptr ? text : "";
+}
+
+std::string GameSession::SizeBandText(float value) const {
+    const char* text = SizeText(value);
+    return text != nullptr ? text : "";
 }
 
 std::int32_t GameSession::SpeedFactor(std::int32_t gameSpeed) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "client/ingame/ChatWindowSeam.h"
-#include "client/windows/status/ShowcaseSeams.h"
+#include "client/windows/frontend/ShowcaseSeams.h"
 #include "client/world/WorldSeams.h"
 
 namespace platform::ipc {

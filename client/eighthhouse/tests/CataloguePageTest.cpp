@@ -11,8 +11,6 @@
 
 #include "client/display/tests/DisplayTestSupport.h"
 #include "client/eighthhouse/CataloguePage.h"
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
@@ -23,6 +21,8 @@
 #include "client/ui/Image.h"
 #include "client/ui/MeshView.h"
 #include "client/ui/tests/SkinPictures.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
 #include "core/SettingNames.h"
 
 namespace client {

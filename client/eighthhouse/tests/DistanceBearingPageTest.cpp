@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "client/eighthhouse/DistanceBearingPage.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
+#include "client/windows/common/EighthHousePageParts.h"
 
 namespace client {
 namespace {

@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "client/eighthhouse/EighthHouseButton.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
+#include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiRenderer.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {
@@ -109,11 +110,11 @@ TEST_F(ControlsTest, PricesNeverComparedAreRedAndEqualAmountsAfford) {
     line.SetAmounts(2.0f, 15.99f);
     EXPECT_TRUE(line.CoversFirst());
     EXPECT_FALSE(line.CoversSecond());
-    EXPECT_EQ(line.GetFirstPriceText().GetColour(), PieResourceColour(5));
+    EXPECT_EQ(line.GetFirstPriceText().GetColour(), PieManager::ResourceColour(5));
     EXPECT_EQ(line.GetSecondPriceText().GetColour(), kEhError);
     line.SetAmounts(1.99f, 16.0f);
     EXPECT_EQ(line.GetFirstPriceText().GetColour(), kEhError);
-    EXPECT_EQ(line.GetSecondPriceText().GetColour(), PieResourceColour(4));
+    EXPECT_EQ(line.GetSecondPriceText().GetColour(), PieManager::ResourceColour(4));
 }
 
 TEST_F(ControlsTest, SelectionAndKindGiveTheLineItsBackground) {
@@ -219,7 +220,7 @@ TEST_F(AmountBarTest, AnEmptyBarIsOnlyTheBlackTrack) {
         std::int32_t coloured = 0;
         std::int32_t black = 0;
         for (const auto& blit : renderer.Blits()) {
-            coloured += blit.colour == PieResourceColour(5) ? 1 : 0;
+            coloured += blit.colour == PieManager::ResourceColour(5) ? 1 : 0;
             black += blit.colour == 0xFF000000u ? 1 : 0;
         }
         return std::make_pair(black, coloured);

@@ -16,12 +16,9 @@
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/NewspaperPage.h"
@@ -30,6 +27,7 @@
 #include "client/eighthhouse/NoticeboardRecords.h"
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
+#include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
@@ -39,6 +37,9 @@
 #include "client/ui/WideText.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/tests/WorldToolkitDisplayFixture.h"
 #include "core/Stopwatch.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -165,8 +166,8 @@ TEST_F(EighthHouseDisplayTest, PerformActionWithSelectorAndBars) {
     const struct {
         const client::EighthHouseLayoutPanel* bar;
         std::uint32_t colour;
-    } bars[] = {{&page.GetSecondAmountBar(), client::PieResourceColour(5)},
-                {&page.GetFirstAmountBar(), client::PieResourceColour(4)}};
+    } bars[] = {{&page.GetSecondAmountBar(), client::PieManager::ResourceColour(5)},
+                {&page.GetFirstAmountBar(), client::PieManager::ResourceColour(4)}};
     for (const auto& b : bars) {
         const std::int32_t x = b.bar->GetAbsoluteX();
         const std::int32_t y = b.bar->GetAbsoluteY() + 30;

@@ -7,10 +7,10 @@
 
 #include "client/eighthhouse/EighthHousePage.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Image.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {

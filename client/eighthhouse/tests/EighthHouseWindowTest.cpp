@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "client/eighthhouse/EighthHousePage.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/NewspaperPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
@@ -21,6 +19,8 @@
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientDatabase.h"
 
 namespace client {

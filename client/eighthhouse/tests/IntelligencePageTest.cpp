@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/IntelligencePage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/TextField.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
 
 namespace client {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/MarketControls.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/eighthhouse/tests/MarketTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "core/TextEdit.h"
 
 namespace client {

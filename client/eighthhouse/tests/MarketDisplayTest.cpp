@@ -13,16 +13,17 @@
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/MarketControls.h"
 #include "client/eighthhouse/TransactionSummaryWindow.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/eighthhouse/tests/MarketTestSupport.h"
+#include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/tests/WorldToolkitDisplayFixture.h"
 #include "tests/support/display/DisplayTestHarness.h"
 
@@ -106,7 +107,7 @@ TEST_F(MarketDisplayTest, QuotesChosenAmountsAndTheSummary) {
     const std::int32_t filled =
         x + 4 + static_cast<std::int32_t>(168.0f * chosen.Amount() / chosen.Maximum());
     const Rgb inside = Channels(picture.At(x + 6, barY));
-    const Rgb want = Channels(client::PieResourceColour(3));
+    const Rgb want = Channels(client::PieManager::ResourceColour(3));
     EXPECT_NEAR(inside.r, want.r, 24);
     EXPECT_NEAR(inside.g, want.g, 24);
     EXPECT_NEAR(inside.b, want.b, 24);

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/NewspaperPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
@@ -20,6 +17,9 @@
 #include "client/ui/Button.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/tests/SkinPictures.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {

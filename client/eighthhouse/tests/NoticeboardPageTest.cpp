@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
 #include "client/eighthhouse/NoticeboardPage.h"
@@ -21,6 +19,8 @@
 #include "client/ui/ComponentManager.h"
 #include "client/ui/TextField.h"
 #include "client/ui/WideText.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
 #include "client/world/ClientDatabase.h"
 #include "core/Helpers.h"
 

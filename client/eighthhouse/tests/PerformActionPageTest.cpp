@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "client/eighthhouse/EighthHouseButton.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/eighthhouse/tests/EighthHouseTestSupport.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/TextField.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "core/TextEdit.h"
 
 namespace client {

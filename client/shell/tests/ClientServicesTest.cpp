@@ -12,7 +12,7 @@
 #include "client/shell/SessionHelp.h"
 #include "client/shell/tests/ShellTestSupport.h"
 #include "client/ui/HelpManager.h"
-#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/windows/frontend/AgentClassSequenceWindow.h"
 #include "client/world/Island.h"
 #include "client/world/tests/WorldFixtures.h"
 

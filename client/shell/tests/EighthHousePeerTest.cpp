@@ -19,12 +19,9 @@
 #include "client/eighthhouse/ChatRoomPage.h"
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/DistanceBearingPage.h"
-#include "client/eighthhouse/EighthHouseButton.h"
 #include "client/eighthhouse/EighthHouseLayoutPanel.h"
 #include "client/eighthhouse/EighthHousePage.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
 #include "client/eighthhouse/InGameEighthHouse.h"
@@ -35,6 +32,7 @@
 #include "client/eighthhouse/PerformActionPage.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/NetworkLogCodes.h"
 #include "client/shell/RunState.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
@@ -47,6 +45,9 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "tests/peers/game_server/ChatRoomScript.h"
@@ -364,10 +365,11 @@ TEST_F(EighthHousePeerTest, EachPagesOrderReachesTheGateAsSentAndIsPaid) {
             EXPECT_TRUE(StepUntil(told)) << c.what << testing::PrintToString(watch.chatLines);
         }
     }
+    // Every reply of the House was read and taken by a handler.
     for (const std::uint32_t code : log.TakeCodes()) {
         EXPECT_NE(code, client::kLogBadRunRecord);
         EXPECT_NE(code, client::kLogBadRunField);
-        EXPECT_NE(code, client::kLogEighthHouseUnserved);
+        EXPECT_NE(code, client::kLogDrainUnhandled);
     }
 }
 

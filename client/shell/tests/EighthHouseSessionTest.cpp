@@ -16,7 +16,6 @@
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHousePage.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseServiceList.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
@@ -36,6 +35,7 @@
 #include "client/ui/Image.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/windows/common/EighthHousePageParts.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/HelpManager.h"
 #include "client/ui/MeshView.h"
-#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/windows/frontend/AgentClassSequenceWindow.h"
 #include "core/ClientConfig.h"
 #include "tests/support/display/DisplayTestHarness.h"
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <memory>
 
-#include "client/eighthhouse/tests/PieSidePanelsTest.h"
 #include "client/orders/PieLogCodes.h"
+#include "client/orders/tests/PieSidePanelsTest.h"
 #include "client/shell/GameMessageHeader.h"
 #include "client/shell/NetworkClient.h"
 #include "client/shell/NetworkLink.h"

@@ -11,7 +11,7 @@
 #include "client/orders/PieEntry.h"
 #include "client/ui/HelpManager.h"
 #include "client/ui/HelpPageIds.h"
-#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/windows/frontend/AgentClassSequenceWindow.h"
 #include "client/world/MalClassTable.h"
 #include "tests/support/TempDir.h"
 

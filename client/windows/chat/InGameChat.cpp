@@ -9,7 +9,7 @@
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/NotepadWindow.h"
-#include "client/windows/status/InGameToolbar.h"
+#include "client/windows/common/StripLayout.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 
@@ -38,7 +38,7 @@ void InGameChat::Create(InGameHost&) {
     AddToRoot(*window_);
     // The chat window takes the strip but for the toolbar's corner.
     const ScreenSize screen = CurrentScreen();
-    window_->SetSize(std::max(0, screen.width - InGameToolbar::kWidth), ChatStripHeight(screen.height));
+    window_->SetSize(std::max(0, screen.width - kToolbarWidth), ChatStripHeight(screen.height));
     if (const core::SettingsStore* settings = core::TheSettings()) {
         window_->SetChatFontSize(settings->ReadLong(core::setting::kGsChatFont, 0, 3, 0));
     }

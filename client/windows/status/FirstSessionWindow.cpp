@@ -6,7 +6,6 @@
 #include <cmath>
 #include <span>
 
-#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ingame/ViewType.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
@@ -18,6 +17,7 @@
 #include "client/ui/UiRenderer.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
+#include "client/windows/views/IslandCloseUpPanel.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"

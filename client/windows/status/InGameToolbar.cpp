@@ -6,6 +6,7 @@
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/ui/ConfirmDialog.h"
+#include "client/windows/common/StripLayout.h"
 #include "client/windows/status/ToolbarWindow.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -36,7 +37,7 @@ void InGameToolbar::Create(InGameHost& host) {
     toolbar_->SelectedIndex(host.OnlineStatus());
     // The chat window takes the strip but for the toolbar's corner.
     const ScreenSize screen = CurrentScreen();
-    toolbar_->SetSize(std::min(kWidth, screen.width), ChatStripHeight(screen.height));
+    toolbar_->SetSize(std::min(kToolbarWidth, screen.width), ChatStripHeight(screen.height));
     AddToRoot(*toolbar_);
 }
 

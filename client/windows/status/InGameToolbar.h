@@ -14,9 +14,6 @@ class ToolbarWindow;
 // disconnect or exit reaches the session.
 class InGameToolbar final : public InGameWindow {
 public:
-    // The chat window leaves this much of the strip's width to the toolbar.
-    static constexpr std::int32_t kWidth = 94;
-
     InGameToolbar();
     ~InGameToolbar() override;
 

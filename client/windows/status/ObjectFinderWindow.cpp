@@ -1,6 +1,5 @@
 #include "client/windows/status/ObjectFinderWindow.h"
 
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -17,6 +16,7 @@
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
 #include "client/ui/WindowPlacement.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
 #include "client/windows/status/FinderWindowParts.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"

@@ -116,7 +116,6 @@ private:
     void LayoutResults();
     void UpdateStatusText();
     void SetKindCaption(bool islands);
-    std::string ObjectCaption(const class Agent& agent) const;
 
     InGameHost& host_;
     std::unique_ptr<WideText> title_;

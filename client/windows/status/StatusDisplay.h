@@ -119,8 +119,6 @@ public:
     bool IsMapTabFlashing() const { return mapTabFlashing_; }
 
 private:
-    void BuildTopBar();
-    void BuildSideBar();
     void BuildFigureWindows();
     void BindHotKeys(bool bind);
     bool Take(std::size_t flag);

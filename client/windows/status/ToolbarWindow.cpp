@@ -11,7 +11,6 @@
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/AgentClassSequenceWindow.h"
 #include "client/windows/status/OnlineStatusSelector.h"
 
 namespace client {

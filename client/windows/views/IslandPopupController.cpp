@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "client/ingame/InGameHost.h"
-#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayMeshViewHost.h"
+#include "client/windows/views/IslandCloseUpPanel.h"
 #include "client/windows/views/IslandDetailsWindow.h"
 #include "client/windows/views/IslandPopupWindow.h"
 #include "client/world/Agent.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "client/ingame/InGameHost.h"
-#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/orders/PieManager.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -16,6 +15,7 @@
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/views/IslandCloseUpPanel.h"
 #include "client/windows/views/IslandViewTexts.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"

@@ -11,7 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ui/Button.h"
 #include "client/ui/FramedContainer.h"
 #include "client/ui/Image.h"
@@ -21,6 +20,7 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/status/FirstSessionWindow.h"
 #include "client/windows/status/tests/StatusTestSupport.h"
+#include "client/windows/views/IslandCloseUpPanel.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayMeshViewHost.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
+#include "client/windows/views/IslandCloseUpPanel.h"
 #include "client/windows/views/IslandDetailsWindow.h"
 #include "client/windows/views/IslandPopupController.h"
 #include "client/windows/views/IslandPopupWindow.h"

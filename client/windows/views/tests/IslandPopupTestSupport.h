@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/ingame/InGameHost.h"
-#include "client/ingame/IslandCloseUpPanel.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/views/IslandCloseUpPanel.h"
 #include "client/windows/views/IslandDetailsWindow.h"
 #include "client/windows/views/IslandPopupController.h"
 #include "client/windows/views/IslandPopupWindow.h"

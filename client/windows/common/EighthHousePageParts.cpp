@@ -1,15 +1,15 @@
-#include "client/eighthhouse/EighthHousePageParts.h"
+#include "client/windows/common/EighthHousePageParts.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/ScrollView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 namespace {

@@ -1,6 +1,6 @@
 // The construction panel beside the pie menu: a builder's queue from its
 // server variables, the items it can make, and the orders that change both.
-#include "client/eighthhouse/PieConstructionManager.h"
+#include "client/orders/PieConstructionManager.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +9,6 @@
 #include <numbers>
 #include <span>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ingame/RootWindows.h"
 #include "client/orders/PieBuildQueue.h"
 #include "client/orders/PieHost.h"
@@ -28,6 +25,9 @@
 #include "client/ui/ScrollView.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "core/ClientMessageLog.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "client/eighthhouse/tests/PieSidePanelsTest.h"
+#include "client/orders/tests/PieSidePanelsTest.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/ConfirmDialog.h"

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/eighthhouse/HeldArrows.h"
 #include "client/orders/PiePanels.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/IdleFade.h"
 #include "client/ui/UiListeners.h"
 #include "client/ui/WidgetContainer.h"
 #include "client/ui/WidgetDrag.h"
+#include "client/windows/common/HeldArrows.h"
 
 namespace client {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/PieConstructionManager.h"
-#include "client/eighthhouse/PieResourceTransfer.h"
+#include "client/orders/PieConstructionManager.h"
 #include "client/orders/PieManager.h"
+#include "client/orders/PieResourceTransfer.h"
 #include "client/orders/tests/PieTestSupport.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/common/EighthHouseButton.h"
 
 namespace sidepanels {
 

@@ -1,4 +1,4 @@
-#include "client/windows/status/TitleWindow.h"
+#include "client/windows/frontend/TitleWindow.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "client/windows/status/LogonScreen.h"
+#include "client/windows/frontend/LogonScreen.h"
 
 #include "client/ui/Image.h"
 #include "client/ui/SkinTexture.h"
-#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/windows/frontend/AgentClassSequenceWindow.h"
 
 namespace client {
 

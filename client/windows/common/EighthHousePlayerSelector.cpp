@@ -1,10 +1,7 @@
-#include "client/eighthhouse/EighthHousePlayerSelector.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
 
 #include <string>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
@@ -13,6 +10,9 @@
 #include "client/ui/ScrollView.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LeadingInt32.h"
 

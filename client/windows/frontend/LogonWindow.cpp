@@ -1,4 +1,4 @@
-#include "client/windows/status/LogonWindow.h"
+#include "client/windows/frontend/LogonWindow.h"
 
 #include <charconv>
 #include <utility>
@@ -13,7 +13,6 @@
 #include "client/ui/SkinTexture.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/AgentClassSequenceWindow.h"
 #include "core/Md5.h"
 
 namespace client {

@@ -1,9 +1,9 @@
-#include "client/eighthhouse/HeldArrows.h"
+#include "client/windows/common/HeldArrows.h"
 
 #include <cmath>
 
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ui/Image.h"
+#include "client/windows/common/EighthHouseSkin.h"
 
 namespace client {
 

@@ -1,4 +1,4 @@
-#include "client/eighthhouse/EighthHouseButton.h"
+#include "client/windows/common/EighthHouseButton.h"
 
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/OvlUIFactory.h"

@@ -1,14 +1,11 @@
 // The transfer panel beside the pie menu: resources, an amount and a prompt.
-#include "client/eighthhouse/PieResourceTransfer.h"
+#include "client/orders/PieResourceTransfer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "client/eighthhouse/EighthHouseButton.h"
-#include "client/eighthhouse/EighthHousePageParts.h"
-#include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/ingame/RootWindows.h"
 #include "client/orders/PieManager.h"
 #include "client/orders/SelectionSet.h"
@@ -19,6 +16,9 @@
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/SkinTexture.h"
 #include "client/ui/UiRenderer.h"
+#include "client/windows/common/EighthHouseButton.h"
+#include "client/windows/common/EighthHousePageParts.h"
+#include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "core/TextEdit.h"

@@ -20,7 +20,4 @@ inline constexpr std::uint32_t kEhDarkBlue = 0xFF094A87u;
 inline constexpr std::uint32_t kEhWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kEhDim = 0xFFD0D0D0u;
 
-// A resource's colour in the pie menu's resource table (0 to 5).
-std::uint32_t PieResourceColour(std::int32_t index);
-
 }  // namespace client

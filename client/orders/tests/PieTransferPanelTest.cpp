@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "client/eighthhouse/tests/PieSidePanelsTest.h"
+#include "client/orders/tests/PieSidePanelsTest.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/RecordingUiRenderer.h"

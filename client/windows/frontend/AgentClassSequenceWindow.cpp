@@ -1,4 +1,4 @@
-#include "client/windows/status/AgentClassSequenceWindow.h"
+#include "client/windows/frontend/AgentClassSequenceWindow.h"
 
 #include <fstream>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/ui/WidgetContainer.h"
-#include "client/windows/status/ShowcaseSeams.h"
+#include "client/windows/frontend/ShowcaseSeams.h"
 #include "core/Stopwatch.h"
 
 namespace client {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "client/ui/WidgetContainer.h"
-#include "client/windows/status/LogonWindow.h"
+#include "client/windows/frontend/LogonWindow.h"
 
 namespace client {
 

@@ -1,4 +1,4 @@
-#include "client/ingame/IslandCloseUpPanel.h"
+#include "client/windows/views/IslandCloseUpPanel.h"
 
 #include <algorithm>
 #include <string>

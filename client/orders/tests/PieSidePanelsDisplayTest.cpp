@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/eighthhouse/PieConstructionManager.h"
-#include "client/eighthhouse/PieResourceTransfer.h"
-#include "client/eighthhouse/tests/PieSidePanelsTest.h"
+#include "client/orders/PieConstructionManager.h"
 #include "client/orders/PieManager.h"
+#include "client/orders/PieResourceTransfer.h"
+#include "client/orders/tests/PieSidePanelsTest.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayMeshViewHost.h"
