@@ -7,6 +7,7 @@
 #include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/eighthhouse/MarketRecords.h"
 #include "client/eighthhouse/NoticeboardRecords.h"
+#include "client/ingame/InGameWindowList.h"
 #include "core/ClientMessageLog.h"
 
 namespace client {
@@ -16,20 +17,24 @@ using core::RecordOutcome;
 using core::SizeRule;
 using Host = EighthHouseRecordHost;
 
+InGameEighthHouse* House(Host& host) {
+    return host.Windows().Find<InGameEighthHouse>();
+}
+
 EighthHouseWindow* HouseWindow(Host& host) {
-    InGameEighthHouse* house = host.House();
+    InGameEighthHouse* house = House(host);
     return house != nullptr ? house->Window() : nullptr;
 }
 
 RecordOutcome OnAmounts(Host& host, const EighthHouseAmountsMsg& amounts) {
-    if (InGameEighthHouse* house = host.House()) {
+    if (InGameEighthHouse* house = House(host)) {
         house->OnAmountsUpdate(amounts);
     }
     return RecordOutcome::Handled;
 }
 
 RecordOutcome OnNewsItems(Host& host, const NewsItemsMsg& news) {
-    if (InGameEighthHouse* house = host.House()) {
+    if (InGameEighthHouse* house = House(host)) {
         house->OnNewsItems(news);
     }
     return RecordOutcome::Handled;

@@ -7,14 +7,14 @@
 
 namespace client {
 
-class InGameEighthHouse;
+class InGameWindowList;
 
 // What the Eighth House's rows are given by the state that appends them.
 class EighthHouseRecordHost {
 public:
     virtual ~EighthHouseRecordHost() = default;
-    // The in-game window; null while there is none.
-    virtual InGameEighthHouse* House() = 0;
+    // The session's windows, the Eighth House's among them while the run state runs.
+    virtual InGameWindowList& Windows() = 0;
     // A server error code's text; null when it has none.
     virtual const char* ErrorText(std::int32_t code) const = 0;
 };

@@ -30,6 +30,13 @@ public:
     bool HoldsPointer() const override;
     void Step() override;
     std::optional<std::int32_t> ContextHelpPage() const override;
+    // The second server value is the chat rooms' count: the badge of their row.
+    void OnServerValue(std::int32_t index, std::int32_t value) override {
+        if (index == 1) {
+            SetChatIndicator(value);
+        }
+    }
+    void OnViewDrawn() override { Update(); }
 
     // View 6 entered from another view; a second grant of view 6 selects a chat room; view 6 left.
     void Open();
@@ -43,7 +50,7 @@ public:
     void OnAmountsUpdate(const EighthHouseAmountsMsg& amounts);
     void OnNewsItems(const NewsItemsMsg& news);
     // False when there is no window or the reply is not for its gate.
-    bool OnOrderReply(bool accepted, std::string_view reason, AgentId agent);
+    bool OnOrderReply(bool accepted, std::string_view reason, AgentId agent) override;
 
     // Null outside the run state.
     EighthHouseWindow* Window() const { return window_.get(); }

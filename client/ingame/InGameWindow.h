@@ -1,13 +1,42 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "client/ingame/ViewType.h"
+#include "client/world/WorldTypes.h"
+#include "client/world/WorldViewGeometry.h"
 
 namespace client {
 
 class InGameHost;
+struct StatusFigures;
+
+// A rectangle of the screen, right and bottom outside it.
+struct PanelRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    std::int32_t Width() const { return right - left; }
+    std::int32_t Height() const { return bottom - top; }
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+
+// The status page asks for its frame as it draws: the screen it lies on, and
+// the four panels (0 score, 1 session, 2 empire or attempt, 3 event radar) of
+// the window that frames it.
+struct StatusPagePanels {
+    std::int32_t screenWidth = 0;
+    std::int32_t availableHeight = 0;  // above the chat strip
+    std::array<PanelRect, 4> panels{};
+};
 
 // What a view does with the in-game interface's windows when it becomes current.
 enum class ViewWindows {
@@ -50,6 +79,49 @@ public:
     }
     // F1: the window's help page, or none when it has nothing to say now.
     virtual std::optional<std::int32_t> ContextHelpPage() const { return std::nullopt; }
+    // F1 when no window answered ContextHelpPage: the page of a window that is merely shown.
+    virtual std::optional<std::int32_t> ShownHelpPage() const { return std::nullopt; }
+    // The periodic autosave: stores what would be lost if the program stopped now.
+    virtual void Autosave() {}
+
+    // Events the session broadcasts once through the list; a window takes those it cares about.
+    // The server's new score block.
+    virtual void OnScoreBlock(std::span<const std::uint8_t> /*block*/) {}
+    // One of the server's values (index 0 the downtime, 1 the chat rooms' count).
+    virtual void OnServerValue(std::int32_t /*index*/, std::int32_t /*value*/) {}
+    // The online status the server confirmed (0 to 3).
+    virtual void OnOnlineStatus(std::int32_t /*status*/) {}
+    // The view on screen drew its frame (the views with the status overlay, after their drawing).
+    virtual void OnViewDrawn() {}
+    // The session's figures for the status overlay, right after OnViewDrawn; the window that
+    // shows them writes the player's requests back into them.
+    virtual void OnStatusFigures(StatusFigures& /*figures*/) {}
+    // The status page draws: the window that frames it shows and fills the panels; true then.
+    virtual bool OnStatusPage(StatusPagePanels& /*page*/) { return false; }
+    // The world learnt a player's name.
+    virtual void OnPlayerNamed(std::int32_t /*player*/, std::string_view /*name*/) {}
+    // The stored player lists (friends, allies, the counts) changed.
+    virtual void OnPlayerListsChanged() {}
+    // The server's answer to an order; true when the window took it (the pie menu gets it otherwise).
+    virtual bool OnOrderReply(bool /*accepted*/, std::string_view /*reason*/, AgentId /*object*/) {
+        return false;
+    }
+    // The server's answer about a player (status 1 illegal, 2 a match, 3 no match); `byNumber`
+    // offers it to a search by number only, else to a search by name. True when a search took it.
+    virtual bool OnPlayerSearchAnswer(bool /*byNumber*/, std::int32_t /*player*/, std::int32_t /*status*/,
+                                      std::string_view /*name*/) {
+        return false;
+    }
+    // A notice of an event the player can read on the status page.
+    virtual void OnEventNotice() {}
+    // A console line the helper may say instead; true when it said it.
+    virtual bool OnHelperLine(std::u16string_view /*line*/) { return false; }
+
+    // What the views ask of the windows as they draw.
+    // The player's bubble-help switch, when the window keeps it.
+    virtual std::optional<bool> BubbleHelpOn() const { return std::nullopt; }
+    // How the empire map shows the classes, when the window chooses it.
+    virtual std::optional<ClassListDisplayMode> MapClassDisplay() const { return std::nullopt; }
 };
 
 }  // namespace client

@@ -15,6 +15,7 @@ InGameWindowList::InGameWindowList(std::span<const InGameWindowRow> rows) {
     pointerOrder_ = Sorted(rows, entries_, &InGameWindowRow::pointer);
     raiseOrder_ = Sorted(rows, entries_, &InGameWindowRow::raise);
     saveOrder_ = Sorted(rows, entries_, &InGameWindowRow::save);
+    helpOrder_ = Sorted(rows, entries_, &InGameWindowRow::help);
 }
 
 InGameWindowList::~InGameWindowList() = default;
@@ -92,7 +93,109 @@ std::optional<std::int32_t> InGameWindowList::ContextHelpPage() const {
             return page;
         }
     }
+    for (const InGameWindow* window : helpOrder_) {
+        if (const std::optional<std::int32_t> page = window->ShownHelpPage()) {
+            return page;
+        }
+    }
     return std::nullopt;
+}
+
+void InGameWindowList::Autosave() {
+    for (InGameWindow* window : createOrder_) {
+        window->Autosave();
+    }
+}
+
+void InGameWindowList::BroadcastScoreBlock(std::span<const std::uint8_t> block) {
+    for (InGameWindow* window : createOrder_) {
+        window->OnScoreBlock(block);
+    }
+}
+
+void InGameWindowList::BroadcastServerValue(std::int32_t index, std::int32_t value) {
+    for (InGameWindow* window : createOrder_) {
+        window->OnServerValue(index, value);
+    }
+}
+
+void InGameWindowList::BroadcastOnlineStatus(std::int32_t status) {
+    for (InGameWindow* window : createOrder_) {
+        window->OnOnlineStatus(status);
+    }
+}
+
+void InGameWindowList::BroadcastViewDrawn() {
+    for (InGameWindow* window : createOrder_) {
+        window->OnViewDrawn();
+    }
+}
+
+void InGameWindowList::BroadcastStatusFigures(StatusFigures& figures) {
+    for (InGameWindow* window : createOrder_) {
+        window->OnStatusFigures(figures);
+    }
+}
+
+bool InGameWindowList::BroadcastStatusPage(StatusPagePanels& page) {
+    bool framed = false;
+    for (InGameWindow* window : createOrder_) {
+        framed = window->OnStatusPage(page) || framed;
+    }
+    return framed;
+}
+
+void InGameWindowList::BroadcastPlayerNamed(std::int32_t player, std::string_view name) {
+    for (InGameWindow* window : createOrder_) {
+        window->OnPlayerNamed(player, name);
+    }
+}
+
+void InGameWindowList::BroadcastPlayerListsChanged() {
+    for (InGameWindow* window : createOrder_) {
+        window->OnPlayerListsChanged();
+    }
+}
+
+bool InGameWindowList::BroadcastOrderReply(bool accepted, std::string_view reason, AgentId object) {
+    return std::any_of(createOrder_.begin(), createOrder_.end(),
+                       [&](InGameWindow* window) { return window->OnOrderReply(accepted, reason, object); });
+}
+
+bool InGameWindowList::BroadcastHelperLine(std::u16string_view line) {
+    return std::any_of(createOrder_.begin(), createOrder_.end(),
+                       [&](InGameWindow* window) { return window->OnHelperLine(line); });
+}
+
+bool InGameWindowList::BroadcastPlayerSearchAnswer(bool byNumber, std::int32_t player, std::int32_t status,
+                                                   std::string_view name) {
+    return std::any_of(createOrder_.begin(), createOrder_.end(), [&](InGameWindow* window) {
+        return window->OnPlayerSearchAnswer(byNumber, player, status, name);
+    });
+}
+
+void InGameWindowList::BroadcastEventNotice() {
+    for (InGameWindow* window : createOrder_) {
+        window->OnEventNotice();
+    }
+}
+
+bool InGameWindowList::BubbleHelpOn() const {
+    for (const InGameWindow* window : createOrder_) {
+        if (const std::optional<bool> on = window->BubbleHelpOn()) {
+            return *on;
+        }
+    }
+    return false;
+}
+
+ClassListDisplayMode InGameWindowList::MapClassDisplay() const {
+    for (const InGameWindow* window : createOrder_) {
+        if (const std::optional<ClassListDisplayMode> mode = window->MapClassDisplay()) {
+            return *mode;
+        }
+    }
+    return {};
 }
 
 }  // namespace client

@@ -22,6 +22,7 @@ struct InGameWindowRow {
     std::int32_t pointer = 0;  // asking who holds the pointer, takes a key or answers F1
     std::int32_t raise = 0;    // bringing to the front after making: the highest ends on top
     std::int32_t save = 0;     // saving and destroying when the run state ends
+    std::int32_t help = 0;     // F1 after the pointer: asking the windows shown for their page
 };
 
 // The session's in-game windows: every place that walks the windows walks
@@ -46,8 +47,31 @@ public:
     // Each window's per-tick step, in creation order.
     void Step();
     bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
-    // The first window's F1 page, asked in pointer order.
+    // F1: the page of the window under the pointer (asked in pointer order), else of the
+    // first window shown (asked in help order).
     std::optional<std::int32_t> ContextHelpPage() const;
+    void Autosave();
+
+    // The session's events, each given to every window in creation order.
+    void BroadcastScoreBlock(std::span<const std::uint8_t> block);
+    void BroadcastServerValue(std::int32_t index, std::int32_t value);
+    void BroadcastOnlineStatus(std::int32_t status);
+    void BroadcastViewDrawn();
+    void BroadcastStatusFigures(StatusFigures& figures);
+    // False when no window frames the status page.
+    bool BroadcastStatusPage(StatusPagePanels& page);
+    void BroadcastPlayerNamed(std::int32_t player, std::string_view name);
+    void BroadcastPlayerListsChanged();
+    // True when a window took the reply (asked in creation order until one does).
+    bool BroadcastOrderReply(bool accepted, std::string_view reason, AgentId object);
+    bool BroadcastHelperLine(std::u16string_view line);
+    void BroadcastEventNotice();
+    bool BroadcastPlayerSearchAnswer(bool byNumber, std::int32_t player, std::int32_t status,
+                                     std::string_view name);
+
+    // The first window's answer, asked in creation order; false and the default without one.
+    bool BubbleHelpOn() const;
+    ClassListDisplayMode MapClassDisplay() const;
 
     // The window of that class; null when none is registered.
     template <typename Window>
@@ -75,6 +99,7 @@ private:
     Order pointerOrder_;
     Order raiseOrder_;
     Order saveOrder_;
+    Order helpOrder_;
 };
 
 }  // namespace client

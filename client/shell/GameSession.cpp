@@ -76,7 +76,6 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       application_(application),
       views_(std::make_unique<SessionViews>(*this)),
       windows_(MakeInGameWindows(services_->help, services_->chat, *this)),
-      windowSeams_(std::make_unique<InGameWindows>()),
       statusActions_(std::make_unique<SessionStatusActions>(*this)),
       settingsActions_(std::make_unique<SessionSettingsActions>(*this)),
       lists_(std::make_unique<PlayerLists>(*this)),
@@ -85,7 +84,6 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       scores_(std::make_unique<ScoreBlock>()),
       noConnection_(std::make_unique<ConnectionValues>()),
       pieLink_(std::make_unique<SessionPie>(*this)) {
-    LinkInGameWindows(*windowSeams_, *windows_);
     for (std::int32_t state = 0; state < kStateCount; ++state) {
         auto& slot = services_->states[static_cast<std::size_t>(state)];
         states_[static_cast<std::size_t>(state)] = slot ? std::move(slot) : MakeDefaultState(state);
@@ -357,11 +355,8 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
         return std::nullopt;
     }
     // The window under the pointer first (the chat window before the others), then the windows
-    // shown in the game's order, else the page of the view.
+    // shown by their help rank, else the page of the view.
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
-        return page;
-    }
-    if (const std::optional<std::int32_t> page = WindowHelpPage(*windowSeams_, *windows_)) {
         return page;
     }
     const SessionView* view = views_->CurrentView();
@@ -555,7 +550,7 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 // --- What the session offers its windows
 
 void GameSession::TogglePlayerFinder() {
-    if (InGameFinders* finders = windows_->Find<InGameFinders>()) {
+    if (auto* finders = windows_->Find<InGameFinders>()) {  // window command: the player finder
         finders->TogglePlayerFinder();
     }
 }

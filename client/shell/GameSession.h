@@ -35,7 +35,6 @@ class SessionSettingsActions;
 class SessionStatusActions;
 class TheatreWorld;
 struct ConnectionValues;
-struct InGameWindows;
 struct PlayerOptions;
 struct SessionServices;
 struct StatusValues;
@@ -122,7 +121,8 @@ public:
     // A private line to one player, on the prepared chat record (one chat send per 25 steps).
     bool SendPrivateMessage(std::int32_t player, std::uint32_t flags, std::string_view text) override;
     void FlashMessagesButton(std::int32_t button) override;
-    // The status overlay at the top right; null before the in-game windows are made.
+    // The status overlay at the top right, for the commands aimed at it ("/resetui", "/summary");
+    // null before the in-game windows are made.
     StatusDisplay* StatusOverlay() const;
     // A typed line that begins with "/": always true (a command line is never chat).
     bool ExecuteSlashCommand(std::string_view text, std::uint32_t flags);
@@ -221,8 +221,6 @@ public:
     SessionViews& Views() { return *views_; }
     const SessionViews& Views() const { return *views_; }
     InGameWindowList& Windows() { return *windows_; }
-    // The in-game windows not built yet, as narrow seams.
-    InGameWindows& WindowSeams() { return *windowSeams_; }
     PlayerLists& Lists() { return *lists_; }
     PlayerOptions& Options() { return *options_; }
     const PlayerOptions& Options() const { return *options_; }
@@ -259,7 +257,6 @@ private:
     std::array<std::unique_ptr<SessionState>, kStateCount> states_;
     std::unique_ptr<SessionViews> views_;
     std::unique_ptr<InGameWindowList> windows_;
-    std::unique_ptr<InGameWindows> windowSeams_;
     std::unique_ptr<SessionStatusActions> statusActions_;
     std::unique_ptr<SessionSettingsActions> settingsActions_;
     std::unique_ptr<PlayerLists> lists_;

@@ -52,23 +52,23 @@ bool GameSession::PointerOverWindow() const {
 }
 
 void GameSession::ShowMarkerTypesWindow() {
-    if (InGameMarkerTypes* types = windows_->Find<InGameMarkerTypes>()) {
+    if (auto* types = windows_->Find<InGameMarkerTypes>()) {  // window command: marker types
         types->Show();
     }
 }
 
 bool GameSession::OpenMarkerEditor(std::int32_t marker, std::int32_t pointerX, std::int32_t pointerY) {
-    InGameMarkerEditor* editor = windows_->Find<InGameMarkerEditor>();
+    auto* editor = windows_->Find<InGameMarkerEditor>();  // window command: marker editor
     return editor != nullptr && editor->Open(marker, pointerX, pointerY);
 }
 
 bool GameSession::AskExit() {
-    InGameToolbar* toolbar = windows_->Find<InGameToolbar>();
+    auto* toolbar = windows_->Find<InGameToolbar>();  // window command: the exit question
     return InRun() && toolbar != nullptr && toolbar->AskExit();
 }
 
 bool GameSession::AskDisconnect() {
-    InGameToolbar* toolbar = windows_->Find<InGameToolbar>();
+    auto* toolbar = windows_->Find<InGameToolbar>();  // window command: the disconnect question
     return InRun() && toolbar != nullptr && toolbar->AskDisconnect();
 }
 

@@ -47,67 +47,70 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
                                                     const std::unique_ptr<ChatWindowSeam>& chat,
                                                     GameSession& session) {
     // Ranks run from low to high and leave room for the windows of later work.
-    // A raise rank of 0: the window does not raise itself.
+    // A raise rank of 0: the window does not raise itself. F1 asks the window under the pointer
+    // in pointer order; when none answers, it asks the windows shown in help order: the score
+    // deltas, then the settings window, then the combat manager (the others answer only under
+    // the pointer and keep 100).
     const InGameWindowRow rows[] = {
         // clang-format off
-        //  window           made by                  create  pointer  raise  save
+        //  window           made by                  create  pointer  raise  save  help
         // Made first: the chat window takes the strip but for its corner. Asked first: its
         // question is modal in effect. Saved late: it keeps nothing.
-        {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140},
+        {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140,  100},
         // Made beside the toolbar, with the notepad. Asked before every window: the session
         // asks the chat first. Saved early: the notepad keeps its notes.
         {"chat",           [&chat, &session] { return std::make_unique<SessionChat>(chat, session); },
-                                                        20,      5,      0,    60},
+                                                        20,      5,      0,    60,  100},
         // Asked right after the chat: the detail view's scanner has the pointer before any window.
-        {"scanner",        &MakeInGameScanner,          25,      7,      0,   145},
+        {"scanner",        &MakeInGameScanner,          25,      7,      0,   145,  100},
         // Made before the windows that lie over it in view 6; asked after them. Saved late:
         // it keeps nothing.
-        {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135},
+        {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135,  100},
         // Saved early: it keeps its place.
-        {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30},
+        {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30,  100},
         // Asked before the marker windows: its figure windows lie over the screen's right edge.
         // Saved early: it keeps its figure windows' places and its filter boxes.
-        {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60},
+        {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60,  100},
         // Made hidden after the overlay whose button opens the object finder. Saved early: both
         // finders keep their places.
-        {"finders",        &MakeInGameFinders,          65,     45,      0,    50},
+        {"finders",        &MakeInGameFinders,          65,     45,      0,    50,  100},
         // Made hidden; shown by the overlay's button and "/setup". Saved early: it keeps its place.
-        {"settings",       &MakeInGameSettingsWindow,   66,     44,      0,    51},
+        {"settings",       &MakeInGameSettingsWindow,   66,     44,      0,    51,   20},
         // Saved early: it keeps its groups' open states.
-        {"class list",     &MakeInGameClassList,        60,     40,      0,    40},
+        {"class list",     &MakeInGameClassList,        60,     40,      0,    40,  100},
         // Made before the windows so that every window lies over the status page's frame. Saved
         // late: it keeps nothing.
-        {"status bar",     &MakeInGameStatusBar,         5,     95,      0,   141},
+        {"status bar",     &MakeInGameStatusBar,         5,     95,      0,   141,  100},
         // Made hidden; shown by "/deltas" and the overlay's button. Saved early: it keeps its
         // place and the last session's snapshot.
-        {"score deltas",   &MakeInGameScoreDelta,       67,     43,      0,    53},
+        {"score deltas",   &MakeInGameScoreDelta,       67,     43,      0,    53,   10},
         // Made hidden; shown by "/acm" and the overlay's button. Saved early: it keeps its place,
         // panels and baselines.
-        {"combat manager", &MakeInGameCombatManager,    68,     42,      0,    54},
+        {"combat manager", &MakeInGameCombatManager,    68,     42,      0,    54,   30},
         // Saved late: it keeps nothing.
-        {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143},
+        {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143,  100},
         // Made after the other windows and shown at once. Asked early: it stands over the
         // windows it is dragged across. Saved early: it keeps its place.
-        {"helper",         &MakeInGameMascot,          150,     12,      0,    52},
+        {"helper",         &MakeInGameMascot,          150,     12,      0,    52,  100},
         // Made last: the tutorial comes after every window. Raised last: the help and tip
         // windows stay above all the others. Saved after the windows that keep something.
         {"help windows",   [&help] { return std::make_unique<InGameHelp>(help); },
-                                                       170,     90,    100,   130},
+                                                       170,     90,    100,   130,  100},
         // Made before every window, below them all until a panel is opened (it then comes to the
         // front). Asked first: a shown panel or one of the menu's dialogs lies over the windows.
         // Saved late: they keep nothing.
         {"pie panels",     [&session] { return MakePiePanels(session); },
-                                                         0,      0,      0,   150},
+                                                         0,      0,      0,   150,  100},
         // Made with the world, which keeps them; this row makes nothing. Asked after every
         // window. Saved first: the pop-up and details close, their typed notes kept, before the
         // other windows save.
         {"island pop-ups", [&session] { return std::make_unique<InGameIslandPopups>(session); },
-                                                       140,    100,      0,     0},
+                                                       140,    100,      0,     0,  100},
         // Opened by the views after the windows are made, over them all. Holds no pointer: while
         // it is up the views give it the frame and take no clicks. Saved after every window:
         // closing it brings back the interface, which then has no windows left to show.
         {"first session",  [] { return std::make_unique<InGameFirstSession>(); },
-                                                       180,    100,      0,   200},
+                                                       180,    100,      0,   200,  100},
         // clang-format on
     };
     return std::make_unique<InGameWindowList>(rows);

@@ -14,8 +14,6 @@
 #include "client/shell/SessionServices.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/Widget.h"
-#include "client/windows/status/InGameFinders.h"
-#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerListMsg.h"
 
@@ -215,10 +213,7 @@ void PlayerLists::RefreshListViews() {
     if (ChatWindowSeam* chat = session_.Services().chat.get(); chat != nullptr && chat->Exists()) {
         chat->RefreshPlayerPanel();
     }
-    const InGameFinders* finders = session_.Windows().Find<InGameFinders>();
-    if (PlayerFinderWindow* finder = finders != nullptr ? finders->PlayerFinder() : nullptr) {
-        finder->UpdateInfoLines();
-    }
+    session_.Windows().BroadcastPlayerListsChanged();
 }
 
 bool PlayerLists::OnFriendOperationResult(const FriendResultMsg& result) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "client/eighthhouse/EighthHouseRoutes.h"
-#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/hunting/HuntingRoutes.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
@@ -113,7 +112,7 @@ class SessionRecordHosts final : public EighthHouseRecordHost,
 public:
     explicit SessionRecordHosts(GameSession& session) : session_(session) {}
 
-    InGameEighthHouse* House() override { return session_.Windows().Find<InGameEighthHouse>(); }
+    InGameWindowList& Windows() override { return session_.Windows(); }
     const char* ErrorText(std::int32_t code) const override { return GameSession::ErrorText(code); }
     ConferenceManager* Conferences() override {
         ChatWindowSeam* chat = session_.Services().chat.get();
@@ -436,8 +435,7 @@ bool RunState::OnOrderReply(const Reply& reply) {
     GameSession& session = Session();
     const std::string text = Reply::kAccepted ? std::string() : GameSession::ErrorText(reply.code);
     if (session.Views().Current() == kViewEighthHouse) {
-        InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>();
-        if (house != nullptr && house->OnOrderReply(Reply::kAccepted, text, reply.object)) {
+        if (session.Windows().BroadcastOrderReply(Reply::kAccepted, text, reply.object)) {
             return true;
         }
     }

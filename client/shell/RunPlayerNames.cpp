@@ -6,8 +6,6 @@
 #include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionServices.h"
-#include "client/windows/status/InGameFinders.h"
-#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/PlayerNameEntryMsg.h"
 
@@ -36,8 +34,7 @@ void RunState::OnPlayerNameAnswer(const GameMessage& record) {
     const long player = entry->player;
     const char* name = entry->name.c_str();
     PendingRequests& pending = session.Lists().Pending();
-    const InGameFinders* finders = session.Windows().Find<InGameFinders>();
-    PlayerFinderWindow* finder = finders != nullptr ? finders->PlayerFinder() : nullptr;
+    InGameWindowList& windows = session.Windows();
     char line[320];
     if (pending.whoIsPending) {
         // An answer about another player is not the one asked for.
@@ -50,27 +47,14 @@ void RunState::OnPlayerNameAnswer(const GameMessage& record) {
             session.PrintLine(line, 0);
             pending.whoIsPending = false;
         }
-    } else if (finder != nullptr && finder->SearchKind() == PlayerFinderWindow::kSearchByNumber) {
-        if (entry->status == kResultIllegal) {
-            std::snprintf(line, sizeof line, "Player %-ld does not exist", player);
-            finder->ShowPlayer(-1, line);
-        } else {
-            std::snprintf(line, sizeof line, "%-ld: %s", player, name);
-            finder->ShowPlayer(entry->player, line);
-        }
+    } else {
+        // The player finder's search by number shows every answer.
+        windows.BroadcastPlayerSearchAnswer(true, entry->player, entry->status, entry->name);
     }
     if (entry->status != kResultMatch && entry->status != kResultNoMatch) {
         return;
     }
-    if (finder != nullptr && finder->SearchKind() == PlayerFinderWindow::kSearchByName) {
-        if (entry->status == kResultMatch) {
-            std::snprintf(line, sizeof line, "%-ld: %s", player, name);
-            finder->ShowPlayer(entry->player, line);
-        } else {
-            std::snprintf(line, sizeof line, "Could not find an empire name containing '%s'",
-                          finder->GetSearchText().substr(0, 64).c_str());
-            finder->ShowPlayer(-1, line);
-        }
+    if (windows.BroadcastPlayerSearchAnswer(false, entry->player, entry->status, entry->name)) {
         return;
     }
     // A search answer nobody asked for (a finder closed since) prints nothing.

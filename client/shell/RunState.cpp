@@ -10,7 +10,6 @@
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/SessionServices.h"
@@ -296,9 +295,7 @@ bool RunState::Idle(GameSession& session) {
         SaveLocalDatabases("Autosave");
         // What the windows keep goes into the settings with one rewrite.
         const core::SettingsStore::Scope settings(core::TheSettings());
-        if (CombatManagerSeam* combat = session.WindowSeams().combat.get()) {
-            combat->SaveSettings();
-        }
+        session.Windows().Autosave();
         run.autosaveStamp = now;
     }
     session.Views().Idle(*theatre);
@@ -337,9 +334,6 @@ bool RunState::Leave(GameSession& session) {
         textures->ReleaseIfLoaded(values_.scannerTexture);
     }
     views.Find<PrimingView>()->ReleasePicture();
-    if (AdvancedStatusBarSeam* bar = session.WindowSeams().statusBar.get()) {
-        bar->SetVisible(false);
-    }
     // What lived only while the game ran starts afresh on the next entering.
     values_ = RunValues{};
     views.ResetRun();

@@ -9,13 +9,11 @@
 #include "client/shell/ConsoleRecords.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/NegotiationRecords.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionServices.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/Widget.h"
-#include "client/windows/status/InGameMascot.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/world/ClientTheatre.h"
@@ -140,8 +138,7 @@ bool GameSession::WriteConsoleLine(std::u16string_view text, std::int32_t player
     if (route.spoken) {
         SpeakLine(narrow);
     }
-    InGameMascot* mascot = Windows().Find<InGameMascot>();
-    if (route.mascotSays && mascot != nullptr && mascot->Say(wide) && channel == kChannelMascotOnly) {
+    if (route.mascotSays && Windows().BroadcastHelperLine(wide) && channel == kChannelMascotOnly) {
         return true;
     }
     if (channel == kChannelIslandResources) {
@@ -276,14 +273,11 @@ void GameSession::ShowChatLogStatus() {
 }
 
 void GameSession::FlashMessagesButton(std::int32_t) {
-    // The overlay's messages button flashes the same for every kind of event.
-    if (StatusDisplay* status = StatusOverlay()) {
-        status->FlashMessagesButton();
-    }
+    Windows().BroadcastEventNotice();
 }
 
 StatusDisplay* GameSession::StatusOverlay() const {
-    const InGameStatusDisplay* window = windows_->Find<InGameStatusDisplay>();
+    const auto* window = windows_->Find<InGameStatusDisplay>();  // window command: /resetui, /summary
     return window != nullptr ? window->Display() : nullptr;
 }
 

@@ -12,7 +12,6 @@
 #include "client/shell/ExternalAppLink.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/HuntingMode.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/SessionState.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/ShellSeams.h"

@@ -3,15 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/InGameToolbar.h"
 #include "client/world/ClientTheatre.h"
 #include "core/ClientMessageLog.h"
 #include "core/TextEdit.h"
@@ -232,12 +229,8 @@ void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
     static_assert(StatusRecordMsg::kScoreBlockSize == ScoreBlock::kSize,
                   "the record carries the whole block");
     StatusValues& status = session.Status();
-    InGameWindows& seams = session.WindowSeams();
     ScoreBlock& block = session.Scores();
     block.Assign(record.scoreBlock);
-    if (seams.combat) {
-        seams.combat->SetScoreBlock(block.Bytes());
-    }
     std::array<bool, 3> first{};
     std::array<std::int32_t, 3> previous{};
     for (std::size_t i = 0; i < status.standings.size(); ++i) {
@@ -295,9 +288,7 @@ void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
     } else {
         status.serverValues[0] = record.value;
     }
-    if (seams.scoreDelta) {
-        seams.scoreDelta->Update(true, block.Bytes());
-    }
+    session.Windows().BroadcastScoreBlock(block.Bytes());
     status.scoreBlockReceived = true;
 }
 
@@ -313,17 +304,13 @@ void OnWebVisibility(GameSession& session, const WebVisibilityMsg& bits, bool in
             bits.webVisible ? "You are now visible on the web site" : "You are now invisible to the web site",
             0);
     }
-    if (InGameToolbar* toolbar = session.Windows().Find<InGameToolbar>()) {
-        toolbar->ShowOnlineStatus(session.OnlineStatus());
-    }
+    session.Windows().BroadcastOnlineStatus(session.OnlineStatus());
 }
 
 void OnServerValues(GameSession& session, const ServerValuesMsg& values) {
     session.Status().serverValues = {values.first, values.second};
-    // The second value is the chat rooms' count: the badge of their row.
-    if (InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>()) {
-        house->SetChatIndicator(values.second);
-    }
+    session.Windows().BroadcastServerValue(0, values.first);
+    session.Windows().BroadcastServerValue(1, values.second);
 }
 
 void OnAttemptReply(GameSession& session, std::int32_t result) {

@@ -1,12 +1,12 @@
 #include "client/shell/SessionStatusActions.h"
 
+#include <array>
 #include <string>
 
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndStates.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
@@ -21,6 +21,9 @@
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
 #include "client/windows/status/StatusDisplay.h"
+#include "client/windows/status/StatusFigures.h"
+#include "client/windows/views/InGameCombatManager.h"
+#include "client/windows/views/InGameScoreWindows.h"
 #include "client/world/ClientTheatre.h"
 #include "core/ClientMessageLog.h"
 #include "core/StepRate.h"
@@ -33,7 +36,7 @@ constexpr std::int32_t kNone = 1210;
 constexpr std::int32_t kGateClasses[] = {57, 80};
 
 StatusDisplay* DisplayOf(GameSession& session) {
-    InGameStatusDisplay* window = session.Windows().Find<InGameStatusDisplay>();
+    auto* window = session.Windows().Find<InGameStatusDisplay>();  // window command: status filter
     return window != nullptr ? window->Display() : nullptr;
 }
 
@@ -104,9 +107,27 @@ SessionFigures GatherSession(GameSession& session) {
     return figures;
 }
 
-void TakeViewButtons(GameSession& session, StatusDisplay& display) {
+StatusFigures GatherStatusFigures(GameSession& session) {
+    StatusFigures figures;
+    const SessionView* view = session.Views().CurrentView();
+    figures.mode = view != nullptr ? view->Info().statusDisplayMode : 0;
+    const ScoreBlock& block = session.Scores();
+    ClientTheatre* theatre = session.Theatre();
+    figures.scores = {block.Score(), block.HighestScore(), block.Place(), block.PlayerAbove(),
+                      block.PlayerBelow()};
+    figures.aboveName = block.Place() != 0 && figures.scores.playerAbove != -1
+                            ? PlayerText(theatre, figures.scores.playerAbove)
+                            : UiText(kNone);
+    figures.belowName = PlayerText(theatre, figures.scores.playerBelow);
+    figures.scoresReceived = session.Status().scoreBlockReceived;
+    figures.empire = CountEmpire(theatre);
+    figures.session = GatherSession(session);
+    return figures;
+}
+
+void TakeViewButtons(GameSession& session, const std::array<bool, 4>& pressed) {
     SessionViews& views = session.Views();
-    if (display.TakeButton1()) {
+    if (pressed[0]) {
         // Asking again for the status page closes the welcome window.
         if (views.Current() == kViewStatus && views.FirstSessionWindow()) {
             views.RequestViewChange(kViewStatus, 0);
@@ -114,17 +135,17 @@ void TakeViewButtons(GameSession& session, StatusDisplay& display) {
             views.ChangeView(kViewStatus, 0);
         }
     }
-    if (display.TakeButton2()) {
+    if (pressed[1]) {
         views.ChangeView(kViewEmpire, 0);
     }
-    if (display.TakeButton3()) {
+    if (pressed[2]) {
         const std::int32_t square =
             views.LastDetailSquare() != -1 ? views.LastDetailSquare() : views.DetailSquare();
         if (square != -1) {
             views.ChangeView(kViewDetail, square);
         }
     }
-    if (display.TakeButton4() && views.Home().island != -1) {
+    if (pressed[3] && views.Home().island != -1) {
         views.GoToIsland(views.Home().island);
     }
 }
@@ -161,7 +182,7 @@ void RunSessionAction(GameSession& session, std::int32_t action) {
 }
 
 void SessionStatusActions::ToggleObjectFinder() {
-    InGameFinders* finders = session_.Windows().Find<InGameFinders>();
+    auto* finders = session_.Windows().Find<InGameFinders>();  // window command: overlay button
     if (finders == nullptr || finders->ObjectFinder() == nullptr) {
         Missing("object finder");
         return;
@@ -170,7 +191,7 @@ void SessionStatusActions::ToggleObjectFinder() {
 }
 
 void SessionStatusActions::ShowSettingsWindow() {
-    InGameSettingsWindow* settings = session_.Windows().Find<InGameSettingsWindow>();
+    auto* settings = session_.Windows().Find<InGameSettingsWindow>();  // window command: overlay button
     if (settings == nullptr || settings->Window() == nullptr) {
         Missing("settings window");
         return;
@@ -209,7 +230,7 @@ std::int32_t SessionStatusActions::HomeIsland() const {
 }
 
 void SessionStatusActions::ShowScoreDeltaWindow() {
-    if (ScoreDeltaSeam* deltas = session_.WindowSeams().scoreDelta.get()) {
+    if (auto* deltas = session_.Windows().Find<InGameScoreDelta>()) {  // window command: overlay button
         deltas->Show();
         return;
     }
@@ -217,33 +238,20 @@ void SessionStatusActions::ShowScoreDeltaWindow() {
 }
 
 void SessionStatusActions::ToggleCombatManager() {
-    if (CombatManagerSeam* combat = session_.WindowSeams().combat.get()) {
+    if (auto* combat = session_.Windows().Find<InGameCombatManager>()) {  // window command: overlay button
         combat->Show();
         return;
     }
     Missing("combat manager");
 }
 
-void RefreshStatusDisplay(GameSession& session) {
-    InGameStatusDisplay* window = session.Windows().Find<InGameStatusDisplay>();
-    StatusDisplay* display = window != nullptr ? window->Display() : nullptr;
-    if (display == nullptr) {
-        return;
-    }
-    const SessionView* view = session.Views().CurrentView();
-    display->SetMode(view != nullptr ? view->Info().statusDisplayMode : 0, window->InterfaceHidden());
-    const ScoreBlock& block = session.Scores();
-    ClientTheatre* theatre = session.Theatre();
-    const ScoreFigures scores{block.Score(), block.HighestScore(), block.Place(), block.PlayerAbove(),
-                              block.PlayerBelow()};
-    const std::string above = block.Place() != 0 && scores.playerAbove != -1
-                                  ? PlayerText(theatre, scores.playerAbove)
-                                  : UiText(kNone);
-    const std::string below = PlayerText(theatre, scores.playerBelow);
-    display->UpdateScores(session.Status().scoreBlockReceived, scores, above, below);
-    display->UpdateEmpire(CountEmpire(theatre));
-    RunSessionAction(session, display->UpdateSession(GatherSession(session)));
-    TakeViewButtons(session, *display);
+void ViewFrameDrawn(GameSession& session) {
+    InGameWindowList& windows = session.Windows();
+    windows.BroadcastViewDrawn();
+    StatusFigures figures = GatherStatusFigures(session);
+    windows.BroadcastStatusFigures(figures);
+    RunSessionAction(session, figures.sessionAction);
+    TakeViewButtons(session, figures.viewButtons);
 }
 
 }  // namespace client

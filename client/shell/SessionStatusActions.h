@@ -47,10 +47,10 @@ private:
     StatusMapSwitches switches_;
 };
 
-// Every frame of the views with the overlay: its mode and height, the three
-// figure windows' figures, the session window's request and the click flags
-// turned into view requests.
-void RefreshStatusDisplay(GameSession& session);
+// Every frame of the views with the overlay, after the view drew: the windows'
+// refresh, the overlay's mode and its figure windows' figures, the session
+// window's request and the view buttons turned into view requests.
+void ViewFrameDrawn(GameSession& session);
 // The session window's request (-1 none): a list, the next message or the ambassador chat.
 void RunSessionAction(GameSession& session, std::int32_t action);
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "client/display/DisplaySystem.h"
 #include "platform/base/PathResolver.h"
 #include "platform/window/WindowMessages.h"
 
@@ -52,6 +53,24 @@ public:
 
 // No finder window to name players in or to open.
 
+class DisplayParticles final : public ParticleSeam {
+public:
+    bool Create(std::int32_t systemId, std::int32_t flag, std::int32_t& instance) override {
+        DisplaySystem* display = TheDisplay();
+        return display != nullptr && display->CreateParticleSystem(systemId, instance, flag);
+    }
+    void SetPosition(std::int32_t instance, const platform::D3DXVECTOR3& position) override {
+        if (DisplaySystem* display = TheDisplay()) {
+            display->SetParticleSystemPosition(instance, position);
+        }
+    }
+    void SetDestination(std::int32_t instance, const platform::D3DXVECTOR3& point) override {
+        if (DisplaySystem* display = TheDisplay()) {
+            display->SetParticleSystemDestination(instance, point);
+        }
+    }
+};
+
 }  // namespace
 
 std::int32_t ARKeyFromVirtualKey(std::int32_t key) {
@@ -93,6 +112,10 @@ std::unique_ptr<HelpSeam> MakeNoHelp() {
 }
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects(ClientTheatre&, InGameHost&) {
     return std::make_unique<NoMapObjects>();
+}
+
+std::unique_ptr<ParticleSeam> MakeDisplayParticles() {
+    return std::make_unique<DisplayParticles>();
 }
 
 }  // namespace client

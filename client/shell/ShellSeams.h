@@ -20,6 +20,7 @@
 #include "client/ingame/ChatWindowSeam.h"
 #include "client/windows/frontend/ShowcaseSeams.h"
 #include "client/world/WorldSeams.h"
+#include "platform/gfx/MathTypes.h"
 
 namespace platform::ipc {
 class BusConnection;
@@ -188,5 +189,18 @@ std::unique_ptr<AudioSeam> MakeSilentAudio();
 std::unique_ptr<SpeechSeam> MakeNoSpeech();
 std::unique_ptr<HelpSeam> MakeNoHelp();
 std::unique_ptr<MapObjectsSeam> MakeNoMapObjects(ClientTheatre&, InGameHost&);
+
+// Particle systems made by id and placed in the world.
+class ParticleSeam {
+public:
+    virtual ~ParticleSeam() = default;
+    // False when no system of that id could be made.
+    virtual bool Create(std::int32_t systemId, std::int32_t flag, std::int32_t& instance) = 0;
+    virtual void SetPosition(std::int32_t instance, const platform::D3DXVECTOR3& position) = 0;
+    virtual void SetDestination(std::int32_t instance, const platform::D3DXVECTOR3& point) = 0;
+};
+
+// Through the process's display system; nothing is made without one.
+std::unique_ptr<ParticleSeam> MakeDisplayParticles();
 
 }  // namespace client

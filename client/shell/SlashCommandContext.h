@@ -18,7 +18,6 @@
 namespace client {
 class ClientTheatre;
 class RunState;
-struct InGameWindows;
 
 namespace slash {
 
@@ -37,7 +36,6 @@ struct SlashContext {
     }
     RunState* Run() const { return session.Run(); }
     ClientTheatre* Theatre() const { return session.Theatre(); }
-    InGameWindows& Seams() const { return session.WindowSeams(); }
 };
 
 using Perform = bool (*)(const SlashContext&);

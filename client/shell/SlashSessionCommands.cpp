@@ -7,7 +7,6 @@
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/FrontEnd.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/NetworkClient.h"
 #include "client/shell/PlayerOptions.h"
@@ -21,6 +20,8 @@
 #include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/StatusDisplay.h"
+#include "client/windows/views/InGameCombatManager.h"
+#include "client/windows/views/InGameScoreWindows.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LogFile.h"
@@ -142,7 +143,7 @@ bool Mark(const SlashContext& c) {
 }
 
 bool Setup(const SlashContext& c) {
-    InGameSettingsWindow* settings = c.session.Windows().Find<InGameSettingsWindow>();
+    auto* settings = c.session.Windows().Find<InGameSettingsWindow>();  // window command: /setup
     if (!c.session.Status().setupReceived || settings == nullptr || settings->Window() == nullptr) {
         return c.Refuse("Setup not yet received from server, please wait a moment and try again");
     }
@@ -160,7 +161,7 @@ bool ResetUi(const SlashContext& c) {
     if (HelpSeam* help = c.session.Services().help.get()) {
         help->ResetPlacement();
     }
-    if (InGameFinders* finders = c.session.Windows().Find<InGameFinders>()) {
+    if (auto* finders = c.session.Windows().Find<InGameFinders>()) {  // window command: /resetui
         finders->ResetPositions();
     }
     return true;
@@ -335,15 +336,15 @@ bool TipOfTheDay(const SlashContext& c) {
 }
 
 bool Deltas(const SlashContext& c) {
-    if (c.Seams().scoreDelta) {
-        c.Seams().scoreDelta->Show();
+    if (auto* deltas = c.session.Windows().Find<InGameScoreDelta>()) {  // window command: /deltas
+        deltas->Show();
     }
     return true;
 }
 
 bool CombatManager(const SlashContext& c) {
-    if (c.Seams().combat) {
-        c.Seams().combat->Show();
+    if (auto* combat = c.session.Windows().Find<InGameCombatManager>()) {  // window command: /acm
+        combat->Show();
     }
     return true;
 }

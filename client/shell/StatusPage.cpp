@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "client/display/DisplaySystem.h"
-#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/FrontEnd.h"
@@ -21,8 +20,6 @@
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/InGameFinders.h"
-#include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
@@ -127,22 +124,18 @@ public:
     void Draw() {
         pointer_.statusHitCode = kHitNone;
         pointer_.hoveredEvent = -1;
-        // The frame is one of the session's windows, linked again when its seam was taken away;
-        // without one the page has nowhere to draw.
-        if (!session_.WindowSeams().statusBar) {
-            LinkInGameWindows(session_.WindowSeams(), session_.Windows());
-        }
-        AdvancedStatusBarSeam* bar = session_.WindowSeams().statusBar.get();
-        if (bar == nullptr) {
+        // The frame is one of the session's windows; without one the page has nowhere to draw.
+        StatusPagePanels page;
+        page.screenWidth = frame_.screenWidth;
+        page.availableHeight = BarHeight();
+        if (!session_.Windows().BroadcastStatusPage(page)) {
             return;
         }
-        bar->SetScreen(frame_.screenWidth, BarHeight());
-        bar->SetVisible(true);
         spacing_ = frame_.screenHeight > kTallScreen ? 1 : 0;
-        const PanelRect score = DrawPanelFrame(canvas_, bar->GetButtonRect(0), true);
-        const PanelRect session = DrawPanelFrame(canvas_, bar->GetButtonRect(1), true);
-        const PanelRect empire = DrawPanelFrame(canvas_, bar->GetButtonRect(2), true);
-        const PanelRect radar = DrawPanelFrame(canvas_, bar->GetButtonRect(3), false);
+        const PanelRect score = DrawPanelFrame(canvas_, page.panels[0], true);
+        const PanelRect session = DrawPanelFrame(canvas_, page.panels[1], true);
+        const PanelRect empire = DrawPanelFrame(canvas_, page.panels[2], true);
+        const PanelRect radar = DrawPanelFrame(canvas_, page.panels[3], false);
         DrawRadar(radar);
         DrawSessionRows(session);
         DrawScoreRows(score);
@@ -151,7 +144,7 @@ public:
         } else {
             DrawEmpireRows(empire);
         }
-        RefreshInGameWindows(session_);
+        ViewFrameDrawn(session_);
     }
 
 private:
@@ -646,21 +639,6 @@ std::string PlayerDisplayName(ClientTheatre* theatre, std::int32_t player) {
     const char* shown =
         theatre != nullptr ? theatre->GetPlayerDisplayName(player, name, sizeof name) : nullptr;
     return shown != nullptr ? std::string(shown) : std::string();
-}
-
-void RefreshInGameWindows(GameSession& session) {
-    InGameWindows& seams = session.WindowSeams();
-    if (seams.combat) {
-        seams.combat->Update();
-    }
-    if (InGameEighthHouse* house = session.Windows().Find<InGameEighthHouse>()) {
-        house->Update();
-    }
-    if (InGameFinders* finders = session.Windows().Find<InGameFinders>();
-        finders != nullptr && finders->ObjectFinder() != nullptr) {
-        finders->ObjectFinder()->RefreshPendingNames();
-    }
-    RefreshStatusDisplay(session);
 }
 
 }  // namespace client

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/shell/InGameWindows.h"
+#include "client/ingame/InGameWindow.h"
 
 namespace client {
 
@@ -122,8 +122,5 @@ struct StatusBarFrame {
 // Every tick of the game: the world's loading bar until it has settled, then
 // the blinking box of an announced shutdown.
 void DrawStatusBar(GameSession& session, StatusCanvas& canvas, const StatusBarFrame& frame);
-
-// The status display, finders and score windows brought up to date.
-void RefreshInGameWindows(GameSession& session);
 
 }  // namespace client

@@ -5,7 +5,6 @@
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
-#include "client/windows/status/InGameFinders.h"
 
 namespace client {
 
@@ -26,9 +25,7 @@ TheatreWorld::Inputs TheatreWorld::SessionInputs(GameSession& session, std::stri
     world.link = &session.Link();
     world.help = services.help.get();
     world.playerNamed = [&session](std::int32_t player, std::string_view name) {
-        if (InGameFinders* finders = session.Windows().Find<InGameFinders>()) {
-            finders->PlayerNamed(player, name);
-        }
+        session.Windows().BroadcastPlayerNamed(player, name);
     };
     world.notices = &session;
     world.externalApps = services.externalApps.get();

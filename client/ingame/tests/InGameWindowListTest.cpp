@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/ingame/InGameHost.h"
@@ -58,10 +59,20 @@ public:
         Note("help");
         return helpPage;
     }
+    std::optional<std::int32_t> ShownHelpPage() const override {
+        Note("shown");
+        return shownPage;
+    }
+    bool OnOrderReply(bool, std::string_view, client::AgentId) override {
+        Note("reply");
+        return takesReplies;
+    }
 
     bool holdsPointer = false;
     bool takesKeys = false;
+    bool takesReplies = false;
     std::optional<std::int32_t> helpPage;
+    std::optional<std::int32_t> shownPage;
 
 private:
     void Note(const char* what) const { log_.push_back(std::string(what) + ":" + name_); }
@@ -74,7 +85,7 @@ class InGameWindowListTest : public testing::Test {
 protected:
     // Three windows whose ranks put them in a different order for every walk.
     InGameWindowRow Row(const std::string& name, std::int32_t create, std::int32_t pointer,
-                        std::int32_t raise, std::int32_t save) {
+                        std::int32_t raise, std::int32_t save, std::int32_t help = 0) {
         return {name,
                 [this, name] {
                     auto window = std::make_unique<RecordingWindow>(name, log);
@@ -84,7 +95,8 @@ protected:
                 create,
                 pointer,
                 raise,
-                save};
+                save,
+                help};
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
@@ -143,6 +155,65 @@ TEST_F(InGameWindowListTest, ThePointerKeysAndHelpStopAtTheFirstWindowThatAnswer
     EXPECT_FALSE(list.PointerOverWindow());
     EXPECT_FALSE(list.HandleCommandKey(25, false, false, true));
     EXPECT_EQ(list.ContextHelpPage(), std::nullopt);
+}
+
+TEST_F(InGameWindowListTest, HelpAsksUnderThePointerFirstThenTheWindowsShownByHelpRank) {
+    // Pointer order c, b, a; help order b, a, c.
+    const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10, 20), Row("b", 20, 20, 0, 20, 10),
+                                    Row("c", 30, 10, 0, 30, 30)};
+    InGameWindowList list(rows);
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> underPointer[3];
+        std::optional<std::int32_t> shown[3];
+        std::optional<std::int32_t> page;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"the window under the pointer beats the one shown first",
+         {std::nullopt, std::nullopt, 7},
+         {std::nullopt, 5, std::nullopt},
+         7,
+         {"help:c"}},
+        {"no window under the pointer: the lowest help rank shown",
+         {},
+         {3, 5, 9},
+         5,
+         {"help:c", "help:b", "help:a", "shown:b"}},
+        {"a rank passed over when it shows nothing",
+         {},
+         {std::nullopt, std::nullopt, 9},
+         9,
+         {"help:c", "help:b", "help:a", "shown:b", "shown:a", "shown:c"}},
+        {"none at all",
+         {},
+         {},
+         std::nullopt,
+         {"help:c", "help:b", "help:a", "shown:b", "shown:a", "shown:c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < 3; ++i) {
+            windows[i]->helpPage = c.underPointer[i];
+            windows[i]->shownPage = c.shown[i];
+        }
+        EXPECT_EQ(list.ContextHelpPage(), c.page);
+        EXPECT_EQ(Take(), c.asked);
+    }
+}
+
+TEST_F(InGameWindowListTest, AnEventWithAnAnswerStopsAtTheWindowThatTakesIt) {
+    const InGameWindowRow rows[] = {Row("a", 20, 10, 0, 10), Row("b", 10, 20, 0, 20),
+                                    Row("c", 30, 30, 0, 30)};
+    InGameWindowList list(rows);
+    EXPECT_FALSE(list.BroadcastOrderReply(true, "", client::AgentId{}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"reply:b", "reply:a", "reply:c"}));
+    windows[0]->takesReplies = true;
+    EXPECT_TRUE(list.BroadcastOrderReply(false, "refused", client::AgentId{}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"reply:b", "reply:a"}));
+    // Nobody frames the status page here: it is not drawn.
+    client::StatusPagePanels page;
+    EXPECT_FALSE(list.BroadcastStatusPage(page));
 }
 
 TEST_F(InGameWindowListTest, EqualRanksKeepTheRowsOrderAndAWindowNotMadeIsLeftOut) {

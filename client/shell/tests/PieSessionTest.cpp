@@ -3,7 +3,6 @@
 #include "client/orders/PieManager.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"

@@ -7,7 +7,6 @@
 
 #include "client/ingame/InGameWindowList.h"
 #include "client/orders/PieManager.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/tests/RunTestSupport.h"
@@ -80,7 +79,11 @@ TEST_F(ScoreWindowsSessionTest, TheStatusPageIsFramedByTheBarAndOnlyThere) {
     ASSERT_TRUE(Grant(client::kViewStatus));
     Session().FrameStep();
     EXPECT_TRUE(Bar().Bar()->IsVisible());
-    const client::PanelRect score = Session().WindowSeams().statusBar->GetButtonRect(0);
+    client::StatusPagePanels page;
+    page.screenWidth = 1024;
+    page.availableHeight = 600;
+    ASSERT_TRUE(Session().Windows().BroadcastStatusPage(page));
+    const client::PanelRect score = page.panels[0];
     const client::AdvancedStatusBar::Rect panel = Bar().Bar()->GetButtonRect(0);
     EXPECT_EQ(score.left, panel.left);
     EXPECT_EQ(score.bottom, panel.bottom);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/RunState.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
+#include "client/shell/ShellSeams.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/views/SessionViews.h"

@@ -36,7 +36,7 @@ protected:
     bool Grant(std::int32_t view, std::int32_t value) {
         return Dispatch(RecordWriter(0x3021, 16).I32(8, view).I32(12, value).Record());
     }
-    void Refresh() { client::RefreshInGameWindows(Session()); }
+    void Refresh() { client::ViewFrameDrawn(Session()); }
 };
 
 TEST_F(StatusDisplaySessionTest, MadeShownAndSizedByTheView) {

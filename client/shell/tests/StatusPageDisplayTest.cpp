@@ -6,7 +6,6 @@
 
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
@@ -18,6 +17,7 @@
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/ToolbarWindow.h"
+#include "client/windows/views/InGameScoreWindows.h"
 #include "tests/peers/game_server/StatusWire.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/display/DisplayTestHarness.h"
@@ -117,11 +117,16 @@ TEST_F(StatusPageDisplayTest, ThePeersFiguresFillTheFourPanels) {
     const Picture picture = DrawPage(nullptr);
     DisplayTestHarness::SaveTestPng(picture, "status_page");
 
-    client::AdvancedStatusBarSeam& bar = *session.WindowSeams().statusBar;
-    EXPECT_TRUE(bar.Visible());
-    const client::PanelRect score = bar.GetButtonRect(0);
-    const client::PanelRect panel = bar.GetButtonRect(1);
-    const client::PanelRect radar = bar.GetButtonRect(3);
+    const client::InGameStatusBar* bar = session.Windows().Find<client::InGameStatusBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->Visible());
+    const auto panelOf = [bar](std::int32_t index) {
+        const client::AdvancedStatusBar::Rect rect = bar->GetButtonRect(index);
+        return client::PanelRect{rect.left, rect.top, rect.right, rect.bottom};
+    };
+    const client::PanelRect score = panelOf(0);
+    const client::PanelRect panel = panelOf(1);
+    const client::PanelRect radar = panelOf(3);
     // Panel backdrops, the values in their colour and the radar's wedges.
     EXPECT_GT(Count(picture, panel, 0xFF000040u), 20000);
     EXPECT_GT(Count(picture, panel, 0xFF00C0FFu, 60), 40);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/ScoreBlock.h"
 #include "client/shell/SessionStatus.h"
@@ -146,7 +145,6 @@ protected:
     void TearDown() override { application.reset(); }
 
     RecordingCanvas Draw(float seconds, std::int32_t x = -1, std::int32_t y = -1, std::int32_t height = 768) {
-        Session().WindowSeams().statusBar.reset();
         RecordingCanvas canvas;
         StatusPageFrame frame;
         frame.pointerX = x;

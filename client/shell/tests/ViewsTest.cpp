@@ -10,7 +10,6 @@
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
 #include "client/ingame/InGameWindowList.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionStatus.h"
@@ -28,6 +27,7 @@
 #include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/ToolbarWindow.h"
 #include "client/windows/views/InGameScanner.h"
+#include "client/windows/views/InGameScoreWindows.h"
 #include "client/windows/views/IslandDetailsWindow.h"
 #include "client/windows/views/IslandPopupController.h"
 #include "client/windows/views/IslandPopupWindow.h"
@@ -446,8 +446,9 @@ TEST_F(ViewsTest, AChangedViewSoundsItsTransitionAndPutsAwayWhatItLeft) {
     const std::int32_t oldSquare = World().SquareIndex(3, 2);
     Views().SetCurrent(kViewStatus);
     Views().SetDetailSquare(oldSquare);
-    Session().WindowSeams().statusBar = client::MakeFixedStatusBar(1024, 600);
-    Session().WindowSeams().statusBar->SetVisible(true);
+    client::InGameStatusBar* bar = Session().Windows().Find<client::InGameStatusBar>();
+    ASSERT_NE(bar, nullptr);
+    bar->SetVisible(true);
     audio->placed.clear();
     // Into a square: where the square shown before was.
     ASSERT_TRUE(Grant(kViewDetail, World().SquareIndex(1, 1)));
@@ -455,7 +456,7 @@ TEST_F(ViewsTest, AChangedViewSoundsItsTransitionAndPutsAwayWhatItLeft) {
     EXPECT_EQ(audio->placed[0].id, 84);
     EXPECT_EQ(audio->placed[0].squareX, 3);
     EXPECT_EQ(audio->placed[0].squareY, 2);
-    EXPECT_FALSE(Session().WindowSeams().statusBar->Visible());
+    EXPECT_FALSE(bar->Visible());
     // The same view again sounds nothing; the map sounds nowhere in particular.
     ASSERT_TRUE(Grant(kViewDetail, World().SquareIndex(1, 1)));
     EXPECT_EQ(audio->placed.size(), 1u);

@@ -9,10 +9,10 @@
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/HelpPageIds.h"
-#include "client/windows/status/InGameToolbar.h"
 #include "client/windows/status/ToolbarWindow.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
@@ -39,10 +39,8 @@ constexpr std::int32_t kFirstSessionHelpPage = helppage::kFirstSession;
 constexpr std::int32_t kDetailHelpPage = helppage::kFirstMoves;
 // The bubble's tip of the hovered object's class, while the player wants bubbles.
 void ShowClassTip(GameSession& session, std::int32_t classId, std::int32_t x, std::int32_t y) {
-    const InGameToolbar* toolbar = session.Windows().Find<InGameToolbar>();
-    const ToolbarWindow* window = toolbar != nullptr ? toolbar->Window() : nullptr;
     HelpSeam* help = session.Services().help.get();
-    if (classId < 0 || window == nullptr || !window->IsBubbleHelpOn() || help == nullptr) {
+    if (classId < 0 || !session.Windows().BubbleHelpOn() || help == nullptr) {
         return;
     }
     help->ShowItemTip(x + 4, y, classId);
@@ -260,7 +258,7 @@ void DetailView::Step(std::int32_t pointerX, std::int32_t pointerY) {
         pointer.hoveredIsland = island;
     }
     display->Flush2D();
-    RefreshInGameWindows(session);
+    ViewFrameDrawn(session);
 }
 
 std::unique_ptr<SessionView> MakeDetailView(SessionViews& views) {

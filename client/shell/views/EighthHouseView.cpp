@@ -4,6 +4,7 @@
 #include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/StatusPage.h"
 #include "client/ui/HelpPageIds.h"
 
@@ -25,13 +26,13 @@ constexpr std::int32_t kHousePage = helppage::kEighthHouse;
 
 EighthHouseView::EighthHouseView(SessionViews& views) : SessionView(views, kTraits) {}
 
-InGameEighthHouse* EighthHouseView::House() const {
-    return Session().Windows().Find<InGameEighthHouse>();
+InGameEighthHouse* EighthHouseView::House() const {        // window command: view 6 opens, draws, closes
+    return Session().Windows().Find<InGameEighthHouse>();  // window command: view 6's window
 }
 
 void EighthHouseView::Enter(std::int32_t value, ViewType from) {
     SessionView::Enter(value, from);
-    InGameEighthHouse* house = House();
+    auto* house = House();
     if (house == nullptr) {
         return;
     }
@@ -44,7 +45,7 @@ void EighthHouseView::Enter(std::int32_t value, ViewType from) {
 }
 
 void EighthHouseView::Leave(ViewType) {
-    if (InGameEighthHouse* house = House()) {
+    if (auto* house = House()) {
         house->Close();
     }
 }
@@ -55,11 +56,11 @@ void EighthHouseView::Tick(const ViewTick&) {
     platform::D3DXVECTOR3 eye{};
     if (display != nullptr && display->GetCameraPosition(eye)) {
         display->RenderZiredSphere(eye);
-        if (InGameEighthHouse* house = House()) {
+        if (auto* house = House()) {
             house->Draw3D();
         }
     }
-    RefreshInGameWindows(session);
+    ViewFrameDrawn(session);
 }
 
 // The window answers first with the page it shows; this is for a session without it.

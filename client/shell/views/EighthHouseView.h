@@ -7,7 +7,7 @@
 
 namespace client {
 
-class InGameEighthHouse;
+class InGameEighthHouse;  // window command: view 6 opens, draws and closes its window
 
 // View 6: the Eighth House. Only the server moves the player there; the
 // view opens the Eighth House window, draws its scene behind it and answers
@@ -24,7 +24,7 @@ public:
     bool Input(std::int32_t) override { return false; }
 
 private:
-    InGameEighthHouse* House() const;
+    InGameEighthHouse* House() const;  // window command: view 6's window
 };
 
 std::unique_ptr<SessionView> MakeEighthHouseView(SessionViews& views);

@@ -5,14 +5,12 @@
 #include "client/ingame/ScreenSize.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/HelpPageIds.h"
-#include "client/windows/views/InGameClassList.h"
 #include "client/world/ClientTheatre.h"
 #include "core/StepRate.h"
 
@@ -178,9 +176,7 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
     display->RenderZiredSphere(eye);
     display->GetCameraPosition(eye);
     const std::uint32_t options = EmpireMapOptions(eye.z, session.StatusSwitches().Switches());
-    const InGameClassList* classList = session.Windows().Find<InGameClassList>();
-    const ClassListDisplayMode mode =
-        classList != nullptr ? classList->GetDisplayMode() : ClassListDisplayMode{};
+    const ClassListDisplayMode mode = session.Windows().MapClassDisplay();
     const ScreenSize screen = CurrentScreen();
     const std::int32_t listBottom = screen.height - ChatStripHeight(screen.height);
     ClientTheatre* theatre = session.Theatre();
@@ -210,7 +206,7 @@ void EmpireView::Step(std::int32_t pointerX, std::int32_t pointerY) {
         pointer.hoveredObject = object;
         pointer.hoverObject = true;
     }
-    RefreshInGameWindows(session);
+    ViewFrameDrawn(session);
 }
 
 std::unique_ptr<SessionView> MakeEmpireView(SessionViews& views) {

@@ -6,10 +6,10 @@
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/CameraController.h"
 #include "client/shell/GameSession.h"
-#include "client/shell/InGameWindows.h"
 #include "client/shell/RunRecords.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/SessionWelcomeHost.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/views/DetailView.h"
@@ -169,11 +169,6 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
             left->Leave(current_);
         }
     }
-    if (current_ != kViewStatus) {
-        if (AdvancedStatusBarSeam* bar = session_.WindowSeams().statusBar.get()) {
-            bar->SetVisible(false);
-        }
-    }
     if (current_ != from) {
         PlayTransitionSound();
     }
@@ -286,7 +281,7 @@ bool SessionViews::UIEvent(std::int32_t command, std::int32_t) {
 void SessionViews::Tick(const ViewTick& tick) {
     // The welcome runs its own frame in place of the view's.
     if (FirstSessionWindow()) {
-        RefreshInGameWindows(session_);
+        ViewFrameDrawn(session_);
         // NOTE: the overlay's view button, taken just now, may have closed the welcome.
         if (::client::FirstSessionWindow* welcome = Welcome()) {
             welcome->RenderFrame();

@@ -1,5 +1,6 @@
 #include "client/windows/status/InGameFinders.h"
 
+#include <cstdio>
 #include <string>
 
 #include "client/ingame/InGameHost.h"
@@ -10,6 +11,12 @@
 #include "client/world/ClientTheatre.h"
 
 namespace client {
+namespace {
+
+constexpr std::int32_t kResultIllegal = 1;
+constexpr std::int32_t kResultMatch = 2;
+
+}  // namespace
 
 InGameFinders::InGameFinders() = default;
 
@@ -68,6 +75,53 @@ bool InGameFinders::HoldsPointer() const {
 void InGameFinders::OnViewChanged(ViewType, ViewWindows windows) {
     objectFinderAway_.OnViewChanged(objectFinder_.get(), windows);
     playerFinderAway_.OnViewChanged(playerFinder_.get(), windows);
+}
+
+bool InGameFinders::OnPlayerSearchAnswer(bool byNumber, std::int32_t player, std::int32_t status,
+                                         std::string_view name) {
+    if (!playerFinder_) {
+        return false;
+    }
+    const long number = player;
+    const std::string named(name);
+    char line[320];
+    if (byNumber) {
+        if (playerFinder_->SearchKind() != PlayerFinderWindow::kSearchByNumber) {
+            return false;
+        }
+        if (status == kResultIllegal) {
+            std::snprintf(line, sizeof line, "Player %-ld does not exist", number);
+            playerFinder_->ShowPlayer(-1, line);
+        } else {
+            std::snprintf(line, sizeof line, "%-ld: %s", number, named.c_str());
+            playerFinder_->ShowPlayer(player, line);
+        }
+        return true;
+    }
+    if (playerFinder_->SearchKind() != PlayerFinderWindow::kSearchByName) {
+        return false;
+    }
+    if (status == kResultMatch) {
+        std::snprintf(line, sizeof line, "%-ld: %s", number, named.c_str());
+        playerFinder_->ShowPlayer(player, line);
+    } else {
+        std::snprintf(line, sizeof line, "Could not find an empire name containing '%s'",
+                      playerFinder_->GetSearchText().substr(0, 64).c_str());
+        playerFinder_->ShowPlayer(-1, line);
+    }
+    return true;
+}
+
+void InGameFinders::OnPlayerListsChanged() {
+    if (playerFinder_) {
+        playerFinder_->UpdateInfoLines();
+    }
+}
+
+void InGameFinders::OnViewDrawn() {
+    if (objectFinder_) {
+        objectFinder_->RefreshPendingNames();
+    }
 }
 
 std::optional<std::int32_t> InGameFinders::ContextHelpPage() const {

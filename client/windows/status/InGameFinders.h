@@ -28,6 +28,8 @@ public:
     bool HoldsPointer() const override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
+    // Names asked of the server since the last frame reach the object finder's rows.
+    void OnViewDrawn() override;
 
     // F1 over a finder, the player finder first; asked after the session's other
     // windows (the session keeps the game's order of pages).
@@ -38,6 +40,12 @@ public:
     void ResetPositions();
     // The world learnt a player's name.
     void PlayerNamed(std::int32_t player, std::string_view name);
+    void OnPlayerNamed(std::int32_t player, std::string_view name) override { PlayerNamed(player, name); }
+    // The player finder's count lines show the stored lists.
+    void OnPlayerListsChanged() override;
+    // The player finder shows the answer to its own search.
+    bool OnPlayerSearchAnswer(bool byNumber, std::int32_t player, std::int32_t status,
+                              std::string_view name) override;
 
     // Null outside the run state (the object finder also when it could not be made).
     ObjectFinderWindow* ObjectFinder() const { return objectFinder_.get(); }

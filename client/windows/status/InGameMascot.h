@@ -25,6 +25,7 @@ public:
 
     // Says a console line; false when there is no character to say it.
     bool Say(std::u16string_view text);
+    bool OnHelperLine(std::u16string_view line) override { return Say(line); }
 
     // Null outside the run state, or when it was switched off or its pictures are missing.
     MascotWindow* Window() const { return window_.get(); }

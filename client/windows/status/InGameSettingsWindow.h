@@ -25,6 +25,7 @@ public:
     bool HoldsPointer() const override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
+    std::optional<std::int32_t> ShownHelpPage() const override { return HelpPage(); }
     void Step() override;
 
     // Filled from the session and shown; false when it was shown already (or absent).

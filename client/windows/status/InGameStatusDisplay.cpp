@@ -3,6 +3,7 @@
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
 #include "client/windows/status/StatusDisplay.h"
+#include "client/windows/status/StatusFigures.h"
 
 namespace client {
 
@@ -63,6 +64,24 @@ std::optional<std::int32_t> InGameStatusDisplay::ContextHelpPage() const {
         return display_->GetHoveredHelpPage();
     }
     return std::nullopt;
+}
+
+void InGameStatusDisplay::OnEventNotice() {
+    if (display_) {
+        display_->FlashMessagesButton();
+    }
+}
+
+void InGameStatusDisplay::OnStatusFigures(StatusFigures& figures) {
+    if (!display_) {
+        return;
+    }
+    display_->SetMode(figures.mode, interfaceHidden_);
+    display_->UpdateScores(figures.scoresReceived, figures.scores, figures.aboveName, figures.belowName);
+    display_->UpdateEmpire(figures.empire);
+    figures.sessionAction = display_->UpdateSession(figures.session);
+    figures.viewButtons = {display_->TakeButton1(), display_->TakeButton2(), display_->TakeButton3(),
+                           display_->TakeButton4()};
 }
 
 std::unique_ptr<InGameWindow> MakeInGameStatusDisplay() {

@@ -26,6 +26,11 @@ public:
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     bool HoldsPointer() const override;
     std::optional<std::int32_t> ContextHelpPage() const override;
+    // Shows the session's figures in the overlay's figure windows and answers the player's
+    // requests since the last frame.
+    void OnStatusFigures(StatusFigures& figures) override;
+    // The messages button flashes the same for every kind of event.
+    void OnEventNotice() override;
 
     // Null outside the run state.
     StatusDisplay* Display() const { return display_.get(); }

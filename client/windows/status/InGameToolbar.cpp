@@ -102,6 +102,10 @@ void InGameToolbar::ShowOnlineStatus(std::int32_t status) {
     }
 }
 
+std::optional<bool> InGameToolbar::BubbleHelpOn() const {
+    return toolbar_ ? std::optional<bool>(toolbar_->IsBubbleHelpOn()) : std::nullopt;
+}
+
 std::unique_ptr<InGameWindow> MakeInGameToolbar() {
     return std::make_unique<InGameToolbar>();
 }

@@ -30,6 +30,8 @@ public:
     bool AskDisconnect();
     // The online status the server confirmed (0 to 3).
     void ShowOnlineStatus(std::int32_t status);
+    void OnOnlineStatus(std::int32_t status) override { ShowOnlineStatus(status); }
+    std::optional<bool> BubbleHelpOn() const override;
     // Null outside the run state.
     ToolbarWindow* Window() const { return toolbar_.get(); }
 

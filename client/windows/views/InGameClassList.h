@@ -29,6 +29,7 @@ public:
 
     // Nothing selected outside the run state.
     ClassListDisplayMode GetDisplayMode() const;
+    std::optional<ClassListDisplayMode> MapClassDisplay() const override { return GetDisplayMode(); }
     // Null outside the run state.
     AgentClassListWindow* Window() const { return window_.get(); }
 

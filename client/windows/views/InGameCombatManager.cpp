@@ -56,6 +56,10 @@ std::optional<std::int32_t> InGameCombatManager::ContextHelpPage() const {
     return HoldsPointer() ? std::optional<std::int32_t>(helppage::kCombatManager) : std::nullopt;
 }
 
+std::optional<std::int32_t> InGameCombatManager::ShownHelpPage() const {
+    return IsShown() ? std::optional<std::int32_t>(helppage::kCombatManager) : std::nullopt;
+}
+
 void InGameCombatManager::Update() {
     if (!window_ || host_ == nullptr) {
         return;

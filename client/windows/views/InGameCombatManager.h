@@ -25,6 +25,10 @@ public:
     bool HoldsPointer() const override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
+    std::optional<std::int32_t> ShownHelpPage() const override;
+    void Autosave() override { SaveSettings(); }
+    void OnScoreBlock(std::span<const std::uint8_t> block) override { SetScoreBlock(block); }
+    void OnViewDrawn() override { Update(); }
 
     // The session's refresh: the world of the view shown now.
     void Update();

@@ -60,6 +60,10 @@ std::optional<std::int32_t> InGameScoreDelta::ContextHelpPage() const {
     return HoldsPointer() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
 }
 
+std::optional<std::int32_t> InGameScoreDelta::ShownHelpPage() const {
+    return IsShown() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
+}
+
 void InGameScoreDelta::Step() {
     if (window_ && window_->IsVisible()) {
         window_->Refresh();
@@ -111,6 +115,22 @@ void InGameStatusBar::Destroy() {
 void InGameStatusBar::Drop() {
     bar_.reset();
     visible_ = false;
+}
+
+void InGameStatusBar::OnViewChanged(ViewType view, ViewWindows) {
+    if (view != kViewStatus) {
+        SetVisible(false);
+    }
+}
+
+bool InGameStatusBar::OnStatusPage(StatusPagePanels& page) {
+    SetScreen(page.screenWidth, page.availableHeight);
+    SetVisible(true);
+    for (std::size_t i = 0; i < page.panels.size(); ++i) {
+        const AdvancedStatusBar::Rect rect = GetButtonRect(static_cast<std::int32_t>(i));
+        page.panels[i] = {rect.left, rect.top, rect.right, rect.bottom};
+    }
+    return true;
 }
 
 void InGameStatusBar::SetVisible(bool visible) {

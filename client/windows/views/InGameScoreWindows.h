@@ -26,6 +26,8 @@ public:
     bool HoldsPointer() const override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
+    std::optional<std::int32_t> ShownHelpPage() const override;
+    void OnScoreBlock(std::span<const std::uint8_t> block) override { Update(block); }
     // Refreshes the rows while it is shown.
     void Step() override;
 
@@ -52,6 +54,9 @@ public:
     void Save() override;
     void Destroy() override;
     void Drop() override;
+    // Hidden outside the status page.
+    void OnViewChanged(ViewType view, ViewWindows windows) override;
+    bool OnStatusPage(StatusPagePanels& page) override;
 
     void SetVisible(bool visible);
     bool Visible() const { return visible_; }
