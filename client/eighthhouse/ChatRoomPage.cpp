@@ -9,6 +9,7 @@
 #include "client/eighthhouse/EighthHousePageParts.h"
 #include "client/eighthhouse/EighthHouseSkin.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/ingame/EighthHouseActions.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/ViewType.h"
 #include "client/ui/Button.h"
@@ -556,7 +557,9 @@ void ChatRoomPage::RequestToggleOpen() {
 }
 
 void ChatRoomPage::SendRefresh() {
-    GetOwner().Host().RequestWaitingCount();
+    if (EighthHouseActions* house = GetOwner().Host().HouseRequests()) {
+        house->RequestWaitingCount();
+    }
 }
 
 void ChatRoomPage::SendCommand(std::uint32_t command) {

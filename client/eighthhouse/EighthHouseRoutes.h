@@ -8,6 +8,7 @@
 namespace client {
 
 class InGameEighthHouse;
+class InGameHost;
 
 // What the Eighth House's rows are given by the state that appends them.
 class EighthHouseRecordHost {
@@ -15,8 +16,8 @@ public:
     virtual ~EighthHouseRecordHost() = default;
     // The in-game window; null while there is none.
     virtual InGameEighthHouse* House() = 0;
-    // A server error code's text; null when it has none.
-    virtual const char* ErrorText(std::int32_t code) const = 0;
+    // The session's core face (the server's error texts).
+    virtual InGameHost& Core() = 0;
 };
 
 using EighthHouseRoute = core::RecordRow<EighthHouseRecordHost>;

@@ -114,7 +114,7 @@ public:
     explicit SessionRecordHosts(GameSession& session) : session_(session) {}
 
     InGameEighthHouse* House() override { return session_.Windows().Find<InGameEighthHouse>(); }
-    const char* ErrorText(std::int32_t code) const override { return GameSession::ErrorText(code); }
+    InGameHost& Core() override { return session_; }
     ConferenceManager* Conferences() override {
         ChatWindowSeam* chat = session_.Services().chat.get();
         return chat != nullptr ? chat->Conferences() : nullptr;
