@@ -21,6 +21,7 @@
 
 #include "bench/BenchSupport.h"
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameHost.h"
 #include "client/scene/SceneSeams.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
@@ -47,13 +48,18 @@ constexpr double kSampleSeconds = 10.0;
 
 // The session as the conference asks it: a small world (the manager takes
 // events only with one), every name known, nothing sent anywhere.
-class SoakHost final : public client::ChatHost, public client::ChatCodeCapture {
+class SoakHost final : public client::ChatHost, public client::InGameHost, public client::ChatCodeCapture {
 public:
+    client::InGameHost& Core() override { return *this; }
+    void PrintLine(std::string_view, std::int32_t) override {}
+    client::ViewType CurrentView() const override { return client::kViewStatus; }
+    void ShowHelpPage(std::int32_t) override {}
+    void TogglePlayerFinder() override {}
     std::int32_t OwnPlayerId() const override { return kOwnPlayer; }
     client::ClientTheatre* Theatre() const override { return theatre; }
     bool SendChatInput(std::int32_t, std::u16string_view, std::int32_t) override { return true; }
     void WriteChatLine(std::u16string_view, std::int32_t, std::uint32_t) override {}
-    bool SendToServer(std::span<const std::uint8_t>) override { return true; }
+    bool SendToServer(std::span<const std::uint8_t>, bool) override { return true; }
     std::u16string GetPlayerNameOrUnknown(std::int32_t player) override {
         std::u16string name;
         GetPlayerNameW(player, name);
@@ -63,17 +69,13 @@ public:
         name = u"Captain " + client::WidenAnsi(std::to_string(player));
         return true;
     }
-    std::string ErrorText(std::int32_t code) override { return "error " + std::to_string(code); }
-    void GoToObject(client::AgentId, bool) override {}
-    void GoToIsland(std::int32_t) override {}
+    std::string ServerErrorText(std::int32_t code) const override { return "error " + std::to_string(code); }
     bool ActivateChat(std::int32_t, bool) override { return true; }
     void ImportMarkerText(std::string_view, std::int32_t) override {}
     void ImportSurveyText(std::string_view, std::int32_t) override {}
     bool RequestList(std::int32_t) override { return true; }
     bool StartAmbassadorChat(bool) override { return true; }
     bool RequestNewConference() override { return true; }
-    void ShowPlayerFinder() override {}
-    void PlaySfx(std::int32_t) override {}
     std::int32_t VisiblePlayerCount() const override { return 0; }
     client::ChatCodeCapture& CodeCapture() override { return *this; }
     bool TextHasCode(std::string_view) const override { return false; }

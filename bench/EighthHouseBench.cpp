@@ -41,10 +41,6 @@ public:
     client::ClientTheatre* Theatre() const override { return nullptr; }
     client::ViewType CurrentView() const override { return client::kViewEighthHouse; }
     void ShowHelpPage(std::int32_t) override {}
-    std::int32_t OnlineStatus() const override { return 0; }
-    bool SetOnlineStatus(std::int32_t) override { return false; }
-    void RequestDisconnect() override {}
-    void RequestQuit() override {}
     void TogglePlayerFinder() override {}
 };
 

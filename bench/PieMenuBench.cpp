@@ -11,6 +11,7 @@
 #include "bench/BenchDisplay.h"
 #include "bench/BenchSupport.h"
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameHost.h"
 #include "client/orders/PieCanvas.h"
 #include "client/orders/PieManager.h"
 #include "client/scene/SceneSeams.h"
@@ -26,28 +27,33 @@ constexpr std::int32_t kEntries = 17;
 constexpr std::int32_t kOwn = 7;
 
 // What the menu asks of a session that does nothing.
-class QuietHost final : public client::PieHost {
+class QuietHost final : public client::PieHost, public client::InGameHost {
 public:
+    client::InGameHost& Core() override { return *this; }
     void PrintLine(std::string_view, std::int32_t) override {}
-    bool SendToServer(std::span<const std::uint8_t>) override { return true; }
+    bool SendToServer(std::span<const std::uint8_t>, bool) override { return true; }
+    client::ClientTheatre* Theatre() const override { return nullptr; }
+    client::ViewType CurrentView() const override { return client::kViewDetail; }
+    void ShowHelpPage(std::int32_t) override {}
+    void TogglePlayerFinder() override {}
     std::uint64_t StepCount() const override { return 100; }
     bool ControlHeld() const override { return false; }
     bool AltHeld() const override { return false; }
-    std::int32_t HomeIsland() const override { return -1; }
     bool CameraPosition(client::Vector3&) const override { return false; }
     bool CameraToAgent(client::AgentId) override { return false; }
-    bool CameraToIsland(std::int32_t) override { return false; }
-    bool GoToObject(client::AgentId, bool) override { return false; }
     void StopCameraFollow() override {}
     void CameraFollowAgent(client::AgentId) override {}
     void CameraFollowIsland(std::int32_t) override {}
     void TrackAgent(std::int32_t, client::AgentId, std::int32_t) override {}
-    void ShowHelpPage(std::int32_t) override {}
-    void ActivateChat(std::int32_t, bool) override {}
-    bool ShowIslandDetails(std::int32_t) override { return false; }
     void EnableMarkerFilter() override {}
-    void PlaySound(std::int32_t) override {}
     std::int32_t GetSpeedFactor() const override { return 1; }
+    // The bands as whole numbers, as a session without band texts words them.
+    std::string SizeBandText(float value) const override {
+        return std::to_string(static_cast<std::int32_t>(value));
+    }
+    std::string RangeBandText(float value) const override {
+        return std::to_string(static_cast<std::int32_t>(value));
+    }
 };
 
 void BM_PieMenuFrame(benchmark::State& state) {

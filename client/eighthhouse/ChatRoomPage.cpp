@@ -6,6 +6,7 @@
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/ChatRoomRow.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/ingame/EighthHouseActions.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/ViewType.h"
 #include "client/ui/Button.h"
@@ -553,7 +554,9 @@ void ChatRoomPage::RequestToggleOpen() {
 }
 
 void ChatRoomPage::SendRefresh() {
-    GetOwner().Host().RequestWaitingCount();
+    if (EighthHouseActions* house = GetOwner().Host().HouseRequests()) {
+        house->RequestWaitingCount();
+    }
 }
 
 void ChatRoomPage::SendCommand(std::uint32_t command) {

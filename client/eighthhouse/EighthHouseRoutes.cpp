@@ -1,5 +1,6 @@
 // The Eighth House's rows of the run state's record table: what reaches the window.
 #include "client/eighthhouse/EighthHouseRoutes.h"
+#include "client/ingame/InGameHost.h"
 
 #include "client/eighthhouse/ChatRoomRecords.h"
 #include "client/eighthhouse/EighthHouseRecords.h"
@@ -68,8 +69,7 @@ RecordOutcome OnRoomState(Host& host, const RoomStateMsg& state) {
 
 RecordOutcome OnRoomError(Host& host, const RoomErrorMsg& error) {
     if (EighthHouseWindow* window = HouseWindow(host)) {
-        const char* text = host.ErrorText(static_cast<std::int32_t>(error.code));
-        window->OnChatRoomError(text != nullptr ? text : "");
+        window->OnChatRoomError(host.Core().ServerErrorText(static_cast<std::int32_t>(error.code)));
     }
     return RecordOutcome::Handled;
 }

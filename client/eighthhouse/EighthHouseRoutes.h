@@ -7,6 +7,7 @@
 
 namespace client {
 
+class InGameHost;
 class InGameWindowList;
 
 // What the Eighth House's rows are given by the state that appends them.
@@ -15,8 +16,8 @@ public:
     virtual ~EighthHouseRecordHost() = default;
     // The session's windows, the Eighth House's among them while the run state runs.
     virtual InGameWindowList& Windows() = 0;
-    // A server error code's text; null when it has none.
-    virtual const char* ErrorText(std::int32_t code) const = 0;
+    // The session's core face (the server's error texts).
+    virtual InGameHost& Core() = 0;
 };
 
 using EighthHouseRoute = core::RecordRow<EighthHouseRecordHost>;

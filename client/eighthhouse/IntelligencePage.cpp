@@ -3,6 +3,7 @@
 #include "client/eighthhouse/EighthHousePages.h"
 #include "client/eighthhouse/EighthHouseResourceLine.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/ingame/EighthHouseActions.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -189,7 +190,8 @@ std::string IntelligencePage::HelpText(std::int32_t code) const {
             id = entry.help;
         }
     }
-    const std::optional<std::string> help = GetOwner().Host().HelpText(id);
+    const EighthHouseActions* house = GetOwner().Host().HouseRequests();
+    const std::optional<std::string> help = house != nullptr ? house->HelpText(id) : std::nullopt;
     if (!help) {
         return kNoHelp;
     }

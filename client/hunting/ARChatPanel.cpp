@@ -3,6 +3,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/hunting/HuntingHost.h"
 #include "client/hunting/HuntingRecords.h"
+#include "client/ingame/InGameHost.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/OvlUIFactory.h"
 #include "client/ui/UiTypes.h"
@@ -176,7 +177,7 @@ bool ARChatPanel::Submit(std::int32_t destination, std::string_view text) {
     if (copied[start] == '/' && RunCommand(std::string_view(copied).substr(start), flags)) {
         return true;
     }
-    const ClientTheatre* theatre = host_.Theatre();
+    const ClientTheatre* theatre = host_.Core().Theatre();
     if (theatre == nullptr || destination < 1 || destination >= theatre->PlayerTableSize()) {
         AddLine("Illegal destination player specified", -1, kFailure);
         return false;
@@ -193,7 +194,7 @@ bool ARChatPanel::RunCommand(std::string_view text, std::uint32_t& flags) {
     const std::string_view word = text.substr(0, text.find(' '));
     using platform::PathResolver;
     if (PathResolver::EqualsIgnoreCase(word, "/who")) {
-        (void)host_.SendToServer(ARListRequestMsg::Build());
+        (void)host_.Core().SendToServer(ARListRequestMsg::Build());
         AddLine("Command accepted.", -1, kAnswer);
     } else if (PathResolver::EqualsIgnoreCase(word, "/me") ||
                PathResolver::EqualsIgnoreCase(word, "/emote")) {

@@ -7,6 +7,7 @@
 #include "client/hunting/HuntingHost.h"
 #include "client/hunting/HuntingLogCodes.h"
 #include "client/hunting/HuntingRecords.h"
+#include "client/ingame/InGameHost.h"
 #include "client/ingame/ViewType.h"
 #include "client/ui/HelpPageIds.h"
 #include "client/ui/UiRenderer.h"
@@ -48,7 +49,7 @@ bool DropBadRecord(std::uint16_t type, std::size_t size) {
 ARManager::ARManager(HuntingHost& host, std::unique_ptr<ARView> view, std::int32_t& units, std::int32_t mode)
     : host_(host), view_(std::move(view)), units_(units), mode_(mode) {
     hintWatch_.Start();
-    if (ClientTheatre* theatre = host_.Theatre()) {
+    if (ClientTheatre* theatre = host_.Core().Theatre()) {
         theatre->SetStatusMapFlag(false);
     }
     if (!TheUiRenderer().LoadTexture(zoomTexture_, kZoomTexture, false, false, false, 0, 0)) {
@@ -82,7 +83,7 @@ ARManager::~ARManager() {
                               static_cast<long>(childCount_));
     }
     (void)TheUiRenderer().ReleaseIfLoaded(zoomTexture_);
-    if (ClientTheatre* theatre = host_.Theatre()) {
+    if (ClientTheatre* theatre = host_.Core().Theatre()) {
         theatre->SetStatusMapFlag(true);
     }
 }
@@ -115,8 +116,8 @@ void ARManager::OnOwnAgent(const AROwnAgentMsg& own) {
 void ARManager::OnProfileFailure(const ARProfileFailureMsg& failure) {
     char line[256];
     std::snprintf(line, sizeof line, "Failed to recover your profile from server because '%s'",
-                  host_.ErrorText(failure.error).c_str());
-    host_.PrintLine(line);
+                  host_.Core().ServerErrorText(failure.error).c_str());
+    host_.Core().PrintLine(line, 2);
     state_ = kProfileError;
 }
 
@@ -140,7 +141,7 @@ void ARManager::OnPlayerList(std::uint32_t busy, std::span<const std::int32_t> p
     if (players.empty()) {
         line += "No visible players found in list!";
     }
-    const ClientTheatre* theatre = host_.Theatre();
+    const ClientTheatre* theatre = host_.Core().Theatre();
     for (std::size_t i = 0; i < players.size(); ++i) {
         const std::int32_t player = players[i];
         char name[48] = {};
@@ -220,7 +221,7 @@ void ARManager::OnPackage(const ARPackageMsg& package) {
 }
 
 Agent* ARManager::FindAgent(AgentId id) const {
-    ClientTheatre* theatre = host_.Theatre();
+    ClientTheatre* theatre = host_.Core().Theatre();
     return theatre != nullptr && !id.IsNone() ? theatre->FindAgent(id) : nullptr;
 }
 
@@ -267,7 +268,7 @@ void ARManager::ApplyOptionsChoice() {
             host_.AskDisconnect();
             break;
         case AROptionsWindow::kHelp:
-            host_.ShowHelpPage(helppage::kStartPage);
+            host_.Core().ShowHelpPage(helppage::kStartPage);
             break;
         default:
             return;
@@ -315,12 +316,12 @@ bool ARManager::FrameStart() {
     CloseOptionsWindow();
     hud_->SetPanelsVisible(false);
     config_ = std::make_unique<ARConfigurationDepot>(host_.ConfigFile());
-    if (!host_.SendToServer(ARStartMsg::Build())) {
+    if (!host_.Core().SendToServer(ARStartMsg::Build())) {
         state_ = kProfileError;
         return true;
     }
     state_ = kNegotiating;
-    negotiationStart_ = host_.StepCount();
+    negotiationStart_ = static_cast<std::uint32_t>(host_.Core().StepCount());
     return true;
 }
 
@@ -334,15 +335,17 @@ bool ARManager::FrameNegotiating() {
         hud_->AddChatLine("Press F1 for more information", ARHud::LineStyle{-1, kRed});
         state_ = kRunning;
         hintWatch_.Restart();
-        const ClientTheatre* theatre = host_.Theatre();
-        host_.RequestViewChange(kViewHunting, theatre->SquareIndex(own->SquareX(), own->SquareY()));
+        const ClientTheatre* theatre = host_.Core().Theatre();
+        (void)host_.Core().RequestViewChange(kViewHunting,
+                                             theatre->SquareIndex(own->SquareX(), own->SquareY()));
         if (mouseLook_) {
             WarpToCentre();
         }
         return FrameRunning();
     }
     // Unsigned: a counter that wrapped still gives the steps since the start.
-    const std::uint32_t seconds = (host_.StepCount() - negotiationStart_) / kStepsPerSecond;
+    const std::uint32_t seconds =
+        (static_cast<std::uint32_t>(host_.Core().StepCount()) - negotiationStart_) / kStepsPerSecond;
     if (seconds >= kNegotiationSeconds) {
         state_ = kProfileError;
         return true;
@@ -356,7 +359,7 @@ bool ARManager::FrameNegotiating() {
 }
 
 bool ARManager::FrameRunning() {
-    ClientTheatre* theatre = host_.Theatre();
+    ClientTheatre* theatre = host_.Core().Theatre();
     if (theatre == nullptr) {
         return Leaving();
     }

@@ -4,6 +4,7 @@
 #include "client/hunting/ARManager.h"
 #include "client/hunting/HuntingHost.h"
 #include "client/hunting/HuntingRecords.h"
+#include "client/ingame/InGameHost.h"
 #include "client/world/Agent.h"
 #include "platform/gfx/Math.h"
 
@@ -102,7 +103,7 @@ bool ARManager::SendAction(std::int32_t actionId, std::int32_t dataKind, std::in
     if (dataKind == kDataYaw && source == ARActionMsg::kSourcePlayer && FindAgent(ownAgent_) != nullptr) {
         message.direction[0] = yawDelta_;
     }
-    if (!host_.SendToServer(message.Build())) {
+    if (!host_.Core().SendToServer(message.Build())) {
         return false;
     }
     ++outstanding_;

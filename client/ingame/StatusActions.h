@@ -4,12 +4,16 @@
 
 namespace client {
 
-// What the status overlay and its figure windows ask of the session: the
-// narrow face the session hands the overlay. Each call is one request; the
-// session decides what it means in the current view.
+class InGameHost;
+
+// What the status overlay and its figure windows ask of the session beyond
+// the core face: the role face the core hands the overlay. Each call is one
+// request; the session decides what it means in the current view.
 class StatusActions {
 public:
     virtual ~StatusActions() = default;
+
+    virtual InGameHost& Core() = 0;
 
     // Opens the object finder when it is hidden, hides it when shown.
     virtual void ToggleObjectFinder() = 0;
@@ -25,8 +29,6 @@ public:
     virtual void SetStatusMapFlag(bool on) = 0;
     // The ten-bit word of the overlay's filter boxes, every frame.
     virtual void SetContextFlags(std::int32_t flags) = 0;
-    // The home island's index; -1 without one.
-    virtual std::int32_t HomeIsland() const = 0;
     virtual void ShowScoreDeltaWindow() = 0;
     virtual void ToggleCombatManager() = 0;
 };

@@ -1,6 +1,7 @@
 // The construction panel beside the pie menu: a builder's queue from its
 // server variables, the items it can make, and the orders that change both.
 #include "client/orders/PieConstructionManager.h"
+#include "client/ingame/InGameHost.h"
 
 #include <algorithm>
 #include <bit>
@@ -795,7 +796,7 @@ void PieConstructionManager::OnButtonClicked(Button* button) {
             }
             if (button == row->HelpButton()) {
                 if (context_.host != nullptr) {
-                    context_.host->ShowHelpPage(row->ClassCode());
+                    context_.host->Core().ShowHelpPage(row->ClassCode());
                 }
                 return;
             }

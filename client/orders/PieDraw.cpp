@@ -1,6 +1,7 @@
 // The menu's picture: background, information panel, entries under their
 // headers, status line and close button. Drawing alone decides what lies
 // under the pointer: each clickable area writes its hit code as it is drawn.
+#include "client/ingame/InGameHost.h"
 #include "client/orders/PieManager.h"
 
 #include <algorithm>
@@ -616,11 +617,11 @@ void PieManager::DrawClassCard(PieCanvas& canvas, std::int32_t classId, std::int
     char time[40];
     std::snprintf(time, sizeof time, "%d:%02d.%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
     rows.push_back({1724, time});
-    rows.push_back({419, host_ != nullptr ? host_->SizeText(size) : Fixed(size, 0)});
+    rows.push_back({419, host_ != nullptr ? host_->Core().SizeBandText(size) : Fixed(size, 0)});
     rows.push_back({1730, Text((flags & 4) != 0 ? kTextYes : kTextNo)});
     if (vehicle) {
         rows.push_back({417, core::FillStars(Text(1733), {Fixed(speed * 1800.0f, 0)})});
-        rows.push_back({418, host_ != nullptr ? host_->RangeText(range) : Fixed(range, 0)});
+        rows.push_back({418, host_ != nullptr ? host_->Core().RangeBandText(range) : Fixed(range, 0)});
         std::string cargo = Text(kTextUnknown);
         float perLoad = 0.0f;
         std::int32_t resource = -1;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "client/ingame/InGameHost.h"
 #include "client/orders/PieCanvas.h"
 #include "client/orders/PieManager.h"
 #include "client/orders/PieServerValues.h"
@@ -185,7 +186,8 @@ std::int32_t PieManager::IslandPanelHeight(std::int32_t index) {
     }
     IslandMenu kind = IslandMenu::kForeign;
     if (island->Owner() == ownPlayer_ && hasOwnPlayer_) {
-        kind = host_ != nullptr && host_->HomeIsland() == index ? IslandMenu::kOwnHome : IslandMenu::kOwn;
+        kind =
+            host_ != nullptr && host_->Core().HomeIsland() == index ? IslandMenu::kOwnHome : IslandMenu::kOwn;
     } else if (island->Owner() == -1) {
         kind = IslandMenu::kUnowned;
     }

@@ -1,5 +1,6 @@
 // The menu's life, its entries and its input.
 #include "client/orders/PieManager.h"
+#include "client/ingame/InGameHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -274,7 +275,7 @@ bool PieManager::OpenIslandMenu(std::int32_t island) {
         kind = IslandMenu::kUnowned;
     } else if (owner != ownPlayer_) {
         kind = IslandMenu::kForeign;
-    } else if (host_ != nullptr && host_->HomeIsland() == island) {
+    } else if (host_ != nullptr && host_->Core().HomeIsland() == island) {
         kind = IslandMenu::kOwnHome;
     }
     LoadEntries(IslandEntryList(kind));
@@ -492,7 +493,7 @@ bool PieManager::IsPointerOverPanels(std::int32_t x, std::int32_t y) const {
 bool PieManager::HandleMouse(std::int32_t button, std::int32_t island, AgentId object) {
     const bool taken = HandleInput(button, island, object);
     if (taken && host_ != nullptr) {
-        host_->PlaySound(2);
+        host_->Core().PlaySfx(2);
     }
     return taken;
 }
@@ -526,10 +527,10 @@ void PieManager::DoubleClickStep(AgentId object) {
         lastClickStep_ = 0;
         return;
     }
-    const std::uint64_t now = host_ != nullptr ? host_->StepCount() : 0;
+    const std::uint64_t now = host_ != nullptr ? host_->Core().StepCount() : 0;
     if (object == lastClicked_ && now - lastClickStep_ < kDoubleClickSteps) {
         if (host_ != nullptr) {
-            host_->GoToObject(object, false);
+            host_->Core().GoToObject(object, false);
         }
         lastClickStep_ = 0;
     } else {
@@ -651,7 +652,7 @@ std::optional<bool> PieManager::SpecialHit(std::int32_t island, AgentId object) 
                 return true;
             }
             if (islandMenu && host_ != nullptr) {
-                host_->CameraToIsland(islandIndex_);
+                host_->Core().CameraToIsland(islandIndex_);
                 return true;
             }
             break;
@@ -684,7 +685,7 @@ std::optional<bool> PieManager::SpecialHit(std::int32_t island, AgentId object) 
                 std::snprintf(line, sizeof line,
                               "Orbit focus set to '%s'. Hold right mouse button and move mouse to orbit.",
                               agent->GetName());
-                host_->PrintLine(line, 0);
+                host_->Core().PrintLine(line, 0);
                 return true;
             }
             const Island* found = islandMenu && world_ != nullptr ? world_->GetIsland(islandIndex_) : nullptr;
@@ -694,7 +695,7 @@ std::optional<bool> PieManager::SpecialHit(std::int32_t island, AgentId object) 
                 std::snprintf(line, sizeof line,
                               "Orbit focus set to '%s'. Hold right mouse button and move mouse to orbit.",
                               found->Name());
-                host_->PrintLine(line, 0);
+                host_->Core().PrintLine(line, 0);
                 return true;
             }
             break;
@@ -741,7 +742,7 @@ std::optional<bool> PieManager::SpecialHit(std::int32_t island, AgentId object) 
         case kHitLinkObject:
             focusObject_ = drawn_.linkObject;
             if (host_ != nullptr) {
-                host_->GoToObject(focusObject_, false);
+                host_->Core().GoToObject(focusObject_, false);
             }
             return true;
         case kHitFocusRow:
@@ -752,9 +753,9 @@ std::optional<bool> PieManager::SpecialHit(std::int32_t island, AgentId object) 
         case kHitHelpReceiver:
             if (host_ != nullptr) {
                 const std::int32_t hit = drawn_.hitCode;
-                host_->ShowHelpPage(hit == kHitHelpRoute    ? helppage::kRoutes
-                                    : hit == kHitHelpColony ? helppage::kColonies
-                                                            : helppage::kReceivers);
+                host_->Core().ShowHelpPage(hit == kHitHelpRoute    ? helppage::kRoutes
+                                           : hit == kHitHelpColony ? helppage::kColonies
+                                                                   : helppage::kReceivers);
             }
             return true;
         case kHitRepeatMinus:
@@ -902,7 +903,7 @@ void PieManager::ResetEntryInputs(std::uint32_t mode) {
     drawn_.pickValue = 0.0f;
     codeLength_ = 0;
     code_.fill('\0');
-    entryChosenStep_ = host_ != nullptr ? host_->StepCount() : 0;
+    entryChosenStep_ = host_ != nullptr ? host_->Core().StepCount() : 0;
     colonyPackage_ = -1;
     colonyIsland_ = -1;
     receiverResources_ = 0;

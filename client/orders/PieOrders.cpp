@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/ingame/InGameHost.h"
 #include "client/orders/MultiObjectOrderMsg.h"
 #include "client/orders/PieLogCodes.h"
 #include "client/orders/PieManager.h"
@@ -112,7 +113,7 @@ bool PieManager::ExecuteOrder(std::int32_t index, std::int32_t island, AgentId t
                 owner = agent->Owner();
             }
             if (owner != -1 && host_ != nullptr) {
-                host_->ActivateChat(owner, true);
+                host_->Core().ActivateChat(owner, true);
             } else {
                 SetStatus("Can't find owner!", true);
             }
@@ -135,7 +136,7 @@ bool PieManager::ExecuteOrder(std::int32_t index, std::int32_t island, AgentId t
             if (homeIslandOrderPending_) {
                 break;
             }
-            if (host_ != nullptr && islandIndex_ != -1 && host_->HomeIsland() == islandIndex_) {
+            if (host_ != nullptr && islandIndex_ != -1 && host_->Core().HomeIsland() == islandIndex_) {
                 SetStatusText(kTextDone, false);
             } else if (world_ != nullptr && world_->RequestIsland(islandIndex_)) {
                 homeIslandOrderPending_ = true;
@@ -158,11 +159,11 @@ bool PieManager::ExecuteOrder(std::int32_t index, std::int32_t island, AgentId t
         }
         case pie_kind::kHelpPage:
             if (host_ != nullptr) {
-                host_->ShowHelpPage(entry.order);
+                host_->Core().ShowHelpPage(entry.order);
             }
             break;
         case pie_kind::kIslandDetails:
-            if (host_ != nullptr && host_->ShowIslandDetails(islandIndex_)) {
+            if (host_ != nullptr && host_->Core().ShowIslandDetails(islandIndex_)) {
                 SetStatusText(kTextDone, false);
             }
             break;
@@ -305,7 +306,7 @@ bool PieManager::ObjectOrder(const PieEntry& entry, std::int32_t island, AgentId
 bool PieManager::SendRoute() {
     if (route_.legCount < 1 || route_.legCount > PieRoute::kMaxLegs) {
         if (host_ != nullptr) {
-            host_->PrintLine("Error processing trading route! Unexpected island count.", 2);
+            host_->Core().PrintLine("Error processing trading route! Unexpected island count.", 2);
         }
         return false;
     }
@@ -346,7 +347,7 @@ bool PieManager::SendOrder(std::int32_t code, std::uint32_t value1, std::uint32_
     selection_.Prune(selection_.Current());
     const auto record =
         MultiObjectOrderMsg::Build(selection_.Current().refs, code, {value1, value2, value3, value4, value5});
-    return host_ != nullptr && host_->SendToServer(record);
+    return host_ != nullptr && host_->Core().SendToServer(record);
 }
 
 bool PieManager::RightClickOrder() {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "client/ingame/InGameHost.h"
 #include "client/orders/PieCanvas.h"
 #include "client/orders/PieManager.h"
 #include "client/orders/PieServerValues.h"
@@ -474,7 +475,7 @@ bool PieManager::DrawCodeDial(PieCanvas& canvas, std::int32_t pointerX, std::int
         awaitingCode_ = true;
     }
     drawn_.dialKey = -1;
-    const std::uint64_t steps = host_ != nullptr ? host_->StepCount() : entryChosenStep_;
+    const std::uint64_t steps = host_ != nullptr ? host_->Core().StepCount() : entryChosenStep_;
     const std::uint64_t since = steps >= entryChosenStep_ ? steps - entryChosenStep_ : 0;
     const auto shown = static_cast<std::int32_t>(std::min<std::uint64_t>(16, since / 2));
     const float cx = static_cast<float>(x + 108);

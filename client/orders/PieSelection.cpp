@@ -1,6 +1,7 @@
 // What a click selects, pick mode and the selection-group commands.
 #include <cstdio>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ingame/ViewType.h"
 #include "client/orders/PieManager.h"
 #include "client/world/ClientTheatre.h"
@@ -120,7 +121,7 @@ bool PieManager::SelectionGroupCommand(std::int32_t command, std::int32_t view) 
     char line[128];
     const auto print = [&](std::int32_t kind) {
         if (host_ != nullptr) {
-            host_->PrintLine(line, kind);
+            host_->Core().PrintLine(line, kind);
         }
     };
     if (command >= kFirstRecall && command <= kLastRecall) {
@@ -134,7 +135,7 @@ bool PieManager::SelectionGroupCommand(std::int32_t command, std::int32_t view) 
                 return false;
             }
             if (host_ != nullptr) {
-                host_->GoToObject(first, false);
+                host_->Core().GoToObject(first, false);
             }
         }
         const std::int32_t recalled = selection_.RecallGroup(group);

@@ -27,6 +27,7 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/ShellSeams.h"
+#include "client/shell/SessionWindowFaces.h"
 #include "client/shell/TheatreWorld.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
@@ -78,6 +79,10 @@ GameSession::GameSession(SessionServices services, AudioSeam* audio, MirelUI* ap
       windows_(MakeInGameWindows(services_->help, services_->chat, *this)),
       statusActions_(std::make_unique<SessionStatusActions>(*this)),
       settingsActions_(std::make_unique<SessionSettingsActions>(*this)),
+      toolbarActions_(std::make_unique<SessionToolbarActions>(*this)),
+      finderActions_(std::make_unique<SessionFinderActions>(*this)),
+      houseActions_(std::make_unique<SessionHouseActions>(*this)),
+      combat_(std::make_unique<SessionCombat>(*this)),
       lists_(std::make_unique<PlayerLists>(*this)),
       options_(std::make_unique<PlayerOptions>()),
       status_(std::make_unique<StatusValues>()),
@@ -563,6 +568,22 @@ ClientSettingsActions* GameSession::SettingsWindowActions() {
     return settingsActions_.get();
 }
 
+ToolbarActions* GameSession::ToolbarRequests() {
+    return toolbarActions_.get();
+}
+
+FinderActions* GameSession::FinderRequests() {
+    return finderActions_.get();
+}
+
+EighthHouseActions* GameSession::HouseRequests() {
+    return houseActions_.get();
+}
+
+CombatSession* GameSession::CombatRequests() {
+    return combat_.get();
+}
+
 bool GameSession::RequestViewChange(std::int32_t view, std::int32_t value) {
     return views_->RequestViewChange(view, value);
 }
@@ -662,6 +683,19 @@ void GameSession::RequestQuit() {
 
 std::uint64_t GameSession::StepCount() const {
     return application_ != nullptr ? application_->FrameCount() : 0;
+}
+
+bool GameSession::CameraToIsland(std::int32_t island) {
+    return views_->CameraToIsland(island);
+}
+
+std::int32_t GameSession::HomeIsland() const {
+    return views_->Home().island;
+}
+
+std::string GameSession::ServerErrorText(std::int32_t code) const {
+    const char* text = ErrorText(code);
+    return text != nullptr ? text : "";
 }
 
 // --- The player's options

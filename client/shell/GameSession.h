@@ -27,12 +27,17 @@ class MirelUI;
 class PlayerLists;
 class RunState;
 class ScoreBlock;
+class SelectionSet;
 class SessionPie;
 class SessionViews;
 class StatusDisplay;
 class ServerLink;
 class SessionSettingsActions;
 class SessionStatusActions;
+class SessionCombat;
+class SessionFinderActions;
+class SessionHouseActions;
+class SessionToolbarActions;
 class TheatreWorld;
 struct ConnectionValues;
 struct PlayerOptions;
@@ -132,7 +137,7 @@ public:
     // The run state's handlers while it is the run state's row (null otherwise).
     RunState* Run() const;
 
-    // --- What the session offers its windows (InGameHost)
+    // --- What the session offers its windows (InGameHost, and what its role faces forward to)
     // A console line with no player, no sender and value -1.
     void PrintLine(std::string_view text, std::int32_t kind) override;
     bool SendToServer(std::span<const std::uint8_t> record, bool urgent = false) override;
@@ -141,37 +146,44 @@ public:
     ClientTheatre* Theatre() const override;
     ViewType CurrentView() const override;
     void ShowHelpPage(std::int32_t page) override;
-    std::int32_t OnlineStatus() const override;
+    std::int32_t OnlineStatus() const;
     // Online status 0 to 3 to the server, with the web-visible flag kept.
-    bool SetOnlineStatus(std::int32_t status) override;
-    void RequestDisconnect() override;
-    void RequestQuit() override;
+    bool SetOnlineStatus(std::int32_t status);
+    void RequestDisconnect();
+    void RequestQuit();
     void TogglePlayerFinder() override;
     StatusActions* StatusDisplayActions() override;
     ClientSettingsActions* SettingsWindowActions() override;
+    ToolbarActions* ToolbarRequests() override;
+    FinderActions* FinderRequests() override;
+    EighthHouseActions* HouseRequests() override;
+    CombatSession* CombatRequests() override;
     // The overlay's switches the world's status map reads.
     const SessionStatusActions& StatusSwitches() const { return *statusActions_; }
     bool RequestViewChange(std::int32_t view, std::int32_t value) override;
     void PlaySfx(std::int32_t id) override;
     bool WideLanguage() const override;
-    bool RequestWaitingCount() override;
+    bool RequestWaitingCount();
     std::string RangeBandText(float value) const override;
     std::string SizeBandText(float value) const override;
     bool GoToObject(AgentId agent, bool select) override;
     // The finders' requests (SessionFinders.cpp).
     bool GoToIsland(std::int32_t island) override;
     bool ShowIslandDetails(std::int32_t island) override;
-    bool FriendOperation(std::int32_t operation, std::int32_t player) override;
-    std::optional<std::string> LookUpPlayerName(std::int32_t player) override;
-    std::optional<std::string> HelpText(std::int32_t id) const override;
+    bool FriendOperation(std::int32_t operation, std::int32_t player);
+    std::optional<std::string> LookUpPlayerName(std::int32_t player);
+    std::optional<std::string> HelpText(std::int32_t id) const;
     PlayerAccount Account() const override;
-    SelectionSet* SelectionGroups() override;
-    bool SelectionGroupCommand(std::int32_t command) override;
-    bool DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) const override;
-    bool CameraToPoint(const TheatrePosition& position, const Vector3& lookAt) override;
-    bool WorldLoaded(float& percent) const override;
+    SelectionSet* SelectionGroups();
+    bool SelectionGroupCommand(std::int32_t command);
+    bool DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) const;
+    bool CameraToPoint(const TheatrePosition& position, const Vector3& lookAt);
+    bool WorldLoaded(float& percent) const;
     // The application's fixed-step counter (0 without one).
-    std::uint64_t StepCount() const;
+    std::uint64_t StepCount() const override;
+    bool CameraToIsland(std::int32_t island) override;
+    std::int32_t HomeIsland() const override;
+    std::string ServerErrorText(std::int32_t code) const override;
 
     // --- In-game windows (the run state's)
     // Makes every registered window into the root, in the list's orders.
@@ -259,6 +271,10 @@ private:
     std::unique_ptr<InGameWindowList> windows_;
     std::unique_ptr<SessionStatusActions> statusActions_;
     std::unique_ptr<SessionSettingsActions> settingsActions_;
+    std::unique_ptr<SessionToolbarActions> toolbarActions_;
+    std::unique_ptr<SessionFinderActions> finderActions_;
+    std::unique_ptr<SessionHouseActions> houseActions_;
+    std::unique_ptr<SessionCombat> combat_;
     std::unique_ptr<PlayerLists> lists_;
     std::unique_ptr<PlayerOptions> options_;
     std::unique_ptr<StatusValues> status_;

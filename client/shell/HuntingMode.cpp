@@ -93,26 +93,13 @@ public:
 
 private:
     // --- HuntingHost
-    bool SendToServer(std::span<const std::uint8_t> record) override {
-        return session_->SendToServer(record);
-    }
+    InGameHost& Core() override { return *session_; }
     bool SendChat(std::uint32_t flags, std::int32_t destination, std::string_view text) override {
         // From nobody in particular: the server knows the sender by the connection.
         return session_->SendToServer(BuildChatMsg(flags, -1, destination, "", text));
     }
-    ClientTheatre* Theatre() const override { return session_->Theatre(); }
     DisplaySystem* Display() const override { return TheDisplay(); }
-    void PrintLine(std::string_view text) override { session_->PrintLine(text, 2); }
-    std::string ErrorText(std::int32_t code) const override {
-        const char* text = GameSession::ErrorText(code);
-        return text != nullptr ? text : "";
-    }
     void AskDisconnect() override { (void)session_->AskDisconnect(); }
-    void ShowHelpPage(std::int32_t page) override { session_->ShowHelpPage(page); }
-    void RequestViewChange(std::int32_t view, std::int32_t value) override {
-        (void)session_->Views().RequestViewChange(view, value);
-    }
-    std::uint32_t StepCount() const override { return static_cast<std::uint32_t>(session_->StepCount()); }
     std::string ConfigFile() const override {
         const core::ClientConfig* config = core::TheClientConfig();
         const std::string name =

@@ -113,7 +113,7 @@ public:
     explicit SessionRecordHosts(GameSession& session) : session_(session) {}
 
     InGameWindowList& Windows() override { return session_.Windows(); }
-    const char* ErrorText(std::int32_t code) const override { return GameSession::ErrorText(code); }
+    InGameHost& Core() override { return session_; }
     ConferenceManager* Conferences() override {
         ChatWindowSeam* chat = session_.Services().chat.get();
         return chat != nullptr ? chat->Conferences() : nullptr;

@@ -89,12 +89,12 @@ std::optional<std::int32_t> SessionChat::ContextHelpPage() const {
     return window != nullptr ? window->ContextHelpPage() : std::nullopt;
 }
 
-std::int32_t SessionChat::OwnPlayerId() const {
-    return session_.Connection().ownPlayer;
+InGameHost& SessionChat::Core() {
+    return session_;
 }
 
-ClientTheatre* SessionChat::Theatre() const {
-    return session_.Theatre();
+std::int32_t SessionChat::OwnPlayerId() const {
+    return session_.Connection().ownPlayer;
 }
 
 bool SessionChat::SendChatInput(std::int32_t target, std::u16string_view text, std::int32_t flags) {
@@ -104,10 +104,6 @@ bool SessionChat::SendChatInput(std::int32_t target, std::u16string_view text, s
 void SessionChat::WriteChatLine(std::u16string_view text, std::int32_t channel, std::uint32_t flags) {
     // A system line (-1) goes to the main pane; a channel of 1 or more is a player's conversation.
     session_.WriteChatLine(text, channel >= 1 ? channel : -1, (flags & 2u) != 0 ? 2u : 0u, nullptr, -1);
-}
-
-bool SessionChat::SendToServer(std::span<const std::uint8_t> record) {
-    return session_.SendToServer(record, false);
 }
 
 std::u16string SessionChat::GetPlayerNameOrUnknown(std::int32_t player) {
@@ -135,22 +131,6 @@ bool SessionChat::GetPlayerNameW(std::int32_t player, std::u16string& name) {
     return false;
 }
 
-std::string SessionChat::ErrorText(std::int32_t code) {
-    return GameSession::ErrorText(code);
-}
-
-void SessionChat::GoToObject(AgentId object, bool select) {
-    session_.Views().GoToObject(object, select);
-}
-
-void SessionChat::GoToIsland(std::int32_t island) {
-    session_.Views().GoToIsland(island);
-}
-
-bool SessionChat::ActivateChat(std::int32_t player, bool clearInput) {
-    return session_.ActivateChat(player, clearInput);
-}
-
 void SessionChat::ImportMarkerText(std::string_view text, std::int32_t) {
     ClientTheatre* theatre = session_.Theatre();
     if (theatre != nullptr && theatre->ImportMarkerText(std::string(text).c_str())) {
@@ -173,16 +153,6 @@ bool SessionChat::StartAmbassadorChat(bool fallback) {
 bool SessionChat::RequestNewConference() {
     ConferenceManager* conferences = chat_ ? chat_->Conferences() : nullptr;
     return conferences != nullptr && conferences->RequestNewConference();
-}
-
-void SessionChat::ShowPlayerFinder() {
-    session_.TogglePlayerFinder();
-}
-
-void SessionChat::PlaySfx(std::int32_t id) {
-    if (AudioSeam* audio = session_.Audio()) {
-        audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
-    }
 }
 
 std::int32_t SessionChat::VisiblePlayerCount() const {

@@ -29,24 +29,17 @@ public:
     std::optional<std::int32_t> ContextHelpPage() const override;
 
     // ChatHost
+    InGameHost& Core() override;
     std::int32_t OwnPlayerId() const override;
-    ClientTheatre* Theatre() const override;
     bool SendChatInput(std::int32_t target, std::u16string_view text, std::int32_t flags) override;
     void WriteChatLine(std::u16string_view text, std::int32_t channel, std::uint32_t flags) override;
-    bool SendToServer(std::span<const std::uint8_t> record) override;
     std::u16string GetPlayerNameOrUnknown(std::int32_t player) override;
     bool GetPlayerNameW(std::int32_t player, std::u16string& name) override;
-    std::string ErrorText(std::int32_t code) override;
-    void GoToObject(AgentId object, bool select) override;
-    void GoToIsland(std::int32_t island) override;
-    bool ActivateChat(std::int32_t player, bool clearInput) override;
     void ImportMarkerText(std::string_view text, std::int32_t sender) override;
     void ImportSurveyText(std::string_view text, std::int32_t sender) override;
     bool RequestList(std::int32_t kind) override;
     bool StartAmbassadorChat(bool fallback) override;
     bool RequestNewConference() override;
-    void ShowPlayerFinder() override;
-    void PlaySfx(std::int32_t id) override;
     std::int32_t VisiblePlayerCount() const override;
     ChatCodeCapture& CodeCapture() override;
 

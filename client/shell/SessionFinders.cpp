@@ -12,7 +12,8 @@ bool GameSession::GoToIsland(std::int32_t island) {
 }
 
 bool GameSession::ShowIslandDetails(std::int32_t island) {
-    return pieLink_ != nullptr && pieLink_->ShowIslandDetails(island);
+    ClientTheatre* theatre = Theatre();
+    return theatre != nullptr && theatre->ShowIslandDetails(island);
 }
 
 bool GameSession::FriendOperation(std::int32_t operation, std::int32_t player) {

@@ -11,16 +11,8 @@
 
 namespace client {
 
-void SessionPie::PrintLine(std::string_view text, std::int32_t kind) {
-    session_.PrintLine(text, kind);
-}
-
-bool SessionPie::SendToServer(std::span<const std::uint8_t> record) {
-    return session_.SendToServer(record, false);
-}
-
-std::uint64_t SessionPie::StepCount() const {
-    return session_.StepCount();
+InGameHost& SessionPie::Core() {
+    return session_;
 }
 
 bool SessionPie::KeyHeld(std::int32_t virtualKey) const {
@@ -36,10 +28,6 @@ bool SessionPie::AltHeld() const {
     return KeyHeld(platform::VK_MENU);
 }
 
-std::int32_t SessionPie::HomeIsland() const {
-    return session_.Views().Home().island;
-}
-
 bool SessionPie::CameraPosition(Vector3& eye) const {
     const DisplaySystem* display = TheDisplay();
     if (display == nullptr) {
@@ -53,14 +41,6 @@ bool SessionPie::CameraPosition(Vector3& eye) const {
 
 bool SessionPie::CameraToAgent(AgentId agent) {
     return session_.Views().CameraToAgent(agent);
-}
-
-bool SessionPie::CameraToIsland(std::int32_t island) {
-    return session_.Views().CameraToIsland(island);
-}
-
-bool SessionPie::GoToObject(AgentId agent, bool select) {
-    return session_.Views().GoToObject(agent, select);
 }
 
 void SessionPie::StopCameraFollow() {
@@ -110,29 +90,10 @@ bool SessionPie::CameraOrbits(AgentId agent, std::int32_t island) const {
     return camera->FocusAgent() == agent;
 }
 
-void SessionPie::ShowHelpPage(std::int32_t page) {
-    session_.ShowHelpPage(page);
-}
-
-void SessionPie::ActivateChat(std::int32_t player, bool clearInput) {
-    (void)session_.ActivateChat(player, clearInput);
-}
-
-bool SessionPie::ShowIslandDetails(std::int32_t island) {
-    ClientTheatre* theatre = session_.Theatre();
-    return theatre != nullptr && theatre->ShowIslandDetails(island);
-}
-
 // The dropped marker shows on the status map at once.
 void SessionPie::EnableMarkerFilter() {
     if (StatusActions* actions = session_.StatusDisplayActions()) {
         actions->EnableStatusFilter();
-    }
-}
-
-void SessionPie::PlaySound(std::int32_t id) {
-    if (AudioSeam* audio = session_.Audio()) {
-        audio->PlaySfx(id, AudioSeam::kDefaultLevel, AudioSeam::kDefaultLevel);
     }
 }
 
@@ -142,16 +103,6 @@ std::int32_t SessionPie::GetSpeedFactor() const {
 
 std::string SessionPie::LevelText(std::int32_t level) const {
     const char* text = GameSession::LevelText(level);
-    return text != nullptr ? text : "";
-}
-
-std::string SessionPie::SizeText(float value) const {
-    const char* text = GameSession::SizeText(value);
-    return text != nullptr ? text : "";
-}
-
-std::string SessionPie::RangeText(float value) const {
-    const char* text = GameSession::RangeText(value);
     return text != nullptr ? text : "";
 }
 

@@ -200,7 +200,7 @@ void SessionStatusActions::ShowSettingsWindow() {
 }
 
 void SessionStatusActions::FocusMapOnHome() {
-    const std::int32_t island = HomeIsland();
+    const std::int32_t island = session_.HomeIsland();
     if (island != -1) {
         session_.Views().CameraToIsland(island);
     }
@@ -225,8 +225,8 @@ void SessionStatusActions::DisableStatusFilter() {
     SetStatusFilter(false);
 }
 
-std::int32_t SessionStatusActions::HomeIsland() const {
-    return session_.Views().Home().island;
+InGameHost& SessionStatusActions::Core() {
+    return session_;
 }
 
 void SessionStatusActions::ShowScoreDeltaWindow() {

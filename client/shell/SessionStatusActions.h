@@ -25,6 +25,7 @@ class SessionStatusActions final : public StatusActions {
 public:
     explicit SessionStatusActions(GameSession& session) : session_(session) {}
 
+    InGameHost& Core() override;
     void ToggleObjectFinder() override;
     void ShowSettingsWindow() override;
     void FocusMapOnHome() override;
@@ -34,7 +35,6 @@ public:
     void SetPickFilterFlag(bool on) override { switches_.pickFilter = on; }
     void SetStatusMapFlag(bool on) override { switches_.statusMap = on; }
     void SetContextFlags(std::int32_t flags) override { switches_.contextFlags = flags; }
-    std::int32_t HomeIsland() const override;
     void ShowScoreDeltaWindow() override;
     void ToggleCombatManager() override;
 

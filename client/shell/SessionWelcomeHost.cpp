@@ -16,12 +16,8 @@ void SessionWelcomeHost::ShowInGameUI(bool shown) {
     session_.ShowInGameUI(shown);
 }
 
-bool SessionWelcomeHost::CameraToIsland(std::int32_t island) {
-    return session_.Views().CameraToIsland(island);
-}
-
-bool SessionWelcomeHost::RequestViewChange(std::int32_t view, std::int32_t value) {
-    return session_.Views().RequestViewChange(view, value);
+InGameHost& SessionWelcomeHost::Core() {
+    return session_;
 }
 
 std::string SessionWelcomeHost::ClassHelpText(std::int32_t classId) {

@@ -12,9 +12,8 @@ class SessionWelcomeHost final : public FirstSessionDisplayHost {
 public:
     explicit SessionWelcomeHost(GameSession& session) : session_(session) {}
 
+    InGameHost& Core() override;
     void ShowInGameUI(bool shown) override;
-    bool CameraToIsland(std::int32_t island) override;
-    bool RequestViewChange(std::int32_t view, std::int32_t value) override;
     std::string ClassHelpText(std::int32_t classId) override;
     MeshViewHost* MeshHost() override;
 

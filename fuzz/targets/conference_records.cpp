@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/ingame/InGameHost.h"
 #include "client/orders/ChatCodeCapture.h"
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ConferenceManager.h"
@@ -29,32 +30,33 @@ public:
 };
 
 // Answers as a session would, with a small world and every send taken.
-class FuzzChatHost final : public client::ChatHost {
+class FuzzChatHost final : public client::ChatHost, public client::InGameHost {
 public:
     explicit FuzzChatHost(client::ClientTheatre& theatre) : theatre_(theatre) {}
+    client::InGameHost& Core() override { return *this; }
+    void PrintLine(std::string_view, std::int32_t) override {}
+    client::ViewType CurrentView() const override { return client::kViewStatus; }
+    void ShowHelpPage(std::int32_t) override {}
+    void TogglePlayerFinder() override {}
     std::int32_t OwnPlayerId() const override { return 7; }
     client::ClientTheatre* Theatre() const override { return &theatre_; }
     bool SendChatInput(std::int32_t, std::u16string_view, std::int32_t) override { return true; }
     void WriteChatLine(std::u16string_view text, std::int32_t, std::uint32_t) override {
         fuzz::Check(text.size() <= 255, "a console line past its buffer");
     }
-    bool SendToServer(std::span<const std::uint8_t>) override { return true; }
+    bool SendToServer(std::span<const std::uint8_t>, bool) override { return true; }
     std::u16string GetPlayerNameOrUnknown(std::int32_t) override { return u"Unknown player"; }
     bool GetPlayerNameW(std::int32_t, std::u16string& name) override {
         name = u"Someone";
         return true;
     }
-    std::string ErrorText(std::int32_t) override { return "error"; }
-    void GoToObject(client::AgentId, bool) override {}
-    void GoToIsland(std::int32_t) override {}
+    std::string ServerErrorText(std::int32_t) const override { return "error"; }
     bool ActivateChat(std::int32_t, bool) override { return true; }
     void ImportMarkerText(std::string_view, std::int32_t) override {}
     void ImportSurveyText(std::string_view, std::int32_t) override {}
     bool RequestList(std::int32_t) override { return true; }
     bool StartAmbassadorChat(bool) override { return true; }
     bool RequestNewConference() override { return true; }
-    void ShowPlayerFinder() override {}
-    void PlaySfx(std::int32_t) override {}
     std::int32_t VisiblePlayerCount() const override { return 0; }
     client::ChatCodeCapture& CodeCapture() override { return capture_; }
 

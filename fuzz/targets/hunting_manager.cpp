@@ -17,6 +17,7 @@
 #include "client/hunting/ARManager.h"
 #include "client/hunting/HuntingHost.h"
 #include "client/hunting/HuntingRecords.h"
+#include "client/ingame/InGameHost.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/RecordingUiRenderer.h"
 #include "client/world/Agent.h"
@@ -31,22 +32,23 @@ constexpr client::AgentId kOwn{1, 1};
 constexpr client::AgentId kChild{1, 2};
 constexpr client::AgentId kParent{1, 3};
 
-class QuietHost final : public client::HuntingHost {
+class QuietHost final : public client::HuntingHost, public client::InGameHost {
 public:
     explicit QuietHost(client::ClientTheatre& theatre, std::string folder)
         : theatre_(theatre), folder_(std::move(folder)) {}
-    bool SendToServer(std::span<const std::uint8_t>) override { return true; }
+    client::InGameHost& Core() override { return *this; }
+    bool SendToServer(std::span<const std::uint8_t>, bool) override { return true; }
     bool SendChat(std::uint32_t, std::int32_t, std::string_view) override { return true; }
     client::ClientTheatre* Theatre() const override { return &theatre_; }
     client::DisplaySystem* Display() const override { return nullptr; }
-    void PrintLine(std::string_view text) override {
+    client::ViewType CurrentView() const override { return client::kViewHunting; }
+    void PrintLine(std::string_view text, std::int32_t) override {
         fuzz::Check(text.size() < 256, "a console line past its buffer");
     }
-    std::string ErrorText(std::int32_t) const override { return "refused"; }
+    std::string ServerErrorText(std::int32_t) const override { return "refused"; }
     void AskDisconnect() override {}
     void ShowHelpPage(std::int32_t) override {}
-    void RequestViewChange(std::int32_t, std::int32_t) override {}
-    std::uint32_t StepCount() const override { return 0; }
+    void TogglePlayerFinder() override {}
     std::string ConfigFile() const override { return {}; }
     std::string InstallFolder() const override { return folder_; }
     void WarpCursor(std::int32_t, std::int32_t) override {}

@@ -17,7 +17,8 @@
 #include "client/eighthhouse/EighthHouseRecords.h"
 #include "client/eighthhouse/EighthHouseScene.h"
 #include "client/eighthhouse/EighthHouseWindow.h"
-#include "client/ingame/InGameHost.h"
+#include "client/ingame/EighthHouseActions.h"
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/world/ClientTheatre.h"
@@ -27,10 +28,10 @@
 
 namespace ehtest {
 
-class RecordingHost final : public client::InGameHost {
+class RecordingHost final : public ingametest::FakeInGameHost, public client::EighthHouseActions {
 public:
     explicit RecordingHost(client::ClientTheatre* theatre) : theatre_(theatre) {}
-    void PrintLine(std::string_view, std::int32_t) override {}
+    client::EighthHouseActions* HouseRequests() override { return this; }
     bool SendToServer(std::span<const std::uint8_t> record, bool) override {
         sent.emplace_back(record.begin(), record.end());
         return sendResult;
@@ -46,11 +47,6 @@ public:
     void ShowHelpPage(std::int32_t page) override { calls.push_back("help " + std::to_string(page)); }
     std::string RangeBandText(float value) const override { return "range " + std::to_string(value); }
     std::string SizeBandText(float value) const override { return "size " + std::to_string(value); }
-    std::int32_t OnlineStatus() const override { return 0; }
-    bool SetOnlineStatus(std::int32_t) override { return false; }
-    void RequestDisconnect() override {}
-    void RequestQuit() override {}
-    void TogglePlayerFinder() override {}
     bool RequestViewChange(std::int32_t v, std::int32_t value) override {
         calls.push_back("view " + std::to_string(v) + " " + std::to_string(value));
         return true;

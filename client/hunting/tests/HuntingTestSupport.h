@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/hunting/HuntingHost.h"
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/world/ClientTheatre.h"
 #include "tests/peers/game_server/WorldWire.h"
 
@@ -13,15 +14,16 @@ namespace huntingtest {
 
 // The session as the hunting mode sees it: every request is kept, and sends
 // are answered as `sendWorks` says.
-class RecordingHost final : public client::HuntingHost {
+class RecordingHost final : public client::HuntingHost, public ingametest::FakeInGameHost {
 public:
+    client::InGameHost& Core() override { return *this; }
     struct Chat {
         std::uint32_t flags;
         std::int32_t destination;
         std::string text;
     };
 
-    bool SendToServer(std::span<const std::uint8_t> record) override {
+    bool SendToServer(std::span<const std::uint8_t> record, bool) override {
         sent.emplace_back(record.begin(), record.end());
         return sendWorks;
     }
@@ -31,12 +33,16 @@ public:
     }
     client::ClientTheatre* Theatre() const override { return theatre; }
     client::DisplaySystem* Display() const override { return nullptr; }
-    void PrintLine(std::string_view text) override { printed.emplace_back(text); }
-    std::string ErrorText(std::int32_t code) const override { return "error " + std::to_string(code); }
+    // The mode prints refusals only.
+    void PrintLine(std::string_view text, std::int32_t) override { printed.emplace_back(text); }
+    std::string ServerErrorText(std::int32_t code) const override { return "error " + std::to_string(code); }
     void AskDisconnect() override { ++disconnectsAsked; }
     void ShowHelpPage(std::int32_t page) override { helpPages.push_back(page); }
-    void RequestViewChange(std::int32_t view, std::int32_t value) override { views.push_back({view, value}); }
-    std::uint32_t StepCount() const override { return steps; }
+    bool RequestViewChange(std::int32_t view, std::int32_t value) override {
+        views.push_back({view, value});
+        return true;
+    }
+    std::uint64_t StepCount() const override { return steps; }
     std::string ConfigFile() const override { return configFile; }
     std::string InstallFolder() const override { return installFolder; }
     void WarpCursor(std::int32_t x, std::int32_t y) override { warps.push_back({x, y}); }

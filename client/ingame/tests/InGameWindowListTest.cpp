@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "client/ingame/InGameHost.h"
 #include "client/ingame/InGameWindowList.h"
+#include "client/ingame/tests/FakeInGameHost.h"
 
 namespace {
 
@@ -18,21 +18,7 @@ using client::InGameWindowRow;
 using client::ViewType;
 using client::ViewWindows;
 
-class NoHost final : public client::InGameHost {
-public:
-    void PrintLine(std::string_view, std::int32_t) override {}
-    bool SendToServer(std::span<const std::uint8_t>, bool) override { return false; }
-    client::ClientTheatre* Theatre() const override { return nullptr; }
-    ViewType CurrentView() const override { return client::kViewStatus; }
-    void ShowHelpPage(std::int32_t) override {}
-    std::int32_t OnlineStatus() const override { return 0; }
-    bool SetOnlineStatus(std::int32_t) override { return false; }
-    void RequestDisconnect() override {}
-    void RequestQuit() override {}
-    void TogglePlayerFinder() override {}
-    bool RequestViewChange(std::int32_t, std::int32_t) override { return false; }
-    bool GoToObject(client::AgentId, bool) override { return false; }
-};
+using NoHost = ingametest::FakeInGameHost;
 
 // Notes every call as "what:name"; answers the pointer, keys and F1 as told.
 class RecordingWindow final : public InGameWindow {

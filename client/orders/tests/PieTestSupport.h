@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/orders/PieManager.h"
 #include "client/orders/tests/PieRecordingCanvas.h"
 #include "client/world/tests/WorldFixtures.h"
@@ -19,12 +20,14 @@ namespace pietest {
 
 using client::AgentId;
 
-class RecordingHost final : public client::PieHost {
+// The session as the menu sees it: the core face and the pie's own, one double.
+class RecordingHost final : public client::PieHost, public ingametest::FakeInGameHost {
 public:
+    client::InGameHost& Core() override { return *this; }
     void PrintLine(std::string_view text, std::int32_t kind) override {
         lines.push_back(std::to_string(kind) + ":" + std::string(text));
     }
-    bool SendToServer(std::span<const std::uint8_t> record) override {
+    bool SendToServer(std::span<const std::uint8_t> record, bool) override {
         sent.emplace_back(record.begin(), record.end());
         return true;
     }
@@ -46,11 +49,18 @@ public:
         Call("track " + std::to_string(mode) + " " + std::to_string(agent.id) + " " + std::to_string(flags));
     }
     void ShowHelpPage(std::int32_t page) override { Call("help " + std::to_string(page)); }
-    void ActivateChat(std::int32_t player, bool) override { Call("chat " + std::to_string(player)); }
+    bool ActivateChat(std::int32_t player, bool) override { return Call("chat " + std::to_string(player)); }
     bool ShowIslandDetails(std::int32_t island) override { return Call("details " + std::to_string(island)); }
     void EnableMarkerFilter() override { Call("marker filter"); }
-    void PlaySound(std::int32_t id) override { Call("sound " + std::to_string(id)); }
+    void PlaySfx(std::int32_t id) override { Call("sound " + std::to_string(id)); }
     std::int32_t GetSpeedFactor() const override { return speedFactor; }
+    // The bands as whole numbers, as a session without band texts words them.
+    std::string SizeBandText(float value) const override {
+        return std::to_string(static_cast<std::int32_t>(value));
+    }
+    std::string RangeBandText(float value) const override {
+        return std::to_string(static_cast<std::int32_t>(value));
+    }
 
     std::vector<std::string> lines;
     std::vector<std::vector<std::uint8_t>> sent;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/WideText.h"
@@ -238,9 +239,9 @@ void DataChatLine::UpdateInfo() {
 
 void DataChatLine::Activate(ChatHost& host) {
     if (GetAction() == kDataGoToObject) {
-        host.GoToObject(GetObjectRef(), true);
+        host.Core().GoToObject(GetObjectRef(), true);
     } else if (GetAction() == kDataGoToIsland) {
-        host.GoToIsland(GetIslandIndex());
+        host.Core().GoToIsland(GetIslandIndex());
     }
 }
 
@@ -253,7 +254,7 @@ PlayerChatLine::PlayerChatLine(std::u16string_view text, std::uint32_t flags, Ag
     }
     SetColour(0xFF00FF00u);
     const std::string ansi = GetAnsiText();
-    ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr;
+    ClientTheatre* theatre = host_ != nullptr ? host_->Core().Theatre() : nullptr;
     if (theatre != nullptr && theatre->Database() != nullptr) {
         // Channel -4 carries gate codes to keep; elsewhere they are only detected.
         holdsGateCode_ = theatre->Database()->StoreGateCodeText(ansi.c_str(), channel_ == -4 ? -4 : channel_,
@@ -309,13 +310,13 @@ void PlayerChatLine::Activate(ChatHost& host) {
             SetFlags(GetFlags() & ~kFlagSurvey);
             break;
         case kPlayerGoToIsland:
-            host.GoToIsland(GetIslandIndex());
+            host.Core().GoToIsland(GetIslandIndex());
             break;
         case kPlayerGoToObject:
-            host.GoToObject(GetObjectRef(), true);
+            host.Core().GoToObject(GetObjectRef(), true);
             break;
         case kReply:
-            host.ActivateChat(channel_, true);
+            host.Core().ActivateChat(channel_, true);
             break;
         case kPasteGateCode:
             if (holdsGateCode_ && capture.IsGateCodeDialogShown()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ui/NinePieceFrame.h"
 #include "client/ui/ScrollBar.h"
 #include "client/ui/SkinTexture.h"
@@ -87,7 +88,7 @@ void ChatPane::AddPlayerLine(std::u16string_view text, std::uint32_t flags, Agen
     if (channel != ownPlayerId_ && soundClock_.Seconds() > kSoundGapSeconds) {
         soundClock_.Restart();
         if (host_ != nullptr) {
-            host_->PlaySfx(kPartnerSound);
+            host_->Core().PlaySfx(kPartnerSound);
         }
     }
 }

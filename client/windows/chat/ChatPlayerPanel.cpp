@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
@@ -228,7 +229,7 @@ void ChatPanelSideBar::OnButtonClicked(Button* button) {
         return;
     }
     if (button == findButton_.get()) {
-        host_->ShowPlayerFinder();
+        host_->Core().TogglePlayerFinder();
     } else if (button == conferenceButton_.get()) {
         host_->RequestNewConference();
     } else if (button == ambassadorButton_.get()) {
@@ -415,7 +416,7 @@ void ChatPlayerPanel::ClearEntries() {
 
 void ChatPlayerPanel::Rebuild() {
     ClearEntries();
-    ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr;
+    ClientTheatre* theatre = host_ != nullptr ? host_->Core().Theatre() : nullptr;
     const auto addListed = [this](std::int32_t player, bool flag) {
         AddEntry(player, flag);
         return true;
@@ -438,7 +439,7 @@ void ChatPlayerPanel::Rebuild() {
 }
 
 std::pair<std::string, bool> ChatPlayerPanel::FormatEntryCaption(std::int32_t player, bool flag) const {
-    ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr;
+    ClientTheatre* theatre = host_ != nullptr ? host_->Core().Theatre() : nullptr;
     char name[48] = {};
     const bool known = theatre != nullptr && theatre->GetPlayerName(player, name, sizeof name);
     std::string caption = std::to_string(player) + " - " + name + " ";
@@ -486,7 +487,7 @@ void ChatPlayerPanel::OnButtonClicked(Button* button) {
     for (const auto& entry : entries_) {
         if (entry.get() == button) {
             if (host_ != nullptr) {
-                host_->ActivateChat(entry->GetPlayerId(), false);
+                host_->Core().ActivateChat(entry->GetPlayerId(), false);
             }
             return;
         }

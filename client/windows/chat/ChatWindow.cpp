@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/FramedContainer.h"
@@ -118,7 +119,7 @@ std::u16string ChatTabCaption(std::int32_t channel, ChatHost* host) {
     std::u16string text = WidenAnsi(std::to_string(channel)) + u": ";
     if (host != nullptr) {
         text += host->GetPlayerNameOrUnknown(channel);
-        if (ClientTheatre* theatre = host->Theatre()) {
+        if (ClientTheatre* theatre = host->Core().Theatre()) {
             if (theatre->IsAlly(channel)) {
                 text += u" (A)";
             } else if (theatre->IsFriend(channel)) {

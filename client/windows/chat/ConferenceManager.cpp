@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Widget.h"
@@ -79,7 +80,7 @@ bool ConferenceManager::SendRequest(std::int32_t conference, ConferenceRequestKi
         return false;
     }
     const auto record = ConferenceRequestMsg::Build(kind, conference, player);
-    if (!host_->SendToServer(record)) {
+    if (!host_->Core().SendToServer(record)) {
         return false;
     }
     ++outstanding_;
@@ -145,7 +146,7 @@ bool ConferenceManager::SendText(std::u16string_view text, std::int32_t conferen
         return false;
     }
     const std::vector<std::uint8_t> record = ConferenceTextMsg::BuildLine(conference, ownPlayerId_, text);
-    return host_->SendToServer(record);
+    return host_->Core().SendToServer(record);
 }
 
 bool ConferenceManager::OnConferenceText(const ConferenceTextMsg& text) {
@@ -232,7 +233,7 @@ std::u16string ConferenceManager::Name(std::int32_t player) const {
 
 std::u16string ConferenceManager::TheatreName(std::int32_t player) const {
     char16_t name[48] = {};
-    if (ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr) {
+    if (ClientTheatre* theatre = host_ != nullptr ? host_->Core().Theatre() : nullptr) {
         theatre->GetPlayerNameW(player, name, 48);
     }
     return name;
@@ -246,7 +247,7 @@ void ConferenceManager::ConsoleLine(std::u16string_view text, std::uint32_t flag
 
 bool ConferenceManager::OnConferenceEvent(const ConferenceEventMsg& event) {
     outstanding_ = std::max(0, outstanding_ - 1);
-    if (host_ == nullptr || host_->Theatre() == nullptr) {
+    if (host_ == nullptr || host_->Core().Theatre() == nullptr) {
         return false;
     }
     using Handler = void (ConferenceManager::*)(const ConferenceEventMsg&);
@@ -263,7 +264,7 @@ bool ConferenceManager::OnConferenceEvent(const ConferenceEventMsg& event) {
 }
 
 void ConferenceManager::OnFailed(const ConferenceEventMsg& event) {
-    std::u16string reason = WidenAnsi(host_->ErrorText(event.error)).substr(0, kTextUnits);
+    std::u16string reason = WidenAnsi(host_->Core().ServerErrorText(event.error)).substr(0, kTextUnits);
     if (event.player >= 1) {
         reason += u" (target player was " + TheatreName(event.player) + u")";
     }

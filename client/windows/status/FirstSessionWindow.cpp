@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ingame/ViewType.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
@@ -542,9 +543,9 @@ void FirstSessionWindow::OnButtonClicked(Button* button) {
         return;
     }
     if (HomeSquareKnown()) {
-        host_.CameraToIsland(homeIsland_);
+        host_.Core().CameraToIsland(homeIsland_);
     } else {
-        host_.RequestViewChange(kViewEmpire, 0);
+        host_.Core().RequestViewChange(kViewEmpire, 0);
     }
 }
 

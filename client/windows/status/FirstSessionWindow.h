@@ -17,16 +17,19 @@ class ClientTheatre;
 class FramedContainer;
 class Image;
 class CloseUpCanvas;
+class InGameHost;
 class IslandCloseUpPanel;
 class MeshView;
 class MeshViewHost;
 class ScrollView;
 class WideText;
 
-// What the first-session window asks of the display and the session.
+// What the first-session window asks of the display and the session beyond
+// the core face, which it reaches through Core().
 class FirstSessionHost {
 public:
     virtual ~FirstSessionHost() = default;
+    virtual InGameHost& Core() = 0;
     // The camera behind the window; false without a display.
     virtual bool GetCameraPosition(platform::D3DXVECTOR3& position) = 0;
     // Reset, placed, turned at once, bounded and set turning on its own.
@@ -43,8 +46,6 @@ public:
     virtual void Flush2D() = 0;
     // Hides or shows the other in-game windows.
     virtual void ShowInGameUI(bool shown) = 0;
-    virtual bool CameraToIsland(std::int32_t island) = 0;
-    virtual bool RequestViewChange(std::int32_t view, std::int32_t value) = 0;
     // A class's help text, or the help's fallback.
     virtual std::string ClassHelpText(std::int32_t classId) = 0;
     // Null: the unit model draws nothing.

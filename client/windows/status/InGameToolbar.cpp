@@ -5,6 +5,7 @@
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
+#include "client/ingame/ToolbarActions.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/windows/common/StripLayout.h"
 #include "client/windows/status/ToolbarWindow.h"
@@ -20,7 +21,11 @@ InGameToolbar::~InGameToolbar() = default;
 void InGameToolbar::Create(InGameHost& host) {
     host_ = &host;
     ToolbarWindow::Hooks hooks;
-    hooks.setOnlineStatus = [&host](std::int32_t status) { host.SetOnlineStatus(status); };
+    hooks.setOnlineStatus = [&host](std::int32_t status) {
+        if (ToolbarActions* actions = host.ToolbarRequests()) {
+            actions->SetOnlineStatus(status);
+        }
+    };
     hooks.showHelpPage = [&host](std::int32_t page) { host.ShowHelpPage(page); };
     hooks.readBubbleHelp = [] {
         const core::SettingsStore* settings = core::TheSettings();
@@ -34,7 +39,8 @@ void InGameToolbar::Create(InGameHost& host) {
     toolbar_ = std::make_unique<ToolbarWindow>(std::move(hooks));
     toolbar_->SetHorizontalAnchor(kAnchorFar);
     toolbar_->SetVerticalAnchor(kAnchorFar);
-    toolbar_->SelectedIndex(host.OnlineStatus());
+    const ToolbarActions* actions = host.ToolbarRequests();
+    toolbar_->SelectedIndex(actions != nullptr ? actions->OnlineStatus() : 0);
     // The chat window takes the strip but for the toolbar's corner.
     const ScreenSize screen = CurrentScreen();
     toolbar_->SetSize(std::min(kToolbarWidth, screen.width), ChatStripHeight(screen.height));
@@ -77,14 +83,15 @@ bool InGameToolbar::HoldsPointer() const {
 }
 
 void InGameToolbar::Step() {
-    if (!toolbar_ || host_ == nullptr) {
+    ToolbarActions* actions = host_ != nullptr ? host_->ToolbarRequests() : nullptr;
+    if (!toolbar_ || actions == nullptr) {
         return;
     }
     if (toolbar_->TakeDisconnectConfirmed()) {
-        host_->RequestDisconnect();
+        actions->RequestDisconnect();
     }
     if (toolbar_->TakeExitConfirmed()) {
-        host_->RequestQuit();
+        actions->RequestQuit();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/ingame/FindPlayerMsg.h"
+#include "client/ingame/FinderActions.h"
 #include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -24,6 +25,12 @@
 
 namespace client {
 namespace {
+
+// The finder's name look-up; nothing when the session does not answer it.
+std::optional<std::string> LookUpPlayerName(InGameHost& host, std::int32_t player) {
+    FinderActions* finder = host.FinderRequests();
+    return finder != nullptr ? finder->LookUpPlayerName(player) : std::nullopt;
+}
 
 constexpr std::int32_t kTitleText = 289;
 constexpr std::int32_t kNumberLabelText = 602;
@@ -119,7 +126,7 @@ void PlayerFinderEntry::Draw(ClipRect clip) {
         const bool ignored = theatre->IsIgnored(player_);
         const bool watched = theatre->IsWatched(player_);
         if (ally != ally_ || isFriend != friend_ || ignored != ignored_ || watched != watched_) {
-            std::string line = PlayerLine(player_, host_.LookUpPlayerName(player_).value_or(""));
+            std::string line = PlayerLine(player_, LookUpPlayerName(host_, player_).value_or(""));
             const std::int32_t mark = ally ? 1798 : isFriend ? 1799 : ignored ? 1800 : watched ? 1913 : 0;
             if (mark != 0) {
                 line += " " + UiText(mark);
@@ -333,7 +340,7 @@ void PlayerFinderWindow::SearchByNumber() {
         ShowPlayer(-1, "Player " + std::to_string(player) + " does not exist");
         return;
     }
-    if (const std::optional<std::string> name = host_.LookUpPlayerName(player)) {
+    if (const std::optional<std::string> name = LookUpPlayerName(host_, player)) {
         ShowPlayer(player, PlayerLine(player, *name));
         return;
     }
@@ -382,7 +389,9 @@ void PlayerFinderWindow::OnButtonClicked(Button* button) {
         }
         const std::int32_t player = selection_->Player();
         const bool listed = theatre != nullptr && OnList(*theatre, list, player);
-        host_.FriendOperation(listed ? kRemoveOperation : kLists[list].addOperation, player);
+        if (FinderActions* finder = host_.FinderRequests()) {
+            finder->FriendOperation(listed ? kRemoveOperation : kLists[list].addOperation, player);
+        }
         return;
     }
 }

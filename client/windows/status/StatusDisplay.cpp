@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ingame/StatusActions.h"
 #include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
@@ -321,7 +322,7 @@ void StatusDisplay::SetMode(std::int32_t mode, bool interfaceHidden) {
     if (!mapTab_->IsVisible() || flashStopwatch_.Seconds() > kFlashSeconds) {
         SetMapTabFlashing(false);
     }
-    homeButton_->SetVisible(actions_ != nullptr && actions_->HomeIsland() != -1);
+    homeButton_->SetVisible(actions_ != nullptr && actions_->Core().HomeIsland() != -1);
     if (actions_ != nullptr) {
         actions_->SetContextFlags(GetContextFlags());
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "client/ingame/InGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
@@ -578,7 +579,7 @@ void CombatManager::OnButtonClicked(Button* button) {
             AgentId first;
             if (SelectionSet* selection = session_->Selection();
                 selection != nullptr && selection->GroupFirst(g, first)) {
-                session_->GoToObject(first);
+                session_->Core().GoToObject(first, false);
             }
         }
     }

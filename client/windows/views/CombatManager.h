@@ -23,6 +23,7 @@ class Button;
 class CheckBox;
 class CombatPanelHeader;
 class CombatStatusCell;
+class InGameHost;
 class SelectionSet;
 class TextField;
 
@@ -37,20 +38,23 @@ struct CombatWorldView {
     float loadPercent = 0.0f;
 };
 
-// What the combat manager asks of the session for its groups and bookmarks.
+// What the combat manager asks of the session for its groups and bookmarks,
+// beyond the core face it reaches through Core().
 class CombatSession {
 public:
     virtual ~CombatSession() = default;
+    virtual InGameHost& Core() = 0;
     // The pie menu's selection groups; null without a pie menu.
     virtual SelectionSet* Selection() = 0;
     // A selection-group command of the pie menu (25 + group: recall) in the current view.
     virtual bool SelectionGroupCommand(std::int32_t command) = 0;
-    virtual bool GoToObject(AgentId agent) = 0;
     // The detail view's camera; false outside it.
     virtual bool DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) = 0;
     virtual bool CameraToPoint(const TheatrePosition& position, const Vector3& lookAt) = 0;
     // The world asked for the square's contents (its objects are kept up to date).
     virtual bool SquareRequested(std::int32_t squareX, std::int32_t squareY) const = 0;
+    // The world's first data: true once it is complete, else how much arrived (0 to 100).
+    virtual bool WorldLoaded(float& percent) const = 0;
 };
 
 // The fight window: panels that open and close under their headers. The

@@ -22,7 +22,7 @@ void InGameCombatManager::Create(InGameHost& host) {
     const PlayerAccount account = host.Account();
     window_ = std::make_unique<CombatManager>(core::TheSettings(), account.customer, account.player,
                                               account.server);
-    window_->SetSession(this);
+    window_->SetSession(host.CombatRequests());
     window_->SetVisible(false);
     AddToRoot(*window_);
     // Local databases discarded for another game: nothing stored per player belongs to this one.
@@ -69,7 +69,9 @@ void InGameCombatManager::Update() {
     if (const ClientTheatre* theatre = host_->Theatre()) {
         world.census = &theatre->Census();
     }
-    world.loaded = host_->WorldLoaded(world.loadPercent);
+    if (const CombatSession* combat = host_->CombatRequests()) {
+        world.loaded = combat->WorldLoaded(world.loadPercent);
+    }
     world.now =
         std::chrono::duration_cast<std::chrono::seconds>(platform::clock().WallClock().time_since_epoch())
             .count();
@@ -97,31 +99,6 @@ void InGameCombatManager::Show() {
 
 bool InGameCombatManager::IsShown() const {
     return window_ && window_->IsVisible();
-}
-
-SelectionSet* InGameCombatManager::Selection() {
-    return host_ != nullptr ? host_->SelectionGroups() : nullptr;
-}
-
-bool InGameCombatManager::SelectionGroupCommand(std::int32_t command) {
-    return host_ != nullptr && host_->SelectionGroupCommand(command);
-}
-
-bool InGameCombatManager::GoToObject(AgentId agent) {
-    return host_ != nullptr && host_->GoToObject(agent, false);
-}
-
-bool InGameCombatManager::DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) {
-    return host_ != nullptr && host_->DetailViewCameraPoint(position, lookAt);
-}
-
-bool InGameCombatManager::CameraToPoint(const TheatrePosition& position, const Vector3& lookAt) {
-    return host_ != nullptr && host_->CameraToPoint(position, lookAt);
-}
-
-bool InGameCombatManager::SquareRequested(std::int32_t squareX, std::int32_t squareY) const {
-    const ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr;
-    return theatre != nullptr && theatre->SquareFlagByIndex(theatre->SquareIndex(squareX, squareY)) != 0;
 }
 
 std::unique_ptr<InGameWindow> MakeInGameCombatManager() {

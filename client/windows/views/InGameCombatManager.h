@@ -12,8 +12,8 @@ namespace client {
 
 // The combat manager while the run state runs: made hidden for the logged-on
 // player, refreshed with the session's windows, saved at the end and at the
-// periodic autosave. Its groups and bookmarks go through the session's face.
-class InGameCombatManager final : public InGameWindow, public CombatSession {
+// periodic autosave. Its groups and bookmarks go through the session's combat face.
+class InGameCombatManager final : public InGameWindow {
 public:
     InGameCombatManager();
     ~InGameCombatManager() override;
@@ -40,13 +40,6 @@ public:
     bool IsShown() const;
     // Null outside the run state.
     CombatManager* Window() const { return window_.get(); }
-
-    SelectionSet* Selection() override;
-    bool SelectionGroupCommand(std::int32_t command) override;
-    bool GoToObject(AgentId agent) override;
-    bool DetailViewCameraPoint(TheatrePosition& position, Vector3& lookAt) override;
-    bool CameraToPoint(const TheatrePosition& position, const Vector3& lookAt) override;
-    bool SquareRequested(std::int32_t squareX, std::int32_t squareY) const override;
 
 private:
     InGameHost* host_ = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/UiTexts.h"
 #include "client/ui/Widget.h"
 #include "client/ui/tests/UiTestSupport.h"
@@ -22,9 +23,12 @@
 
 namespace chattest {
 
-// Every call the chat makes of the session, as text, in order.
-class RecordingChatHost final : public client::ChatHost, public client::ChatCodeCapture {
+// Every call the chat makes of the session (its core face too), as text, in order.
+class RecordingChatHost final : public client::ChatHost,
+                                public ingametest::FakeInGameHost,
+                                public client::ChatCodeCapture {
 public:
+    client::InGameHost& Core() override { return *this; }
     std::int32_t OwnPlayerId() const override { return ownPlayer; }
     client::ClientTheatre* Theatre() const override { return theatre; }
     bool SendChatInput(std::int32_t target, std::u16string_view text, std::int32_t) override {
@@ -36,7 +40,7 @@ public:
         wideConsole.emplace_back(text);
         (void)channel;
     }
-    bool SendToServer(std::span<const std::uint8_t> record) override {
+    bool SendToServer(std::span<const std::uint8_t> record, bool) override {
         sent.emplace_back(record.begin(), record.end());
         return sendWorks;
     }
@@ -54,12 +58,18 @@ public:
         name = u"Player " + Widen(std::to_string(player)) + u" (pending...)";
         return false;
     }
-    std::string ErrorText(std::int32_t code) override { return errorWord + " " + std::to_string(code); }
-    void GoToObject(client::AgentId object, bool select) override {
+    std::string ServerErrorText(std::int32_t code) const override {
+        return errorWord + " " + std::to_string(code);
+    }
+    bool GoToObject(client::AgentId object, bool select) override {
         Note("object " + std::to_string(object.rev) + "," + std::to_string(object.id) +
              (select ? " select" : ""));
+        return true;
     }
-    void GoToIsland(std::int32_t island) override { Note("island " + std::to_string(island)); }
+    bool GoToIsland(std::int32_t island) override {
+        Note("island " + std::to_string(island));
+        return true;
+    }
     bool ActivateChat(std::int32_t player, bool clearInput) override {
         Note("activate " + std::to_string(player) + (clearInput ? " clear" : ""));
         return true;
@@ -82,7 +92,7 @@ public:
         Note("new conference");
         return true;
     }
-    void ShowPlayerFinder() override { Note("finder"); }
+    void TogglePlayerFinder() override { Note("finder"); }
     void PlaySfx(std::int32_t id) override { Note("sound " + std::to_string(id)); }
     std::int32_t VisiblePlayerCount() const override { return visibleCount; }
     client::ChatCodeCapture& CodeCapture() override { return *this; }

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/Button.h"
 #include "client/ui/FramedContainer.h"
 #include "client/ui/Image.h"
@@ -34,8 +35,9 @@ constexpr std::uint32_t kWedge = 0x80002080u;
 constexpr std::uint32_t kLeadingWedge = 0xD02090FFu;
 constexpr std::uint32_t kHair = 0xFF00C6FFu;
 
-class RecordingWelcomeHost final : public FirstSessionHost {
+class RecordingWelcomeHost final : public FirstSessionHost, public ingametest::FakeInGameHost {
 public:
+    InGameHost& Core() override { return *this; }
     bool GetCameraPosition(platform::D3DXVECTOR3& position) override {
         position = camera;
         return hasCamera;

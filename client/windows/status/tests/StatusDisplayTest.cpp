@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/ingame/StatusActions.h"
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
@@ -31,8 +32,9 @@ namespace client {
 namespace {
 
 // Every request of the overlay, as a word.
-class RecordingActions final : public StatusActions {
+class RecordingActions final : public StatusActions, public ingametest::FakeInGameHost {
 public:
+    InGameHost& Core() override { return *this; }
     void ToggleObjectFinder() override { calls.push_back("finder"); }
     void ShowSettingsWindow() override { calls.push_back("settings"); }
     void FocusMapOnHome() override { calls.push_back("focus"); }

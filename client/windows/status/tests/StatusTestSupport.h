@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "client/ingame/InGameHost.h"
+#include "client/ingame/FinderActions.h"
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/Island.h"
@@ -45,11 +46,11 @@ public:
 };
 
 // Every request as a line of words; records sent are kept whole.
-class RecordingHost final : public client::InGameHost {
+class RecordingHost final : public ingametest::FakeInGameHost, public client::FinderActions {
 public:
     explicit RecordingHost(client::ClientTheatre* theatre) : theatre_(theatre) {}
 
-    void PrintLine(std::string_view, std::int32_t) override {}
+    client::FinderActions* FinderRequests() override { return this; }
     bool SendToServer(std::span<const std::uint8_t> record, bool) override {
         sent.emplace_back(record.begin(), record.end());
         return linkUp;
@@ -57,11 +58,6 @@ public:
     client::ClientTheatre* Theatre() const override { return theatre_; }
     void SetTheatre(client::ClientTheatre* theatre) { theatre_ = theatre; }
     client::ViewType CurrentView() const override { return client::kViewStatus; }
-    void ShowHelpPage(std::int32_t) override {}
-    std::int32_t OnlineStatus() const override { return 0; }
-    bool SetOnlineStatus(std::int32_t) override { return false; }
-    void RequestDisconnect() override {}
-    void RequestQuit() override {}
     void TogglePlayerFinder() override { calls.push_back("toggle player finder"); }
     bool GoToObject(client::AgentId agent, bool select) override {
         return Note("go " + std::to_string(agent.rev) + ":" + std::to_string(agent.id) +

@@ -12,6 +12,7 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayMeshViewHost.h"
@@ -244,9 +245,10 @@ TEST_F(StatusWorldDisplayTest, TheSettingsWindow) {
 
 // The welcome on the display through the session host's display half; the
 // session's half answers as a session that changes nothing.
-class DisplayWelcomeHost final : public client::FirstSessionDisplayHost {
+class DisplayWelcomeHost final : public client::FirstSessionDisplayHost, public ingametest::FakeInGameHost {
 public:
     explicit DisplayWelcomeHost(client::DisplaySystem& display) : display_(display) {}
+    client::InGameHost& Core() override { return *this; }
     void ShowInGameUI(bool) override {}
     bool CameraToIsland(std::int32_t) override { return true; }
     bool RequestViewChange(std::int32_t, std::int32_t) override { return true; }

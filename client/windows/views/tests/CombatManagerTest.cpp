@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
@@ -46,16 +47,17 @@ std::array<std::uint8_t, 53> Block(std::int32_t kg, std::int32_t kr, std::int32_
 
 // The session as the window sees it: a small world of player 7 with the pie menu's groups,
 // and a log of what the window asked for.
-class RecordingCombatSession final : public CombatSession {
+class RecordingCombatSession final : public CombatSession, public ingametest::FakeInGameHost {
 public:
     RecordingCombatSession() : world(folder.Make()) { selection.Init(world.get(), 7); }
 
+    InGameHost& Core() override { return *this; }
     SelectionSet* Selection() override { return &selection; }
     bool SelectionGroupCommand(std::int32_t command) override {
         calls.push_back("group " + std::to_string(command));
         return true;
     }
-    bool GoToObject(AgentId agent) override {
+    bool GoToObject(AgentId agent, bool) override {
         calls.push_back("go to " + std::to_string(agent.id));
         return true;
     }
@@ -75,6 +77,10 @@ public:
     }
     bool SquareRequested(std::int32_t squareX, std::int32_t squareY) const override {
         return squareX == requestedX && squareY == requestedY;
+    }
+    bool WorldLoaded(float& percent) const override {
+        percent = 0.0f;
+        return false;
     }
     // One of player 7's (or another owner's) vehicles in square (1, 1).
     AgentId Object(std::int32_t slot, std::int32_t owner = 7) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/ingame/InGameHost.h"
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/views/IslandCloseUpPanel.h"
 #include "client/windows/views/IslandDetailsWindow.h"
@@ -47,17 +48,9 @@ public:
 };
 
 // The session's answers, recorded.
-class RecordingHost final : public client::InGameHost {
+class RecordingHost final : public ingametest::FakeInGameHost {
 public:
-    void PrintLine(std::string_view, std::int32_t) override {}
-    bool SendToServer(std::span<const std::uint8_t>, bool) override { return false; }
-    client::ClientTheatre* Theatre() const override { return nullptr; }
     client::ViewType CurrentView() const override { return client::ViewType{}; }
-    void ShowHelpPage(std::int32_t) override {}
-    std::int32_t OnlineStatus() const override { return 0; }
-    bool SetOnlineStatus(std::int32_t) override { return false; }
-    void RequestDisconnect() override {}
-    void RequestQuit() override {}
     void TogglePlayerFinder() override { calls.push_back("finder"); }
     bool GoToObject(client::AgentId agent, bool select) override {
         calls.push_back("object " + std::to_string(agent.id) + (select ? " selected" : ""));

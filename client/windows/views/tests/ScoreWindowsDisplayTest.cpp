@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "client/ingame/tests/FakeInGameHost.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/tests/ToolkitDisplayFixture.h"
 #include "client/ui/tests/UiDisplayTestSupport.h"
@@ -25,11 +26,12 @@ using uidisplaytest::Rgb;
 constexpr std::uint32_t kGround = 0xFF101822u;
 
 // Groups without a world (nothing is pruned) and a detail camera in square (2, 1).
-class FixedCombatSession final : public client::CombatSession {
+class FixedCombatSession final : public client::CombatSession, public ingametest::FakeInGameHost {
 public:
+    client::InGameHost& Core() override { return *this; }
     client::SelectionSet* Selection() override { return &selection; }
     bool SelectionGroupCommand(std::int32_t) override { return true; }
-    bool GoToObject(client::AgentId) override { return true; }
+    bool GoToObject(client::AgentId, bool) override { return true; }
     bool DetailViewCameraPoint(client::TheatrePosition& position, client::Vector3& lookAt) override {
         position = client::TheatrePosition{1.0f, 2.0f, 3.0f, 2, 1};
         lookAt = client::Vector3(0.0f, 0.0f, 0.0f);
@@ -37,6 +39,10 @@ public:
     }
     bool CameraToPoint(const client::TheatrePosition&, const client::Vector3&) override { return true; }
     bool SquareRequested(std::int32_t, std::int32_t) const override { return false; }
+    bool WorldLoaded(float& percent) const override {
+        percent = 0.0f;
+        return false;
+    }
 
     client::SelectionSet selection;
 };
