@@ -322,7 +322,7 @@ bool SessionViews::OpenFirstSessionWindow() {
         settings.productName = config->GetString(core::ClientConfig::kProductName);
     }
     // The window hides the in-game interface; closing it brings back what the player had.
-    InGameFirstSession* row = session_.Windows().Find<InGameFirstSession>();
+    auto* row = session_.Windows().Find<InGameFirstSession>();  // window command: open the welcome
     if (row == nullptr) {
         return false;
     }
@@ -333,13 +333,13 @@ bool SessionViews::OpenFirstSessionWindow() {
 }
 
 void SessionViews::CloseFirstSessionWindow() {
-    if (InGameFirstSession* row = session_.Windows().Find<InGameFirstSession>()) {
+    if (auto* row = session_.Windows().Find<InGameFirstSession>()) {  // window command: close the welcome
         row->Close();
     }
 }
 
 ::client::FirstSessionWindow* SessionViews::Welcome() const {
-    const InGameFirstSession* row = session_.Windows().Find<InGameFirstSession>();
+    const auto* row = session_.Windows().Find<InGameFirstSession>();  // window command: the welcome's frame
     return row != nullptr ? row->Window() : nullptr;
 }
 

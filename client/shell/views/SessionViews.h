@@ -14,7 +14,6 @@ namespace client {
 class ClientTheatre;
 class FirstSessionHost;
 class FirstSessionWindow;
-class InGameFirstSession;
 class GameSession;
 
 // What the pointer is over; reset every tick and filled by the view's pointer step.
