@@ -15,6 +15,7 @@
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/ChatRunFixture.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/tests/WindowPointerCheck.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
 #include "client/ui/SimpleTextEditDialogs.h"
@@ -160,13 +161,7 @@ TEST_F(ChatSessionTest, ThePointerOverTheNotepadOrAConferenceKeepsTheWorldOut) {
                  {"conference", &Conferences().FindConference(4)->GetWindow()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.window->IsVisible());
-        EXPECT_FALSE(Session().PointerOverWindow());
-        c.window->OnMouseEnter(
-            client::MouseEvent{c.window->GetAbsoluteX() + 2, c.window->GetAbsoluteY() + 2});
-        EXPECT_TRUE(Session().PointerOverWindow());
-        c.window->OnMouseLeave(client::MouseEvent{0, 0});
-        EXPECT_FALSE(Session().PointerOverWindow());
+        shelltest::ExpectPointerHeldOnlyInside(Session(), *c.window);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/tests/GamePeerSupport.h"
+#include "client/shell/tests/WindowPointerCheck.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
@@ -162,13 +163,7 @@ TEST_F(IslandPopupPeerTest, TheWindowListAsksTheIslandWindowsForThePointerAndThe
     } cases[] = {{"pop-up", &Popup()}, {"details", &details}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.window->IsVisible());
-        EXPECT_FALSE(Session().PointerOverWindow());
-        c.window->OnMouseEnter(
-            client::MouseEvent{c.window->GetAbsoluteX() + 2, c.window->GetAbsoluteY() + 2});
-        EXPECT_TRUE(Session().PointerOverWindow());
-        c.window->OnMouseLeave(client::MouseEvent{0, 0});
-        EXPECT_FALSE(Session().PointerOverWindow());
+        shelltest::ExpectPointerHeldOnlyInside(Session(), *c.window);
     }
     Session().Views().OnViewChanged(client::kViewEmpire, 0);
     EXPECT_TRUE(Popup().IsVisible());

@@ -40,6 +40,13 @@ protected:
         ASSERT_NE(manager, nullptr);
     }
 
+    // The skins the status and front-end windows are drawn from.
+    void StartWindowSkinsDisplay() {
+        StartDisplay({"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
+                      "eighthhousewindow2.png", "ui_factory.png", "banner0.png", "banner1.png", "banner2.png",
+                      "Logos/water_mark.png", "scanner.png"});
+    }
+
     void TearDown() override {
         client::SetTheUiRenderer(nullptr);
         display.reset();
@@ -66,7 +73,9 @@ protected:
         }
         return picture;
     }
-    // The same over a plain ground.
+    // One frame of the interface alone.
+    testsupport::Picture DrawFrame() { return DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight); }
+    // Two frames over a plain ground.
     testsupport::Picture DrawOverGround(std::uint32_t ground, const std::function<void()>& over = {}) {
         return DrawFrames([&] { display->Rectangle(0, 0, kScreenWidth, kScreenHeight, ground); }, over);
     }

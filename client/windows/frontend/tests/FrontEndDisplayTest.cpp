@@ -28,15 +28,7 @@ using testsupport::Picture;
 
 class FrontEndDisplayTest : public uidisplaytest::ToolkitDisplayFixture {
 protected:
-    void SetUp() override {
-        StartDisplay({"ChatWindow.png", "ChatWindow3.png", "UI.png", "OnlineStatus.png",
-                      "eighthhousewindow2.png", "ui_factory.png", "banner0.png", "banner1.png", "banner2.png",
-                      "Logos/water_mark.png", "scanner.png"});
-    }
-
-    Picture DrawFrame() {
-        return uidisplaytest::DrawUiFrame(*display, *manager, kScreenWidth, kScreenHeight);
-    }
+    void SetUp() override { StartWindowSkinsDisplay(); }
 };
 
 TEST_F(FrontEndDisplayTest, LogonScreen) {
