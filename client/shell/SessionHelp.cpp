@@ -19,6 +19,13 @@ std::string Joined(const std::string& folder, const char* path) {
     return folder.empty() ? std::string(path) : folder + "\\" + path;
 }
 
+// A window opened at the player's asking comes up over the others.
+void BringToFront(Widget* window) {
+    if (ComponentManager* desktop = GetComponentManager()) {
+        desktop->BringToFront(window);
+    }
+}
+
 }  // namespace
 
 SessionHelp::SessionHelp(std::string folder) : folder_(std::move(folder)) {}
@@ -178,6 +185,7 @@ void SessionHelp::ShowTipOfTheDay() {
     if (tipWindow_) {
         tipWindow_->ShowNextTip();
         tipWindow_->SetVisible(true);
+        BringToFront(tipWindow_.get());
     }
 }
 
@@ -194,7 +202,9 @@ void SessionHelp::ResetTutorialWindow() {
     const std::int32_t width = CurrentScreen().width;
     tutorial_->SetSize(400, 320);
     tutorial_->SetOffset(width - 400 - 64, 64);
-    tutorial_->Start();
+    if (tutorial_->Start()) {
+        BringToFront(tutorial_.get());
+    }
 }
 
 void SessionHelp::SetClassTable(const MalClassTable* table) {
