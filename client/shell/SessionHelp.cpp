@@ -146,9 +146,13 @@ void SessionHelp::LeaveRun() {
         bubble_->Hide();
     }
     DestroyTutorial();
-    // The day's tip belongs to the game: it does not stay over the log-on screen.
+    // The day's tip and the help belong to the game: they do not stay over
+    // the panel that tells why it ended, nor over the log-on screen.
     if (tipWindow_) {
         tipWindow_->SetVisible(false);
+    }
+    if (helpWindow_) {
+        helpWindow_->SetVisible(false);
     }
 }
 

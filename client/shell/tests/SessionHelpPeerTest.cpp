@@ -109,12 +109,14 @@ TEST_F(SessionHelpPeerTest, AFailedConnectionOpensTheHelpPageOfItsReasonAndItsLi
 
 }  // namespace
 
-// The day's tip keeps the pointer from the game under it, and it does not
-// outlive the game over the log-on screen.
-TEST_F(SessionHelpPeerTest, TheDaysTipHoldsThePointerAndGoesWithTheGame) {
+// The day's tip keeps the pointer from the game under it; neither it nor the
+// help window outlives the game over the panel that tells why it ended.
+TEST_F(SessionHelpPeerTest, TheDaysTipHoldsThePointerAndTheHelpGoesWithTheGame) {
     MakeApplicationWithHelp();
     client::TipOfTheDayWindow* tip = help_->GetTipWindow();
     ASSERT_NE(tip, nullptr);
+    help_->ShowHelpPage(-15);
+    ASSERT_TRUE(help_->GetHelpWindow()->IsVisible());
     help_->ShowTipOfTheDay();
     ASSERT_TRUE(tip->IsVisible());
     client::ComponentManager& desktop = *client::GetComponentManager();
@@ -126,6 +128,7 @@ TEST_F(SessionHelpPeerTest, TheDaysTipHoldsThePointerAndGoesWithTheGame) {
 
     help_->LeaveRun();
     EXPECT_FALSE(tip->IsVisible());
+    EXPECT_FALSE(help_->GetHelpWindow()->IsVisible());
     EXPECT_FALSE(help_->PointerInside());
 }
 
