@@ -34,16 +34,14 @@ char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
 }  // namespace
 
 std::int32_t UnicodeFont::HeightForId(std::uint32_t fontId) {
-    // The bitmap font of the same slot's line height: a text that gains a
-    // character beyond Latin-1 keeps the size of the text around it.
     switch (fontId) {
         case 4:
-            return 12;
+            return 18;
         case 5:
         case 6:
-            return 16;
+            return 22;
         case 7:
-            return 23;
+            return 28;
         default:
             return 14;
     }

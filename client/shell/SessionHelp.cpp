@@ -19,6 +19,13 @@ std::string Joined(const std::string& folder, const char* path) {
     return folder.empty() ? std::string(path) : folder + "\\" + path;
 }
 
+// A window opened at the player's asking comes up over the others.
+void BringToFront(Widget* window) {
+    if (ComponentManager* desktop = GetComponentManager()) {
+        desktop->BringToFront(window);
+    }
+}
+
 }  // namespace
 
 SessionHelp::SessionHelp(std::string folder) : folder_(std::move(folder)) {}
@@ -139,9 +146,13 @@ void SessionHelp::LeaveRun() {
         bubble_->Hide();
     }
     DestroyTutorial();
-    // The day's tip belongs to the game: it does not stay over the log-on screen.
+    // The day's tip and the help belong to the game: they do not stay over
+    // the panel that tells why it ended, nor over the log-on screen.
     if (tipWindow_) {
         tipWindow_->SetVisible(false);
+    }
+    if (helpWindow_) {
+        helpWindow_->SetVisible(false);
     }
 }
 
@@ -178,6 +189,7 @@ void SessionHelp::ShowTipOfTheDay() {
     if (tipWindow_) {
         tipWindow_->ShowNextTip();
         tipWindow_->SetVisible(true);
+        BringToFront(tipWindow_.get());
     }
 }
 
@@ -194,7 +206,9 @@ void SessionHelp::ResetTutorialWindow() {
     const std::int32_t width = CurrentScreen().width;
     tutorial_->SetSize(400, 320);
     tutorial_->SetOffset(width - 400 - 64, 64);
-    tutorial_->Start();
+    if (tutorial_->Start()) {
+        BringToFront(tutorial_.get());
+    }
 }
 
 void SessionHelp::SetClassTable(const MalClassTable* table) {

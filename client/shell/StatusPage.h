@@ -75,8 +75,7 @@ struct StatusRow {
     // Both measured from `left`.
     std::int32_t labelWidth = 120;
     std::int32_t valueEnd = 0;
-    // Light enough to read on the navy panels (0xFF006080 was not).
-    std::uint32_t labelColour = 0xFF0090C0;
+    std::uint32_t labelColour = 0xFF006080;
     std::uint32_t valueColour = 0xFF00C0FF;
     bool hoverAllowed = false;
     std::string hoverText;

@@ -16,8 +16,6 @@ namespace {
 // The manager that lives now; not owned.
 ComponentManager* gComponentManager = nullptr;
 
-constexpr char16_t kEscape = 0x1B;
-
 std::optional<std::size_t> HotKeyIndex(char letter) {
     if (letter < 'a' || letter > 'z') {
         return std::nullopt;
@@ -152,10 +150,6 @@ bool ComponentManager::KeyChar(char16_t character) {
             return true;
         }
     }
-    if (character == kEscape && escapeKey_ != nullptr) {
-        escapeKey_->Activate();
-        return true;
-    }
     return false;
 }
 
@@ -222,12 +216,6 @@ void ComponentManager::DropFocusWithin(const Widget& widget) {
             SetFocus(nullptr);
             return;
         }
-    }
-}
-
-void ComponentManager::UnregisterEscapeKey(Widget* widget) {
-    if (escapeKey_ == widget) {
-        escapeKey_ = nullptr;
     }
 }
 
@@ -335,9 +323,6 @@ void ComponentManager::ForgetWidget(Widget& widget, WidgetDestroyKey) {
         if (target == gone) {
             target = nullptr;
         }
-    }
-    if (escapeKey_ == gone) {
-        escapeKey_ = nullptr;
     }
     std::erase(bringToFrontQueue_, gone);
     ForgetActiveWindow(gone);

@@ -67,12 +67,6 @@ public:
     // Clears the binding only when it still names the widget.
     void UnregisterHotKey(char letter, Widget* widget);
     Widget* GetHotKey(char letter) const;
-    // Escape, when the focus does not take it, activates this widget (one at
-    // a time; the last registered wins). Unregistering clears it only when it
-    // still names the widget.
-    void RegisterEscapeKey(Widget* widget) { escapeKey_ = widget; }
-    void UnregisterEscapeKey(Widget* widget);
-    Widget* GetEscapeKey() const { return escapeKey_; }
 
     void SetActiveWindow(Window* window);
     void ForgetActiveWindow(Widget* widget);
@@ -126,7 +120,6 @@ private:
     void* soundContext_ = nullptr;
     Window* activeWindow_ = nullptr;
     std::array<Widget*, 26> hotKeys_{};
-    Widget* escapeKey_ = nullptr;
     std::vector<Widget*> bringToFrontQueue_;
     Widget* updateTarget_ = nullptr;
 };

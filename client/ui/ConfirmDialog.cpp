@@ -168,8 +168,6 @@ void ConfirmDialog::Show(bool show) {
     if (show) {
         manager->RegisterHotKey('n', noButton_.get());
         manager->RegisterHotKey('y', yesButton_.get());
-        // Escape answers as No does.
-        manager->RegisterEscapeKey(noButton_.get());
     } else {
         UnbindHotKeys();
     }
@@ -179,7 +177,6 @@ void ConfirmDialog::UnbindHotKeys() {
     if (ComponentManager* manager = GetComponentManager()) {
         manager->UnregisterHotKey('n', noButton_.get());
         manager->UnregisterHotKey('y', yesButton_.get());
-        manager->UnregisterEscapeKey(noButton_.get());
     }
 }
 

@@ -16,7 +16,7 @@ class WideText;
 // The small movable yes/no box that asks the player to confirm an operation.
 // No and close hide it; what yes does is the owner's business: the owner
 // listens to the dialog's buttons and recognises the yes button. While it is
-// shown, 'y' and 'n' answer it from the keyboard, and Escape answers No.
+// shown, 'y' and 'n' answer it from the keyboard.
 class ConfirmDialog : public WidgetContainer, public ButtonListener {
 public:
     static constexpr std::int32_t kMinimumWidth = 192;
@@ -46,7 +46,7 @@ public:
     bool OnLeftButtonDown(MouseEvent event) override;
     bool OnLeftButtonUp(MouseEvent event) override;
     void OnButtonClicked(Button* button) override;
-    // Showing binds 'y' and 'n' to the yes and no buttons and Escape to no; hiding unbinds them.
+    // Showing binds 'y' and 'n' to the yes and no buttons; hiding unbinds them.
     virtual void Show(bool show);
 
 private:

@@ -408,8 +408,9 @@ MarkupPen HelpTextRun::Layout(const MarkupFrame& frame, MarkupPen pen) {
         pen = LineBreak(pen, kHelpLineHeight);
     }
     pen.hovered = link_ != 0 && InsideLink(frame, pen, width, kHelpLineHeight);
+    // Drawn now, in its window's turn: a window drawn later covers it.
     renderer.Text(text_, 0, frame.baseX + pen.x, frame.baseY + pen.y, -1,
-                  pen.hovered ? kMarkupHoverColour : colour_, 0, false);
+                  pen.hovered ? kMarkupHoverColour : colour_, 0, true);
     pen.x += width;
     return pen;
 }
@@ -444,8 +445,9 @@ MarkupPen MarkupText::Layout(const MarkupFrame& frame, MarkupPen pen) {
         pen = LineBreak(pen, fontHeight + 2);
     }
     pen.hovered = link_ != 0 && InsideLink(frame, pen, width, fontHeight);
+    // Drawn now, in its window's turn: a window drawn later covers it.
     renderer.TextW(text_, font_, frame.baseX + pen.x, frame.baseY + pen.y, -1,
-                   pen.hovered ? kMarkupHoverColour : colour_, flags, false);
+                   pen.hovered ? kMarkupHoverColour : colour_, flags, true);
     pen.x += width;
     return pen;
 }

@@ -216,10 +216,10 @@ TEST_F(DisplayDrawTest, Flush2DDrawsPrimitivesBeforeTheTextsOverThem) {
 TEST_F(DisplayDrawTest, FontsAreReachedThroughTheDisplay) {
     EXPECT_EQ(display->FontHeight(0), 12);
     EXPECT_EQ(display->FontHeight(3), 23);
-    EXPECT_EQ(display->FontHeight(6), 16);
+    EXPECT_EQ(display->FontHeight(6), 22);
     EXPECT_EQ(display->FontHeight(8), -1);
     EXPECT_EQ(DisplaySystem::MapFontId(5).slot, 1);
-    EXPECT_EQ(display->TextWidthW(u"a ", 4, 0), 9);
+    EXPECT_EQ(display->TextWidthW(u"a ", 4, 0), 13);
     std::string narrow;
     EXPECT_FALSE(DisplaySystem::WideToAnsiChecked(u"aЖ", narrow));
     std::u16string wide;

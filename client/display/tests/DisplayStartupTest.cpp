@@ -88,10 +88,10 @@ TEST_F(DisplayStartupTest, StartsOnADefaultAdapterAndWritesTheWholeReport) {
         "Disable auto-bump: Auto-bump on automatic\n"
         "Fonts loaded OK:YES\n"
         "Unicode fonts loaded OK:YES\n"
-        "Loaded unicode fonts: [Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 12)(12px)] "
-        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 16)(16px)] "
-        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 16)(16px)] "
-        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 23)(23px)] \n"
+        "Loaded unicode fonts: [Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 18)(18px)] "
+        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 22)(22px)] "
+        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 22)(22px)] "
+        "[Arial Unicode MS -> Arial Unicode MS (CharSet: 1, Height: 28)(28px)] \n"
         "-> Display system initialised OK\n";
     EXPECT_EQ(Report(), platform::ToCrlf(expected));
 

@@ -18,17 +18,11 @@ using drawtest::DrawingRig;
 using drawtest::DrawnQuad;
 using platform::RECT;
 
-// Fixed metrics at a line of 18 whatever the font id asks.
-std::unique_ptr<client::GlyphSource> FixedEighteen(const std::string& face, std::int32_t,
-                                                   std::int32_t weight) {
-    return client::MakeFixedGlyphSource(face, 18, weight);
-}
-
 // Font 4 on fixed metrics: line 18, ascent 13, 'a' advances 9 (a box 8 x 13
 // from the top of the line), a space 4, '|' 2.
 class UnicodeFontTest : public testing::Test {
 protected:
-    UnicodeFontTest() : font_(rig_.device(), 4, UnicodeFont::kFace, FixedEighteen) {}
+    UnicodeFontTest() : font_(rig_.device(), 4, UnicodeFont::kFace, client::MakeFixedGlyphSource) {}
 
     std::vector<DrawnQuad> Quads() {
         return drawtest::SpriteQuads(rig_.backend.log().Of<platform::DrawPrimitiveUPCall>());
@@ -50,7 +44,7 @@ TEST_F(UnicodeFontTest, DescribesTheFaceItGot) {
         std::int32_t weight;
     };
     for (const Case c :
-         {Case{4, 12, 400}, Case{5, 16, 400}, Case{6, 16, 700}, Case{7, 23, 400}, Case{9, 14, 400}}) {
+         {Case{4, 18, 400}, Case{5, 22, 400}, Case{6, 22, 700}, Case{7, 28, 400}, Case{9, 14, 400}}) {
         EXPECT_EQ(UnicodeFont::HeightForId(c.id), c.height) << c.id;
         EXPECT_EQ(UnicodeFont::WeightForId(c.id), c.weight) << c.id;
     }
@@ -190,7 +184,7 @@ TEST_F(UnicodeFontTest, AFullAtlasIsDrawnBeforeItIsStartedAgain) {
 // A glyph only measured does not touch the atlas; when text is drawn it
 // lands where it was placed, with the texels a glyph drawn at once gets.
 TEST_F(UnicodeFontTest, GlyphsMeasuredFirstReachTheAtlasWhenDrawn) {
-    UnicodeFont direct(rig_.device(), 4, UnicodeFont::kFace, FixedEighteen);
+    UnicodeFont direct(rig_.device(), 4, UnicodeFont::kFace, client::MakeFixedGlyphSource);
     ASSERT_TRUE(font_.Valid());
     ASSERT_TRUE(direct.Valid());
     EXPECT_EQ(font_.TextWidth(u"ab"), 18);

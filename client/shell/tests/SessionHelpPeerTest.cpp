@@ -16,6 +16,7 @@
 #include "client/ui/BubbleHelp.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
+#include "client/ui/InteractiveTutorial.h"
 #include "client/ui/RecordingUiRenderer.h"
 #include "client/ui/UiTexts.h"
 #include "tests/peers/game_server/GameServerPeer.h"
@@ -108,12 +109,14 @@ TEST_F(SessionHelpPeerTest, AFailedConnectionOpensTheHelpPageOfItsReasonAndItsLi
 
 }  // namespace
 
-// The day's tip keeps the pointer from the game under it, and it does not
-// outlive the game over the log-on screen.
-TEST_F(SessionHelpPeerTest, TheDaysTipHoldsThePointerAndGoesWithTheGame) {
+// The day's tip keeps the pointer from the game under it; neither it nor the
+// help window outlives the game over the panel that tells why it ended.
+TEST_F(SessionHelpPeerTest, TheDaysTipHoldsThePointerAndTheHelpGoesWithTheGame) {
     MakeApplicationWithHelp();
     client::TipOfTheDayWindow* tip = help_->GetTipWindow();
     ASSERT_NE(tip, nullptr);
+    help_->ShowHelpPage(-15);
+    ASSERT_TRUE(help_->GetHelpWindow()->IsVisible());
     help_->ShowTipOfTheDay();
     ASSERT_TRUE(tip->IsVisible());
     client::ComponentManager& desktop = *client::GetComponentManager();
@@ -125,5 +128,32 @@ TEST_F(SessionHelpPeerTest, TheDaysTipHoldsThePointerAndGoesWithTheGame) {
 
     help_->LeaveRun();
     EXPECT_FALSE(tip->IsVisible());
+    EXPECT_FALSE(help_->GetHelpWindow()->IsVisible());
     EXPECT_FALSE(help_->PointerInside());
+}
+
+// The tip and the tutorial the player opens come up over the windows already
+// on the screen.
+TEST_F(SessionHelpPeerTest, TheTipAndTheTutorialOpenOnTop) {
+    testsupport::WriteFile(
+        folder() / "Assets/Languages/_InteractiveTutorial_001.wtxt",
+        testsupport::ReadFile(testsupport::SourceDir() / "assets/Languages/_InteractiveTutorial_001.wtxt"));
+    MakeApplicationWithHelp();
+    help_->EnterRun();
+    client::InteractiveTutorial* tutorial = help_->GetTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    client::ComponentManager& desktop = *client::GetComponentManager();
+    client::WidgetContainer other;
+    other.SetSize(300, 300);
+    desktop.AddChild(&other);
+
+    help_->ShowTipOfTheDay();
+    EXPECT_EQ(desktop.GetChildren().back(), help_->GetTipWindow());
+    desktop.BringToFront(&other);
+    help_->ShowHelpPage(-15);
+    help_->GetHelpWindow()->OnButtonClicked(&help_->GetHelpWindow()->GetTutorialButton());
+    EXPECT_TRUE(tutorial->IsVisible());
+    EXPECT_EQ(desktop.GetChildren().back(), tutorial);
+    desktop.RemoveChild(&other);
+    help_->LeaveRun();
 }

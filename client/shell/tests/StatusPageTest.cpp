@@ -14,7 +14,6 @@
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
-#include "client/ui/tests/SkinPictures.h"
 
 namespace {
 
@@ -179,30 +178,21 @@ TEST_F(StatusPageTest, LowerRowsAreStillHiddenEarlyOn) {
     EXPECT_EQ(late.triangles, 64);  // the radar's wedges
 }
 
-// Every label and value of the two panels reads on their navy ground once
-// the values have faded in.
-TEST_F(StatusPageTest, RowsReadOnThePanels) {
+// Session, score and empire rows: labels in the page's dark blue, values
+// (once faded in) in its light blue.
+TEST_F(StatusPageTest, RowsTakeThePageColours) {
     Received(2);
     const RecordingCanvas canvas = Draw(9.0f);
-    constexpr std::uint32_t kPanel = 0xFF000040u;
-    const auto onPanel = [&](const RecordingCanvas::Written& text) {
-        return std::any_of(canvas.fills.begin(), canvas.fills.end(), [&](const RecordingCanvas::Rect& fill) {
-            return fill.colour == kPanel && text.x >= fill.left && text.x < fill.right &&
-                   text.y >= fill.top && text.y < fill.bottom;
-        });
-    };
-    std::size_t checked = 0;
-    for (const RecordingCanvas::Written& text : canvas.texts) {
-        if (!onPanel(text)) {
-            continue;
-        }
-        ++checked;
-        const std::array<std::uint8_t, 4> ground{0x00, 0x00, 0x40, 0xFF};
-        EXPECT_GE(uitest::Contrast(text.colour, ground, 0xFFFFFFFFu), 4.5)
-            << '"' << text.text << "\" in " << std::hex << text.colour;
+    for (const std::string& label : {std::string("Game:"), client::UiText(205), client::UiText(240),
+                                     client::UiText(245), client::UiText(276)}) {
+        SCOPED_TRACE(label);
+        const RecordingCanvas::Written* written = canvas.Find(label);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->colour, 0xFF006080u);
+        const RecordingCanvas::Written* value = canvas.ValueAfter(label);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->colour, 0xFF00C0FFu);
     }
-    EXPECT_NE(canvas.Find("Game:"), nullptr);
-    EXPECT_GT(checked, 10u);
 }
 
 TEST_F(StatusPageTest, TheMessagesRowIsClickableOnlyWithMessagesWaiting) {

@@ -60,15 +60,12 @@ TEST_F(ConfirmDialogTest, LettersAnswerOnlyWhileShown) {
     EXPECT_EQ(manager->GetHotKey('n'), nullptr);
 }
 
-TEST_F(ConfirmDialogTest, EscapeAnswersNoOnlyWhileShown) {
-    EXPECT_FALSE(manager->KeyChar(u'\x1b'));
+// Only the two letters answer: Escape is left to the session.
+TEST_F(ConfirmDialogTest, EscapeIsNotTakenWhileShown) {
     Ask();
-    EXPECT_TRUE(manager->KeyChar(u'\x1b'));
-    EXPECT_FALSE(dialog.IsVisible());
-    ASSERT_EQ(owner.clicked.size(), 1u);
-    EXPECT_EQ(owner.clicked[0], dialog.GetNoButton());
-    EXPECT_EQ(manager->GetEscapeKey(), nullptr);
     EXPECT_FALSE(manager->KeyChar(u'\x1b'));
+    EXPECT_TRUE(dialog.IsVisible());
+    EXPECT_TRUE(owner.clicked.empty());
 }
 
 TEST_F(ConfirmDialogTest, CloseButtonHidesIt) {
@@ -137,7 +134,6 @@ TEST_F(ConfirmDialogTest, DestroyedWhileDraggingReleasesTheCaptureAndTheKeys) {
     doomed.reset();
     EXPECT_EQ(manager->GetCapture(), nullptr);
     EXPECT_EQ(manager->GetHotKey('y'), nullptr);
-    EXPECT_EQ(manager->GetEscapeKey(), nullptr);
     Frame(120, 150, false);
 }
 

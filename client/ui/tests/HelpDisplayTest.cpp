@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -337,6 +338,51 @@ TEST_F(HelpDisplayTest, TutorialWindowWithAPopupBubble) {
     tutorial->UpdateHoverHelp();
     EXPECT_TRUE(bubble.GetWindow()->GetPicture().IsVisible());
     DisplayTestHarness::SaveTestPng(DrawFrame(), "picture-popup");
+}
+
+// The tip of the day and the tutorial under a plain window that covers the
+// right half of the screen: their texts show to its left and never over it.
+TEST_F(HelpDisplayTest, AWindowAboveCoversTheHelpTextsBelowIt) {
+    tipWindow = std::make_unique<client::TipOfTheDayWindow>(help.get(), nullptr, &meshes);
+    Show(*tipWindow);
+    tipWindow->ShowNextTip();
+    tipWindow->SetVisible(true);
+    tutorial = std::make_unique<client::InteractiveTutorial>(
+        folder().str() + "\\Assets\\Languages",
+        folder().str() + "\\Assets\\Textures\\Extras\\InteractiveTutorial", &bubble, help.get());
+    ASSERT_TRUE(tutorial->IsReady());
+    Show(*tutorial);
+    tutorial->SetSize(400, 320);
+    tutorial->SetOffset(kScreenWidth - 400 - 64, 64);
+    ASSERT_TRUE(tutorial->Start());
+    constexpr std::uint32_t kCover = 0xFF336699u;
+    client::Image cover;
+    cover.SetSource(renderer->DefaultTexture(), 0, 0, kCover);
+    cover.SetStretch(true);
+    cover.SetSize(kScreenWidth / 2, kScreenHeight);
+    cover.SetOffset(kScreenWidth / 2, 0);
+    Show(cover);
+    DrawFrame();
+    const Picture picture = DrawFrame();
+    DisplayTestHarness::SaveTestPng(picture);
+    // Both texts were drawn, on both sides of the cover's edge.
+    const auto* tipWord = Find(u"Use ");
+    ASSERT_NE(tipWord, nullptr);
+    EXPECT_LT(tipWord->x, kScreenWidth / 2);
+    const auto lower = [&](const client::Widget& window) {
+        return std::any_of(noting->placed.begin(), noting->placed.end(),
+                           [&](const NotingRenderer::Placed& p) {
+                               return p.x >= kScreenWidth / 2 && p.y > window.GetAbsoluteY() + 30 &&
+                                      p.y < window.GetAbsoluteY() + window.GetHeight();
+                           });
+    };
+    EXPECT_TRUE(lower(*tipWindow));
+    EXPECT_TRUE(lower(*tutorial));
+    EXPECT_TRUE(testsupport::RegionIs(
+        picture, platform::RECT{kScreenWidth / 2, 0, kScreenWidth, kScreenHeight}, kCover));
+    EXPECT_GT(testsupport::PixelsNear(picture, tipWord->x, tipWord->y, tipWord->x + 20, tipWord->y + 12,
+                                      0xFF00C6FFu, 60),
+              3);
 }
 
 }  // namespace
