@@ -50,7 +50,7 @@ TEST_F(HuntingModeTest, TheGrantMakesTheModeAndLeavingTheViewEndsIt) {
     const std::size_t windows = RootChildren();
     ASSERT_TRUE(Grant(client::kViewHunting, 2));
     ASSERT_TRUE(Hunting().Exists());
-    EXPECT_FALSE(theatre.StatusMapFlag());
+    EXPECT_FALSE(theatre.ScannerShown());
     EXPECT_FLOAT_EQ(display->NearPlane(), 0.2f);
     sent.clear();
     Frame();
@@ -63,7 +63,7 @@ TEST_F(HuntingModeTest, TheGrantMakesTheModeAndLeavingTheViewEndsIt) {
 
     ASSERT_TRUE(Grant(client::kViewStatus, 0));
     EXPECT_FALSE(Hunting().Exists());
-    EXPECT_TRUE(theatre.StatusMapFlag());
+    EXPECT_TRUE(theatre.ScannerShown());
     EXPECT_FLOAT_EQ(display->NearPlane(), 0.3f);
     EXPECT_EQ(RootChildren(), windows);
 }
