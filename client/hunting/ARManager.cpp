@@ -49,8 +49,9 @@ bool DropBadRecord(std::uint16_t type, std::size_t size) {
 ARManager::ARManager(HuntingHost& host, std::unique_ptr<ARView> view, std::int32_t& units, std::int32_t mode)
     : host_(host), view_(std::move(view)), units_(units), mode_(mode) {
     hintWatch_.Start();
+    // The detail square's scanner stays off while the mode runs: the display has a map of its own.
     if (ClientTheatre* theatre = host_.Core().Theatre()) {
-        theatre->SetStatusMapFlag(false);
+        theatre->SetScannerShown(false);
     }
     if (!TheUiRenderer().LoadTexture(zoomTexture_, kZoomTexture, false, false, false, 0, 0)) {
         zoomTexture_ = kNoResource;
@@ -83,8 +84,9 @@ ARManager::~ARManager() {
                               static_cast<long>(childCount_));
     }
     (void)TheUiRenderer().ReleaseIfLoaded(zoomTexture_);
+    // NOTE: the scanner comes back even when the player had hidden the interface before.
     if (ClientTheatre* theatre = host_.Core().Theatre()) {
-        theatre->SetStatusMapFlag(true);
+        theatre->SetScannerShown(true);
     }
 }
 

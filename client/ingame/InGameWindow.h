@@ -38,11 +38,13 @@ struct StatusPagePanels {
     std::array<PanelRect, 4> panels{};
 };
 
-// What a view does with the in-game interface's windows when it becomes current.
+// What a view does with the in-game interface (the status display, the chat
+// window and the toolbar) when it becomes current. Every change first puts
+// the status display and the chat window away; no other window is touched.
 enum class ViewWindows {
-    Show,
-    Hide,
-    Keep,  // left as they are
+    Show,  // all three shown
+    Hide,  // all three hidden
+    Keep,  // the toolbar left as it is
 };
 
 // One in-game window as the session's window list drives it: made when the

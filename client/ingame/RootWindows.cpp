@@ -57,21 +57,4 @@ void OpenInFront(Widget& window) {
     root->BringToFront(&window);
 }
 
-void AwayWhileHidden::OnViewChanged(Widget* window, ViewWindows windows) {
-    if (window == nullptr || windows == ViewWindows::Keep) {
-        return;
-    }
-    if (windows == ViewWindows::Hide) {
-        if (window->IsVisible()) {
-            window->SetVisible(false);
-            away_ = true;
-        }
-        return;
-    }
-    if (away_) {
-        window->SetVisible(true);
-        away_ = false;
-    }
-}
-
 }  // namespace client

@@ -18,17 +18,6 @@ void RemoveFromRoot(Widget* window);
 // time, as far as the screen allows. The window is placed from the top left.
 void OpenInFront(Widget& window);
 
-// A window the player opened steps away while a view hides the in-game
-// windows (the hunting mode takes the whole screen) and comes back when a
-// view shows them again; a window that was closed stays closed.
-class AwayWhileHidden {
-public:
-    void OnViewChanged(Widget* window, ViewWindows windows);
-
-private:
-    bool away_ = false;
-};
-
 // Takes the window out of the root and deletes it; nothing without one.
 template <typename Window>
 void DestroyInRoot(std::unique_ptr<Window>& window) {

@@ -517,7 +517,8 @@ public:
     }
     const std::array<std::int32_t, kCensusSize>& Census() const { return census_; }
     std::int32_t LastDrawnSquare() const { return lastDrawnSquare_; }
-    // The scanner, made when the run state starts; its shown byte follows the in-game interface.
+    // The scanner, made when the run state starts. Its shown byte follows the in-game
+    // interface, and the hunting mode clears it while it runs (it has a map of its own).
     void CreateScanner();
     void DestroyScanner();
     ScannerData* Scanner() const { return scanner_.get(); }
@@ -547,9 +548,6 @@ public:
     std::int32_t MapUnlisted() const { return mapUnlisted_; }
     // The status page's radar: islands, markers and, with a panel, the recent
     // events; the event under the pointer or -1.
-    // Whether the status map draws its overlay; the hunting mode clears it while it runs.
-    bool StatusMapFlag() const { return statusMapFlag_; }
-    void SetStatusMapFlag(bool on) { statusMapFlag_ = on; }
     bool DrawOverviewMap(std::int32_t pointerX, std::int32_t pointerY, std::int32_t centreX,
                          std::int32_t centreY, std::int32_t halfSize, std::int32_t panelTop,
                          std::int32_t panelRight, std::int32_t panelHeight, std::int32_t& hoveredEvent);
@@ -767,7 +765,6 @@ private:
     std::int32_t height_ = 0;
     std::int32_t squareCount_ = 0;
     float squareSize_ = 0.0f;
-    bool statusMapFlag_ = true;
     float scale_ = 0.0f;
     float coordinateBound_ = 0.0f;
     std::int32_t islandTableSize_ = 0;

@@ -234,9 +234,7 @@ bool ClientTheatre::DrawDetailView(std::int32_t square, std::int32_t pointerX, s
         return false;
     }
     DisplaySystem* display = services_.display;
-    // The hunting mode clears the status-map flag while it holds the world: it has a map of its own.
-    const bool scannerShown =
-        scanner_ != nullptr && scannerShown_ && statusMapFlag_ && (options & kDetailNoScanner) == 0;
+    const bool scannerShown = scanner_ != nullptr && scannerShown_ && (options & kDetailNoScanner) == 0;
     const bool labels = (options & kDetailNoLabels) == 0;
     const float px = static_cast<float>(pointerX);
     const float py = static_cast<float>(pointerY);

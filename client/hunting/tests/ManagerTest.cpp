@@ -365,16 +365,16 @@ TEST_F(ManagerFixture, FailuresOfTheRunningFrameLeave) {
     host_.theatre = theatre_.get();
 }
 
-TEST_F(ManagerFixture, NearClipAndStatusMapFlagComeBack) {
+TEST_F(ManagerFixture, NearClipAndScannerComeBack) {
     {
         auto manager = Make();
         EXPECT_EQ(view_->nearClip, 0.2f);
-        EXPECT_FALSE(theatre_->StatusMapFlag());
+        EXPECT_FALSE(theatre_->ScannerShown()) << "the world's scanner is off while the mode runs";
         RecordingView* view = view_;
         manager.reset();
         (void)view;
     }
-    EXPECT_TRUE(theatre_->StatusMapFlag());
+    EXPECT_TRUE(theatre_->ScannerShown());
 }
 
 TEST_F(ManagerFixture, RepeatsOnlyForMarkedActionsAndActionLayouts) {

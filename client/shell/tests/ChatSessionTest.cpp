@@ -9,7 +9,6 @@
 
 #include "client/ingame/InGameWindowList.h"
 #include "client/orders/PieManager.h"
-#include "client/shell/HuntingMode.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
@@ -119,50 +118,6 @@ TEST_F(ChatSessionTest, ConferenceRecordsReachTheConferences) {
     // A text filling its field without an end is read to the field's end.
     Dispatch(RecordWriter(0x3009, 296).I32(8, 1).I32(12, 4).Fill(40, 256, 'z').Record());
     EXPECT_EQ(lines.back()->GetText(), std::u16string(255, u'z'));
-}
-
-// A view that takes the whole screen (the hunting mode) has no notepad or
-// conference over it; both come back as they were with the chat.
-TEST_F(ChatSessionTest, TheNotepadAndTheConferencesLeaveAndComeBackWithTheChat) {
-    Session().Services().hunting = client::MakeHuntingMode();
-    const auto grant = [this](client::ViewType view) {
-        ASSERT_TRUE(Dispatch(RecordWriter(0x3021, 16).I32(8, view).Record()));
-    };
-    ASSERT_TRUE(Chat().ShowNotepad());
-    Dispatch(RecordWriter(0x3008, 24).I32(8, 0).I32(12, 4).I32(16, kOwnPlayer).Record());
-    ASSERT_NE(Conferences().FindConference(4), nullptr);
-    client::Widget& conference = Conferences().FindConference(4)->GetWindow();
-    ASSERT_TRUE(conference.IsVisible());
-    grant(client::kViewHunting);
-    EXPECT_FALSE(Window().IsVisible());
-    EXPECT_FALSE(Chat().Notepad()->IsVisible());
-    EXPECT_FALSE(conference.IsVisible());
-    grant(client::kViewStatus);
-    EXPECT_TRUE(Window().IsVisible());
-    EXPECT_TRUE(Chat().Notepad()->IsVisible());
-    EXPECT_TRUE(conference.IsVisible());
-    // What was hidden by the player stays hidden.
-    Chat().Notepad()->SetVisible(false);
-    grant(client::kViewHunting);
-    grant(client::kViewStatus);
-    EXPECT_FALSE(Chat().Notepad()->IsVisible());
-}
-
-// The chat answers for the windows it owns: the pointer over its notepad or
-// a conference is theirs, not the world's.
-TEST_F(ChatSessionTest, ThePointerOverTheNotepadOrAConferenceKeepsTheWorldOut) {
-    ASSERT_TRUE(Chat().ShowNotepad());
-    Dispatch(RecordWriter(0x3008, 24).I32(8, 0).I32(12, 4).I32(16, kOwnPlayer).Record());
-    ASSERT_NE(Conferences().FindConference(4), nullptr);
-    const struct {
-        const char* name;
-        client::WidgetContainer* window;
-    } cases[] = {{"notepad", Chat().Notepad()},
-                 {"conference", &Conferences().FindConference(4)->GetWindow()}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        shelltest::ExpectPointerHeldOnlyInside(Session(), *c.window);
-    }
 }
 
 TEST_F(ChatSessionTest, TheNewConferenceButtonAsksTheServer) {

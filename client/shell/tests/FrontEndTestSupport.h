@@ -36,6 +36,8 @@ struct HelpCalls {
     std::vector<const client::Widget*> rootAtLeave;
     // "x,y class" of every bubble tip asked for.
     std::vector<std::string> tips;
+    // Run as each help page opens: what a test looks at in that moment.
+    std::function<void()> onPage;
 };
 
 // Notes the help pages the states open and the run state's calls.
@@ -48,7 +50,12 @@ public:
     void CreateBubbleHelp() override {}
     void Destroy() override {}
     void ShowContextHelp(std::optional<std::int32_t>) override {}
-    void ShowHelpPage(std::int32_t page) override { pages_.push_back(page); }
+    void ShowHelpPage(std::int32_t page) override {
+        pages_.push_back(page);
+        if (calls_.onPage) {
+            calls_.onPage();
+        }
+    }
     void ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t classId) override {
         calls_.tips.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(classId));
     }

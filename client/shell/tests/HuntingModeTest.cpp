@@ -11,13 +11,19 @@
 #include "client/hunting/ARHud.h"
 #include "client/hunting/ARManager.h"
 #include "client/hunting/HuntingRecords.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/ConsoleRecords.h"
 #include "client/shell/HuntingMode.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
+#include "client/windows/status/InGameStatusDisplay.h"
+#include "client/windows/status/StatusDisplay.h"
+#include "client/windows/views/CombatManager.h"
+#include "client/windows/views/InGameCombatManager.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/WorldRecordRows.h"
 
@@ -50,7 +56,7 @@ TEST_F(HuntingModeTest, TheGrantMakesTheModeAndLeavingTheViewEndsIt) {
     const std::size_t windows = RootChildren();
     ASSERT_TRUE(Grant(client::kViewHunting, 2));
     ASSERT_TRUE(Hunting().Exists());
-    EXPECT_FALSE(theatre.StatusMapFlag());
+    EXPECT_FALSE(theatre.ScannerShown());
     EXPECT_FLOAT_EQ(display->NearPlane(), 0.2f);
     sent.clear();
     Frame();
@@ -63,9 +69,29 @@ TEST_F(HuntingModeTest, TheGrantMakesTheModeAndLeavingTheViewEndsIt) {
 
     ASSERT_TRUE(Grant(client::kViewStatus, 0));
     EXPECT_FALSE(Hunting().Exists());
-    EXPECT_TRUE(theatre.StatusMapFlag());
+    EXPECT_TRUE(theatre.ScannerShown());
     EXPECT_FLOAT_EQ(display->NearPlane(), 0.3f);
     EXPECT_EQ(RootChildren(), windows);
+}
+
+// While its frame runs, the mode leaves the windows their frame: the combat
+// manager counts on and the overlay takes the hunting layout.
+TEST_F(HuntingModeTest, TheWindowsGetTheirFrameWhileTheModeRuns) {
+    client::CombatManager& combat = *Session().Windows().Find<client::InGameCombatManager>()->Window();
+    client::StatusDisplay& overlay = *Session().Windows().Find<client::InGameStatusDisplay>()->Display();
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/acm", 0));
+    ASSERT_TRUE(Grant(client::kViewStatus, 0));
+    Frame();
+    ASSERT_TRUE(overlay.GetMapTab()->IsVisible());
+    ASSERT_TRUE(Grant(client::kViewHunting, 2));
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3028, 97).I32(44, 12).I32(44 + 28, 3).Record()));
+    combat.OnButtonClicked(&combat.DeltaClear(1));
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3028, 97).I32(44, 15).I32(44 + 28, 3).Record()));
+    sent.clear();
+    Frame();
+    EXPECT_EQ(TakeSentTypes(), std::vector<std::uint16_t>{0x30B0}) << "the mode runs on";
+    EXPECT_EQ(combat.DeltaValue(1).GetText(), "3");
+    EXPECT_FALSE(overlay.GetMapTab()->IsVisible());
 }
 
 TEST_F(HuntingModeTest, ChatAndPlayerListsGoToTheModeNotTheSession) {

@@ -549,6 +549,21 @@ TEST_F(IslandWindowsViewTest, LeavingTheMapClosesTheIslandPopup) {
     }
 }
 
+// The pop-up closes only once the new view has set itself up: the detail
+// view's first help page opens while it is still there.
+TEST_F(IslandWindowsViewTest, ThePopupClosesAfterTheNewViewIsSetUp) {
+    ASSERT_TRUE(Grant(kViewEmpire, 0));
+    popups->HoverIsland(kIsland, 40, 40);
+    ASSERT_TRUE(Popup().IsVisible());
+    Session().Views().Find<client::DetailView>()->SetHelpPending(true);
+    std::vector<bool> popupAtHelp;
+    helpCalls.onPage = [&] { popupAtHelp.push_back(Popup().IsVisible()); };
+    ASSERT_TRUE(Grant(kViewDetail, 23));
+    helpCalls.onPage = nullptr;
+    EXPECT_EQ(popupAtHelp, std::vector<bool>{true});
+    EXPECT_FALSE(Popup().IsVisible());
+}
+
 // The status map marks the island the details window shows, and only while it shows it.
 TEST_F(IslandWindowsViewTest, TheMapHighlightsTheIslandOfTheDetailsWindow) {
     ASSERT_TRUE(Grant(kViewEmpire, 0));

@@ -3,6 +3,7 @@
 #include "client/display/DisplaySystem.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionStatusActions.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/world/ClientTheatre.h"
 
@@ -59,6 +60,8 @@ ViewWindows HuntingView::Windows() const {
 void HuntingView::Tick(const ViewTick&) {
     HuntingSeam* hunting = Hunting();
     if (hunting != nullptr && hunting->Frame()) {
+        // The windows still get their frame: the combat manager and the overlay go on updating.
+        ViewFrameDrawn(Session());
         return;
     }
     // The hunting mode is not built or has ended: back to the status page, asked once.

@@ -10,9 +10,10 @@ namespace client {
 class HuntingSeam;
 
 // View 7: the hunting mode in the detail square. The grant makes the mode
-// and leaving the view ends it; while it is not built, or when its frame
-// says so, the run state goes back to the status page. Pointer and keys go
-// to the hunting mode whenever it exists.
+// and leaving the view ends it; while its frame runs the in-game windows get
+// theirs, and while it is not built, or when its frame says so, the run state
+// goes back to the status page. Pointer and keys go to the hunting mode
+// whenever it exists.
 class HuntingView final : public SessionView {
 public:
     explicit HuntingView(SessionViews& views);

@@ -181,12 +181,16 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
         session_.Services().pieMenu->Close();
     }
     SessionView* entered = CurrentView();
-    session_.Windows().OnViewChanged(current_, entered != nullptr ? entered->Windows() : ViewWindows::Keep);
+    // Asked before the set-up: the hunting view's answer depends on whether the mode was there.
+    const ViewWindows windows = entered != nullptr ? entered->Windows() : ViewWindows::Keep;
     if (entered != nullptr) {
         entered->Enter(value, from);
     } else if (camera != nullptr) {
         camera->SetCurrentSquare(-1);
     }
+    // After the new view's set-up: the windows it shows or hides, and the map's island pop-up,
+    // which closes only once the new view is in place.
+    session_.Windows().OnViewChanged(current_, windows);
     if (DetailView* detail = Find<DetailView>()) {
         detail->ForgetArrival();
     }

@@ -7,7 +7,6 @@
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ChatWindow.h"
 #include "client/windows/chat/ConferenceManager.h"
-#include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/NotepadWindow.h"
 #include "client/windows/common/StripLayout.h"
 #include "core/SettingNames.h"
@@ -52,11 +51,6 @@ void InGameChat::Create(InGameHost&) {
 
 void InGameChat::Save() {
     if (notepad_) {
-        // Away for a view that took the screen: it is kept as the player left it.
-        if (notepadAway_) {
-            notepad_->SetVisible(true);
-            notepadAway_ = false;
-        }
         notepad_->SaveState();
     }
 }
@@ -82,39 +76,8 @@ void InGameChat::ShowInGameUI(bool shown) {
 }
 
 void InGameChat::OnViewChanged(ViewType, ViewWindows windows) {
-    if (windows != ViewWindows::Keep) {
-        SetActive(windows == ViewWindows::Show);
-        SetCompanionsShown(windows == ViewWindows::Show);
-    }
-}
-
-void InGameChat::SetCompanionsShown(bool shown) {
-    if (shown) {
-        if (notepadAway_ && notepad_) {
-            notepad_->SetVisible(true);
-        }
-        for (const std::int32_t id : conferencesAway_) {
-            // A conference that closed meanwhile has no window to bring back.
-            if (Conference* conference = conferences_ ? conferences_->FindConference(id) : nullptr) {
-                conference->GetWindow().SetVisible(true);
-            }
-        }
-        notepadAway_ = false;
-        conferencesAway_.clear();
-        return;
-    }
-    if (notepad_ && notepad_->IsVisible()) {
-        notepad_->SetVisible(false);
-        notepadAway_ = true;
-    }
-    if (conferences_) {
-        for (const auto& conference : conferences_->Conferences()) {
-            if (conference->GetWindow().IsVisible()) {
-                conference->GetWindow().SetVisible(false);
-                conferencesAway_.push_back(conference->id);
-            }
-        }
-    }
+    // Every change puts the chat window away; only a view that shows the interface brings it back.
+    SetActive(windows == ViewWindows::Show);
 }
 
 bool InGameChat::HoldsPointer() const {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "client/ingame/ChatWindowSeam.h"
 #include "client/ingame/InGameWindow.h"
@@ -63,16 +62,11 @@ public:
 
 private:
     void SetActive(bool on);
-    // The notepad and the conference windows go with the chat when a view takes the whole
-    // screen, and those that were shown come back with it.
-    void SetCompanionsShown(bool shown);
 
     ChatHost* host_ = nullptr;
     std::unique_ptr<ChatWindow> window_;
     std::unique_ptr<NotepadWindow> notepad_;
     std::unique_ptr<ConferenceManager> conferences_;
-    bool notepadAway_ = false;
-    std::vector<std::int32_t> conferencesAway_;
 };
 
 std::unique_ptr<InGameChat> MakeInGameChat();

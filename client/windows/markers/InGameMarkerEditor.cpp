@@ -18,7 +18,6 @@ InGameMarkerEditor::InGameMarkerEditor() = default;
 InGameMarkerEditor::~InGameMarkerEditor() = default;
 
 void InGameMarkerEditor::Create(InGameHost& host) {
-    away_ = AwayWhileHidden{};
     host_ = &host;
     editor_ = std::make_unique<MarkerEditorWindow>(host.Theatre(), [&host] { host.TogglePlayerFinder(); });
     editor_->SetSize(MarkerEditorWindow::kWidth, MarkerEditorWindow::kHeight);
@@ -46,10 +45,6 @@ void InGameMarkerEditor::Drop() {
 
 bool InGameMarkerEditor::HoldsPointer() const {
     return client::HoldsPointer(editor_.get());
-}
-
-void InGameMarkerEditor::OnViewChanged(ViewType, ViewWindows windows) {
-    away_.OnViewChanged(editor_.get(), windows);
 }
 
 std::optional<std::int32_t> InGameMarkerEditor::ContextHelpPage() const {

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "client/ingame/InGameWindow.h"
-#include "client/ingame/RootWindows.h"
 
 namespace client {
 
@@ -22,7 +21,6 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
-    void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
 
     // Opens the editor on a marker, the first time at the pointer (moved in to
@@ -36,7 +34,6 @@ private:
     std::unique_ptr<MarkerEditorWindow> editor_;
     // The editor goes to the pointer the first time it opens, then stays where the player puts it.
     bool placed_ = false;
-    AwayWhileHidden away_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameMarkerEditor();

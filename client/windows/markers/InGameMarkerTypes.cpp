@@ -20,7 +20,6 @@ InGameMarkerTypes::InGameMarkerTypes() = default;
 InGameMarkerTypes::~InGameMarkerTypes() = default;
 
 void InGameMarkerTypes::Create(InGameHost& host) {
-    away_ = AwayWhileHidden{};
     types_ = std::make_unique<MarkerTypesWindow>(host.Theatre());
     types_->SetOffset(kPlace, kPlace);
     types_->SetPosition(kSplit, kWidth, kHeight);
@@ -40,10 +39,6 @@ void InGameMarkerTypes::Drop() {
 
 bool InGameMarkerTypes::HoldsPointer() const {
     return client::HoldsPointer(types_.get());
-}
-
-void InGameMarkerTypes::OnViewChanged(ViewType, ViewWindows windows) {
-    away_.OnViewChanged(types_.get(), windows);
 }
 
 void InGameMarkerTypes::Show() {

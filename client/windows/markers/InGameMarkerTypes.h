@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "client/ingame/InGameWindow.h"
-#include "client/ingame/RootWindows.h"
 
 namespace client {
 
@@ -20,7 +19,6 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
-    void OnViewChanged(ViewType view, ViewWindows windows) override;
 
     void Show();
     // Null outside the run state.
@@ -28,7 +26,6 @@ public:
 
 private:
     std::unique_ptr<MarkerTypesWindow> types_;
-    AwayWhileHidden away_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameMarkerTypes();

@@ -23,8 +23,6 @@ InGameFinders::InGameFinders() = default;
 InGameFinders::~InGameFinders() = default;
 
 void InGameFinders::Create(InGameHost& host) {
-    objectFinderAway_ = AwayWhileHidden{};
-    playerFinderAway_ = AwayWhileHidden{};
     objectFinder_ = std::make_unique<ObjectFinderWindow>(host);
     if (objectFinder_->Created()) {
         objectFinder_->SetVisible(false);
@@ -70,11 +68,6 @@ void InGameFinders::Drop() {
 
 bool InGameFinders::HoldsPointer() const {
     return client::HoldsPointer(objectFinder_.get()) || client::HoldsPointer(playerFinder_.get());
-}
-
-void InGameFinders::OnViewChanged(ViewType, ViewWindows windows) {
-    objectFinderAway_.OnViewChanged(objectFinder_.get(), windows);
-    playerFinderAway_.OnViewChanged(playerFinder_.get(), windows);
 }
 
 bool InGameFinders::OnPlayerSearchAnswer(bool byNumber, std::int32_t player, std::int32_t status,

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "client/ingame/InGameWindow.h"
-#include "client/ingame/RootWindows.h"
 
 namespace client {
 
@@ -26,7 +25,6 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
-    void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
     // Names asked of the server since the last frame reach the object finder's rows.
     void OnViewDrawn() override;
@@ -54,8 +52,6 @@ public:
 private:
     std::unique_ptr<ObjectFinderWindow> objectFinder_;
     std::unique_ptr<PlayerFinderWindow> playerFinder_;
-    AwayWhileHidden objectFinderAway_;
-    AwayWhileHidden playerFinderAway_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameFinders();

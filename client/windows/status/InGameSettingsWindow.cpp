@@ -12,7 +12,6 @@ InGameSettingsWindow::InGameSettingsWindow() = default;
 InGameSettingsWindow::~InGameSettingsWindow() = default;
 
 void InGameSettingsWindow::Create(InGameHost& host) {
-    away_ = AwayWhileHidden{};
     window_ = std::make_unique<ClientSettingsWindow>(host.SettingsWindowActions());
     window_->SetSize(ClientSettingsWindow::kWidth, ClientSettingsWindow::kHeight);
     window_->SetVisible(false);
@@ -36,10 +35,6 @@ void InGameSettingsWindow::Drop() {
 
 bool InGameSettingsWindow::HoldsPointer() const {
     return client::HoldsPointer(window_.get());
-}
-
-void InGameSettingsWindow::OnViewChanged(ViewType, ViewWindows windows) {
-    away_.OnViewChanged(window_.get(), windows);
 }
 
 std::optional<std::int32_t> InGameSettingsWindow::ContextHelpPage() const {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "client/ingame/InGameWindow.h"
-#include "client/ingame/RootWindows.h"
 
 namespace client {
 
@@ -23,7 +22,6 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
-    void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
     std::optional<std::int32_t> ShownHelpPage() const override { return HelpPage(); }
     void Step() override;
@@ -39,7 +37,6 @@ public:
 
 private:
     std::unique_ptr<ClientSettingsWindow> window_;
-    AwayWhileHidden away_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameSettingsWindow();

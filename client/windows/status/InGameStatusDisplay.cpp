@@ -50,9 +50,8 @@ void InGameStatusDisplay::OnViewChanged(ViewType view, ViewWindows windows) {
     // The Eighth House view keeps only the top bar.
     display_->SetSize(StatusDisplay::kWidth,
                       view == kViewEighthHouse ? StatusDisplay::kTopBarHeight : StatusDisplay::kHeight);
-    if (windows != ViewWindows::Keep) {
-        display_->SetShown(windows == ViewWindows::Show);
-    }
+    // Every change puts the overlay away; only a view that shows the interface brings it back.
+    display_->SetShown(windows == ViewWindows::Show);
 }
 
 bool InGameStatusDisplay::HoldsPointer() const {

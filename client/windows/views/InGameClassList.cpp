@@ -40,18 +40,11 @@ void InGameClassList::Drop() {
     window_.reset();
 }
 
-void InGameClassList::ShowInGameUI(bool shown) {
-    interfaceShown_ = shown;
-    if (window_) {
-        window_->SetVisible(shown && inStatusMap_);
-    }
-}
-
 void InGameClassList::OnViewChanged(ViewType view, ViewWindows) {
-    // Hidden on every change; shown again in the status map.
-    inStatusMap_ = view == kViewEmpire;
+    // Hidden on every change; shown again in the status map, whether or not the player hid
+    // the interface ("/toggleui" leaves the list alone).
     if (window_) {
-        window_->SetVisible(inStatusMap_ && interfaceShown_);
+        window_->SetVisible(view == kViewEmpire);
     }
 }
 

@@ -21,7 +21,6 @@ public:
     void Save() override;
     void Destroy() override;
     void Drop() override;
-    void ShowInGameUI(bool shown) override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     bool HoldsPointer() const override;
     // The page of the class under the pointer.
@@ -35,8 +34,6 @@ public:
 
 private:
     std::unique_ptr<AgentClassListWindow> window_;
-    bool inStatusMap_ = false;
-    bool interfaceShown_ = true;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameClassList();

@@ -17,7 +17,6 @@ InGameCombatManager::InGameCombatManager() = default;
 InGameCombatManager::~InGameCombatManager() = default;
 
 void InGameCombatManager::Create(InGameHost& host) {
-    away_ = AwayWhileHidden{};
     host_ = &host;
     const PlayerAccount account = host.Account();
     window_ = std::make_unique<CombatManager>(core::TheSettings(), account.customer, account.player,
@@ -46,10 +45,6 @@ void InGameCombatManager::Drop() {
 
 bool InGameCombatManager::HoldsPointer() const {
     return client::HoldsPointer(window_.get());
-}
-
-void InGameCombatManager::OnViewChanged(ViewType, ViewWindows windows) {
-    away_.OnViewChanged(window_.get(), windows);
 }
 
 std::optional<std::int32_t> InGameCombatManager::ContextHelpPage() const {

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "client/ingame/InGameWindow.h"
-#include "client/ingame/RootWindows.h"
 #include "client/windows/views/CombatManager.h"
 
 namespace client {
@@ -23,7 +22,6 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
-    void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
     std::optional<std::int32_t> ShownHelpPage() const override;
     void Autosave() override { SaveSettings(); }
@@ -44,7 +42,6 @@ public:
 private:
     InGameHost* host_ = nullptr;
     std::unique_ptr<CombatManager> window_;
-    AwayWhileHidden away_;
 };
 
 std::unique_ptr<InGameWindow> MakeInGameCombatManager();

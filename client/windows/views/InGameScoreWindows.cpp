@@ -25,7 +25,6 @@ InGameScoreDelta::InGameScoreDelta() = default;
 InGameScoreDelta::~InGameScoreDelta() = default;
 
 void InGameScoreDelta::Create(InGameHost& host) {
-    away_ = AwayWhileHidden{};
     window_ = std::make_unique<ScoreDeltaWindow>(core::TheSettings());
     window_->Place(kMinimumSplit, kRightPart, kHeight);
     window_->SetVisible(false);
@@ -50,10 +49,6 @@ void InGameScoreDelta::Drop() {
 
 bool InGameScoreDelta::HoldsPointer() const {
     return client::HoldsPointer(window_.get());
-}
-
-void InGameScoreDelta::OnViewChanged(ViewType, ViewWindows windows) {
-    away_.OnViewChanged(window_.get(), windows);
 }
 
 std::optional<std::int32_t> InGameScoreDelta::ContextHelpPage() const {

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "client/ingame/InGameWindow.h"
-#include "client/ingame/RootWindows.h"
 #include "client/windows/views/AdvancedStatusBar.h"
 
 namespace client {
@@ -24,7 +23,6 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
-    void OnViewChanged(ViewType view, ViewWindows windows) override;
     std::optional<std::int32_t> ContextHelpPage() const override;
     std::optional<std::int32_t> ShownHelpPage() const override;
     void OnScoreBlock(std::span<const std::uint8_t> block) override { Update(block); }
@@ -41,7 +39,6 @@ public:
 
 private:
     std::unique_ptr<ScoreDeltaWindow> window_;
-    AwayWhileHidden away_;
 };
 
 // The status page's frame while the run state runs; hidden outside the status page.

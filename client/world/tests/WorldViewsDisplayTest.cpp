@@ -183,9 +183,9 @@ TEST_F(WorldViewsDisplayTest, TheDetailViewShowsLabelsGravityWellsAndTheScanner)
     });
 }
 
-// While the hunting mode holds the world (its status-map flag cleared) the
-// square is drawn without the scanner: the hunting display has its own map.
-TEST_F(WorldViewsDisplayTest, TheHuntingModesSquareHasNoScanner) {
+// While the scanner's shown byte is clear (the hunting mode holds the world,
+// or the player hid the interface) the square is drawn without the scanner.
+TEST_F(WorldViewsDisplayTest, TheSquareLeavesOutTheScannerWhileItsByteIsClear) {
     theatre_->CreateScanner();
     display_->SetCameraPosition(platform::D3DXVECTOR3(0.0f, -200.0f, -80.0f));
     display_->FaceCameraTowards(platform::D3DXVECTOR3(0.0f, 0.0f, 0.0f), false);
@@ -205,10 +205,10 @@ TEST_F(WorldViewsDisplayTest, TheHuntingModesSquareHasNoScanner) {
     const auto scannerFace = [](const Picture& picture) {
         return DrawnPixels(picture, kWidth - 206, 17, kWidth - 25, 196);
     };
-    theatre_->SetStatusMapFlag(false);
+    theatre_->SetScannerShown(false);
     const Picture hunting = drawn();
     DisplayTestHarness::SaveTestPng(hunting, "world_hunting_square");
-    theatre_->SetStatusMapFlag(true);
+    theatre_->SetScannerShown(true);
     const Picture detail = drawn();
     EXPECT_GT(scannerFace(detail) - scannerFace(hunting), 5000) << "the scanner's face is left out";
 }
