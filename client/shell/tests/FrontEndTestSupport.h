@@ -36,6 +36,8 @@ struct HelpCalls {
     std::vector<const client::Widget*> rootAtLeave;
     // "x,y class" of every bubble tip asked for.
     std::vector<std::string> tips;
+    // The pages the help has no entry for; it knows every other page.
+    std::vector<std::int32_t> unknownPages;
 };
 
 // Notes the help pages the states open and the run state's calls.
@@ -61,6 +63,10 @@ public:
         calls_.rootAtLeave = Root();
     }
     void RaiseWindows() override { calls_.calls.push_back("raise"); }
+    bool KnowsPage(std::int32_t page) const override {
+        return std::find(calls_.unknownPages.begin(), calls_.unknownPages.end(), page) ==
+               calls_.unknownPages.end();
+    }
     void SetClassTable(const client::MalClassTable*) override {}
     void ShareClassTable(std::shared_ptr<const client::MalClassTable>) override {}
     std::string GetHelpText(std::int32_t) override { return {}; }

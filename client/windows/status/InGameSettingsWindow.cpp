@@ -43,8 +43,7 @@ void InGameSettingsWindow::OnViewChanged(ViewType, ViewWindows windows) {
 }
 
 std::optional<std::int32_t> InGameSettingsWindow::ContextHelpPage() const {
-    return IsShown() && HoldsPointer() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage)
-                                       : std::nullopt;
+    return IsShown() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage) : std::nullopt;
 }
 
 void InGameSettingsWindow::Step() {
@@ -66,10 +65,6 @@ bool InGameSettingsWindow::Open() {
 
 bool InGameSettingsWindow::IsShown() const {
     return window_ && window_->IsVisible();
-}
-
-std::optional<std::int32_t> InGameSettingsWindow::HelpPage() const {
-    return IsShown() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage) : std::nullopt;
 }
 
 std::unique_ptr<InGameWindow> MakeInGameSettingsWindow() {

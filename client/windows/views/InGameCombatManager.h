@@ -24,8 +24,8 @@ public:
     void Drop() override;
     bool HoldsPointer() const override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
+    // F1 while it is shown.
     std::optional<std::int32_t> ContextHelpPage() const override;
-    std::optional<std::int32_t> ShownHelpPage() const override;
     void Autosave() override { SaveSettings(); }
     void OnScoreBlock(std::span<const std::uint8_t> block) override { SetScoreBlock(block); }
     void OnViewDrawn() override { Update(); }

@@ -57,10 +57,6 @@ void InGameScoreDelta::OnViewChanged(ViewType, ViewWindows windows) {
 }
 
 std::optional<std::int32_t> InGameScoreDelta::ContextHelpPage() const {
-    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
-}
-
-std::optional<std::int32_t> InGameScoreDelta::ShownHelpPage() const {
     return IsShown() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
 }
 

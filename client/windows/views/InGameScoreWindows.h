@@ -25,9 +25,9 @@ public:
     void Drop() override;
     bool HoldsPointer() const override;
     void OnViewChanged(ViewType view, ViewWindows windows) override;
+    // F1 while it is shown.
     std::optional<std::int32_t> ContextHelpPage() const override;
-    std::optional<std::int32_t> ShownHelpPage() const override;
-    void OnScoreBlock(std::span<const std::uint8_t> block) override { Update(block); }
+    void OnStatusRecordTaken(std::span<const std::uint8_t> block) override { Update(block); }
     // Refreshes the rows while it is shown.
     void Step() override;
 
