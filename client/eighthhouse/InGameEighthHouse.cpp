@@ -15,7 +15,6 @@ InGameEighthHouse::InGameEighthHouse(std::unique_ptr<EighthHouseScene> scene)
 InGameEighthHouse::~InGameEighthHouse() = default;
 
 void InGameEighthHouse::Create(InGameHost& host) {
-    host_ = &host;
     const ScreenSize screen = CurrentScreen();
     // Over the whole screen above the chat strip.
     const std::int32_t height = screen.height - ChatStripHeight(screen.height) - 4;
@@ -54,11 +53,8 @@ void InGameEighthHouse::Step() {
     }
 }
 
-std::optional<std::int32_t> InGameEighthHouse::ContextHelpPage() const {
-    if (!window_ || host_ == nullptr || host_->CurrentView() != kViewEighthHouse) {
-        return std::nullopt;
-    }
-    return window_->ShownPageCode();
+std::optional<std::int32_t> InGameEighthHouse::ShownPageCode() const {
+    return window_ ? std::optional<std::int32_t>(window_->ShownPageCode()) : std::nullopt;
 }
 
 void InGameEighthHouse::Open() {

@@ -29,7 +29,6 @@ public:
     void Drop() override;
     bool HoldsPointer() const override;
     void Step() override;
-    std::optional<std::int32_t> ContextHelpPage() const override;
     // The second server value is the chat rooms' count: the badge of their row.
     void OnServerValue(std::int32_t index, std::int32_t value) override {
         if (index == 1) {
@@ -47,6 +46,8 @@ public:
     // Every frame of the run state.
     void Update();
     void SetChatIndicator(std::int32_t count);
+    // F1 in view 6: the page the window shows; none without the window.
+    std::optional<std::int32_t> ShownPageCode() const;
     void OnAmountsUpdate(const EighthHouseAmountsMsg& amounts);
     void OnNewsItems(const NewsItemsMsg& news);
     // False when there is no window or the reply is not for its gate.
@@ -56,7 +57,6 @@ public:
     EighthHouseWindow* Window() const { return window_.get(); }
 
 private:
-    InGameHost* host_ = nullptr;
     std::unique_ptr<EighthHouseScene> scene_;
     std::unique_ptr<EighthHouseWindow> window_;
 };

@@ -79,21 +79,24 @@ public:
                                   bool /*firstPress*/) {
         return false;
     }
-    // F1: the window's help page, or none when it has nothing to say now.
+    // F1: the window's help page while what makes it the player's subject holds (shown, under
+    // the pointer, hovering an entry: each window says); none otherwise.
     virtual std::optional<std::int32_t> ContextHelpPage() const { return std::nullopt; }
-    // F1 when no window answered ContextHelpPage: the page of a window that is merely shown.
-    virtual std::optional<std::int32_t> ShownHelpPage() const { return std::nullopt; }
     // The periodic autosave: stores what would be lost if the program stopped now.
     virtual void Autosave() {}
 
     // Events the session broadcasts once through the list; a window takes those it cares about.
-    // The server's new score block.
+    // The server's new score block, as its status record arrives (before the session takes the
+    // rest of the record).
     virtual void OnScoreBlock(std::span<const std::uint8_t> /*block*/) {}
+    // The session took the whole status record; its score block.
+    virtual void OnStatusRecordTaken(std::span<const std::uint8_t> /*block*/) {}
     // One of the server's values (index 0 the downtime, 1 the chat rooms' count).
     virtual void OnServerValue(std::int32_t /*index*/, std::int32_t /*value*/) {}
     // The online status the server confirmed (0 to 3).
     virtual void OnOnlineStatus(std::int32_t /*status*/) {}
-    // The view on screen drew its frame (the views with the status overlay, after their drawing).
+    // The view on screen drew its frame (the views with the status overlay, after their drawing);
+    // given in help order.
     virtual void OnViewDrawn() {}
     // The session's figures for the status overlay, right after OnViewDrawn; the window that
     // shows them writes the player's requests back into them.

@@ -88,13 +88,8 @@ bool InGameWindowList::HandleCommandKey(std::int32_t code, bool control, bool sh
 }
 
 std::optional<std::int32_t> InGameWindowList::ContextHelpPage() const {
-    for (const InGameWindow* window : pointerOrder_) {
-        if (const std::optional<std::int32_t> page = window->ContextHelpPage()) {
-            return page;
-        }
-    }
     for (const InGameWindow* window : helpOrder_) {
-        if (const std::optional<std::int32_t> page = window->ShownHelpPage()) {
+        if (const std::optional<std::int32_t> page = window->ContextHelpPage()) {
             return page;
         }
     }
@@ -113,6 +108,12 @@ void InGameWindowList::BroadcastScoreBlock(std::span<const std::uint8_t> block) 
     }
 }
 
+void InGameWindowList::BroadcastStatusRecordTaken(std::span<const std::uint8_t> block) {
+    for (InGameWindow* window : createOrder_) {
+        window->OnStatusRecordTaken(block);
+    }
+}
+
 void InGameWindowList::BroadcastServerValue(std::int32_t index, std::int32_t value) {
     for (InGameWindow* window : createOrder_) {
         window->OnServerValue(index, value);
@@ -126,7 +127,7 @@ void InGameWindowList::BroadcastOnlineStatus(std::int32_t status) {
 }
 
 void InGameWindowList::BroadcastViewDrawn() {
-    for (InGameWindow* window : createOrder_) {
+    for (InGameWindow* window : helpOrder_) {
         window->OnViewDrawn();
     }
 }

@@ -22,7 +22,7 @@ struct InGameWindowRow {
     std::int32_t pointer = 0;  // asking who holds the pointer, takes a key or answers F1
     std::int32_t raise = 0;    // bringing to the front after making: the highest ends on top
     std::int32_t save = 0;     // saving and destroying when the run state ends
-    std::int32_t help = 0;     // F1 after the pointer: asking the windows shown for their page
+    std::int32_t help = 0;     // F1: asking for the windows' pages; the refresh after a view's frame
 };
 
 // The session's in-game windows: every place that walks the windows walks
@@ -47,15 +47,16 @@ public:
     // Each window's per-tick step, in creation order.
     void Step();
     bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
-    // F1: the page of the window under the pointer (asked in pointer order), else of the
-    // first window shown (asked in help order).
+    // F1: the first page a window answers, asked in help order.
     std::optional<std::int32_t> ContextHelpPage() const;
     void Autosave();
 
     // The session's events, each given to every window in creation order.
     void BroadcastScoreBlock(std::span<const std::uint8_t> block);
+    void BroadcastStatusRecordTaken(std::span<const std::uint8_t> block);
     void BroadcastServerValue(std::int32_t index, std::int32_t value);
     void BroadcastOnlineStatus(std::int32_t status);
+    // In help order.
     void BroadcastViewDrawn();
     void BroadcastStatusFigures(StatusFigures& figures);
     // False when no window frames the status page.

@@ -359,12 +359,15 @@ std::optional<std::int32_t> GameSession::ContextHelpPage() const {
     if (!InRun()) {
         return std::nullopt;
     }
-    // The window under the pointer first (the chat window before the others), then the windows
-    // shown by their help rank, else the page of the view.
+    // A page the last frame left waiting first (page 0 when the help does not know it), then the
+    // windows in their help order, else the page of the view.
+    const SessionView* view = views_->CurrentView();
+    if (const std::int32_t waiting = view != nullptr ? view->WaitingHelp() : 0; waiting != 0) {
+        return services_->help && services_->help->KnowsPage(waiting) ? waiting : 0;
+    }
     if (const std::optional<std::int32_t> page = windows_->ContextHelpPage()) {
         return page;
     }
-    const SessionView* view = views_->CurrentView();
     return view != nullptr ? view->HelpPage() : 0;
 }
 

@@ -256,10 +256,6 @@ public:
     SessionPie& PieLink() { return *pieLink_; }
 
 private:
-    // Whether a console line also goes to the external applications.
-    enum class ExternalCopy { Send, Skip };
-    bool WriteConsoleLine(std::u16string_view text, std::int32_t player, std::uint32_t kind,
-                          const AgentId* sender, std::int32_t value, ExternalCopy copy);
     SessionState& Row(std::int32_t state) const { return *states_[static_cast<std::size_t>(state)]; }
     bool InRun() const { return currentState_ == kStateRun; }
 

@@ -47,10 +47,12 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
                                                     const std::unique_ptr<ChatWindowSeam>& chat,
                                                     GameSession& session) {
     // Ranks run from low to high and leave room for the windows of later work.
-    // A raise rank of 0: the window does not raise itself. F1 asks the window under the pointer
-    // in pointer order; when none answers, it asks the windows shown in help order: the score
-    // deltas, then the settings window, then the combat manager (the others answer only under
-    // the pointer and keep 100).
+    // A raise rank of 0: the window does not raise itself. F1 asks the windows in help order
+    // (after the page the pie menu left waiting, before the view's page): the chat window, the
+    // scanner, the marker editor, the score deltas, the settings window and the combat manager,
+    // the status display, the finders, the class list; the others have no page and keep 100.
+    // The refresh after each view's frame steps its windows in the same order: the combat
+    // manager, then the Eighth House (whose page comes with its view's), then the finders.
     const InGameWindowRow rows[] = {
         // clang-format off
         //  window           made by                  create  pointer  raise  save  help
@@ -60,33 +62,33 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // Made beside the toolbar, with the notepad. Asked before every window: the session
         // asks the chat first. Saved early: the notepad keeps its notes.
         {"chat",           [&chat, &session] { return std::make_unique<SessionChat>(chat, session); },
-                                                        20,      5,      0,    60,  100},
+                                                        20,      5,      0,    60,   10},
         // Asked right after the chat: the detail view's scanner has the pointer before any window.
-        {"scanner",        &MakeInGameScanner,          25,      7,      0,   145,  100},
+        {"scanner",        &MakeInGameScanner,          25,      7,      0,   145,   20},
         // Made before the windows that lie over it in view 6; asked after them. Saved late:
         // it keeps nothing.
-        {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135,  100},
+        {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135,   65},
         // Saved early: it keeps its place.
-        {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30,  100},
+        {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30,   30},
         // Asked before the marker windows: its figure windows lie over the screen's right edge.
         // Saved early: it keeps its figure windows' places and its filter boxes.
-        {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60,  100},
+        {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60,   70},
         // Made hidden after the overlay whose button opens the object finder. Saved early: both
         // finders keep their places.
-        {"finders",        &MakeInGameFinders,          65,     45,      0,    50,  100},
+        {"finders",        &MakeInGameFinders,          65,     45,      0,    50,   80},
         // Made hidden; shown by the overlay's button and "/setup". Saved early: it keeps its place.
-        {"settings",       &MakeInGameSettingsWindow,   66,     44,      0,    51,   20},
+        {"settings",       &MakeInGameSettingsWindow,   66,     44,      0,    51,   50},
         // Saved early: it keeps its groups' open states.
-        {"class list",     &MakeInGameClassList,        60,     40,      0,    40,  100},
+        {"class list",     &MakeInGameClassList,        60,     40,      0,    40,   90},
         // Made before the windows so that every window lies over the status page's frame. Saved
         // late: it keeps nothing.
         {"status bar",     &MakeInGameStatusBar,         5,     95,      0,   141,  100},
         // Made hidden; shown by "/deltas" and the overlay's button. Saved early: it keeps its
         // place and the last session's snapshot.
-        {"score deltas",   &MakeInGameScoreDelta,       67,     43,      0,    53,   10},
+        {"score deltas",   &MakeInGameScoreDelta,       67,     43,      0,    53,   40},
         // Made hidden; shown by "/acm" and the overlay's button. Saved early: it keeps its place,
         // panels and baselines.
-        {"combat manager", &MakeInGameCombatManager,    68,     42,      0,    54,   30},
+        {"combat manager", &MakeInGameCombatManager,    68,     42,      0,    54,   60},
         // Saved late: it keeps nothing.
         {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143,  100},
         // Made after the other windows and shown at once. Asked early: it stands over the

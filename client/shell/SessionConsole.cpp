@@ -105,11 +105,6 @@ bool GameSession::PrintLine(std::string_view text, std::int32_t player, std::uin
 
 bool GameSession::WriteChatLine(std::u16string_view text, std::int32_t player, std::uint32_t kind,
                                 const AgentId* sender, std::int32_t value) {
-    return WriteConsoleLine(text, player, kind, sender, value, ExternalCopy::Send);
-}
-
-bool GameSession::WriteConsoleLine(std::u16string_view text, std::int32_t player, std::uint32_t kind,
-                                   const AgentId* sender, std::int32_t value, ExternalCopy copy) {
     if (!world_ || !InRun()) {
         return false;
     }
@@ -119,7 +114,7 @@ bool GameSession::WriteConsoleLine(std::u16string_view text, std::int32_t player
         // The history is read in a text editor: UTF-8, every character kept.
         chatHistory_->Append((platform::Utf16ToUtf8(kept) + "\n").c_str());
     }
-    if (services_->externalApps && copy == ExternalCopy::Send) {
+    if (services_->externalApps) {
         services_->externalApps->ForwardChatToExternal(narrow, player, kind, sender, value, -1);
     }
     ChatWindowSeam* chat = services_->chat.get();
@@ -191,9 +186,9 @@ bool GameSession::SendChatInput(std::int32_t destination, std::u16string_view te
     const bool emote = (flags & ChatMsg::kFlagEmote) != 0;
     const std::u16string shown =
         emote ? FormatEmoteW(WidenAnsi(Connection().empireName), kept) : std::u16string(kept);
-    // The applications get the line once, as sent, with its destination (below).
-    WriteConsoleLine(EchoLine(destination, shown), destination, emote ? kKindSentEmote : kKindSentLine,
-                     nullptr, -1, ExternalCopy::Skip);
+    // The applications get the echo as a console line, then the line as typed with its destination.
+    WriteChatLine(EchoLine(destination, shown), destination, emote ? kKindSentEmote : kKindSentLine, nullptr,
+                  -1);
     if (services_->externalApps) {
         services_->externalApps->ForwardChatToExternal(narrow, own, flags, nullptr, -1, destination);
     }

@@ -181,6 +181,10 @@ std::optional<std::string> SessionHelp::HelpText(std::int32_t id) const {
     return help_->GetHelpText(id);
 }
 
+bool SessionHelp::KnowsPage(std::int32_t id) const {
+    return help_ && help_->HasEntry(id);
+}
+
 bool SessionHelp::Reload() {
     return help_ && help_->Reload();
 }

@@ -42,6 +42,7 @@ public:
     bool PointerInside() const override;
     bool Reload() override;
     std::optional<std::string> HelpText(std::int32_t id) const override;
+    bool KnowsPage(std::int32_t id) const override;
     void ShowTipOfTheDay() override;
     void ResetPlacement() override;
 

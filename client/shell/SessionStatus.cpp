@@ -231,6 +231,8 @@ void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
     StatusValues& status = session.Status();
     ScoreBlock& block = session.Scores();
     block.Assign(record.scoreBlock);
+    // The combat manager takes its base values before anything else of the record.
+    session.Windows().BroadcastScoreBlock(block.Bytes());
     std::array<bool, 3> first{};
     std::array<std::int32_t, 3> previous{};
     for (std::size_t i = 0; i < status.standings.size(); ++i) {
@@ -288,7 +290,7 @@ void OnStatusRecord(GameSession& session, const StatusRecordMsg& record) {
     } else {
         status.serverValues[0] = record.value;
     }
-    session.Windows().BroadcastScoreBlock(block.Bytes());
+    session.Windows().BroadcastStatusRecordTaken(block.Bytes());
     status.scoreBlockReceived = true;
 }
 

@@ -1,5 +1,6 @@
 #include "client/shell/SessionStatusActions.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -125,28 +126,30 @@ StatusFigures GatherStatusFigures(GameSession& session) {
     return figures;
 }
 
+// The overlay's view buttons: only the first pressed acts. They ask the server directly; a
+// request while another is pending is dropped without a word.
 void TakeViewButtons(GameSession& session, const std::array<bool, 4>& pressed) {
     SessionViews& views = session.Views();
-    if (pressed[0]) {
-        // Asking again for the status page closes the welcome window.
-        if (views.Current() == kViewStatus && views.FirstSessionWindow()) {
+    const auto first = std::find(pressed.begin(), pressed.end(), true);
+    switch (first - pressed.begin()) {
+        case 0:
+            // Asked again on the status page, it closes the welcome window and goes nowhere.
             views.RequestViewChange(kViewStatus, 0);
-        } else {
-            views.ChangeView(kViewStatus, 0);
-        }
-    }
-    if (pressed[1]) {
-        views.ChangeView(kViewEmpire, 0);
-    }
-    if (pressed[2]) {
-        const std::int32_t square =
-            views.LastDetailSquare() != -1 ? views.LastDetailSquare() : views.DetailSquare();
-        if (square != -1) {
-            views.ChangeView(kViewDetail, square);
-        }
-    }
-    if (pressed[3] && views.Home().island != -1) {
-        views.GoToIsland(views.Home().island);
+            return;
+        case 1:
+            views.RequestViewChange(kViewEmpire, 0);
+            return;
+        case 2:
+            if (views.LastDetailSquare() != -1) {
+                views.RequestLastArea();
+                return;
+            }
+            [[fallthrough]];  // no last square: home, as button 4
+        case 3:
+            views.RequestHome();
+            return;
+        default:
+            return;
     }
 }
 

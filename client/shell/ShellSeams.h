@@ -118,6 +118,8 @@ public:
     virtual void ResetPlacement() {}
     // A text of the context-help index; nothing without a help manager.
     virtual std::optional<std::string> HelpText(std::int32_t) const { return std::nullopt; }
+    // Whether the context-help index has an entry of its own for the page.
+    virtual bool KnowsPage(std::int32_t) const { return false; }
 };
 
 // The hunting mode of view 7, while it exists.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -144,6 +145,26 @@ TEST_F(LunetraAgainstClient, AChatMonitorIsRefusedBeforeTheSwitchAndListsLinesAf
         EXPECT_EQ(line.size() > 20 ? line.substr(0, 1) + line.substr(9, 1) + line.substr(18, 2) : "", "[ ] ");
     }
     EXPECT_EQ(shelltest::WatchedLink(Session()).Manager().Count(), 1);
+}
+
+TEST_F(LunetraAgainstClient, AChatMonitorListsALineThePlayerSentAsItsEchoAndAsTyped) {
+    MakeWorld();
+    EnterRun();
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    ChatMonitorLink monitor([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    Session().ExecuteSlashCommand("/external on", 0);
+    ASSERT_EQ(OpenMonitor(monitor), ChatMonitorLink::Outcome::Listening);
+    ASSERT_TRUE(Session().SendChatInput(12, u"ahoy", 0));
+    const auto listed = [&](const std::string& text) {
+        std::lock_guard lock(mutex);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.ends_with("] " + text); });
+    };
+    EXPECT_TRUE(PumpUntil([&] { return listed("(To: 12) ahoy") && listed("ahoy"); }, &monitor));
 }
 
 TEST(LunetraWithoutClient, AChatMonitorWithNoClientIsUnreachable) {

@@ -45,10 +45,7 @@ public:
         Note("help");
         return helpPage;
     }
-    std::optional<std::int32_t> ShownHelpPage() const override {
-        Note("shown");
-        return shownPage;
-    }
+    void OnViewDrawn() override { Note("drawn"); }
     bool OnOrderReply(bool, std::string_view, client::AgentId) override {
         Note("reply");
         return takesReplies;
@@ -58,7 +55,6 @@ public:
     bool takesKeys = false;
     bool takesReplies = false;
     std::optional<std::int32_t> helpPage;
-    std::optional<std::int32_t> shownPage;
 
 private:
     void Note(const char* what) const { log_.push_back(std::string(what) + ":" + name_); }
@@ -119,73 +115,53 @@ TEST_F(InGameWindowListTest, EachWalkFollowsItsRanksAndNotTheOrderOfTheRows) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"drop:a", "drop:c", "drop:b"}));
 }
 
-TEST_F(InGameWindowListTest, ThePointerKeysAndHelpStopAtTheFirstWindowThatAnswers) {
+TEST_F(InGameWindowListTest, ThePointerAndKeysStopAtTheFirstWindowThatAnswers) {
     const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10), Row("b", 20, 20, 0, 20),
                                     Row("c", 30, 10, 0, 30)};
     InGameWindowList list(rows);
     windows[1]->holdsPointer = true;
     windows[1]->takesKeys = true;
-    windows[0]->helpPage = -14;
-    windows[1]->helpPage = -31;
     EXPECT_TRUE(list.PointerOverWindow());
     EXPECT_EQ(Take(), (std::vector<std::string>{"pointer:c", "pointer:b"}));
     EXPECT_TRUE(list.HandleCommandKey(25, false, false, true));
     EXPECT_EQ(Take(), (std::vector<std::string>{"key:c", "key:b"}));
-    EXPECT_EQ(list.ContextHelpPage(), -31);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"help:c", "help:b"}));
 
     windows[1]->holdsPointer = false;
     windows[1]->takesKeys = false;
-    windows[1]->helpPage.reset();
-    windows[0]->helpPage.reset();
     EXPECT_FALSE(list.PointerOverWindow());
     EXPECT_FALSE(list.HandleCommandKey(25, false, false, true));
-    EXPECT_EQ(list.ContextHelpPage(), std::nullopt);
 }
 
-TEST_F(InGameWindowListTest, HelpAsksUnderThePointerFirstThenTheWindowsShownByHelpRank) {
-    // Pointer order c, b, a; help order b, a, c.
+TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshFollowTheHelpRanksAlone) {
+    // Create order a, b, c; pointer order c, b, a; help order b, a, c.
     const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10, 20), Row("b", 20, 20, 0, 20, 10),
                                     Row("c", 30, 10, 0, 30, 30)};
     InGameWindowList list(rows);
     struct Case {
         const char* what;
-        std::optional<std::int32_t> underPointer[3];
-        std::optional<std::int32_t> shown[3];
+        std::optional<std::int32_t> pages[3];
         std::optional<std::int32_t> page;
         std::vector<std::string> asked;
     };
     const Case cases[] = {
-        {"the window under the pointer beats the one shown first",
-         {std::nullopt, std::nullopt, 7},
-         {std::nullopt, 5, std::nullopt},
-         7,
-         {"help:c"}},
-        {"no window under the pointer: the lowest help rank shown",
-         {},
-         {3, 5, 9},
-         5,
-         {"help:c", "help:b", "help:a", "shown:b"}},
-        {"a rank passed over when it shows nothing",
-         {},
+        {"the lowest help rank that answers", {3, 5, 9}, 5, {"help:b"}},
+        {"a rank passed over when it has no page",
          {std::nullopt, std::nullopt, 9},
          9,
-         {"help:c", "help:b", "help:a", "shown:b", "shown:a", "shown:c"}},
-        {"none at all",
-         {},
-         {},
-         std::nullopt,
-         {"help:c", "help:b", "help:a", "shown:b", "shown:a", "shown:c"}},
+         {"help:b", "help:a", "help:c"}},
+        {"none at all", {}, std::nullopt, {"help:b", "help:a", "help:c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (std::size_t i = 0; i < 3; ++i) {
-            windows[i]->helpPage = c.underPointer[i];
-            windows[i]->shownPage = c.shown[i];
+            windows[i]->helpPage = c.pages[i];
         }
+        windows[2]->holdsPointer = true;  // holding the pointer decides nothing here
         EXPECT_EQ(list.ContextHelpPage(), c.page);
         EXPECT_EQ(Take(), c.asked);
     }
+    list.BroadcastViewDrawn();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"drawn:b", "drawn:a", "drawn:c"}));
 }
 
 TEST_F(InGameWindowListTest, AnEventWithAnAnswerStopsAtTheWindowThatTakesIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -245,6 +246,45 @@ TEST_F(ExternalLinkFixture, ConsoleLinesReachEachApplicationInTheOrderQueued) {
     EXPECT_EQ(I32(block.data, 292), -1);  // value A
     EXPECT_EQ(I32(block.data, 296), -1);  // value B
     ASSERT_TRUE(PumpUntil([&] { return Link().Manager().Delivered() >= 6; }, {}));
+}
+
+TEST_F(ExternalLinkFixture, ASentChatLineArrivesAsItsEchoAndAsTyped) {
+    TestApp& app = Registered("Monitor");
+    const std::size_t before = app.Blocks().size();
+    ASSERT_TRUE(Session().SendChatInput(12, u"hello", 0));
+    const auto chat = [&] {
+        std::vector<std::vector<std::uint8_t>> blocks;
+        const std::vector<TestApp::Block> all = app.Blocks();
+        for (std::size_t i = before; i < all.size(); ++i) {
+            if (all[i].data.size() == client::ExternalInfoRecord::kLength) {
+                blocks.push_back(all[i].data);
+            }
+        }
+        return blocks;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return chat().size() == 2; }, {&app}));
+    const struct {
+        const char* what;
+        std::string text;
+        std::int32_t flags;
+    } cases[] = {
+        // The echo names the conversation's player; the line as typed its destination.
+        {"the echo", "(To: 12) hello", 0x11},
+        {"the line as typed", "hello", 0x21},
+    };
+    const std::vector<std::vector<std::uint8_t>> blocks = chat();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto block =
+            std::find_if(blocks.begin(), blocks.end(), [&](const std::vector<std::uint8_t>& b) {
+                return std::string(reinterpret_cast<const char*>(b.data() + 8)) == c.text;
+            });
+        ASSERT_NE(block, blocks.end());
+        EXPECT_EQ(I32(*block, 0), c.flags);
+        EXPECT_EQ(I32(*block, 4), 0);     // a console or chat line
+        EXPECT_EQ(I32(*block, 292), -1);  // value A
+        EXPECT_EQ(I32(*block, 296), 12);  // value B
+    }
 }
 
 TEST_F(ExternalLinkFixture, AnApplicationThatHangsIsStruckOffAfterSixTimeOutsAndStepsNeverWait) {

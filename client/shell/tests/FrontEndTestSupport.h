@@ -38,6 +38,8 @@ struct HelpCalls {
     std::vector<std::string> tips;
     // Run as each help page opens: what a test looks at in that moment.
     std::function<void()> onPage;
+    // The pages the help has no entry for; it knows every other page.
+    std::vector<std::int32_t> unknownPages;
 };
 
 // Notes the help pages the states open and the run state's calls.
@@ -68,6 +70,10 @@ public:
         calls_.rootAtLeave = Root();
     }
     void RaiseWindows() override { calls_.calls.push_back("raise"); }
+    bool KnowsPage(std::int32_t page) const override {
+        return std::find(calls_.unknownPages.begin(), calls_.unknownPages.end(), page) ==
+               calls_.unknownPages.end();
+    }
     void SetClassTable(const client::MalClassTable*) override {}
     void ShareClassTable(std::shared_ptr<const client::MalClassTable>) override {}
     std::string GetHelpText(std::int32_t) override { return {}; }

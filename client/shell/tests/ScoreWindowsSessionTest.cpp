@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client/ingame/InGameWindowList.h"
 #include "client/orders/PieManager.h"
@@ -61,6 +62,23 @@ TEST_F(ScoreWindowsSessionTest, TheStatusRecordsFiguresReachTheShownWindow) {
     window.SetVisible(false);
     Session().StatusDisplayActions()->ShowScoreDeltaWindow();
     EXPECT_TRUE(window.IsVisible());
+}
+
+TEST_F(ScoreWindowsSessionTest, TheCombatManagerTakesTheBlockBeforeTheRecordsLinesAndTheDeltasAfterThem) {
+    ASSERT_NE(Combat().Window(), nullptr);
+    ASSERT_NE(Deltas().Window(), nullptr);
+    std::vector<std::string> seen;
+    watch.onConsoleLine = [&](const std::string& line) {
+        seen.push_back(line + " | combat " + std::to_string(Combat().Window()->Figure(1)) + ", deltas " +
+                       (Deltas().Window()->FiguresReceived() ? "yes" : "no"));
+    };
+    // A message waiting: the record prints its line halfway through.
+    ASSERT_TRUE(Dispatch(RecordWriter(0x3028, 97).I32(12, 1).I32(44, 12).I32(44 + 28, 3).Record()));
+    watch.onConsoleLine = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(),
+              "0:You have messages waiting. Go to the STATUS page to read them. | combat 12, deltas no");
+    EXPECT_TRUE(Deltas().Window()->FiguresReceived());
 }
 
 TEST_F(ScoreWindowsSessionTest, LeavingTheGameKeepsTheLastSessionsSnapshot) {

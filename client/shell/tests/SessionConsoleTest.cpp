@@ -261,8 +261,9 @@ TEST_F(SessionConsoleTest, ChatInputIsThrottledAndEchoedToTheConversation) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], client::BuildChatMsg(0, 7, 12, "", "hello"));
     EXPECT_EQ(watch.chatLines, std::vector<std::string>{"tab 12 k4:(To: 12) hello"});
-    // The applications get the line once, as sent to its destination, not its echo too.
-    EXPECT_EQ(watch.forwards, std::vector<std::string>{"7/0/12/-1:hello"});
+    // The applications get the echo as a console line of the conversation, then the line as typed,
+    // from the player to its destination.
+    EXPECT_EQ(watch.forwards, (std::vector<std::string>{"12/4/-1/-1:(To: 12) hello", "7/0/12/-1:hello"}));
     // Ten steps later the next line is dropped without a word.
     for (int i = 0; i < 10; ++i) {
         Step();

@@ -5,6 +5,7 @@
 // backend with a manual clock.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -114,6 +115,8 @@ struct Watch {
     std::int32_t playerPanelRebuilds = 0;
     // Every forward to the external applications: "player/kind/destination/value:text".
     std::vector<std::string> forwards;
+    // Called with each console line as it is written, when set.
+    std::function<void(const std::string&)> onConsoleLine;
     std::vector<std::string> chatInput;
     std::vector<std::string> hunting;
     bool chatWindow = true;
@@ -173,6 +176,9 @@ public:
                                std::int32_t destination) override {
         if (destination == -1) {
             watch_.console.push_back(std::to_string(kind) + ":" + std::string(text));
+            if (watch_.onConsoleLine) {
+                watch_.onConsoleLine(watch_.console.back());
+            }
         }
         watch_.forwards.push_back(std::to_string(player) + "/" + std::to_string(kind) + "/" +
                                   std::to_string(destination) + "/" + std::to_string(value) + ":" +

@@ -11,6 +11,7 @@
 #include "client/shell/SessionStatusActions.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
@@ -116,6 +117,145 @@ TEST_F(StatusDisplaySessionTest, ViewButtonInTheStatusPageClosesTheWelcomeWindow
     Refresh();
     EXPECT_FALSE(Views().FirstSessionWindow());
     EXPECT_TRUE(TakeViewRequests().empty());
+}
+
+TEST_F(StatusDisplaySessionTest, OnlyTheFirstViewButtonPressedActsAndAsksTheServerWithoutAWord) {
+    using Requests = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    constexpr std::int32_t kHomeIsland = 5;
+    constexpr std::int32_t kHomeSquare = 23;
+    struct Case {
+        const char* what;
+        std::int32_t view;
+        std::int32_t value;
+        bool welcome;
+        bool pending;
+        std::int32_t lastSquare;
+        bool home;
+        std::vector<std::size_t> pressed;  // 0 view, 1 map, 2 return, 3 home
+        Requests requests;
+        bool cameraRestore;
+        std::int32_t islandToFind;
+    };
+    const Case cases[] = {
+        {"the first of two in the map",
+         kViewEmpire,
+         0,
+         false,
+         false,
+         -1,
+         true,
+         {1, 0},
+         {{kViewStatus, 0}},
+         false,
+         -1},
+        {"the map asked again in the map",
+         kViewEmpire,
+         0,
+         false,
+         false,
+         -1,
+         true,
+         {1},
+         {{kViewEmpire, 0}},
+         false,
+         -1},
+        {"the status page asked again on it",
+         kViewStatus,
+         0,
+         false,
+         false,
+         -1,
+         true,
+         {0},
+         {{kViewStatus, 0}},
+         false,
+         -1},
+        {"on the status page with the welcome: it closes, nothing else",
+         kViewStatus,
+         0,
+         true,
+         false,
+         -1,
+         true,
+         {0, 1},
+         {},
+         false,
+         -1},
+        {"a change pending: nothing", kViewEmpire, 0, false, true, 7, true, {0}, {}, false, -1},
+        {"a change pending: not the return either", kViewStatus, 0, false, true, 7, true, {2}, {}, false, -1},
+        {"the return to the last square, its camera put back",
+         kViewStatus,
+         0,
+         false,
+         false,
+         7,
+         true,
+         {3, 2},
+         {{kViewDetail, 7}},
+         true,
+         -1},
+        {"the return without a last square goes home",
+         kViewEmpire,
+         0,
+         false,
+         false,
+         -1,
+         true,
+         {2},
+         {{kViewDetail, kHomeSquare}},
+         false,
+         kHomeIsland},
+        {"home from the home square asks again",
+         kViewDetail,
+         kHomeSquare,
+         false,
+         false,
+         7,
+         true,
+         {3},
+         {{kViewDetail, kHomeSquare}},
+         false,
+         kHomeIsland},
+        {"home without a home", kViewStatus, 0, false, false, -1, false, {3}, {}, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Grant(c.view, c.value));
+        if (c.welcome) {
+            ASSERT_TRUE(Views().OpenFirstSessionWindow());
+        }
+        Views().SetLastDetailSquare(c.lastSquare);
+        Views().Home().island = c.home ? kHomeIsland : -1;
+        Views().Home().squareIndex = c.home ? kHomeSquare : -1;
+        Views().SetChangePending(c.pending);
+        TakeViewRequests();
+        watch.console.clear();
+        client::Button* const buttons[] = {Display().GetViewButton(), Display().GetMapTab(),
+                                           Display().GetReturnTab(), Display().GetHomeButton()};
+        for (const std::size_t button : c.pressed) {
+            Display().OnButtonClicked(buttons[button]);
+        }
+        Refresh();
+        EXPECT_EQ(TakeViewRequests(), c.requests);
+        EXPECT_EQ(Views().ChangePending(), c.pending || !c.requests.empty());
+        EXPECT_EQ(watch.console, std::vector<std::string>{});  // never "Already in this view mode."
+        EXPECT_FALSE(Views().FirstSessionWindow());
+        const client::DetailView::ArrivalPlan& arrival = Views().Find<client::DetailView>()->Arrival();
+        EXPECT_EQ(arrival.cameraRestore, c.cameraRestore);
+        EXPECT_EQ(arrival.islandToFind, c.islandToFind);
+        // Every button was taken: the next frame asks nothing.
+        Refresh();
+        EXPECT_TRUE(TakeViewRequests().empty());
+    }
+}
+
+TEST_F(StatusDisplaySessionTest, AViewButtonsRequestThatCannotBeSentSaysSoAndLeavesNothingPending) {
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    sendWorks = false;
+    Display().OnButtonClicked(Display().GetMapTab());
+    Refresh();
+    EXPECT_EQ(watch.console, std::vector<std::string>{"2:Request could not be sent to the server!"});
+    EXPECT_FALSE(Views().ChangePending());
 }
 
 TEST_F(StatusDisplaySessionTest, FilterSwitchesReachTheSessionAndItsSwitchReachesTheBox) {

@@ -153,8 +153,7 @@ void DetailView::Idle(ClientTheatre& theatre) {
 }
 
 std::int32_t DetailView::HelpPage() const {
-    // What the menu found under the pointer this frame comes first.
-    return menuHelp_ != 0 ? menuHelp_ : helppage::kDetailView;
+    return helppage::kDetailView;
 }
 
 std::optional<bool> DetailView::CommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {

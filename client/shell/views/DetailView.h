@@ -43,6 +43,8 @@ public:
     bool Input(std::int32_t button) override;
     void Tick(const ViewTick& tick) override { Step(tick.pointerX, tick.pointerY); }
     void Idle(ClientTheatre& theatre) override;
+    // The pie menu's page for what it had under the pointer in the last step.
+    std::int32_t WaitingHelp() const override { return menuHelp_; }
     std::int32_t HelpPage() const override;
     std::optional<bool> CommandKey(std::int32_t code, bool control, bool shift, bool firstPress) override;
     bool EdgeScroll(std::int32_t edges, float seconds) override;

@@ -63,9 +63,10 @@ void EighthHouseView::Tick(const ViewTick&) {
     ViewFrameDrawn(session);
 }
 
-// The window answers first with the page it shows; this is for a session without it.
+// The page the window shows; the house's own page for a session without it.
 std::int32_t EighthHouseView::HelpPage() const {
-    return kHousePage;
+    const auto* house = House();
+    return house != nullptr ? house->ShownPageCode().value_or(kHousePage) : kHousePage;
 }
 
 std::unique_ptr<SessionView> MakeEighthHouseView(SessionViews& views) {

@@ -78,6 +78,8 @@ public:
     // The camera on each fixed step while no first-session window holds it:
     // the base stops any follow.
     virtual void Idle(ClientTheatre& theatre);
+    // F1: the page the last frame left waiting (0 none), asked before the windows.
+    virtual std::int32_t WaitingHelp() const { return 0; }
     // F1 with no window to answer it.
     virtual std::int32_t HelpPage() const { return 0; }
     // A command key of the run state: none when the view does not take it,

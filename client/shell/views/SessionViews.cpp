@@ -153,6 +153,22 @@ bool SessionViews::ChangeViewToHome() {
     return true;
 }
 
+bool SessionViews::RequestLastArea() {
+    if (lastDetailSquare_ == -1 || !RequestViewChange(kViewDetail, lastDetailSquare_)) {
+        return false;
+    }
+    Find<DetailView>()->Arrival().cameraRestore = true;
+    return true;
+}
+
+bool SessionViews::RequestHome() {
+    if (home_.island == -1 || home_.squareIndex == -1 || !RequestViewChange(kViewDetail, home_.squareIndex)) {
+        return false;
+    }
+    Find<DetailView>()->Arrival().islandToFind = home_.island;
+    return true;
+}
+
 void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     viewSet_ = true;
     const ViewType from = current_;

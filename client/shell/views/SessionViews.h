@@ -114,6 +114,10 @@ public:
     // The detail view of the home square, the camera finding the home island;
     // false without a home or when no change was requested.
     bool ChangeViewToHome();
+    // The same two asked of the server without the player's checks (the overlay's buttons):
+    // false without the square or when nothing was sent.
+    bool RequestLastArea();
+    bool RequestHome();
     // The server granted a view: leave the old, the common steps, enter the new.
     void OnViewChanged(std::int32_t view, std::int32_t value);
     // A view the world cannot show gives way to the status page.

@@ -118,14 +118,10 @@ void InGameFinders::OnViewDrawn() {
 }
 
 std::optional<std::int32_t> InGameFinders::ContextHelpPage() const {
-    return HelpPage();
-}
-
-std::optional<std::int32_t> InGameFinders::HelpPage() const {
-    if (client::HoldsPointer(playerFinder_.get())) {
+    if (playerFinder_ && playerFinder_->IsVisible()) {
         return PlayerFinderWindow::kHelpPage;
     }
-    if (client::HoldsPointer(objectFinder_.get())) {
+    if (objectFinder_ && objectFinder_->IsVisible()) {
         return ObjectFinderWindow::kHelpPage;
     }
     return std::nullopt;

@@ -25,13 +25,11 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    // F1 while a finder is shown, the player finder first.
     std::optional<std::int32_t> ContextHelpPage() const override;
     // Names asked of the server since the last frame reach the object finder's rows.
     void OnViewDrawn() override;
 
-    // F1 over a finder, the player finder first; asked after the session's other
-    // windows (the session keeps the game's order of pages).
-    std::optional<std::int32_t> HelpPage() const;
     void ToggleObjectFinder();
     void TogglePlayerFinder();
     // "/resetui".

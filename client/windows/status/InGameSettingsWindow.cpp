@@ -38,8 +38,7 @@ bool InGameSettingsWindow::HoldsPointer() const {
 }
 
 std::optional<std::int32_t> InGameSettingsWindow::ContextHelpPage() const {
-    return IsShown() && HoldsPointer() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage)
-                                       : std::nullopt;
+    return IsShown() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage) : std::nullopt;
 }
 
 void InGameSettingsWindow::Step() {
@@ -61,10 +60,6 @@ bool InGameSettingsWindow::Open() {
 
 bool InGameSettingsWindow::IsShown() const {
     return window_ && window_->IsVisible();
-}
-
-std::optional<std::int32_t> InGameSettingsWindow::HelpPage() const {
-    return IsShown() ? std::optional<std::int32_t>(ClientSettingsWindow::kHelpPage) : std::nullopt;
 }
 
 std::unique_ptr<InGameWindow> MakeInGameSettingsWindow() {

@@ -22,15 +22,13 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    // F1 while it is shown.
     std::optional<std::int32_t> ContextHelpPage() const override;
-    std::optional<std::int32_t> ShownHelpPage() const override { return HelpPage(); }
     void Step() override;
 
     // Filled from the session and shown; false when it was shown already (or absent).
     bool Open();
     bool IsShown() const;
-    // F1 while it is shown; asked in the game's order by the session.
-    std::optional<std::int32_t> HelpPage() const;
 
     // Null outside the run state.
     ClientSettingsWindow* Window() const { return window_.get(); }

@@ -98,6 +98,8 @@ public:
     }
     Button& DeltaClear(std::int32_t row) const { return *deltas_.at(static_cast<std::size_t>(row)).clear; }
     std::int32_t SavedValue(std::int32_t row) const { return saved_.at(static_cast<std::size_t>(row)); }
+    // The figure a delta row compares (rows 0-3), from the last score block.
+    std::int32_t Figure(std::int32_t row) const;
     const AnsiText& GroupCount(std::int32_t group) const { return *Group(group).count; }
     TextField& GroupName(std::int32_t group) const { return *Group(group).name; }
     // Button 0 select, 1 clear, 2 go to.
@@ -153,8 +155,6 @@ private:
     void ClearGroup(std::int32_t group);
     bool FocusInNameField() const;
 
-    // The figure a delta row compares (rows 0-3).
-    std::int32_t Figure(std::int32_t row) const;
     void SetText(AnsiText& text, const std::string& value);
 
     const core::SettingsStore* settings_;

@@ -48,10 +48,6 @@ bool InGameCombatManager::HoldsPointer() const {
 }
 
 std::optional<std::int32_t> InGameCombatManager::ContextHelpPage() const {
-    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kCombatManager) : std::nullopt;
-}
-
-std::optional<std::int32_t> InGameCombatManager::ShownHelpPage() const {
     return IsShown() ? std::optional<std::int32_t>(helppage::kCombatManager) : std::nullopt;
 }
 

@@ -22,8 +22,8 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    // F1 while it is shown.
     std::optional<std::int32_t> ContextHelpPage() const override;
-    std::optional<std::int32_t> ShownHelpPage() const override;
     void Autosave() override { SaveSettings(); }
     void OnScoreBlock(std::span<const std::uint8_t> block) override { SetScoreBlock(block); }
     void OnViewDrawn() override { Update(); }

@@ -52,10 +52,6 @@ bool InGameScoreDelta::HoldsPointer() const {
 }
 
 std::optional<std::int32_t> InGameScoreDelta::ContextHelpPage() const {
-    return HoldsPointer() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
-}
-
-std::optional<std::int32_t> InGameScoreDelta::ShownHelpPage() const {
     return IsShown() ? std::optional<std::int32_t>(helppage::kScoreDeltaWindow) : std::nullopt;
 }
 

@@ -23,9 +23,9 @@ public:
     void Destroy() override;
     void Drop() override;
     bool HoldsPointer() const override;
+    // F1 while it is shown.
     std::optional<std::int32_t> ContextHelpPage() const override;
-    std::optional<std::int32_t> ShownHelpPage() const override;
-    void OnScoreBlock(std::span<const std::uint8_t> block) override { Update(block); }
+    void OnStatusRecordTaken(std::span<const std::uint8_t> block) override { Update(block); }
     // Refreshes the rows while it is shown.
     void Step() override;
 

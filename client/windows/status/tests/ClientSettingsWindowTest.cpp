@@ -215,10 +215,10 @@ TEST_F(ClientSettingsWindowTest, PlacementAndTheSessionsWindow) {
     inGame.Create(host);
     ASSERT_NE(inGame.Window(), nullptr);
     EXPECT_FALSE(inGame.IsShown());
-    EXPECT_EQ(inGame.HelpPage(), std::nullopt);
+    EXPECT_EQ(inGame.ContextHelpPage(), std::nullopt);
     EXPECT_TRUE(inGame.Open());
     EXPECT_FALSE(inGame.Open());  // already shown
-    EXPECT_EQ(inGame.HelpPage(), -32);
+    EXPECT_EQ(inGame.ContextHelpPage(), -32);
     inGame.Destroy();
     EXPECT_FALSE(inGame.Open());
 }

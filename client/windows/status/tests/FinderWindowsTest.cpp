@@ -537,17 +537,19 @@ TEST_F(InGameFindersTest, MadeHiddenWithTheNamesKnownAndTogglesAndPages) {
     finders.PlayerNamed(9, "Later");
     EXPECT_EQ(finders.PlayerFinder()->Entries().size(), 2u);
 
+    // F1 while a finder is shown, the player finder first, wherever the pointer is.
+    EXPECT_EQ(finders.ContextHelpPage(), std::nullopt);
     finders.ToggleObjectFinder();
-    finders.TogglePlayerFinder();
     EXPECT_TRUE(finders.ObjectFinder()->IsVisible());
+    EXPECT_EQ(finders.ContextHelpPage(), -42);
+    finders.TogglePlayerFinder();
     EXPECT_TRUE(finders.PlayerFinder()->IsVisible());
-    EXPECT_EQ(finders.HelpPage(), std::nullopt);
+    EXPECT_EQ(finders.ContextHelpPage(), -13);
     const MouseEvent pointer{};
     finders.ObjectFinder()->OnMouseEnter(pointer);
-    EXPECT_EQ(finders.HelpPage(), -42);
+    EXPECT_EQ(finders.ContextHelpPage(), -13);
     EXPECT_TRUE(finders.HoldsPointer());
     finders.PlayerFinder()->OnMouseEnter(pointer);
-    EXPECT_EQ(finders.HelpPage(), -13);
     finders.ObjectFinder()->OnMouseLeave(pointer);
     finders.PlayerFinder()->OnMouseLeave(pointer);
     EXPECT_FALSE(finders.HoldsPointer());
