@@ -212,7 +212,7 @@ TEST_F(ObjectFinderWindowTest, TheOwnerPickerOffersAndTakesTheOwnEmpire) {
         EXPECT_EQ(picker.SelectedPlayer(), 7);
         EXPECT_EQ(picker.GetNote().GetText(), c.row);
         finder->Search();
-        EXPECT_EQ(Captions(), (std::vector<std::string>{"Swift Runner (Vehicle)"}));
+        EXPECT_EQ(Captions(), (std::vector<std::string>{"Swift Runner (Runner)"}));
     }
 }
 
