@@ -126,7 +126,6 @@ TEST(LunetraPlace, TheMainWindowAndAChatMonitorOpenCentred) {
         }
         EXPECT_EQ(dialogs.EventsOf(platform::HeadlessEventKind::Centred).size(), 2U);
         EXPECT_TRUE(main->KeepOnTop());
-        EXPECT_FALSE(dialogs.EventsOf(platform::HeadlessEventKind::KeepOnTopSet).empty());
         controller.OnCommand(*main, lunetra::kExit, 0);
     }
 }

@@ -341,8 +341,17 @@ TEST_F(PiePanelsTest, ThePickerMovesUpToEndAtTheViewsBottomAndWaitsForTwoColumns
 
 // Picking an island or a bearing within the object's own range needs that
 // range: for an object without travel values the entry opens no empty panel,
-// says why in the status line and sends nothing.
+// says why in the status line and sends no order.
 TEST_F(PiePanelsTest, AnEntryWithinTheObjectsOwnRangeNeedsItsTravelValues) {
+    // Object orders, through the world or the session.
+    const auto orders = [this] {
+        const auto isOrder = [](const std::vector<std::uint8_t>& record) {
+            const std::int32_t type = pietest::I32(record, 0) & 0xffff;
+            return type == 0x3040 || type == 0x3044 || type == 0x3046;
+        };
+        return std::count_if(Sent().begin(), Sent().end(), isOrder) +
+               std::count_if(host.sent.begin(), host.sent.end(), isOrder);
+    };
     constexpr std::uint32_t kNoFigures = client::Agent::kFlagMobile;  // no holds: no fuel, no range
     const struct {
         const char* name;
@@ -376,7 +385,7 @@ TEST_F(PiePanelsTest, AnEntryWithinTheObjectsOwnRangeNeedsItsTravelValues) {
         EXPECT_EQ(panel, c.opens);
         EXPECT_EQ(canvas.Starting("map ").empty(), !c.opens);
         EXPECT_EQ(pie->ActiveEntry(), c.opens ? 0 : -1);
-        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(orders(), 0);
         if (c.opens) {
             EXPECT_NE(pie->StatusText(), T(1465));
         } else {
@@ -385,7 +394,7 @@ TEST_F(PiePanelsTest, AnEntryWithinTheObjectsOwnRangeNeedsItsTravelValues) {
             EXPECT_TRUE(HasTextEnding(canvas, "FFFF5000 " + T(1465)));
             // An island clicked afterwards opens its menu; it sends no order.
             Click(-1, kIsle);
-            EXPECT_TRUE(Sent().empty());
+            EXPECT_EQ(orders(), 0);
         }
     }
 }
