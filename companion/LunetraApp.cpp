@@ -28,11 +28,6 @@ platform::Rect Units(std::int32_t x, std::int32_t y, std::int32_t width, std::in
 // The templates' 8-point face: the size whose average width and height
 // (6 and 13 pixels) the units above stand for.
 constexpr std::int32_t kDialogFontSize = 10;
-// Between the windows and the screen's edge, and between the main window and
-// a monitor below it (room for the frames the window manager adds).
-constexpr std::int32_t kScreenMargin = 8;
-constexpr std::int32_t kMonitorGap = 56;
-constexpr std::int32_t kMonitorStep = 24;
 
 // A full chat list keeps its newer half.
 void ForgetOldestLines(platform::Dialog& dialog) {
@@ -50,7 +45,7 @@ void ForgetOldestLines(platform::Dialog& dialog) {
 
 }  // namespace
 
-platform::DialogDescription CompanionDialogDescription(const platform::Rect& screen) {
+platform::DialogDescription CompanionDialogDescription() {
     platform::DialogDescription d;
     d.templateId = 101;
     d.caption = kLunetraTitle;
@@ -58,13 +53,7 @@ platform::DialogDescription CompanionDialogDescription(const platform::Rect& scr
     d.width = size.width;
     d.height = size.height;
     d.fontSize = kDialogFontSize;
-    // Centred, it would lie on the client's log-on form, kept on top of it.
-    // The top left-hand corner is outside the log-on screen, over the world
-    // in the views and over the session panel's texts on the status page;
-    // the client's controls lie along the other edges.
-    d.x = screen.x + kScreenMargin;
-    d.y = screen.y + kScreenMargin;
-    d.style = platform::DialogStyle::KeepOnTop;
+    d.style = platform::DialogStyle::Centre | platform::DialogStyle::KeepOnTop;
     d.controls = {
         {-1, ControlKind::GroupBox, Units(1, 0, 184, 85), "Current Session", ControlStyle::None},
         {lunetra::kStatusLine, ControlKind::StaticText, Units(1, 89, 130, 11), "Starting up...",
@@ -85,7 +74,7 @@ platform::DialogDescription CompanionDialogDescription(const platform::Rect& scr
     return d;
 }
 
-platform::DialogDescription ChatMonitorDescription(const platform::Rect& owner, std::size_t n) {
+platform::DialogDescription ChatMonitorDescription() {
     platform::DialogDescription d;
     d.templateId = 104;
     d.caption = ChatMonitorLink::kTitle;
@@ -93,10 +82,7 @@ platform::DialogDescription ChatMonitorDescription(const platform::Rect& owner, 
     d.width = size.width;
     d.height = size.height;
     d.fontSize = kDialogFontSize;
-    const auto step = static_cast<std::int32_t>(std::min<std::size_t>(n, 8)) * kMonitorStep;
-    d.x = owner.x + step;
-    d.y = owner.y + owner.height + kMonitorGap + step;
-    d.style = platform::DialogStyle::Resizable;
+    d.style = platform::DialogStyle::Centre | platform::DialogStyle::Resizable;
     d.minWidth = kChatMonitorMinWidth;
     d.minHeight = kChatMonitorMinHeight;
     d.controls = {
@@ -279,8 +265,7 @@ void CompanionController::OpenChatMonitor(platform::Dialog& owner) {
     Monitor monitor;
     monitor.controller =
         std::make_unique<ChatMonitorController>(options_.poll.endpoint, options_.registerTimeout);
-    monitor.dialog = owner.System().Create(ChatMonitorDescription(owner.Bounds(), ChatMonitors().size()),
-                                           *monitor.controller, &owner);
+    monitor.dialog = owner.System().Create(ChatMonitorDescription(), *monitor.controller, &owner);
     if (!monitor.dialog || monitor.dialog->Ended()) {
         return;
     }
@@ -316,7 +301,7 @@ std::int32_t LunetraMain(platform::DialogSystem& dialogs) {
         return -1;
     }
     CompanionController controller({});
-    dialogs.RunModal(CompanionDialogDescription(dialogs.Screen()), controller);
+    dialogs.RunModal(CompanionDialogDescription(), controller);
     return 0;
 }
 

@@ -35,11 +35,10 @@ inline constexpr std::uint32_t kPumpTimer = 1;
 inline constexpr std::uint32_t kPumpMs = 50;
 }  // namespace lunetra
 
-// The main window in the screen's top left-hand corner, clear of the
-// client's log-on form and its in-game controls.
-platform::DialogDescription CompanionDialogDescription(const platform::Rect& screen);
-// A chat monitor below the main window (its bounds), the n-th a little lower.
-platform::DialogDescription ChatMonitorDescription(const platform::Rect& owner, std::size_t n);
+// The main window, centred on the screen and kept on top.
+platform::DialogDescription CompanionDialogDescription();
+// A chat monitor, centred on the screen.
+platform::DialogDescription ChatMonitorDescription();
 
 // One chat monitor window: registers with the client when made and lists
 // every chat line the client sends it.

@@ -32,6 +32,7 @@ constexpr std::int32_t kTextChooseOrder = 814;
 constexpr std::int32_t kTextRenameTitle = 325;
 constexpr std::int32_t kTextGateNumberTitle = 1462;
 constexpr std::int32_t kTextGateCodeTitle = 1463;
+constexpr std::int32_t kTextNoTravelRange = 1465;
 
 // Builder kinds 0..5 of the classes that build.
 constexpr std::int32_t kBuilderClasses[] = {50, 64, 52, 66, 100, 118};
@@ -927,6 +928,13 @@ void PieManager::ChooseEntry(std::int32_t index, std::int32_t island, AgentId ob
         ExecuteOrder(index, island, object);
         return;
     }
+    if (OwnRangeUnknown(entry)) {
+        // Its range map could not be drawn: say why instead of an empty panel.
+        HideInputs();
+        DropActiveEntry();
+        SetStatusText(kTextNoTravelRange, true);
+        return;
+    }
     activeEntry_ = index;
     activeMode_ = mode;
     const std::int32_t y = drawn_.subPanelY;
@@ -959,6 +967,26 @@ void PieManager::ChooseEntry(std::int32_t index, std::int32_t island, AgentId ob
         HideDialog(gateCodeDialog_.get());
     }
     ResetEntryInputs(mode);
+}
+
+bool PieManager::OwnRangeUnknown(const PieEntry& entry) {
+    const auto mode = static_cast<std::uint32_t>(entry.mode);
+    const bool ownRange = (mode & pie_mode::kAnyIsland) != 0 ||
+                          (entry.param <= 0 &&
+                           (mode & (pie_mode::kIsland | pie_mode::kIslandPrompt | pie_mode::kBearing)) != 0);
+    if (!ownRange || menuKind_ != 1 || selection_.Count() < 1 || world_ == nullptr) {
+        return false;
+    }
+    AgentId focus;
+    if (!GetFocusObject(focus)) {
+        return false;
+    }
+    const Agent* agent = world_->FindAgent(focus);
+    float speed = 0.0f;
+    float range = 0.0f;
+    float endurance = 0.0f;
+    return agent != nullptr &&
+           ((agent->Flags() & Agent::kFlagMobile) == 0 || !agent->GetTravelRange(speed, range, endurance));
 }
 
 bool PieManager::WorldClick(std::int32_t island, AgentId object) {

@@ -440,6 +440,7 @@ private:
     // What a chosen entry's inputs start from.
     void ResetEntryInputs(std::uint32_t mode);
     void ChooseEntry(std::int32_t index, std::int32_t island, AgentId object);
+    bool OwnRangeUnknown(const PieEntry& entry);
     std::optional<bool> SpecialHit(std::int32_t island, AgentId object);
     std::optional<bool> ActiveEntryStep(std::int32_t island, AgentId object);
     bool WorldClick(std::int32_t island, AgentId object);

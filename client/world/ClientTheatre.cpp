@@ -48,6 +48,9 @@ void ClientTheatre::Construct(const TheatreSetup& setup) {
     versionMajor_ = setup.versionMajor;
     versionMinor_ = setup.versionMinor;
     ownPlayer_ = setup.ownPlayer;
+    char empire[48];
+    core::zcpy(empire, setup.empireName.c_str(), sizeof empire);
+    empireName_ = empire;
     customer_ = setup.customer;
     server_ = setup.server;
     gameNumber_ = setup.gameNumber;

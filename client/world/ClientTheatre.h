@@ -232,6 +232,8 @@ public:
     std::int32_t AgentTableSize() const { return agentTableSize_; }
     std::int32_t PlayerTableSize() const { return playerTableSize_; }
     std::int32_t OwnPlayer() const { return ownPlayer_; }
+    // The own empire's name as the log-on gave it (at most 47 characters).
+    const std::string& EmpireName() const { return empireName_; }
     const MalClassTable& ClassTable() const { return classes_; }
     PhysicalMaterialManager* Materials() { return materials_.get(); }
     WorldPresentation* Presentation() const { return services_.presentation; }
@@ -774,6 +776,7 @@ private:
     std::int32_t versionMinor_ = 0;
     std::array<float, 12> mapValues_{};
     std::int32_t ownPlayer_ = 0;
+    std::string empireName_;
     std::int32_t customer_ = 0;
     std::int32_t server_ = 0;
     std::int32_t gameNumber_ = 0;

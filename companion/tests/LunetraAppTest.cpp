@@ -41,7 +41,7 @@ protected:
         options.registerTimeout = 2000ms;
         options.ownEndpoint = "LunetraUnderTest";
         controller = std::make_unique<CompanionController>(options);
-        main = dialogs.Create(companion::CompanionDialogDescription(dialogs.Screen()), *controller);
+        main = dialogs.Create(companion::CompanionDialogDescription(), *controller);
         ASSERT_TRUE(main);
         main->ShowDialog(true);
     }
@@ -105,27 +105,27 @@ TEST_F(LunetraWindows, TheMainWindowShowsTheFiguresAndKeepOnTopToggles) {
     EXPECT_TRUE(KeepOnTopTicked());
 }
 
-// Kept on top, the window would hide the client's log-on form (300 x 150 at
-// (250, 156) of its 800 x 600 screen, centred) were it there; it keeps to the
-// screen's corner, room left for its frame.
-TEST(LunetraPlace, TheMainWindowStaysClearOfTheClientsLogOnForm) {
-    constexpr std::int32_t kFrame = 40;
+// Both windows open centred on the screen, the main window kept on top.
+TEST(LunetraPlace, TheMainWindowAndAChatMonitorOpenCentred) {
     for (const platform::Rect screen : {platform::Rect{0, 0, 1024, 768}, platform::Rect{0, 0, 1280, 1024},
-                                        platform::Rect{0, 0, 1920, 1200}}) {
+                                        platform::Rect{100, 50, 1920, 1200}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         platform::HeadlessDialogSystem dialogs({.screen = screen});
         CompanionController controller({});
-        auto main = dialogs.Create(companion::CompanionDialogDescription(screen), controller);
+        platform::DialogController monitorController;  // the window alone, without a client to register with
+        auto main = dialogs.Create(companion::CompanionDialogDescription(), controller);
         ASSERT_TRUE(main);
         main->ShowDialog(true);
-        const platform::Rect window = main->Bounds();
-        const platform::Rect form{screen.x + (screen.width - 800) / 2 + 250,
-                                  screen.y + (screen.height - 600) / 2 + 156, 300, 150};
-        const bool apart = window.x + window.width <= form.x || form.x + form.width <= window.x ||
-                           window.y + window.height + kFrame <= form.y || form.y + form.height <= window.y;
-        EXPECT_TRUE(apart) << screen.width << "x" << screen.height << ": at " << window.x << "," << window.y;
-        EXPECT_GE(window.x, screen.x);
-        EXPECT_LE(window.x + window.width, screen.x + screen.width);
-        EXPECT_GE(window.y, screen.y);
+        auto monitor = dialogs.Create(companion::ChatMonitorDescription(), monitorController, main.get());
+        ASSERT_TRUE(monitor);
+        monitor->ShowDialog(true);
+        for (const platform::Dialog* dialog : {main.get(), monitor.get()}) {
+            const platform::Rect window = dialog->Bounds();
+            EXPECT_EQ(window.x, screen.x + (screen.width - window.width) / 2) << dialog->Caption();
+            EXPECT_EQ(window.y, screen.y + (screen.height - window.height) / 2) << dialog->Caption();
+        }
+        EXPECT_EQ(dialogs.EventsOf(platform::HeadlessEventKind::Centred).size(), 2U);
+        EXPECT_TRUE(main->KeepOnTop());
         controller.OnCommand(*main, lunetra::kExit, 0);
     }
 }
@@ -146,7 +146,9 @@ TEST_F(LunetraWindows, KeepOnTopHoldsOverTheClientsWindowAndTheMonitors) {
     EXPECT_TRUE(monitor.KeepOnTop());
     EXPECT_EQ(monitor.StayAbove(), client);
     EXPECT_FALSE(dialogs.EventsOf(platform::HeadlessEventKind::Activated).empty()) << "opened in front";
-    EXPECT_GT(monitor.Bounds().y, main->Bounds().y + main->Bounds().height) << "below the main window";
+    const platform::Rect screen = dialogs.Screen();
+    EXPECT_EQ(monitor.Bounds().x, screen.x + (screen.width - monitor.Bounds().width) / 2) << "centred";
+    EXPECT_EQ(monitor.Bounds().y, screen.y + (screen.height - monitor.Bounds().height) / 2) << "centred";
 
     EXPECT_EQ(dialogs.ChooseMenu(*main, lunetra::kKeepOnTop), platform::InputResult::Done);
     for (const platform::Dialog* dialog : {main.get(), &monitor}) {

@@ -107,13 +107,20 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     options.registerTimeout = 2000ms;
     options.ownEndpoint.clear();
     controller = std::make_unique<CompanionController>(options);
-    main = dialogs->Create(companion::CompanionDialogDescription(dialogs->Screen()), *controller);
+    main = dialogs->Create(companion::CompanionDialogDescription(), *controller);
     ASSERT_TRUE(main);
     main->ShowDialog(true);
     ASSERT_TRUE(PumpUntil([&] { return main->Text(lunetra::kStatusLine).starts_with("Connected"); }));
     Settle();
     Fl_Window* window = dialogs->WindowOf(*main);
     ASSERT_NE(window, nullptr);
+    // Centred on the screen, and there on the display.
+    const platform::Rect screen = dialogs->Screen();
+    const platform::Rect bounds = main->Bounds();
+    EXPECT_EQ(bounds.x, screen.x + (screen.width - bounds.width) / 2);
+    EXPECT_EQ(bounds.y, screen.y + (screen.height - bounds.height) / 2);
+    EXPECT_EQ(window->x(), bounds.x);
+    EXPECT_EQ(window->y(), bounds.y);
     const Photo figures = Photograph(*window);
     EXPECT_TRUE(figures.Save("lunetra_figures.png"));
     EXPECT_GT(InkRows(figures), 30);  // the list's rows, the frame's title and the status line

@@ -246,23 +246,25 @@ TEST_F(AmountBarTest, PointerOverAnArrowLightsIt) {
 
 // --- The player selector -----------------------------------------------------
 
+std::vector<std::string> Captions(EighthHousePlayerSelector& selector) {
+    std::vector<std::string> captions;
+    for (const auto& row : selector.GetRows()) {
+        captions.push_back(row->GetCaptionText());
+    }
+    return captions;
+}
+
+void Enter(EighthHousePlayerSelector& selector, const char* number) {
+    selector.GetNumberField().SetText(number);
+    selector.OnEnter(&selector.GetNumberField());
+}
+
 class SelectorTest : public EighthHouseTest {
 protected:
     SelectorTest() {
         theatre->SetPlayerName(7, "Own", false, false);
         theatre->SetPlayerName(12, "Ferris", false, false);
         theatre->SetPlayerName(30, "Oona", true, false);
-    }
-    static std::vector<std::string> Captions(EighthHousePlayerSelector& selector) {
-        std::vector<std::string> captions;
-        for (const auto& row : selector.GetRows()) {
-            captions.push_back(row->GetCaptionText());
-        }
-        return captions;
-    }
-    void Enter(EighthHousePlayerSelector& selector, const char* number) {
-        selector.GetNumberField().SetText(number);
-        selector.OnEnter(&selector.GetNumberField());
     }
 };
 
@@ -275,6 +277,46 @@ TEST_F(SelectorTest, ListsNamedPlayersOnceAndTheOwnOnlyWhenAsked) {
     listing.RefreshPlayers();
     EXPECT_EQ(Captions(listing), (std::vector<std::string>{"7 - Own", "12 - Ferris", "30 - Oona"}));
     EXPECT_TRUE(listing.ListsOwnPlayer());
+}
+
+// A selector that lists the own empire lists it in its place, by the
+// log-on's name until the server names it; one that refuses it never shows it.
+class OwnEmpireSelectorTest : public EighthHouseTest {
+protected:
+    OwnEmpireSelectorTest() {
+        theatre->SetPlayerName(3, "Ada", false, false);
+        theatre->SetPlayerName(12, "Ferris", false, false);
+    }
+};
+
+TEST_F(OwnEmpireSelectorTest, TheOwnEmpireGoesByTheServersNameOrTheLogOns) {
+    const struct {
+        const char* serverName;  // nullptr: not named by the server yet
+        std::string own;
+    } cases[] = {
+        {nullptr, "7 - Test Empire"},
+        {"Harbour Seven", "7 - Harbour Seven"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        if (c.serverName != nullptr) {
+            ASSERT_TRUE(theatre->SetPlayerName(7, c.serverName, false, false));
+        }
+        EighthHousePlayerSelector listing(theatre.get(), EighthHousePlayerSelector::OwnPlayer::Listed);
+        listing.RefreshPlayers();
+        EXPECT_EQ(Captions(listing), (std::vector<std::string>{"3 - Ada", c.own, "12 - Ferris"}));
+        Enter(listing, "7");
+        EXPECT_EQ(listing.SelectedPlayer(), 7);
+        EXPECT_EQ(listing.GetNote().GetText(), c.own);
+        EXPECT_EQ(listing.GetNote().GetColour(), kEhGreen);
+
+        EighthHousePlayerSelector refusing(theatre.get());
+        refusing.RefreshPlayers();
+        EXPECT_EQ(Captions(refusing), (std::vector<std::string>{"3 - Ada", "12 - Ferris"}));
+        Enter(refusing, "7");
+        EXPECT_EQ(refusing.SelectedPlayer(), -1);
+        EXPECT_EQ(refusing.GetNote().GetText(), Text(1213));
+    }
 }
 
 TEST_F(SelectorTest, TypedNumbersSelectKnownPlayersOnly) {

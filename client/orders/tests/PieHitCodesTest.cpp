@@ -190,7 +190,8 @@ TEST_F(PieTargetClickTest, AnEntryWaitingForAnOwnObjectTakesOnlyOne) {
     pie->SelectObject(skiff, PieManager::kReplace);
     const client::PieEntry entries[] = {
         {643, 1, 1, 0, static_cast<std::int32_t>(client::pie_mode::kOwnTarget)},
-        {640, 1, 15, 0, static_cast<std::int32_t>(client::pie_mode::kBearing)}};
+        // A bearing within a range of its own: the skiff has no travel figures.
+        {640, 1, 15, 5, static_cast<std::int32_t>(client::pie_mode::kBearing)}};
     ASSERT_TRUE(pie->LoadEntries(entries));
     folder.link.sent.clear();
     Click(0);

@@ -339,6 +339,66 @@ TEST_F(PiePanelsTest, ThePickerMovesUpToEndAtTheViewsBottomAndWaitsForTwoColumns
     EXPECT_EQ(pie->Drawn().hoverA, 3);
 }
 
+// Picking an island or a bearing within the object's own range needs that
+// range: for an object without travel values the entry opens no empty panel,
+// says why in the status line and sends no order.
+TEST_F(PiePanelsTest, AnEntryWithinTheObjectsOwnRangeNeedsItsTravelValues) {
+    // Object orders, through the world or the session.
+    const auto orders = [this] {
+        const auto isOrder = [](const std::vector<std::uint8_t>& record) {
+            const std::int32_t type = pietest::I32(record, 0) & 0xffff;
+            return type == 0x3040 || type == 0x3044 || type == 0x3046;
+        };
+        return std::count_if(Sent().begin(), Sent().end(), isOrder) +
+               std::count_if(host.sent.begin(), host.sent.end(), isOrder);
+    };
+    constexpr std::uint32_t kNoFigures = client::Agent::kFlagMobile;  // no holds: no fuel, no range
+    const struct {
+        const char* name;
+        PieEntry entry;
+        std::int32_t classId;
+        std::uint32_t flags;
+        bool opens;
+    } cases[] = {
+        {"go to an island, travelling", {642, 1, 0, 0, 0x1}, kCutter, kTravels, true},
+        {"go to an island within a given range", {642, 1, 0, 500, 0x1}, kCutter, kNoFigures, true},
+        {"go to an island", {642, 1, 0, 0, 0x1}, kCutter, kNoFigures, false},
+        {"go to an island, not mobile", {642, 1, 0, 0, 0x1}, 99, 0, false},
+        {"any island", {1218, 1, 12, 2, 0x800000}, kCutter, kNoFigures, false},
+        {"island within reach", {642, 1, 0, 0, 0x400000}, kCutter, kNoFigures, false},
+        {"bearing", {644, 1, 2, 0, 0x8}, kCutter, kNoFigures, false},
+    };
+    AddIsland(kIsle, -1, 50.0f, 50.0f);
+    std::int32_t slot = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pie->Close();
+        const AgentId ship = Object(slot++, c.classId, kOwn, 0.0f, 0.0f, c.flags);
+        pie->SelectObject(ship, PieManager::kReplace);
+        pie->LoadEntries(std::span<const PieEntry>(&c.entry, 1));
+        folder.link.sent.clear();
+        Click(0);
+        const PieRecordingCanvas canvas = DrawFrame();
+        const bool panel = std::any_of(canvas.calls.begin(), canvas.calls.end(), [](const std::string& call) {
+            return call.rfind("bevel ", 0) == 0 && call.find(" FF009000 FF007040 ") != std::string::npos;
+        });
+        EXPECT_EQ(panel, c.opens);
+        EXPECT_EQ(canvas.Starting("map ").empty(), !c.opens);
+        EXPECT_EQ(pie->ActiveEntry(), c.opens ? 0 : -1);
+        EXPECT_EQ(orders(), 0);
+        if (c.opens) {
+            EXPECT_NE(pie->StatusText(), T(1465));
+        } else {
+            EXPECT_EQ(pie->StatusText(), T(1465));
+            EXPECT_TRUE(pie->StatusIsError());
+            EXPECT_TRUE(HasTextEnding(canvas, "FFFF5000 " + T(1465)));
+            // An island clicked afterwards opens its menu; it sends no order.
+            Click(-1, kIsle);
+            EXPECT_EQ(orders(), 0);
+        }
+    }
+}
+
 TEST_F(PiePanelsTest, ZoomButtonsAreDisabledWhenTheMapCannotZoomOrIsAtFullScale) {
     // Island picking within the object's range: the map with its controls row above it.
     const PieEntry goTo{714, 1, 0, 0, 0x1, 0};

@@ -224,6 +224,33 @@ TEST_F(PieOrderPeerTest, IslandOrdersLeaveByteExactAndTheirRepliesEndTheirWait) 
     EXPECT_EQ(orders_->Malformed(), 0);
 }
 
+// Every own ship of the home square has its travel figures from its class,
+// the mail packet too: "Go to an island" opens its range map for it.
+TEST_F(PieOrderPeerTest, EveryOwnShipHasTravelFiguresAndTheRunnerPicksAnIsland) {
+    constexpr std::uint32_t kMobile = 0x1;
+    Enter(OrderFault::None);
+    client::ClientTheatre& theatre = *Session().Theatre();
+    std::int32_t ships = 0;
+    for (const peers::WorldObject& o : peers::WorldScript::SmallWorld(kOwn).objects) {
+        if (o.fields.owner != kOwn || (o.fields.flags & kMobile) == 0) {
+            continue;
+        }
+        ++ships;
+        const client::Agent* ship = theatre.FindAgent({o.fields.rev, o.fields.slot});
+        ASSERT_NE(ship, nullptr) << o.name;
+        float speed = 0.0f;
+        float range = 0.0f;
+        float endurance = 0.0f;
+        EXPECT_TRUE(ship->GetTravelRange(speed, range, endurance)) << o.name;
+    }
+    EXPECT_GE(ships, 3);
+    Offer({kRunner}, client::PieEntry{642, 1, 0, 0, 0x1});
+    Pie().Drawn().hitCode = 0;
+    EXPECT_TRUE(Pie().HandleInput(0, -1, {0, -1}));
+    EXPECT_EQ(Pie().ActiveEntry(), 0);
+    EXPECT_FALSE(Pie().StatusIsError());
+}
+
 // A short or unknown answer is dropped with its log code and the order keeps
 // waiting; silence keeps it waiting too.
 TEST_F(PieOrderPeerTest, ShortUnknownOrMissingAnswersLeaveTheOrderWaiting) {

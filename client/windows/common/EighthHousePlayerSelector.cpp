@@ -14,6 +14,7 @@
 #include "client/windows/common/EighthHousePageParts.h"
 #include "client/windows/common/EighthHouseSkin.h"
 #include "client/world/ClientTheatre.h"
+#include "core/BoundedString.h"
 #include "core/LeadingInt32.h"
 
 namespace client {
@@ -108,12 +109,39 @@ void EighthHousePlayerSelector::RefreshPlayers() {
     content.SetOffset(0, 0);
     content.SetSize(list_->GetWidth(), 0);
     if (theatre_ != nullptr) {
-        theatre_->ForEachNamedPlayer([this](std::int32_t player, std::int32_t) {
+        // The own empire keeps its place among the numbers, named by the world or not.
+        char name[kNameChars] = {};
+        bool ownToCome = allowOwn_ && PlayerName(ownPlayer_, name);
+        theatre_->ForEachNamedPlayer([this, &ownToCome](std::int32_t player, std::int32_t) {
+            if (ownToCome && player >= ownPlayer_) {
+                ownToCome = false;
+                if (player != ownPlayer_) {
+                    AddPlayer(ownPlayer_);
+                }
+            }
             AddPlayer(player);
             return true;
         });
+        if (ownToCome) {
+            AddPlayer(ownPlayer_);
+        }
     }
     list_->UpdateScrollBar();
+}
+
+bool EighthHousePlayerSelector::PlayerName(std::int32_t player, char* name) const {
+    if (theatre_ == nullptr || player < 1) {
+        return false;
+    }
+    if (theatre_->GetPlayerName(player, name, kNameChars) && name[0] != '\0') {
+        return true;
+    }
+    // Until the server names it, the own empire goes by the name the log-on gave it.
+    if (player == ownPlayer_ && !theatre_->EmpireName().empty()) {
+        core::zcpy(name, theatre_->EmpireName().c_str(), kNameChars);
+        return true;
+    }
+    return false;
 }
 
 void EighthHousePlayerSelector::AddPlayer(std::int32_t player) {
@@ -121,7 +149,7 @@ void EighthHousePlayerSelector::AddPlayer(std::int32_t player) {
         return;
     }
     char name[kNameChars] = {};
-    theatre_->GetPlayerName(player, name, kNameChars);
+    (void)PlayerName(player, name);
     const std::int32_t y = rows_.empty() ? 0 : rows_.back()->GetOffsetY() + rows_.back()->GetHeight();
     auto row = std::make_unique<Button>();
     row->SetCaption(std::to_string(player) + " - " + name);
@@ -160,8 +188,7 @@ void EighthHousePlayerSelector::OnEnter(TextField* field) {
     char name[kNameChars] = {};
     if (player == ownPlayer_ && !allowOwn_) {
         ShowNote(UiText(kOwnPlayerText), 0xFFFF0000u);
-    } else if (player >= 0 && theatre_ != nullptr && theatre_->GetPlayerName(player, name, kNameChars) &&
-               name[0] != '\0') {
+    } else if (PlayerName(player, name)) {
         ShowNote(std::to_string(player) + " - " + name, kEhGreen);
         selectedPlayer_ = player;
         return;

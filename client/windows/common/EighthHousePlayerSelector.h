@@ -45,6 +45,8 @@ public:
 
 private:
     void AddPlayer(std::int32_t player);
+    // The player's name into a 48-byte buffer; false for a player without one.
+    bool PlayerName(std::int32_t player, char* name) const;
     void ShowNote(std::string_view text, std::uint32_t colour);
     // A note wider than the selector wraps under the number field, and the list moves down under it.
     void FitNote();

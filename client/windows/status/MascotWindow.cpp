@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "client/ingame/ScreenSize.h"
 #include "client/ui/Button.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/Image.h"
@@ -160,10 +159,7 @@ void MascotWindow::AnchorBubble() {
 }
 
 void MascotWindow::LoadPosition() {
-    // It stands on the chat strip at the screen's foot, not on its lines, scroll bar and message field.
-    WindowPlacement placement = kPlacement;
-    placement.defaultY = DefaultPlace::FarEdge(ChatStripHeight(ScreenHeight()));
-    LoadPlacement(*this, placement, ScreenWidth(), ScreenHeight());
+    LoadPlacement(*this, kPlacement, ScreenWidth(), ScreenHeight());
 }
 
 void MascotWindow::SavePosition() const {

@@ -62,6 +62,7 @@ LocalRealm LocalRealmSession() {
 LocalRealmWorld LocalRealmWorldFor(const LocalRealm& realm, std::int32_t player, const std::string& empire,
                                    SetupFields& setup, std::map<std::int32_t, std::int32_t> buildSeconds) {
     LocalRealmWorld out;
+    out.player = player;
     const auto own = static_cast<std::int16_t>(player);
     const auto online = static_cast<std::uint32_t>(realm.status.playersOnline);
     // The world matches the set-up the negotiation sends: its grid and home square.
@@ -136,6 +137,21 @@ LocalRealmWorld LocalRealmWorldFor(const LocalRealm& realm, std::int32_t player,
             return object.fields.squareX == setup.homeSquareX && object.fields.squareY == setup.homeSquareY;
         }));
     return out;
+}
+
+std::vector<Bytes> LocalRealmRoster(const LocalRealm& realm, const LocalRealmWorld& world) {
+    constexpr std::int32_t kNameFound = 0;
+    constexpr std::int32_t kVisibleList = 0;
+    const auto visible = realm.session.lists.find(kVisibleList);
+    std::vector<Bytes> roster;
+    for (const auto& [player, name] : world.world.players) {
+        const bool online =
+            player == world.player ||
+            (visible != realm.session.lists.end() &&
+             std::find(visible->second.begin(), visible->second.end(), player) != visible->second.end());
+        roster.push_back(PlayerNameMessage(kNameFound, player, online, name));
+    }
+    return roster;
 }
 
 std::optional<std::map<std::int32_t, std::int32_t>> ServedBuildSeconds(const std::string& folder) {

@@ -44,6 +44,7 @@ LocalRealm LocalRealmSession();
 
 // The world the realm's game servers serve, and how its scripts answer.
 struct LocalRealmWorld {
+    std::int32_t player = 0;  // whose world it is
     WorldScript::Settings world;
     OrderScript::Settings orders;
     VoyageScript::Settings voyages;
@@ -62,6 +63,12 @@ struct LocalRealmWorld {
 // number of objects the player's first look at the home square brings.
 LocalRealmWorld LocalRealmWorldFor(const LocalRealm& realm, std::int32_t player, const std::string& empire,
                                    SetupFields& setup, std::map<std::int32_t, std::int32_t> buildSeconds);
+
+// A name entry (0x3071) for every player the world names, the own empire
+// among them, online when the session lists the player as visible (the own
+// empire always): the realm names its players once when the run begins, so
+// the client knows them before it has to ask.
+std::vector<Bytes> LocalRealmRoster(const LocalRealm& realm, const LocalRealmWorld& world);
 
 // The build times of the class file among the files of `folder` (named
 // "client.mal" in any case); nothing when it is missing or is no class file.

@@ -108,8 +108,9 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     // The hall and the runner stand on their island.
     WorldObject hall = object(10, own, 3, kListed | kCounted, 3, 4, 126.0f, -74.0f, 0.0f, "Harbour Hall");
     // A mail packet: a class of the class file whose menu has the ships' orders.
+    // Like the other ships it takes its holds, and so its range, from the class.
     WorldObject runner =
-        object(11, own, 29, kMobile | kListed | kCounted, 3, 4, 112.0f, -88.0f, 0.0f, "Swift");
+        object(11, own, 29, kMobile | kListed | kCounted | kHolds, 3, 4, 112.0f, -88.0f, 0.0f, "Swift");
     runner.goal = MoveGoalFields{1, 11, {300.0f, 200.0f, 0.0f}, 3, 4, 20.0f, 1};
     WorldObject crate =
         object(12, 0, 2, kMobile | kPhysics, 3, 4, -200.0f, 150.0f, -400.0f, "Drifting crate");

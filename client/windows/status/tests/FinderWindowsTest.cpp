@@ -17,6 +17,7 @@
 #include "client/ui/UiTexts.h"
 #include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/common/EighthHousePlayerSelector.h"
 #include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/PlayerFinderWindow.h"
@@ -176,6 +177,43 @@ TEST_F(ObjectFinderWindowTest, NameAndOwnerBoxesShowTheirTickWhileTheirFilterIsO
     EXPECT_FALSE(skins.ShowsTick(finder->NameBox(), renderer));
     finder->Search();
     EXPECT_EQ(finder->Results().size(), 2u);
+}
+
+// The owner picker offers the own empire: by the log-on's name until the
+// server names it, then by the server's; a search by it finds the own objects.
+TEST_F(ObjectFinderWindowTest, TheOwnerPickerOffersAndTakesTheOwnEmpire) {
+    AddObject(1, 7, "Swift Runner");
+    AddObject(2, 8, "Quarry");
+    ASSERT_TRUE(theatre->SetPlayerName(8, "Cinder League", false, false));
+    ClickOn(finder->KindBox());  // objects
+    finder->OwnerBox().SetChecked(0);
+    finder->OnUnchecked(&finder->OwnerBox());
+    const struct {
+        const char* serverName;  // nullptr: the server has not named the empire yet
+        std::string row;
+    } cases[] = {
+        {nullptr, "7 - Test Empire"},
+        {"Harbour Seven", "7 - Harbour Seven"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        if (c.serverName != nullptr) {
+            ASSERT_TRUE(theatre->SetPlayerName(7, c.serverName, false, false));
+        }
+        finder->Show(true);
+        EighthHousePlayerSelector& picker = finder->OwnerSelector();
+        std::vector<std::string> rows;
+        for (const auto& row : picker.GetRows()) {
+            rows.push_back(row->GetCaptionText());
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{c.row, "8 - Cinder League"}));
+        Type(picker.GetNumberField(), "7");
+        picker.OnEnter(&picker.GetNumberField());
+        EXPECT_EQ(picker.SelectedPlayer(), 7);
+        EXPECT_EQ(picker.GetNote().GetText(), c.row);
+        finder->Search();
+        EXPECT_EQ(Captions(), (std::vector<std::string>{"Swift Runner (Runner)"}));
+    }
 }
 
 // The finder's pictures, its island lines' icons and its resize grip among

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "client/ingame/ScreenSize.h"
 #include "client/ui/Button.h"
 #include "client/ui/Image.h"
 #include "client/ui/NinePieceFrame.h"
@@ -62,13 +61,11 @@ protected:
     InGameMascot entry;
 };
 
-TEST_F(MascotWindowTest, ComesUpShownAtItsDefaultPlaceAndSavesWhereItIs) {
+TEST_F(MascotWindowTest, ComesUpShownAtItsPlaceAndSavesWhereItIs) {
     MascotWindow& window = Made();
     EXPECT_TRUE(window.IsVisible());
     EXPECT_EQ(window.GetWidth(), MascotWindow::kWidth);
     EXPECT_EQ(window.GetHeight(), MascotWindow::kHeight);
-    EXPECT_EQ(window.GetOffsetX(), kScreenWidth - 200 - 128);
-    EXPECT_EQ(window.GetOffsetY(), kScreenHeight - 256 - ChatStripHeight(kScreenHeight));
     EXPECT_EQ(window.EyeFrame(), 0);
     EXPECT_FALSE(window.Bubble()->IsVisible());
     EXPECT_FALSE(window.HoverFrame()->IsVisible());
@@ -80,34 +77,45 @@ TEST_F(MascotWindowTest, ComesUpShownAtItsDefaultPlaceAndSavesWhereItIs) {
     entry.Save();
     EXPECT_EQ(settings.store.ReadLong(core::setting::kQuorvaneGirlXPos, 0, 2000, -1), 40);
     EXPECT_EQ(settings.store.ReadLong(core::setting::kQuorvaneGirlYPos, 0, 2000, -1), 50);
-    // A stored place off the screen is brought back onto it.
-    PlaceAt(5000, 5000);
-    EXPECT_EQ(Made().GetOffsetX(), kScreenWidth - 200);
-    EXPECT_EQ(entry.Window()->GetOffsetY(), kScreenHeight - 256);
 }
 
-// On every screen it first stands on the chat strip, and what it says hangs
-// above the strip too: neither covers the chat's lines, scroll bar or message field.
-TEST_F(MascotWindowTest, ItsDefaultPlaceAndItsBubbleKeepClearOfTheChatStrip) {
+// Without a stored place it stands at the screen's foot, 128 pixels in from
+// the right edge; a stored place is kept when the whole figure fits there.
+TEST_F(MascotWindowTest, ItsPlaceIsTheStoredOneOrTheFootOfTheScreen) {
+    constexpr std::int32_t kNone = -1;
     const struct {
         std::int32_t width;
         std::int32_t height;
-    } screens[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
-    for (const auto& screen : screens) {
-        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
-        manager->SetSize(screen.width, screen.height);
+        std::int32_t storedX;
+        std::int32_t storedY;
+        std::int32_t x;
+        std::int32_t y;
+    } cases[] = {
+        // Nothing is stored until the first case that stores a place.
+        {800, 600, kNone, kNone, 800 - 200 - 128, 600 - 256},
+        {1024, 768, kNone, kNone, 1024 - 200 - 128, 768 - 256},
+        {1600, 1200, kNone, kNone, 1600 - 200 - 128, 1200 - 256},
+        {1024, 768, 40, 50, 40, 50},
+        {1024, 768, 0, 768 - 256, 0, 768 - 256},
+        // Past the screen's edges it is brought back onto the screen.
+        {1024, 768, 5000, 5000, 1024 - 200, 768 - 256},
+        {800, 600, 900, 20, 800 - 200, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " stored " +
+                     std::to_string(c.storedX) + "," + std::to_string(c.storedY));
+        if (c.storedX != kNone) {
+            PlaceAt(c.storedX, c.storedY);
+        } else {
+            ASSERT_EQ(settings.store.ReadLong(core::setting::kQuorvaneGirlXPos, -1, 5000, kNone), kNone);
+        }
+        manager->SetSize(c.width, c.height);
         entry.Destroy();
         entry.Create(host);
-        MascotWindow* window = entry.Window();
+        const MascotWindow* window = entry.Window();
         ASSERT_NE(window, nullptr);
-        const std::int32_t strip = screen.height - ChatStripHeight(screen.height);
-        EXPECT_EQ(window->GetOffsetX(), screen.width - 200 - 128);
-        EXPECT_EQ(window->GetOffsetY() + window->GetHeight(), strip);
-        window->Say(u"A ship of yours was sighted near the harbour of Stillwater.");
-        const MascotBubble& bubble = *window->Bubble();
-        EXPECT_TRUE(bubble.IsVisible());
-        EXPECT_LE(bubble.GetOffsetY() + bubble.GetHeight(), strip);
-        EXPECT_LE(bubble.GetOffsetX() + bubble.GetWidth(), screen.width);
+        EXPECT_EQ(window->GetOffsetX(), c.x);
+        EXPECT_EQ(window->GetOffsetY(), c.y);
     }
     manager->SetSize(kScreenWidth, kScreenHeight);
 }

@@ -209,6 +209,9 @@ int main(int argc, char** argv) {
         std::lock_guard lock(figures);
         ++status.score.objects;
     };
+    // The realm names its players, the own empire among them, with its first status answer.
+    const std::vector<peers::Bytes> roster = peers::LocalRealmRoster(realm, served);
+    std::atomic<bool> rosterSent{false};
     peers::OrderScript orders(std::move(served.orders));
     const std::int32_t gridWidth = served.world.gridWidth;
     peers::WorldScript world(std::move(served.world));
@@ -269,6 +272,9 @@ int main(int argc, char** argv) {
             return conferences.Answer(message);
         }
         if (message.type == peers::msg::kStatusRequest) {
+            if (!rosterSent.exchange(true)) {
+                answer.messages = roster;
+            }
             answer.messages.push_back(statusNow());
             if (!helperLines.empty()) {
                 answer.messages.push_back(

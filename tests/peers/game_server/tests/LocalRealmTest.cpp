@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,38 @@ TEST(LocalRealmTest, TheCargoShipsAreServedAsShipsWithHolds) {
         EXPECT_EQ(served->fields.squareX, ship.squareX) << ship.slot;
         EXPECT_EQ(served->fields.squareY, ship.squareY) << ship.slot;
     }
+}
+
+// The realm names its players when the run begins: everyone the world names,
+// the own empire by the log-on's name, online as the session sees them.
+TEST(LocalRealmTest, TheRosterNamesTheOwnEmpireAndEveryNamedPlayer) {
+    const Served served;
+    std::map<std::int32_t, std::pair<std::string, bool>> named;
+    for (const peers::Bytes& entry : peers::LocalRealmRoster(served.realm, served.world)) {
+        ASSERT_EQ(TypeOf(entry), peers::msg::kPlayerName);
+        ASSERT_GT(entry.size(), 13u);
+        EXPECT_EQ(I32At(entry, 4), 0) << "a name found";
+        named[I32At(entry, 8)] = {std::string(reinterpret_cast<const char*>(entry.data()) + 13),
+                                  entry[12] != 0};
+    }
+    ASSERT_TRUE(named.contains(kPlayer));
+    EXPECT_EQ(named[kPlayer], std::make_pair(std::string("Demo Empire"), true));
+    for (const auto& [player, name] : served.realm.session.playerNames) {
+        ASSERT_TRUE(named.contains(player)) << player;
+        EXPECT_EQ(named[player].first, name);
+    }
+    EXPECT_TRUE(named[3].second);   // Ada is in sight
+    EXPECT_FALSE(named[4].second);  // Cy is offline
+}
+
+// The mail packet is a ship like the others: it takes its holds, and so the
+// fuel and range the client's range map needs, from its class.
+TEST(LocalRealmTest, TheMailPacketIsServedWithHoldsLikeTheOtherShips) {
+    const Served served;
+    const auto swift = std::find_if(served.world.world.objects.begin(), served.world.world.objects.end(),
+                                    [](const peers::WorldObject& o) { return o.name == "Swift"; });
+    ASSERT_NE(swift, served.world.world.objects.end());
+    EXPECT_EQ(swift->fields.flags & 0x81u, 0x81u);
 }
 
 // The client takes the header parameter of every steering record (0x3055)
