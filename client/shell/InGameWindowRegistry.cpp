@@ -30,9 +30,8 @@ namespace client {
 namespace {
 
 std::unique_ptr<InGameWindow> MakePiePanels(GameSession& session) {
-    SessionServices& services = session.Services();
     return std::make_unique<InGamePiePanels>(
-        services.pieMenu, services.makePiePanels, [&session]() -> std::optional<InGamePiePanels::Point> {
+        session.Services().pieMenu, [&session]() -> std::optional<InGamePiePanels::Point> {
             const MirelUI* application = session.Application();
             if (application == nullptr) {
                 return std::nullopt;
@@ -96,9 +95,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // windows stay above all the others. Saved after the windows that keep something.
         {"help windows",   [&help] { return std::make_unique<InGameHelp>(help); },
                                                        170,     90,    100,   130,  100},
-        // Made before every window, below them all until a panel is opened (it then comes to the
-        // front). Asked first: a shown panel or one of the menu's dialogs lies over the windows.
-        // Saved late: they keep nothing.
+        // Made with the pie menu, which keeps them; this row makes nothing. Asked first: a shown
+        // panel or one of the menu's dialogs lies over the windows.
         {"pie panels",     [&session] { return MakePiePanels(session); },
                                                          0,      0,      0,   150,  100},
         // Made with the world, which keeps them; this row makes nothing. Asked after every
