@@ -134,10 +134,13 @@ void SessionHelp::RunTick() {
     }
 }
 
-void SessionHelp::LeaveRun() {
+void SessionHelp::HideBubble() {
     if (bubble_) {
         bubble_->Hide();
     }
+}
+
+void SessionHelp::LeaveRun() {
     DestroyTutorial();
     // The day's tip belongs to the game: it does not stay over the log-on screen.
     if (tipWindow_) {
