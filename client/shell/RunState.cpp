@@ -113,7 +113,6 @@ bool RunState::Enter(GameSession& session) {
     if (!views.ViewSet()) {
         views.SetCurrent(sessionSwitch ? kViewPriming : kViewStatus);
     }
-    theatre->CreateScanner();
     theatre->SetBoxSelection(&views.BoxSelection());
     {
         // The windows and the player's options read the settings key once.

@@ -837,6 +837,35 @@ TEST_F(InGameWindowsTest, TheHelpWindowsComeAfterTheOthersAndTheirRanksDecideWhe
     EXPECT_TRUE(holds(helpCalls.rootAtLeave, types));
 }
 
+// The registry's ranks give the game's orders: the windows made one after
+// the other, the help and tip windows raised, the world's scanner made; and,
+// leaving, the welcome, the pie menu and the island windows closed before the
+// windows are saved, the windows that keep something saved in the game's
+// order, those that keep nothing destroyed, the scanner last.
+TEST_F(InGameWindowsTest, TheRegistryMakesAndSavesTheWindowsInTheGamesOrder) {
+    using Walk = client::InGameWindowList::Walk;
+    // clang-format off
+    const std::vector<std::string> made{
+        // Made with the pie menu and with the world, before the game.
+        "pie panels", "island pop-ups",
+        // The game's windows in its order (the notepad with the chat, the tutorial with the help).
+        "toolbar", "chat", "status bar", "eighth house", "status display", "finders", "marker editor",
+        "score deltas", "settings", "combat manager", "marker types", "class list", "helper", "help windows",
+        // After them the world's scanner, then the views' welcome.
+        "scanner", "first session"};
+    const std::vector<std::string> saved{
+        // Closed by the run state before it saves the windows.
+        "first session", "pie panels", "island pop-ups",
+        // Saved in the game's order (the notepad with the chat, the tutorial with the help).
+        "class list", "finders", "marker editor", "score deltas", "settings", "status bar", "combat manager",
+        "chat", "helper", "status display", "help windows",
+        // Destroyed unsaved, then the world's scanner.
+        "toolbar", "eighth house", "marker types", "scanner"};
+    // clang-format on
+    EXPECT_EQ(Session().Windows().Names(Walk::Create), made);
+    EXPECT_EQ(Session().Windows().Names(Walk::Save), saved);
+}
+
 TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) {
     // Exit first: it leaves the state as it is.
     for (const bool exit : {true, false}) {
