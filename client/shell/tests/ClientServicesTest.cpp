@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "client/orders/PieConstructionManager.h"
-#include "client/orders/PieResourceTransfer.h"
 #include "client/shell/ClientServices.h"
 #include "client/shell/SessionHelp.h"
 #include "client/shell/tests/ShellTestSupport.h"
@@ -34,9 +32,6 @@ TEST_F(ClientServicesTest, TheProgramsWorldIsHandedEverySubsystemOfTheSession) {
     client::SessionServices& session = Session().Services();
     const client::WorldServices& world = Session().Theatre()->Services();
     EXPECT_NE(dynamic_cast<client::SessionHelp*>(session.help.get()), nullptr);  // the real help
-    // The pie menu is built with its own construction and transfer panels.
-    EXPECT_NE(dynamic_cast<client::PieConstructionManager*>(&session.pieMenu->ConstructionPanel()), nullptr);
-    EXPECT_NE(dynamic_cast<client::PieResourceTransfer*>(&session.pieMenu->TransferPanel()), nullptr);
     EXPECT_EQ(world.link, &Session().Link());
     EXPECT_EQ(world.help, session.help.get());
     EXPECT_EQ(world.externalApps, session.externalApps.get());

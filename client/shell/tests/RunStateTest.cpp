@@ -1077,6 +1077,9 @@ protected:
         EnterRun();
     }
     void Note(const std::string& step) {
+        if (!application) {
+            return;  // the session is going: nothing is left to note
+        }
         char runState[core::SettingsStore::kReadStringSize] = "";
         const bool optionsSaved =
             core::TheSettings()->ReadString("gsRunState", runState) && std::string(runState) == "2";
