@@ -91,8 +91,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         {"combat manager", &MakeInGameCombatManager,   100,     42,      0,    80,   30},
         // Saved late, unsaved: it keeps nothing.
         {"marker types",   &MakeInGameMarkerTypes,     110,     30,      0,   143,  100},
-        // Made after the other windows and shown at once. Asked early: it stands over the
-        // windows it is dragged across. Saved after the notepad: it keeps its place.
+        // Made after the class list, before the tutorial, and shown at once. Asked early: it
+        // stands over the windows it is dragged across. Saved after the notepad: it keeps its place.
         {"helper",         &MakeInGameMascot,          140,     12,      0,   100,  100},
         // Made after the other windows: the tutorial comes last of them. Raised last: the help
         // and tip windows stay above all the others. Saved after the windows that keep something.
