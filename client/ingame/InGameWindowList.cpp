@@ -8,7 +8,7 @@ namespace client {
 InGameWindowList::InGameWindowList(std::span<const InGameWindowRow> rows) {
     entries_.reserve(rows.size());
     for (const InGameWindowRow& row : rows) {
-        entries_.push_back({row.make ? row.make() : nullptr});
+        entries_.push_back({row.make ? row.make() : nullptr, row.name});
     }
     // A row whose window could not be made is left out of every order.
     createOrder_ = Sorted(rows, entries_, &InGameWindowRow::create);
@@ -34,6 +34,16 @@ InGameWindowList::Order InGameWindowList::Sorted(std::span<const InGameWindowRow
         }
     }
     return order;
+}
+
+std::vector<std::string> InGameWindowList::Names(Walk walk) const {
+    std::vector<std::string> names;
+    for (const InGameWindow* window : walk == Walk::Create ? createOrder_ : saveOrder_) {
+        const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                        [window](const Entry& e) { return e.window.get() == window; });
+        names.push_back(entry->name);
+    }
+    return names;
 }
 
 void InGameWindowList::Create(InGameHost& host) {

@@ -86,9 +86,15 @@ public:
     }
     std::size_t Size() const { return entries_.size(); }
 
+    // The rows' names in the order of making or of saving (rows whose window could not be made
+    // left out).
+    enum class Walk { Create, Save };
+    std::vector<std::string> Names(Walk walk) const;
+
 private:
     struct Entry {
         std::unique_ptr<InGameWindow> window;
+        std::string name;
     };
     using Order = std::vector<InGameWindow*>;
 

@@ -12,10 +12,8 @@ class Widget;
 void AddToRoot(Widget& window);
 void RemoveFromRoot(Widget* window);
 
-// A window the player opens comes to the front of the root. While another
-// shown window placed from the top left starts at the same corner (windows at
-// their first place do), it first steps down and right, a title bar at a
-// time, as far as the screen allows. The window is placed from the top left.
+// A window the player opens comes to the front of the root, where it lies:
+// its place is the one it was given or the player dragged it to.
 void OpenInFront(Widget& window);
 
 // Takes the window out of the root and deletes it; nothing without one.

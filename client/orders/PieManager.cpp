@@ -106,9 +106,9 @@ void PieManager::Attach(ClientTheatre* world, PieHost* host, std::int32_t ownPla
     islandIndex_ = -1;
     menuKind_ = -1;
     selection_.Init(world, ownPlayer);
-    panelContext_ = PiePanelContext{world, host, world != nullptr ? &selection_ : nullptr};
-    constructionPanel_->Attach(panelContext_);
-    transferPanel_->Attach(panelContext_);
+    const PiePanelContext context{world, host, world != nullptr ? &selection_ : nullptr};
+    constructionPanel_->Attach(context);
+    transferPanel_->Attach(context);
     // The sheet is loaded with the game's world, when the display is up, and let go with it.
     HoldBitsTexture(world != nullptr);
     if (world_ != nullptr && host_ != nullptr) {
@@ -468,14 +468,6 @@ bool PieManager::IsMouseOverMenu() const {
 void PieManager::StepPanels() {
     constructionPanel_->Step();
     transferPanel_->Step();
-}
-
-void PieManager::SetPanels(PiePanelSet panels) {
-    constructionPanel_ =
-        BuiltOr(std::move(panels.construction), &MakeHiddenConstructionPanel, "PieConstructionManager()");
-    transferPanel_ = BuiltOr(std::move(panels.transfer), &MakeHiddenTransferPanel, "PieResourceTransfer()");
-    constructionPanel_->Attach(panelContext_);
-    transferPanel_->Attach(panelContext_);
 }
 
 // By their rectangles: the enter and leave of a move come only with the

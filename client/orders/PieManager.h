@@ -169,9 +169,6 @@ public:
     bool IsPointerOverPanels(std::int32_t x, std::int32_t y) const;
     // Once a frame: the side panels fade out when left alone.
     void StepPanels();
-    // The session's panels in place of the menu's (a missing one: a hidden
-    // stand-in), bound to the menu's world.
-    void SetPanels(PiePanelSet panels);
 
     // Draws the menu for the frame and finds what lies under the pointer.
     // island and agent: the world's picking of the frame (a range map may set
@@ -476,8 +473,6 @@ private:
     AgentId renameTarget_{0, AgentId::kNone};
     std::unique_ptr<PieConstructionPanel> constructionPanel_;
     std::unique_ptr<PieTransferPanel> transferPanel_;
-    // What the panels were last bound to; new panels are bound to it.
-    PiePanelContext panelContext_;
     ResourceHandle bitsTexture_;
     bool bitsLoaded_ = false;
     PieFrameValues drawn_;

@@ -58,12 +58,6 @@ public:
     virtual void Step() {}
 };
 
-// The two panels the session makes for each run of the game.
-struct PiePanelSet {
-    std::unique_ptr<PieConstructionPanel> construction;
-    std::unique_ptr<PieTransferPanel> transfer;
-};
-
 // Panels that stay hidden and answer as hidden panels do: the menu's stand-ins
 // for a panel that could not be built, and its panels without a display.
 std::unique_ptr<PieConstructionPanel> MakeHiddenConstructionPanel();

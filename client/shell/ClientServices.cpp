@@ -28,12 +28,10 @@ ApplicationServices MakeClientServices() {
     services.session.help = std::make_unique<SessionHelp>();
     // The island pop-up and details window of each new world.
     services.session.makeMapObjects = MakeIslandPopups;
-    // The pie menu's construction and transfer panels (widgets of the display's root), made
-    // with each run of the game.
-    services.session.makePiePanels = [] {
-        return PiePanelSet{std::make_unique<PieConstructionManager>(),
-                           std::make_unique<PieResourceTransfer>()};
-    };
+    // The pie menu with its construction and transfer panels (widgets of the display's root),
+    // made once with it.
+    services.session.pieMenu = std::make_unique<PieManager>(std::make_unique<PieConstructionManager>(),
+                                                            std::make_unique<PieResourceTransfer>());
     return services;
 }
 

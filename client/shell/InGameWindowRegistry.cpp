@@ -30,9 +30,8 @@ namespace client {
 namespace {
 
 std::unique_ptr<InGameWindow> MakePiePanels(GameSession& session) {
-    SessionServices& services = session.Services();
     return std::make_unique<InGamePiePanels>(
-        services.pieMenu, services.makePiePanels, [&session]() -> std::optional<InGamePiePanels::Point> {
+        session.Services().pieMenu, [&session]() -> std::optional<InGamePiePanels::Point> {
             const MirelUI* application = session.Application();
             if (application == nullptr) {
                 return std::nullopt;
@@ -46,73 +45,77 @@ std::unique_ptr<InGameWindow> MakePiePanels(GameSession& session) {
 std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSeam>& help,
                                                     const std::unique_ptr<ChatWindowSeam>& chat,
                                                     GameSession& session) {
-    // Ranks run from low to high and leave room for the windows of later work.
-    // A raise rank of 0: the window does not raise itself. F1 asks the windows in help order
-    // (after the page the pie menu left waiting, before the view's page): the chat window, the
-    // scanner, the marker editor, the score deltas, the settings window and the combat manager,
-    // the status display, the finders, the class list; the others have no page and keep 100.
-    // The refresh after each view's frame steps its windows in the same order: the combat
-    // manager, then the Eighth House (whose page comes with its view's), then the finders.
+    // Ranks run from low to high and leave room for the windows of later work. The windows are
+    // made in the game's order and saved in its order (the rows that the game keeps elsewhere
+    // go where it does their work). A raise rank of 0: the window does not raise itself. F1 asks
+    // the windows in help order (after the page the pie menu left waiting, before the view's
+    // page): the chat window, the scanner, the marker editor, the score deltas, the settings
+    // window and the combat manager, the status display, the finders, the class list; the others
+    // have no page and keep 100. The refresh after each view's frame steps its windows in the
+    // same order: the combat manager, then the Eighth House (whose page comes with its view's),
+    // then the finders.
     const InGameWindowRow rows[] = {
         // clang-format off
         //  window           made by                  create  pointer  raise  save  help
         // Made first: the chat window takes the strip but for its corner. Asked first: its
-        // question is modal in effect. Saved late: it keeps nothing.
+        // question is modal in effect. Saved late, unsaved: it keeps nothing.
         {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140,  100},
         // Made beside the toolbar, with the notepad. Asked before every window: the session
-        // asks the chat first. Saved early: the notepad keeps its notes.
+        // asks the chat first. Saved when the notepad is: it keeps its notes.
         {"chat",           [&chat, &session] { return std::make_unique<SessionChat>(chat, session); },
-                                                        20,      5,      0,    60,   10},
-        // Asked right after the chat: the detail view's scanner has the pointer before any window.
-        {"scanner",        &MakeInGameScanner,          25,      7,      0,   145,   20},
-        // Made before the windows that lie over it in view 6; asked after them. Saved late:
-        // it keeps nothing.
-        {"eighth house",   &MakeInGameEighthHouse,      50,     50,      0,   135,   65},
-        // Saved early: it keeps its place.
-        {"marker editor",  &MakeInGameMarkerEditor,     90,     20,      0,    30,   30},
+                                                        20,      5,      0,    90,   10},
+        // The world makes it after every window and lets it go after them. Asked right after the
+        // chat: the detail view's scanner has the pointer before any window.
+        {"scanner",        &MakeInGameScanner,         160,      7,      0,   150,   20},
+        // Made before the windows that lie over it in view 6; asked after them. Saved late,
+        // unsaved: it keeps nothing.
+        {"eighth house",   &MakeInGameEighthHouse,      40,     50,      0,   142,   65},
+        // Made after the finders. Saved early: it keeps its place.
+        {"marker editor",  &MakeInGameMarkerEditor,     70,     20,      0,    30,   30},
         // Asked before the marker windows: its figure windows lie over the screen's right edge.
-        // Saved early: it keeps its figure windows' places and its filter boxes.
-        {"status display", &MakeInGameStatusDisplay,    60,     15,      0,    60,   70},
-        // Made hidden after the overlay whose button opens the object finder. Saved early: both
-        // finders keep their places.
-        {"finders",        &MakeInGameFinders,          65,     45,      0,    50,   80},
+        // Saved after the helper: it keeps its figure windows' places and its filter boxes.
+        {"status display", &MakeInGameStatusDisplay,    50,     15,      0,   110,   70},
+        // Made hidden after the overlay whose button opens the object finder, the player finder
+        // first. Saved early: both finders keep their places.
+        {"finders",        &MakeInGameFinders,          60,     45,      0,    20,   80},
         // Made hidden; shown by the overlay's button and "/setup". Saved early: it keeps its place.
-        {"settings",       &MakeInGameSettingsWindow,   66,     44,      0,    51,   50},
-        // Saved early: it keeps its groups' open states.
-        {"class list",     &MakeInGameClassList,        60,     40,      0,    40,   90},
-        // Made before the windows so that every window lies over the status page's frame. Saved
-        // late: it keeps nothing.
-        {"status bar",     &MakeInGameStatusBar,         5,     95,      0,   141,  100},
+        {"settings",       &MakeInGameSettingsWindow,   90,     44,      0,    60,   50},
+        // Saved first: it keeps its groups' open states.
+        {"class list",     &MakeInGameClassList,       120,     40,      0,    10,   90},
+        // Made right after the chat, below the windows made after it (it leaves the strip to the
+        // chat and the toolbar). Saved between the settings and the combat manager: it keeps its
+        // settings.
+        {"status bar",     &MakeInGameStatusBar,        30,     95,      0,    70,  100},
         // Made hidden; shown by "/deltas" and the overlay's button. Saved early: it keeps its
         // place and the last session's snapshot.
-        {"score deltas",   &MakeInGameScoreDelta,       67,     43,      0,    53,   40},
+        {"score deltas",   &MakeInGameScoreDelta,       80,     43,      0,    50,   40},
         // Made hidden; shown by "/acm" and the overlay's button. Saved early: it keeps its place,
         // panels and baselines.
-        {"combat manager", &MakeInGameCombatManager,    68,     42,      0,    54,   60},
-        // Saved late: it keeps nothing.
-        {"marker types",   &MakeInGameMarkerTypes,     130,     30,      0,   143,  100},
-        // Made after the other windows and shown at once. Asked early: it stands over the
-        // windows it is dragged across. Saved early: it keeps its place.
-        {"helper",         &MakeInGameMascot,          150,     12,      0,    52,  100},
-        // Made last: the tutorial comes after every window. Raised last: the help and tip
-        // windows stay above all the others. Saved after the windows that keep something.
+        {"combat manager", &MakeInGameCombatManager,   100,     42,      0,    80,   60},
+        // Saved late, unsaved: it keeps nothing.
+        {"marker types",   &MakeInGameMarkerTypes,     110,     30,      0,   143,  100},
+        // Made after the class list, before the tutorial, and shown at once. Asked early: it
+        // stands over the windows it is dragged across. Saved after the notepad: it keeps its place.
+        {"helper",         &MakeInGameMascot,          140,     12,      0,   100,  100},
+        // Made after the other windows: the tutorial comes last of them. Raised last: the help
+        // and tip windows stay above all the others. Saved after the windows that keep something.
         {"help windows",   [&help] { return std::make_unique<InGameHelp>(help); },
-                                                       170,     90,    100,   130,  100},
-        // Made before every window, below them all until a panel is opened (it then comes to the
-        // front). Asked first: a shown panel or one of the menu's dialogs lies over the windows.
-        // Saved late: they keep nothing.
+                                                       150,     90,    100,   130,  100},
+        // Made with the pie menu, which keeps them; this row makes nothing. Asked first: a shown
+        // panel or one of the menu's dialogs lies over the windows. Closed with the menu as the
+        // game is left, before the windows are saved.
         {"pie panels",     [&session] { return MakePiePanels(session); },
-                                                         0,      0,      0,   150,  100},
+                                                         0,      0,      0,     2,  100},
         // Made with the world, which keeps them; this row makes nothing. Asked after every
-        // window. Saved first: the pop-up and details close, their typed notes kept, before the
-        // other windows save.
+        // window. The run state closes them as the game is left, their typed notes kept, before
+        // the windows are saved.
         {"island pop-ups", [&session] { return std::make_unique<InGameIslandPopups>(session); },
-                                                       140,    100,      0,     0,  100},
+                                                         0,    100,      0,     4,  100},
         // Opened by the views after the windows are made, over them all. Holds no pointer: while
-        // it is up the views give it the frame and take no clicks. Saved after every window:
-        // closing it brings back the interface, which then has no windows left to show.
+        // it is up the views give it the frame and take no clicks. Closed first as the game is
+        // left: the interface comes back as it was and its windows are saved as they were.
         {"first session",  [] { return std::make_unique<InGameFirstSession>(); },
-                                                       180,    100,      0,   200,  100},
+                                                       180,    100,      0,     1,  100},
         // clang-format on
     };
     return std::make_unique<InGameWindowList>(rows);

@@ -21,6 +21,7 @@
 #include "core/ClientMessageLog.h"
 #include "core/Helpers.h"
 #include "core/LogFile.h"
+#include "core/SettingsStore.h"
 #include "core/StepRate.h"
 #include "platform/base/Clock.h"
 
@@ -106,7 +107,12 @@ public:
         if (HuntingSeam* hunting = session.Services().hunting.get()) {
             hunting->End();
         }
-        session.SetWorld(nullptr);
+        {
+            // The world's last writes (the island pop-up's place, the attitudes)
+            // go into the settings with one rewrite.
+            const core::SettingsStore::Scope settings(core::TheSettings());
+            session.SetWorld(nullptr);
+        }
         session.AttachPieMenu(-1);
         session.Views().CloseFirstSessionWindow();
         if (session.ChatHistory() != nullptr) {

@@ -37,6 +37,22 @@ namespace {
 constexpr std::int32_t kEnterLists[] = {6, 7, 8, 12};
 constexpr float kChatAlertDecay = 0.995f;
 constexpr const char* kScannerPicture = "assets\\textures\\scanner.png";
+// What registered external windows are told of the game, with the player's number.
+constexpr std::int32_t kExternalGameEntered = 1;
+constexpr std::int32_t kExternalGameLeft = 2;
+
+void TellExternalApps(GameSession& session, std::int32_t stage) {
+    ExternalAppSeam* apps = session.Services().externalApps.get();
+    if (apps == nullptr) {
+        return;
+    }
+    ExternalEventInfo record;
+    record.kind = 0;
+    record.flags = ExternalEventInfo::kFlagPlayer;
+    record.subject = stage;
+    record.player = session.Connection().ownPlayer;
+    apps->BroadcastToExternalApps(record);
+}
 
 }  // namespace
 
@@ -97,7 +113,6 @@ bool RunState::Enter(GameSession& session) {
     if (!views.ViewSet()) {
         views.SetCurrent(sessionSwitch ? kViewPriming : kViewStatus);
     }
-    theatre->CreateScanner();
     theatre->SetBoxSelection(&views.BoxSelection());
     {
         // The windows and the player's options read the settings key once.
@@ -186,6 +201,7 @@ bool RunState::Enter(GameSession& session) {
         session.PrintLine(UiText(1778), 0);
     }
     run.autosaveStamp = now;
+    TellExternalApps(session, kExternalGameEntered);
     for (const std::int32_t kind : kEnterLists) {
         session.Lists().RequestList(kind);
     }
@@ -321,15 +337,29 @@ bool RunState::Leave(GameSession& session) {
     // Everything leaving saves goes into the settings with one rewrite, when
     // this scope ends.
     const core::SettingsStore::Scope settings(core::TheSettings());
-    if (HuntingSeam* hunting = session.Services().hunting.get()) {
+    SessionViews& views = session.Views();
+    SessionServices& services = session.Services();
+    views.CloseFirstSessionWindow();
+    if (services.help) {
+        services.help->HideBubble();
+    }
+    // A dialog the menu opened (a name, a gate number or code) must not stay
+    // over the quit and log-on screens.
+    if (services.pieMenu) {
+        services.pieMenu->Close();
+    }
+    if (HuntingSeam* hunting = services.hunting.get()) {
         hunting->End();
+    }
+    if (ClientTheatre* theatre = session.Theatre()) {
+        theatre->CloseIslandPanels();
     }
     session.SavePlayerSettings();
     session.SaveInGameUI();
-    if (ChatWindowSeam* chat = session.Services().chat.get()) {
+    if (ChatWindowSeam* chat = services.chat.get()) {
         chat->DeleteConferences();
     }
-    SessionViews& views = session.Views();
+    TellExternalApps(session, kExternalGameLeft);
     if (TextureManager* textures = TheTextureManager()) {
         textures->ReleaseIfLoaded(values_.scannerTexture);
     }

@@ -141,10 +141,13 @@ void SessionHelp::RunTick() {
     }
 }
 
-void SessionHelp::LeaveRun() {
+void SessionHelp::HideBubble() {
     if (bubble_) {
         bubble_->Hide();
     }
+}
+
+void SessionHelp::LeaveRun() {
     DestroyTutorial();
     // The day's tip and the help belong to the game: they do not stay over
     // the panel that tells why it ended, nor over the log-on screen.

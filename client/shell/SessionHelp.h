@@ -37,6 +37,7 @@ public:
     void ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t classId) override;
     void EnterRun() override;
     void RunTick() override;
+    void HideBubble() override;
     void LeaveRun() override;
     void RaiseWindows() override;
     bool PointerInside() const override;

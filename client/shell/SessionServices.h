@@ -35,9 +35,6 @@ struct SessionServices {
     std::unique_ptr<ChatWindowSeam> chat = MakeInGameChat();
     // The pie menu, part of the session (client/orders).
     std::unique_ptr<PieManager> pieMenu = std::make_unique<PieManager>();
-    // Makes the menu's construction and transfer panels for each run of the
-    // game (none: the menu keeps the panels it has).
-    std::function<PiePanelSet()> makePiePanels;
     std::unique_ptr<HuntingSeam> hunting = MakeHuntingMode();
     std::unique_ptr<ParticleSeam> particles = MakeDisplayParticles();
     // Makes the map objects of each new world, which reach the session as its host.

@@ -106,7 +106,9 @@ public:
     virtual void EnterRun() {}
     // Once per run-state tick: the tutorial's bubbles.
     virtual void RunTick() {}
-    // The run state ends: the bubble goes.
+    // Leaving the game: the bubble goes first.
+    virtual void HideBubble() {}
+    // The run state's windows are saved: the tutorial goes.
     virtual void LeaveRun() {}
     // The help and tip windows above the in-game windows made before them.
     virtual void RaiseWindows() {}

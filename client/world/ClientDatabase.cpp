@@ -257,7 +257,7 @@ bool ClientDatabase::Write() {
     if (!image) {
         return true;
     }
-    if (!image->Write()) {
+    if (!image->Write(core::TheSettings())) {
         // The old file stays and the next save tries again.
         return ClientMessageLog::Log(core::TheLog(), kLogClientDatabaseWrite, 0, "[%s]", path_.c_str());
     }
@@ -294,9 +294,12 @@ void ClientDatabase::MarkWritten(std::uint64_t revision) {
     }
 }
 
-bool ClientDatabaseImage::Write() const {
-    if (settings) {
-        core::SettingsBatch batch(*settings);
+bool ClientDatabaseImage::Write(const core::SettingsStore* store) const {
+    if (store == nullptr && settings) {
+        store = &*settings;
+    }
+    if (store != nullptr) {
+        core::SettingsBatch batch(*store);
         for (std::size_t i = 0; i < attitudeTypes.size(); ++i) {
             batch.WriteLong(kAttitudeSettings[i].value, attitudeTypes[i]);
         }

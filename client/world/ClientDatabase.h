@@ -59,8 +59,9 @@ struct ClientDatabaseImage {
     std::uint64_t revision = 0;
 
     // Writes the settings and replaces the file; false when the file stays as
-    // it was. Any thread.
-    bool Write() const;
+    // it was. Any thread, through the image's copy of the store; the main
+    // thread passes the store itself, whose open scope then holds the values.
+    bool Write(const core::SettingsStore* store = nullptr) const;
 };
 
 struct ClientDatabaseSetup {

@@ -1,5 +1,4 @@
-// A window the player opens comes to the front, and one that would open at
-// the very corner of a window already shown steps aside; the views and
+// A window the player opens comes to the front where it lies; the views and
 // "/toggleui" show and hide the in-game interface and leave those windows be.
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 
 #include "client/shell/HuntingMode.h"
 #include "client/shell/SessionServices.h"
+#include "client/shell/SessionStates.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/ChatRunFixture.h"
 #include "client/ui/ComponentManager.h"
@@ -39,6 +39,7 @@
 #include "client/windows/views/InGameCombatManager.h"
 #include "client/windows/views/InGameScoreWindows.h"
 #include "client/windows/views/ScoreDeltaWindow.h"
+#include "core/SettingsStore.h"
 
 namespace {
 
@@ -225,18 +226,31 @@ TEST_F(OpenedWindowsSessionTest, ToggleUiHidesTheInterfaceUntilAViewOrTheNextTog
     EXPECT_EQ(state(), (std::vector<bool>{true, true, true, false, true, true, true}));
 }
 
-TEST_F(OpenedWindowsSessionTest, TheNotepadStepsAsideFromAConferenceAtItsCorner) {
+// A conference and the notepad both open at the top left corner, each over
+// the other as it opens; neither is moved, so the notepad stores the place
+// the player left it at.
+TEST_F(OpenedWindowsSessionTest, AConferenceAndTheNotepadOpenAtTheCornerInFront) {
     client::NotepadWindow& notepad = *Chat().Notepad();
-    ASSERT_EQ(notepad.GetOffsetX(), 0);
-    ASSERT_EQ(notepad.GetOffsetY(), 0);
-    client::Window conference;
-    conference.SetSize(400, 200);
-    conference.SetOffset(0, 0);
-    client::GetComponentManager()->AddChild(&conference);
     ASSERT_TRUE(Session().ExecuteSlashCommand("/notepad", 0));
-    EXPECT_GT(notepad.GetOffsetX(), 0);
-    EXPECT_GT(notepad.GetOffsetY(), 0);
-    client::GetComponentManager()->RemoveChild(&conference);
+    EXPECT_EQ(notepad.GetOffsetX(), 0);
+    EXPECT_EQ(notepad.GetOffsetY(), 0);
+    ASSERT_TRUE(
+        Dispatch(runtest::RecordWriter(0x3008, 24).I32(8, 0).I32(12, 4).I32(16, kOwnPlayer).Record()));
+    ASSERT_NE(Conferences().FindConference(4), nullptr);
+    const client::Widget& conference = Conferences().FindConference(4)->GetWindow();
+    EXPECT_EQ(conference.GetOffsetX(), 0);
+    EXPECT_EQ(conference.GetOffsetY(), 0);
+    EXPECT_GT(Depth(&conference), Depth(&notepad));
+    notepad.SetVisible(false);
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/notepad", 0));
+    EXPECT_EQ(notepad.GetOffsetX(), 0);
+    EXPECT_EQ(notepad.GetOffsetY(), 0);
+    EXPECT_GT(Depth(&notepad), Depth(&conference));
+    Session().RequestState(client::kStateQuit);
+    Session().FrameStep();
+    display->EndScene();
+    EXPECT_EQ(core::TheSettings()->ReadLong("NotepadWindowXPos", 0, 5000, -1), 0);
+    EXPECT_EQ(core::TheSettings()->ReadLong("NotepadWindowYPos", 0, 5000, -1), 0);
 }
 
 }  // namespace

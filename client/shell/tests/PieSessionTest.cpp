@@ -412,17 +412,14 @@ private:
     bool shown_ = false;
 };
 
-// The session makes the menu's panels through the services' maker, as the program does.
+// The menu is built with its panels, as the program builds it.
 class PiePanelsSessionTest : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        Session().Services().makePiePanels = [this] {
-            auto panel = std::make_unique<CountedConstructionPanel>(alive);
-            made = panel.get();
-            ++makes;
-            return client::PiePanelSet{std::move(panel), nullptr};
-        };
+        auto panel = std::make_unique<CountedConstructionPanel>(alive);
+        made = panel.get();
+        Session().Services().pieMenu = std::make_unique<PieManager>(std::move(panel));
     }
     void Enter() {
         MakeWorld();
@@ -437,31 +434,26 @@ protected:
     PieManager& Pie() { return *Session().Services().pieMenu; }
 
     std::int32_t alive = 0;
-    std::int32_t makes = 0;
     CountedConstructionPanel* made = nullptr;
 };
 
-// The panels live with the game, not the program: made on entering it and
-// bound to its world, dropped on leaving it (the menu falls back on a
-// hidden panel), and made anew on entering again.
-TEST_F(PiePanelsSessionTest, EnteringTheGameMakesThePanelsAndLeavingDropsThem) {
-    MakeWorld();
-    EXPECT_EQ(makes, 0);
-    Session().AttachPieMenu(7);
-    EnterRun();
-    ASSERT_EQ(makes, 1);
-    EXPECT_EQ(alive, 1);
-    EXPECT_EQ(&Pie().ConstructionPanel(), made);
-    EXPECT_TRUE(made->boundToWorld);
-    GoTo(client::kStateQuit);
-    EXPECT_EQ(alive, 0);
-    EXPECT_FALSE(Pie().ConstructionPanel().IsShown());
-    GoTo(client::kStateLogon);
-    EXPECT_EQ(makes, 1);
-    Enter();
-    EXPECT_EQ(makes, 2);
-    EXPECT_EQ(alive, 1);
-    EXPECT_EQ(&Pie().ConstructionPanel(), made);
+// The panels are the menu's from its building on: each game binds them to
+// its world and leaves them closed; none is made again.
+TEST_F(PiePanelsSessionTest, ThePanelsAreMadeOnceAndServeEveryGame) {
+    for (const char* game : {"first game", "second game"}) {
+        SCOPED_TRACE(game);
+        Enter();
+        EXPECT_EQ(alive, 1);
+        EXPECT_EQ(&Pie().ConstructionPanel(), made);
+        EXPECT_TRUE(made->boundToWorld);
+        made->ShowFor(AgentId{4, 10}, 0, PieManager::kPanelX, 0);
+        GoTo(client::kStateQuit);
+        EXPECT_FALSE(made->IsShown());
+        GoTo(client::kStateLogon);
+        EXPECT_EQ(alive, 1);
+        EXPECT_EQ(&Pie().ConstructionPanel(), made);
+        EXPECT_FALSE(made->boundToWorld);
+    }
 }
 
 // Asked through the session's window list: a shown panel under the pointer

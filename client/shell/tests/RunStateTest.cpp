@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "client/ingame/InGameWindowList.h"
+#include "client/orders/PieManager.h"
+#include "client/orders/PiePanels.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/FrontEndLogCodes.h"
 #include "client/shell/FrontEndStates.h"
@@ -19,6 +21,7 @@
 #include "client/shell/InternalRecords.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
 #include "client/shell/TheatreWorld.h"
@@ -29,6 +32,7 @@
 #include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/ConfirmDialog.h"
+#include "client/ui/SimpleTextEditDialogs.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
@@ -833,6 +837,35 @@ TEST_F(InGameWindowsTest, TheHelpWindowsComeAfterTheOthersAndTheirRanksDecideWhe
     EXPECT_TRUE(holds(helpCalls.rootAtLeave, types));
 }
 
+// The registry's ranks give the game's orders: the windows made one after
+// the other, the help and tip windows raised, the world's scanner made; and,
+// leaving, the welcome, the pie menu and the island windows closed before the
+// windows are saved, the windows that keep something saved in the game's
+// order, those that keep nothing destroyed, the scanner last.
+TEST_F(InGameWindowsTest, TheRegistryMakesAndSavesTheWindowsInTheGamesOrder) {
+    using Walk = client::InGameWindowList::Walk;
+    // clang-format off
+    const std::vector<std::string> made{
+        // Made with the pie menu and with the world, before the game.
+        "pie panels", "island pop-ups",
+        // The game's windows in its order (the notepad with the chat, the tutorial with the help).
+        "toolbar", "chat", "status bar", "eighth house", "status display", "finders", "marker editor",
+        "score deltas", "settings", "combat manager", "marker types", "class list", "helper", "help windows",
+        // After them the world's scanner, then the views' welcome.
+        "scanner", "first session"};
+    const std::vector<std::string> saved{
+        // Closed by the run state before it saves the windows.
+        "first session", "pie panels", "island pop-ups",
+        // Saved in the game's order (the notepad with the chat, the tutorial with the help).
+        "class list", "finders", "marker editor", "score deltas", "settings", "status bar", "combat manager",
+        "chat", "helper", "status display", "help windows",
+        // Destroyed unsaved, then the world's scanner.
+        "toolbar", "eighth house", "marker types", "scanner"};
+    // clang-format on
+    EXPECT_EQ(Session().Windows().Names(Walk::Create), made);
+    EXPECT_EQ(Session().Windows().Names(Walk::Save), saved);
+}
+
 TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) {
     // Exit first: it leaves the state as it is.
     for (const bool exit : {true, false}) {
@@ -918,6 +951,183 @@ TEST_F(InGameWindowsTest, SavingWritesAChangedClientDatabaseAndReportsAFailedWri
               "disk full?");
     EXPECT_TRUE(database.Changed());
     EXPECT_EQ(testsupport::ReadFile(file), saved);
+}
+
+// --- Leaving the game
+
+// Each part that leaving the game reaches notes itself in one list; a note made
+// while the welcome is still open, or once the player's options are saved,
+// says so.
+class LeaveOrderTest : public runtest::RunFixture {
+protected:
+    class Help final : public client::HelpSeam {
+    public:
+        explicit Help(LeaveOrderTest& test) : test_(test) {}
+        bool CreateHelpManager() override { return true; }
+        bool CreateHelpWindow() override { return true; }
+        bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
+        void CreateBubbleHelp() override {}
+        void Destroy() override {}
+        void ShowContextHelp(std::optional<std::int32_t>) override {}
+        void HideBubble() override { test_.Note("bubble hidden"); }
+        void LeaveRun() override { test_.Note("tutorial gone"); }
+        void SetClassTable(const client::MalClassTable*) override {}
+        void ShareClassTable(std::shared_ptr<const client::MalClassTable>) override {}
+        std::string GetHelpText(std::int32_t) override { return {}; }
+        client::MeshViewHost* MeshHost() override { return nullptr; }
+
+    private:
+        LeaveOrderTest& test_;
+    };
+    // The menu hides its panels as it closes.
+    class Panel final : public client::PieConstructionPanel {
+    public:
+        explicit Panel(LeaveOrderTest& test) : test_(test) {}
+        void ShowFor(client::AgentId, std::int32_t, std::int32_t, std::int32_t) override { shown_ = true; }
+        void Hide() override {
+            if (shown_) {
+                test_.Note("pie menu closed");
+            }
+            shown_ = false;
+        }
+        bool IsShown() const override { return shown_; }
+        bool IsPointerOver(std::int32_t, std::int32_t) const override { return false; }
+        void OnOrderReply(bool) override {}
+
+    private:
+        LeaveOrderTest& test_;
+        bool shown_ = false;
+    };
+    class Hunting final : public client::HuntingSeam {
+    public:
+        explicit Hunting(LeaveOrderTest& test) : test_(test) {}
+        bool Exists() const override { return false; }
+        bool PointerCaptured() const override { return false; }
+        bool TextEntryTakesCharacters() const override { return false; }
+        bool OnMouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
+        bool OnInputEvent(std::int32_t, std::int32_t, bool, bool, bool) override { return false; }
+        void End() override { test_.Note("hunting mode ended"); }
+
+    private:
+        LeaveOrderTest& test_;
+    };
+    class IslandWindows final : public client::MapObjectsSeam {
+    public:
+        explicit IslandWindows(LeaveOrderTest& test) : test_(test) {}
+        bool CreatePopupController() override { return true; }
+        void Tick() override {}
+        void SaveAndClose() override {}
+        void CloseIslandPanels() override { test_.Note("island windows closed"); }
+        void RefreshIsland(std::int32_t) override {}
+
+    private:
+        LeaveOrderTest& test_;
+    };
+    class Chat final : public client::ChatWindowSeam {
+    public:
+        explicit Chat(LeaveOrderTest& test) : test_(test) {}
+        bool Exists() const override { return true; }
+        void FocusInput() override {}
+        void SetInputText(std::string_view) override {}
+        void DeleteConferences() override { test_.Note("conferences deleted"); }
+
+    private:
+        LeaveOrderTest& test_;
+    };
+    class ExternalApps final : public client::ExternalAppSeam {
+    public:
+        explicit ExternalApps(LeaveOrderTest& test) : test_(test) {}
+        bool Start() override { return true; }
+        void Stop() override {}
+        bool ForwardChatToExternal(std::string_view, std::int32_t, std::uint32_t, const client::AgentId*,
+                                   std::int32_t, std::int32_t) override {
+            return true;
+        }
+        void BroadcastToExternalApps(const client::ExternalEventInfo& record) override {
+            test_.Note("external windows told kind " + std::to_string(record.kind) + " flags " +
+                       std::to_string(record.flags) + " value " + std::to_string(record.subject) +
+                       " player " + std::to_string(record.player));
+        }
+        std::vector<std::string> List() const override { return {}; }
+        std::int32_t UnregisterAll() override { return 0; }
+        bool UnregisterIndex(std::int32_t) override { return false; }
+        std::optional<std::string> GetName(std::int32_t) const override { return std::nullopt; }
+
+    private:
+        LeaveOrderTest& test_;
+    };
+
+    void SetUp() override {
+        RunFixture::SetUp();
+        client::SessionServices& services = Session().Services();
+        services.help = std::make_unique<Help>(*this);
+        auto panel = std::make_unique<Panel>(*this);
+        panel_ = panel.get();
+        services.pieMenu = std::make_unique<client::PieManager>(std::move(panel));
+        services.hunting = std::make_unique<Hunting>(*this);
+        services.chat = std::make_unique<Chat>(*this);
+        services.externalApps = std::make_unique<ExternalApps>(*this);
+        services.makeMapObjects = [this](client::ClientTheatre&, client::InGameHost&) {
+            return std::make_unique<IslandWindows>(*this);
+        };
+        Connection().ownPlayer = 7;
+        MakeWorld();
+        Session().AttachPieMenu(7);
+        Front().Negotiated().firstSession = true;
+        EnterRun();
+    }
+    void Note(const std::string& step) {
+        if (!application) {
+            return;  // the session is going: nothing is left to note
+        }
+        char runState[core::SettingsStore::kReadStringSize] = "";
+        const bool optionsSaved =
+            core::TheSettings()->ReadString("gsRunState", runState) && std::string(runState) == "2";
+        steps.push_back(step + (Session().Views().FirstSessionWindow() ? " [welcome]" : "") +
+                        (optionsSaved ? " [options]" : ""));
+    }
+    client::ConnectionValues& Connection() { return Front().Connection(); }
+    client::PieManager& Pie() { return *Session().Services().pieMenu; }
+
+    std::vector<std::string> steps;
+    Panel* panel_ = nullptr;
+};
+
+// The welcome goes first and brings back the interface as it was; the pie
+// menu closes with its dialogs before any other part is told (a rename left
+// open no longer stays over the quit and log-on screens); the windows are
+// saved after the player's options, then the conferences go and the
+// external windows learn that the game ended.
+TEST_F(LeaveOrderTest, LeavingTheGameTellsEachPartInTheGamesOrder) {
+    ASSERT_TRUE(Session().Views().FirstSessionWindow());
+    core::TheSettings()->WriteString("gsRunState", "0");
+    panel_->ShowFor(client::AgentId{4, 10}, 0, client::PieManager::kPanelX, 0);
+    client::SimpleTextEditDialogs& rename = *Pie().RenameDialog();
+    rename.Show(true);
+    ASSERT_TRUE(rename.IsVisible());
+    steps.clear();
+    Session().RequestState(kStateQuit);
+    Session().FrameStep();
+    display->EndScene();
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "bubble hidden",
+                         "pie menu closed",
+                         "hunting mode ended",
+                         "island windows closed",
+                         "tutorial gone [options]",
+                         "conferences deleted [options]",
+                         "external windows told kind 0 flags 16 value 2 player 7 [options]",
+                     }));
+    EXPECT_FALSE(rename.IsVisible());
+    EXPECT_FALSE(Session().Views().FirstSessionWindow());
+}
+
+// Entering tells the external windows too, once.
+TEST_F(LeaveOrderTest, EnteringTheGameTellsTheExternalWindows) {
+    const std::string told = "external windows told kind 0 flags 16 value 1 player 7";
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
+                            [&](const std::string& step) { return step.rfind(told, 0) == 0; }),
+              1);
 }
 
 }  // namespace

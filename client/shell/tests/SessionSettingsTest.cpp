@@ -3,6 +3,7 @@
 // and what another program changes in it meanwhile is kept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "client/windows/chat/InGameChat.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
+#include "client/windows/views/IslandPopupController.h"
+#include "client/world/ClientDatabase.h"
+#include "client/world/ClientTheatre.h"
 #include "core/SettingsStore.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/RenameCounter.h"
@@ -93,6 +97,32 @@ TEST_F(SessionSettingsTest, LeavingTheGameWritesTheSettingsOnceAndKeepsOtherProg
     EXPECT_EQ(Stored("MarkerWindowYPos").number, 200u);
     EXPECT_EQ(Stored("gsRunState").text, "2");
     EXPECT_EQ(Stored("Launcher").text, "during");
+}
+
+// The world goes as the quit state is left: its last writes (the island
+// pop-up's place, the attitudes of a changed client database) go into the
+// key with one rewrite.
+TEST_F(SessionSettingsTest, TheWorldsLastWritesAreOneRewriteOfTheKey) {
+    Session().SetWorld(nullptr);
+    Session().Services().makeMapObjects = client::MakeIslandPopups;
+    MakeWorld();
+    EnterRun();
+    client::TheatrePosition at;
+    at.squareX = 2;
+    at.squareY = 3;
+    ASSERT_TRUE(Session().Theatre()->Database()->AddMarker(&at, 0, "first", 0));
+    std::filesystem::create_directories(folder().path() / "LDB");
+    Session().RequestState(client::kStateQuit);
+    Frame();
+    ASSERT_EQ(Session().CurrentState(), client::kStateQuit);
+    testsupport::RenameCounter renames(key_.Folder());
+    ASSERT_TRUE(renames.ok());
+    Session().RequestState(client::kStateLogon);
+    Frame();
+    ASSERT_EQ(Session().Theatre(), nullptr);
+    EXPECT_EQ(renames.Take(kKeyFile), 1);
+    EXPECT_EQ(Stored("ovlIslandStickyX").type, REG_DWORD);
+    EXPECT_EQ(Stored("attEnemy").type, REG_DWORD);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ public:
     ~InGameFirstSession() override;
 
     void Create(InGameHost&) override {}
-    // Saved after every other window: the interface it brings back has no windows left to show.
+    // Closed before the other windows are saved: they are saved as the interface it brings back shows them.
     void Destroy() override { Close(); }
     void Drop() override;
 

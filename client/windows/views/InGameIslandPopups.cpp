@@ -5,12 +5,6 @@
 
 namespace client {
 
-void InGameIslandPopups::Save() {
-    if (ClientTheatre* theatre = host_.Theatre()) {
-        theatre->CloseIslandPanels();
-    }
-}
-
 void InGameIslandPopups::OnViewChanged(ViewType view, ViewWindows) {
     // The status map's pop-up belongs to the map alone.
     if (ClientTheatre* theatre = host_.Theatre(); theatre != nullptr && view != kViewEmpire) {

@@ -5,6 +5,20 @@
 
 namespace client {
 
+void InGameScanner::Create(InGameHost& host) {
+    host_ = &host;
+    if (ClientTheatre* theatre = host.Theatre()) {
+        theatre->CreateScanner();
+    }
+}
+
+void InGameScanner::Destroy() {
+    if (ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr) {
+        theatre->DestroyScanner();
+    }
+    host_ = nullptr;
+}
+
 std::optional<std::int32_t> InGameScanner::ContextHelpPage() const {
     // The scanner keeps where the pointer was at its last draw; only the detail view draws it.
     const ClientTheatre* theatre = host_ != nullptr ? host_->Theatre() : nullptr;

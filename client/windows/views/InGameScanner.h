@@ -7,14 +7,15 @@
 
 namespace client {
 
-// The detail view's scanner as the window list sees it: the world draws it,
-// and while the pointer is over it F1 opens the scanner's page.
+// The detail view's scanner as the window list sees it: the world makes it
+// after the windows, keeps and draws it, and lets it go after them; while the
+// pointer is over it F1 opens the scanner's page.
 class InGameScanner final : public InGameWindow {
 public:
     static constexpr std::int32_t kHelpPage = helppage::kScanner;
 
-    void Create(InGameHost& host) override { host_ = &host; }
-    void Destroy() override { host_ = nullptr; }
+    void Create(InGameHost& host) override;
+    void Destroy() override;
     void Drop() override { host_ = nullptr; }
     std::optional<std::int32_t> ContextHelpPage() const override;
 
