@@ -217,9 +217,12 @@ bool GameSession::SendPrivateMessage(std::int32_t player, std::uint32_t flags, s
     }
     const bool emote = (flags & ChatMsg::kFlagEmote) != 0;
     const std::string shown = emote ? FormatEmote(Connection().empireName, kept) : kept;
-    // NOTE: the echo reaches the external applications once, through the console.
-    PrintLine("(To: " + std::to_string(player) + ") " + shown, player, emote ? kKindSentEmote : kKindSentLine,
-              nullptr, -1);
+    const std::string echo = ("(To: " + std::to_string(player) + ") " + shown).substr(0, kConsoleChars);
+    PrintLine(echo, player, emote ? kKindSentEmote : kKindSentLine, nullptr, -1);
+    // The applications get the echo as a console line, then once more on its own.
+    if (services_->externalApps) {
+        services_->externalApps->ForwardChatToExternal(echo, -1, 0, nullptr, -1, -1);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -248,42 +249,59 @@ TEST_F(ExternalLinkFixture, ConsoleLinesReachEachApplicationInTheOrderQueued) {
     ASSERT_TRUE(PumpUntil([&] { return Link().Manager().Delivered() >= 6; }, {}));
 }
 
-TEST_F(ExternalLinkFixture, ASentChatLineArrivesAsItsEchoAndAsTyped) {
-    TestApp& app = Registered("Monitor");
-    const std::size_t before = app.Blocks().size();
-    ASSERT_TRUE(Session().SendChatInput(12, u"hello", 0));
-    const auto chat = [&] {
-        std::vector<std::vector<std::uint8_t>> blocks;
-        const std::vector<TestApp::Block> all = app.Blocks();
-        for (std::size_t i = before; i < all.size(); ++i) {
-            if (all[i].data.size() == client::ExternalInfoRecord::kLength) {
-                blocks.push_back(all[i].data);
-            }
-        }
-        return blocks;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return chat().size() == 2; }, {&app}));
-    const struct {
-        const char* what;
+// A line the player sends reaches the applications twice: a typed chat line
+// as its echo and as typed, a private message as its echo and once more on
+// its own.
+TEST_F(ExternalLinkFixture, ASentLineArrivesTwice) {
+    struct Expected {
         std::string text;
         std::int32_t flags;
+        std::int32_t valueB;
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> send;
+        Expected first;
+        Expected second;
     } cases[] = {
         // The echo names the conversation's player; the line as typed its destination.
-        {"the echo", "(To: 12) hello", 0x11},
-        {"the line as typed", "hello", 0x21},
+        {"a typed chat line",
+         [&] { return Session().SendChatInput(12, u"hello", 0); },
+         {"(To: 12) hello", 0x11, 12},
+         {"hello", 0x21, 12}},
+        {"a private message",
+         [&] { return Session().SendPrivateMessage(12, 0, "hello"); },
+         {"(To: 12) hello", 0x11, 12},
+         {"(To: 12) hello", 0x1, -1}},
     };
-    const std::vector<std::vector<std::uint8_t>> blocks = chat();
+    TestApp& app = Registered("Monitor");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto block =
-            std::find_if(blocks.begin(), blocks.end(), [&](const std::vector<std::uint8_t>& b) {
-                return std::string(reinterpret_cast<const char*>(b.data() + 8)) == c.text;
-            });
-        ASSERT_NE(block, blocks.end());
-        EXPECT_EQ(I32(*block, 0), c.flags);
-        EXPECT_EQ(I32(*block, 4), 0);     // a console or chat line
-        EXPECT_EQ(I32(*block, 292), -1);  // value A
-        EXPECT_EQ(I32(*block, 296), 12);  // value B
+        for (int i = 0; i < 25; ++i) {  // one send each half second
+            Step();
+        }
+        const std::size_t before = app.Blocks().size();
+        ASSERT_TRUE(c.send());
+        const auto sent = [&] {
+            std::vector<std::vector<std::uint8_t>> blocks;
+            const std::vector<TestApp::Block> all = app.Blocks();
+            for (std::size_t i = before; i < all.size(); ++i) {
+                if (all[i].data.size() == client::ExternalInfoRecord::kLength) {
+                    blocks.push_back(all[i].data);
+                }
+            }
+            return blocks;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return sent().size() == 2; }, {&app}));
+        const std::vector<std::vector<std::uint8_t>> blocks = sent();
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Expected& e = i == 0 ? c.first : c.second;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(blocks[i].data() + 8)), e.text) << i;
+            EXPECT_EQ(I32(blocks[i], 0), e.flags) << i;
+            EXPECT_EQ(I32(blocks[i], 4), 0) << i;     // a console or chat line
+            EXPECT_EQ(I32(blocks[i], 292), -1) << i;  // value A
+            EXPECT_EQ(I32(blocks[i], 296), e.valueB) << i;
+        }
     }
 }
 

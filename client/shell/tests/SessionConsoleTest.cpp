@@ -349,7 +349,9 @@ TEST_F(SessionConsoleTest, PrivateMessagesShareTheThrottleAndRunCommands) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], client::BuildChatMsg(0x20000, 7, 12, "n/a", "Marker: 1, 5"));
     EXPECT_EQ(watch.chatLines, std::vector<std::string>{"tab 12 k4:(To: 12) Marker: 1, 5"});
-    EXPECT_EQ(watch.forwards.size(), 1u);  // the echo, once
+    // The echo as a console line, then once more on its own.
+    EXPECT_EQ(watch.forwards, (std::vector<std::string>{"12/4/-1/-1:(To: 12) Marker: 1, 5",
+                                                        "-1/0/-1/-1:(To: 12) Marker: 1, 5"}));
     Wait();
     Clear();
     EXPECT_FALSE(Session().SendPrivateMessage(-1, 0, "hi"));
