@@ -98,6 +98,8 @@ inline constexpr std::string_view kClouds = "Clouds";
 // The game client's own.
 inline constexpr std::string_view kSupportEmailAddress = "SupportEmailAddress";
 inline constexpr std::string_view kShowTipOfTheDay = "ShowTipOfTheDay";
+// 1 until the player first leaves a game: the tutorial starts by itself only before that.
+inline constexpr std::string_view kInteractiveTutorialEnable = "mc5InteractiveTutorialEnable";
 inline constexpr std::string_view kLastTipDisplayed = "LastTipDisplayed";
 inline constexpr std::string_view kBaseHelpWindowWidth = "BaseHelpWindowWidth";
 inline constexpr std::string_view kBaseHelpWindowHeight = "BaseHelpWindowHeight";

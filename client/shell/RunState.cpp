@@ -260,6 +260,10 @@ bool RunState::Tick(GameSession& session) {
             sounds->SetListenerSquare(x, y);
         }
     }
+    // The day's tip and the tutorial's first start wait until the welcome is gone.
+    if (HelpSeam* help = session.Services().help.get(); help != nullptr && !views.FirstSessionWindow()) {
+        help->StartPending();
+    }
     // The world gets no pointer while an in-game window holds it.
     ViewTick tick;
     if (const MirelUI* application = session.Application();

@@ -130,8 +130,26 @@ void SessionHelp::EnterRun() {
         settings == nullptr || settings->ReadLong(core::setting::kShowTipOfTheDay, 0, 1, 1) == 1;
     const core::ClientConfig* config = core::TheClientConfig();
     const bool inhibited = config != nullptr && config->GetBool(core::ClientConfig::kInhibitTipOfTheDay);
-    if (wanted && !inhibited) {
+    tipPending_ = wanted && !inhibited;
+    tutorialPending_ =
+        tutorial_ != nullptr &&
+        (settings == nullptr || settings->ReadLong(core::setting::kInteractiveTutorialEnable, 0, 1, 1) == 1);
+}
+
+void SessionHelp::StartPending() {
+    if (tipPending_) {
+        tipPending_ = false;
         ShowTipOfTheDay();
+    }
+    if (tutorialPending_) {
+        tutorialPending_ = false;
+        if (tutorial_) {
+            ResetTutorialWindow();
+            // Shown again, its tutorial button follows the tutorial.
+            if (helpWindow_ && helpWindow_->IsVisible()) {
+                helpWindow_->Show(true);
+            }
+        }
     }
 }
 
@@ -148,6 +166,12 @@ void SessionHelp::HideBubble() {
 }
 
 void SessionHelp::LeaveRun() {
+    tipPending_ = false;
+    tutorialPending_ = false;
+    // The tutorial starts by itself in the player's first game only.
+    if (core::SettingsStore* settings = core::TheSettings()) {
+        settings->WriteLong(core::setting::kInteractiveTutorialEnable, 0);
+    }
     DestroyTutorial();
     // The day's tip and the help belong to the game: they do not stay over
     // the panel that tells why it ended, nor over the log-on screen.
@@ -213,6 +237,7 @@ void SessionHelp::ResetTutorialWindow() {
     const std::int32_t width = CurrentScreen().width;
     tutorial_->SetSize(400, 320);
     tutorial_->SetOffset(width - 400 - 64, 64);
+    tutorialPending_ = false;
     if (tutorial_->Start()) {
         BringToFront(tutorial_.get());
     }

@@ -37,6 +37,7 @@ public:
     void ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t classId) override;
     void EnterRun() override;
     void RunTick() override;
+    void StartPending() override;
     void HideBubble() override;
     void LeaveRun() override;
     void RaiseWindows() override;
@@ -95,6 +96,9 @@ private:
     std::unique_ptr<TipOfTheDayWindow> tipWindow_;
     std::unique_ptr<BubbleHelp> bubble_;
     std::unique_ptr<InteractiveTutorial> tutorial_;
+    // Set on entering the game, shown on the first tick without the welcome.
+    bool tipPending_ = false;
+    bool tutorialPending_ = false;
 };
 
 }  // namespace client

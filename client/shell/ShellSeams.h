@@ -101,9 +101,11 @@ public:
     virtual void ShowHelpPage(std::int32_t) {}
     // The bubble at (x, y) with a class's short tip and the F1 hint; nothing without a bubble.
     virtual void ShowItemTip(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*classId*/) {}
-    // The run state's interface: the tutorial is made, and the tip of the day
-    // shown when the player wants it.
+    // The run state's interface: the tutorial is made; the tip of the day, when
+    // the player wants it, and the tutorial's first start wait for `StartPending`.
     virtual void EnterRun() {}
+    // A run-state tick without the welcome window: what waits is shown now.
+    virtual void StartPending() {}
     // Once per run-state tick: the tutorial's bubbles.
     virtual void RunTick() {}
     // Leaving the game: the bubble goes first.

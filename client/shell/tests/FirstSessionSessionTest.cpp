@@ -132,4 +132,16 @@ TEST_F(FirstSessionSessionTest, TheRunStatesFramesDriveTheWelcomesStages) {
     EXPECT_FALSE(Views().FirstSessionWindow());
 }
 
+// The day's tip and the tutorial's first start wait while the welcome is up.
+TEST_F(FirstSessionSessionTest, TheTipAndTheTutorialWaitForTheWelcomeToClose) {
+    EnterFirstSession(true, 0);
+    ASSERT_TRUE(Views().FirstSessionWindow());
+    Step();
+    Step();
+    EXPECT_EQ(helpCalls.pendingStarts, 0);
+    Views().CloseFirstSessionWindow();
+    Step();
+    EXPECT_GT(helpCalls.pendingStarts, 0);
+}
+
 }  // namespace

@@ -40,6 +40,8 @@ struct HelpCalls {
     std::function<void()> onPage;
     // The pages the help has no entry for; it knows every other page.
     std::vector<std::int32_t> unknownPages;
+    // Ticks that let the day's tip and the tutorial show.
+    std::int32_t pendingStarts = 0;
 };
 
 // Notes the help pages the states open and the run state's calls.
@@ -69,6 +71,7 @@ public:
         calls_.calls.push_back("leave");
         calls_.rootAtLeave = Root();
     }
+    void StartPending() override { ++calls_.pendingStarts; }
     void RaiseWindows() override { calls_.calls.push_back("raise"); }
     bool KnowsPage(std::int32_t page) const override {
         return std::find(calls_.unknownPages.begin(), calls_.unknownPages.end(), page) ==

@@ -19,6 +19,8 @@
 #include "client/ui/InteractiveTutorial.h"
 #include "client/ui/RecordingUiRenderer.h"
 #include "client/ui/UiTexts.h"
+#include "core/SettingNames.h"
+#include "core/SettingsStore.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 
 namespace {
@@ -156,4 +158,31 @@ TEST_F(SessionHelpPeerTest, TheTipAndTheTutorialOpenOnTop) {
     EXPECT_EQ(desktop.GetChildren().back(), tutorial);
     desktop.RemoveChild(&other);
     help_->LeaveRun();
+}
+
+// The day's tip and the tutorial wait for a tick without the welcome; the
+// tutorial starts by itself only until the player has left a game once.
+TEST_F(SessionHelpPeerTest, TheTutorialStartsByItselfInThePlayersFirstGameOnly) {
+    testsupport::WriteFile(
+        folder() / "Assets/Languages/_InteractiveTutorial_001.wtxt",
+        testsupport::ReadFile(testsupport::SourceDir() / "assets/Languages/_InteractiveTutorial_001.wtxt"));
+    MakeApplicationWithHelp();
+    core::SettingsStore& settings = *core::TheSettings();
+    ASSERT_EQ(settings.ReadLong(core::setting::kInteractiveTutorialEnable, 0, 1, 1), 1);
+    for (const bool firstGame : {true, false}) {
+        SCOPED_TRACE(firstGame ? "first game" : "second game");
+        help_->EnterRun();
+        client::InteractiveTutorial* tutorial = help_->GetTutorial();
+        ASSERT_NE(tutorial, nullptr);
+        EXPECT_FALSE(tutorial->IsVisible());
+        EXPECT_FALSE(help_->GetTipWindow()->IsVisible());
+        help_->StartPending();
+        EXPECT_EQ(tutorial->IsVisible(), firstGame);
+        EXPECT_TRUE(help_->GetTipWindow()->IsVisible());
+        help_->GetTipWindow()->SetVisible(false);
+        help_->StartPending();  // each waits once
+        EXPECT_FALSE(help_->GetTipWindow()->IsVisible());
+        help_->LeaveRun();
+        EXPECT_EQ(settings.ReadLong(core::setting::kInteractiveTutorialEnable, 0, 1, 1), 0);
+    }
 }
