@@ -138,31 +138,38 @@ bool SessionViews::ChangeView(std::int32_t view, std::int32_t value) {
 }
 
 bool SessionViews::ChangeViewToLastArea() {
-    if (lastDetailSquare_ == -1 || !ChangeView(kViewDetail, lastDetailSquare_)) {
-        return false;
-    }
-    Find<DetailView>()->Arrival().cameraRestore = true;
-    return true;
+    return ToLastArea(true);
 }
 
 bool SessionViews::ChangeViewToHome() {
-    if (home_.island == -1 || home_.squareIndex == -1 || !ChangeView(kViewDetail, home_.squareIndex)) {
-        return false;
-    }
-    Find<DetailView>()->Arrival().islandToFind = home_.island;
-    return true;
+    return ToHome(true);
 }
 
 bool SessionViews::RequestLastArea() {
-    if (lastDetailSquare_ == -1 || !RequestViewChange(kViewDetail, lastDetailSquare_)) {
+    return ToLastArea(false);
+}
+
+bool SessionViews::RequestHome() {
+    return ToHome(false);
+}
+
+bool SessionViews::AskForSquare(std::int32_t square, bool playerChecks) {
+    if (square == -1) {
+        return false;
+    }
+    return playerChecks ? ChangeView(kViewDetail, square) : RequestViewChange(kViewDetail, square);
+}
+
+bool SessionViews::ToLastArea(bool playerChecks) {
+    if (!AskForSquare(lastDetailSquare_, playerChecks)) {
         return false;
     }
     Find<DetailView>()->Arrival().cameraRestore = true;
     return true;
 }
 
-bool SessionViews::RequestHome() {
-    if (home_.island == -1 || home_.squareIndex == -1 || !RequestViewChange(kViewDetail, home_.squareIndex)) {
+bool SessionViews::ToHome(bool playerChecks) {
+    if (home_.island == -1 || !AskForSquare(home_.squareIndex, playerChecks)) {
         return false;
     }
     Find<DetailView>()->Arrival().islandToFind = home_.island;

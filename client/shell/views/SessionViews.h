@@ -145,6 +145,11 @@ public:
     void LookAtMapFocus(bool look);
 
 private:
+    // The detail view of a square (-1 none): with the player's checks, or asked of the server
+    // as it is; false when nothing was asked.
+    bool AskForSquare(std::int32_t square, bool playerChecks);
+    bool ToLastArea(bool playerChecks);
+    bool ToHome(bool playerChecks);
     void PlayTransitionSound();
 
     GameSession& session_;
