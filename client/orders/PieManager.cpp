@@ -974,11 +974,8 @@ bool PieManager::OwnRangeUnknown(const PieEntry& entry) {
         return false;
     }
     const Agent* agent = world_->FindAgent(focus);
-    float speed = 0.0f;
     float range = 0.0f;
-    float endurance = 0.0f;
-    return agent != nullptr &&
-           ((agent->Flags() & Agent::kFlagMobile) == 0 || !agent->GetTravelRange(speed, range, endurance));
+    return agent != nullptr && !agent->GetOwnRange(range);
 }
 
 bool PieManager::WorldClick(std::int32_t island, AgentId object) {

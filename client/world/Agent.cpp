@@ -335,6 +335,12 @@ bool Agent::GetTravelRange(float& speedFigure, float& range, float& endurance) c
     return true;
 }
 
+bool Agent::GetOwnRange(float& range) const {
+    float speed = 0.0f;
+    float endurance = 0.0f;
+    return (flags_ & kFlagMobile) != 0 && GetTravelRange(speed, range, endurance);
+}
+
 bool Agent::SetMesh(std::int32_t meshId) {
     WorldPresentation* presentation = theatre_.Presentation();
     if (presentation == nullptr || !presentation->IsMeshLoaded(meshId)) {

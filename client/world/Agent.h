@@ -210,6 +210,9 @@ public:
     // Link 0 to 3; none outside.
     AgentId Link(std::int32_t index) const { return index >= 0 && index < 4 ? links_[index] : AgentId{}; }
     bool GetTravelRange(float& speedFigure, float& range, float& endurance) const;
+    // The range of a mobile object with travel figures; false for any other (its range cannot be
+    // mapped).
+    bool GetOwnRange(float& range) const;
     bool SetMesh(std::int32_t meshId);
     std::int32_t MeshId() const { return meshId_; }
     void SetScale(float scale);

@@ -63,9 +63,7 @@ bool ClientTheatre::RangeOf(const Agent& agent, const RangeMapOptions& options, 
     if ((options.flags & RangeMapOptions::kGivenRange) != 0) {
         range = options.range;
     } else {
-        float speed = 0.0f;
-        float endurance = 0.0f;
-        if ((agent.Flags() & Agent::kFlagMobile) == 0 || !agent.GetTravelRange(speed, range, endurance)) {
+        if (!agent.GetOwnRange(range)) {
             return false;
         }
         float amount = 0.0f;
