@@ -119,6 +119,8 @@ public:
     }
     // A notice of an event the player can read on the status page.
     virtual void OnEventNotice() {}
+    // "/resetui": the window's parts go back to their first places.
+    virtual void OnResetPositions() {}
     // A console line the helper may say instead; true when it said it.
     virtual bool OnHelperLine(std::u16string_view /*line*/) { return false; }
 

@@ -191,6 +191,12 @@ void InGameWindowList::BroadcastEventNotice() {
     }
 }
 
+void InGameWindowList::BroadcastResetPositions() {
+    for (InGameWindow* window : createOrder_) {
+        window->OnResetPositions();
+    }
+}
+
 bool InGameWindowList::BubbleHelpOn() const {
     for (const InGameWindow* window : createOrder_) {
         if (const std::optional<bool> on = window->BubbleHelpOn()) {

@@ -67,6 +67,7 @@ public:
     bool BroadcastOrderReply(bool accepted, std::string_view reason, AgentId object);
     bool BroadcastHelperLine(std::u16string_view line);
     void BroadcastEventNotice();
+    void BroadcastResetPositions();
     bool BroadcastPlayerSearchAnswer(bool byNumber, std::int32_t player, std::int32_t status,
                                      std::string_view name);
 

@@ -18,7 +18,6 @@
 #include "client/windows/status/EmpireWindow.h"
 #include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/InGameSettingsWindow.h"
-#include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
 #include "client/windows/status/StatusDisplay.h"
@@ -35,11 +34,6 @@ namespace {
 constexpr std::int32_t kNone = 1210;
 // Ambassador chat is held through these classes.
 constexpr std::int32_t kGateClasses[] = {57, 80};
-
-StatusDisplay* DisplayOf(GameSession& session) {
-    auto* window = session.Windows().Find<InGameStatusDisplay>();  // window command: status filter
-    return window != nullptr ? window->Display() : nullptr;
-}
 
 void Missing(const char* what) {
     core::ClientMessageLog::Log(core::TheLog(), kLogStatusWindowMissing, 0, what);
@@ -215,7 +209,7 @@ void SessionStatusActions::ShowMarkerTypesWindow() {
 
 void SessionStatusActions::SetStatusFilter(bool on) {
     switches_.statusFilter = on;
-    if (StatusDisplay* display = DisplayOf(session_)) {
+    if (StatusDisplay* display = session_.StatusOverlay()) {
         display->SetFilterButton(on);
     }
 }

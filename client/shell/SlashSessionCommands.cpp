@@ -17,11 +17,8 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/HelpPageIds.h"
 #include "client/windows/chat/ConferenceManager.h"
-#include "client/windows/status/InGameFinders.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/StatusDisplay.h"
-#include "client/windows/views/InGameCombatManager.h"
-#include "client/windows/views/InGameScoreWindows.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LogFile.h"
@@ -155,15 +152,10 @@ bool Setup(const SlashContext& c) {
 }
 
 bool ResetUi(const SlashContext& c) {
-    if (StatusDisplay* status = c.session.StatusOverlay()) {
-        status->ResetPositions();
-    }
     if (HelpSeam* help = c.session.Services().help.get()) {
         help->ResetPlacement();
     }
-    if (auto* finders = c.session.Windows().Find<InGameFinders>()) {  // window command: /resetui
-        finders->ResetPositions();
-    }
+    c.session.Windows().BroadcastResetPositions();
     return true;
 }
 
@@ -335,16 +327,17 @@ bool TipOfTheDay(const SlashContext& c) {
     return true;
 }
 
+// The same as the overlay's buttons.
 bool Deltas(const SlashContext& c) {
-    if (auto* deltas = c.session.Windows().Find<InGameScoreDelta>()) {  // window command: /deltas
-        deltas->Show();
+    if (StatusActions* actions = c.session.StatusDisplayActions()) {
+        actions->ShowScoreDeltaWindow();
     }
     return true;
 }
 
 bool CombatManager(const SlashContext& c) {
-    if (auto* combat = c.session.Windows().Find<InGameCombatManager>()) {  // window command: /acm
-        combat->Show();
+    if (StatusActions* actions = c.session.StatusDisplayActions()) {
+        actions->ToggleCombatManager();
     }
     return true;
 }

@@ -144,7 +144,7 @@ void InGameFinders::TogglePlayerFinder() {
     }
 }
 
-void InGameFinders::ResetPositions() {
+void InGameFinders::OnResetPositions() {
     if (playerFinder_) {
         playerFinder_->ResetPosition();
     }

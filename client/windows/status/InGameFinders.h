@@ -32,8 +32,7 @@ public:
 
     void ToggleObjectFinder();
     void TogglePlayerFinder();
-    // "/resetui".
-    void ResetPositions();
+    void OnResetPositions() override;
     // The world learnt a player's name.
     void PlayerNamed(std::int32_t player, std::string_view name);
     void OnPlayerNamed(std::int32_t player, std::string_view name) override { PlayerNamed(player, name); }

@@ -71,6 +71,12 @@ void InGameStatusDisplay::OnEventNotice() {
     }
 }
 
+void InGameStatusDisplay::OnResetPositions() {
+    if (display_) {
+        display_->ResetPositions();
+    }
+}
+
 void InGameStatusDisplay::OnStatusFigures(StatusFigures& figures) {
     if (!display_) {
         return;

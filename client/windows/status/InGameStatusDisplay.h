@@ -31,6 +31,7 @@ public:
     void OnStatusFigures(StatusFigures& figures) override;
     // The messages button flashes the same for every kind of event.
     void OnEventNotice() override;
+    void OnResetPositions() override;
 
     // Null outside the run state.
     StatusDisplay* Display() const { return display_.get(); }
