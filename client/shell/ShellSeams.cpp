@@ -36,21 +36,6 @@ public:
     bool Speak(std::int32_t, std::string_view) override { return false; }
 };
 
-// No help manager: no texts, no class table kept, no models.
-class NoHelp final : public HelpSeam {
-public:
-    bool CreateHelpManager() override { return true; }
-    bool CreateHelpWindow() override { return true; }
-    bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
-    void CreateBubbleHelp() override {}
-    void Destroy() override {}
-    void ShowContextHelp(std::optional<std::int32_t>) override {}
-    void SetClassTable(const MalClassTable*) override {}
-    void ShareClassTable(std::shared_ptr<const MalClassTable>) override {}
-    std::string GetHelpText(std::int32_t) override { return {}; }
-    MeshViewHost* MeshHost() override { return nullptr; }
-};
-
 // No finder window to name players in or to open.
 
 class DisplayParticles final : public ParticleSeam {

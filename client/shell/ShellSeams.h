@@ -126,6 +126,22 @@ public:
     virtual bool KnowsPage(std::int32_t) const { return false; }
 };
 
+// The stand-in help: no help manager, no texts, no class table kept, no models. A fake that
+// notes some of the calls starts from it.
+class NoHelp : public HelpSeam {
+public:
+    bool CreateHelpManager() override { return true; }
+    bool CreateHelpWindow() override { return true; }
+    bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
+    void CreateBubbleHelp() override {}
+    void Destroy() override {}
+    void ShowContextHelp(std::optional<std::int32_t>) override {}
+    void SetClassTable(const MalClassTable*) override {}
+    void ShareClassTable(std::shared_ptr<const MalClassTable>) override {}
+    std::string GetHelpText(std::int32_t) override { return {}; }
+    MeshViewHost* MeshHost() override { return nullptr; }
+};
+
 // The hunting mode of view 7, while it exists.
 class HuntingSeam {
 public:

@@ -45,15 +45,9 @@ struct HelpCalls {
 };
 
 // Notes the help pages the states open and the run state's calls.
-class RecordingHelp final : public client::HelpSeam {
+class RecordingHelp final : public client::NoHelp {
 public:
     RecordingHelp(std::vector<std::int32_t>& pages, HelpCalls& calls) : pages_(pages), calls_(calls) {}
-    bool CreateHelpManager() override { return true; }
-    bool CreateHelpWindow() override { return true; }
-    bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
-    void CreateBubbleHelp() override {}
-    void Destroy() override {}
-    void ShowContextHelp(std::optional<std::int32_t>) override {}
     void ShowHelpPage(std::int32_t page) override {
         pages_.push_back(page);
         if (calls_.onPage) {
@@ -77,10 +71,6 @@ public:
         return std::find(calls_.unknownPages.begin(), calls_.unknownPages.end(), page) ==
                calls_.unknownPages.end();
     }
-    void SetClassTable(const client::MalClassTable*) override {}
-    void ShareClassTable(std::shared_ptr<const client::MalClassTable>) override {}
-    std::string GetHelpText(std::int32_t) override { return {}; }
-    client::MeshViewHost* MeshHost() override { return nullptr; }
 
 private:
     static std::vector<const client::Widget*> Root() {

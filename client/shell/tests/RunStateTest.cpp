@@ -960,21 +960,11 @@ TEST_F(InGameWindowsTest, SavingWritesAChangedClientDatabaseAndReportsAFailedWri
 // says so.
 class LeaveOrderTest : public runtest::RunFixture {
 protected:
-    class Help final : public client::HelpSeam {
+    class Help final : public client::NoHelp {
     public:
         explicit Help(LeaveOrderTest& test) : test_(test) {}
-        bool CreateHelpManager() override { return true; }
-        bool CreateHelpWindow() override { return true; }
-        bool CreateTipOfTheDay(std::int32_t, std::int32_t) override { return true; }
-        void CreateBubbleHelp() override {}
-        void Destroy() override {}
-        void ShowContextHelp(std::optional<std::int32_t>) override {}
         void HideBubble() override { test_.Note("bubble hidden"); }
         void LeaveRun() override { test_.Note("tutorial gone"); }
-        void SetClassTable(const client::MalClassTable*) override {}
-        void ShareClassTable(std::shared_ptr<const client::MalClassTable>) override {}
-        std::string GetHelpText(std::int32_t) override { return {}; }
-        client::MeshViewHost* MeshHost() override { return nullptr; }
 
     private:
         LeaveOrderTest& test_;
