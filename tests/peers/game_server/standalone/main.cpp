@@ -209,7 +209,8 @@ int main(int argc, char** argv) {
         std::lock_guard lock(figures);
         ++status.score.objects;
     };
-    // The realm names its players, the own empire among them, with its first status answer.
+    // The realm names its players, the own empire among them, with the first status answer of
+    // each connection.
     const std::vector<peers::Bytes> roster = peers::LocalRealmRoster(realm, served);
     std::atomic<bool> rosterSent{false};
     peers::OrderScript orders(std::move(served.orders));
@@ -268,6 +269,9 @@ int main(int argc, char** argv) {
     peers::HuntingScript hunting(huntingSettings);
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
+        if (message.type == peers::msg::kConnect || message.type == peers::msg::kConnectMeEx) {
+            rosterSent = false;  // a new session
+        }
         if (peers::ConferenceScript::Answers(message.type)) {
             return conferences.Answer(message);
         }
