@@ -74,11 +74,6 @@ public:
     virtual bool HoldsPointer() const { return false; }
     // Once per tick of the run state.
     virtual void Step() {}
-    // A command key (the codes of the key table); true when the window took it.
-    virtual bool HandleCommandKey(std::int32_t /*code*/, bool /*control*/, bool /*shift*/,
-                                  bool /*firstPress*/) {
-        return false;
-    }
     // F1: the window's help page while what makes it the player's subject holds (shown, under
     // the pointer, hovering an entry: each window says); none otherwise.
     virtual std::optional<std::int32_t> ContextHelpPage() const { return std::nullopt; }

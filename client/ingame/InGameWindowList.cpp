@@ -91,12 +91,6 @@ void InGameWindowList::Step() {
     }
 }
 
-bool InGameWindowList::HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {
-    return std::any_of(pointerOrder_.begin(), pointerOrder_.end(), [&](InGameWindow* window) {
-        return window->HandleCommandKey(code, control, shift, firstPress);
-    });
-}
-
 std::optional<std::int32_t> InGameWindowList::ContextHelpPage() const {
     for (const InGameWindow* window : helpOrder_) {
         if (const std::optional<std::int32_t> page = window->ContextHelpPage()) {

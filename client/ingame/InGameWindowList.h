@@ -19,7 +19,7 @@ struct InGameWindowRow {
     std::string name;
     std::function<std::unique_ptr<InGameWindow>()> make;
     std::int32_t create = 0;   // making the windows, and their per-tick steps
-    std::int32_t pointer = 0;  // asking who holds the pointer, takes a key or answers F1
+    std::int32_t pointer = 0;  // asking whether a window holds the pointer
     std::int32_t raise = 0;    // bringing to the front after making: the highest ends on top
     std::int32_t save = 0;     // saving and destroying when the run state ends
     std::int32_t help = 0;     // F1: asking for the windows' pages; the refresh after a view's frame
@@ -46,7 +46,6 @@ public:
     bool PointerOverWindow() const;
     // Each window's per-tick step, in creation order.
     void Step();
-    bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
     // F1: the first page a window answers, asked in help order.
     std::optional<std::int32_t> ContextHelpPage() const;
     void Autosave();

@@ -379,9 +379,6 @@ bool GameSession::HandleCommandKey(std::int32_t code, bool control, bool shift, 
                 return *result;
             }
         }
-        if (windows_->HandleCommandKey(code, control, shift, firstPress)) {
-            return true;
-        }
     }
     if (code == kKeyContextHelp) {
         if (services_->help) {

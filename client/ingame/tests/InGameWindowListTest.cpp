@@ -20,7 +20,7 @@ using client::ViewWindows;
 
 using NoHost = ingametest::FakeInGameHost;
 
-// Notes every call as "what:name"; answers the pointer, keys and F1 as told.
+// Notes every call as "what:name"; answers the pointer and F1 as told.
 class RecordingWindow final : public InGameWindow {
 public:
     RecordingWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
@@ -37,10 +37,6 @@ public:
         return holdsPointer;
     }
     void Step() override { Note("step"); }
-    bool HandleCommandKey(std::int32_t, bool, bool, bool) override {
-        Note("key");
-        return takesKeys;
-    }
     std::optional<std::int32_t> ContextHelpPage() const override {
         Note("help");
         return helpPage;
@@ -52,7 +48,6 @@ public:
     }
 
     bool holdsPointer = false;
-    bool takesKeys = false;
     bool takesReplies = false;
     std::optional<std::int32_t> helpPage;
 
@@ -115,21 +110,16 @@ TEST_F(InGameWindowListTest, EachWalkFollowsItsRanksAndNotTheOrderOfTheRows) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"drop:a", "drop:c", "drop:b"}));
 }
 
-TEST_F(InGameWindowListTest, ThePointerAndKeysStopAtTheFirstWindowThatAnswers) {
+TEST_F(InGameWindowListTest, ThePointerStopsAtTheFirstWindowThatHoldsIt) {
     const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10), Row("b", 20, 20, 0, 20),
                                     Row("c", 30, 10, 0, 30)};
     InGameWindowList list(rows);
     windows[1]->holdsPointer = true;
-    windows[1]->takesKeys = true;
     EXPECT_TRUE(list.PointerOverWindow());
     EXPECT_EQ(Take(), (std::vector<std::string>{"pointer:c", "pointer:b"}));
-    EXPECT_TRUE(list.HandleCommandKey(25, false, false, true));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"key:c", "key:b"}));
 
     windows[1]->holdsPointer = false;
-    windows[1]->takesKeys = false;
     EXPECT_FALSE(list.PointerOverWindow());
-    EXPECT_FALSE(list.HandleCommandKey(25, false, false, true));
 }
 
 TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshFollowTheHelpRanksAlone) {
