@@ -91,7 +91,7 @@ public:
     // The online status the server confirmed (0 to 3).
     virtual void OnOnlineStatus(std::int32_t /*status*/) {}
     // The view on screen drew its frame (the views with the status overlay, after their drawing);
-    // given in help order.
+    // given in refresh order.
     virtual void OnViewDrawn() {}
     // The session's figures for the status overlay, right after OnViewDrawn; the window that
     // shows them writes the player's requests back into them.

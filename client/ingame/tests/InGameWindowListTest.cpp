@@ -62,7 +62,8 @@ class InGameWindowListTest : public testing::Test {
 protected:
     // Three windows whose ranks put them in a different order for every walk.
     InGameWindowRow Row(const std::string& name, std::int32_t create, std::int32_t pointer,
-                        std::int32_t raise, std::int32_t save, std::int32_t help = 0) {
+                        std::int32_t raise, std::int32_t save, std::int32_t help = 0,
+                        std::int32_t refresh = 0) {
         return {name,
                 [this, name] {
                     auto window = std::make_unique<RecordingWindow>(name, log);
@@ -73,7 +74,8 @@ protected:
                 pointer,
                 raise,
                 save,
-                help};
+                help,
+                refresh};
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
@@ -122,10 +124,11 @@ TEST_F(InGameWindowListTest, ThePointerStopsAtTheFirstWindowThatHoldsIt) {
     EXPECT_FALSE(list.PointerOverWindow());
 }
 
-TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshFollowTheHelpRanksAlone) {
-    // Create order a, b, c; pointer order c, b, a; help order b, a, c.
-    const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10, 20), Row("b", 20, 20, 0, 20, 10),
-                                    Row("c", 30, 10, 0, 30, 30)};
+// F1 and the frame's refresh each follow their own ranks: reordering one leaves the other be.
+TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshEachFollowTheirOwnRanks) {
+    // Create order a, b, c; pointer order c, b, a; help order b, a, c; refresh order c, a, b.
+    const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10, 20, 20), Row("b", 20, 20, 0, 20, 10, 30),
+                                    Row("c", 30, 10, 0, 30, 30, 10)};
     InGameWindowList list(rows);
     struct Case {
         const char* what;
@@ -151,7 +154,7 @@ TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshFollowTheHelpRanksAlone) {
         EXPECT_EQ(Take(), c.asked);
     }
     list.BroadcastViewDrawn();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"drawn:b", "drawn:a", "drawn:c"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"drawn:c", "drawn:a", "drawn:b"}));
 }
 
 TEST_F(InGameWindowListTest, AnEventWithAnAnswerStopsAtTheWindowThatTakesIt) {
