@@ -61,7 +61,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         // clang-format off
         //  window           made by                  create  pointer  raise  save  help  refresh
         // Made first, as the game makes it (it sizes itself from the screen, not from the chat
-        // window). Destroyed late, unsaved: it keeps nothing.
+        // window). Asked among the first; while its question is up, only the question counts (its
+        // own answer, whatever the order). Destroyed late, unsaved: it keeps nothing.
         {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140,  100,  100},
         // Made right after the toolbar: it takes the strip but for the toolbar's corner. Asked
         // right after the pie panels. Destroyed late, unsaved, after the toolbar: it keeps nothing.
