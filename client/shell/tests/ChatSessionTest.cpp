@@ -1,6 +1,6 @@
-// The chat window, its conferences and the notepad as the run state holds
-// them: made beside the toolbar, shown with the interface, asked for the
-// pointer and F1, fed the alert level and the conference records.
+// The chat window with its conferences, and the notepad, as the run state
+// holds them: the chat made right after the toolbar, shown with the interface,
+// asked for the pointer and F1, fed the alert level and the conference records.
 
 #include <gtest/gtest.h>
 
