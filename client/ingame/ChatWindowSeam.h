@@ -11,8 +11,8 @@ class ChatHost;
 class ConferenceManager;
 class InGameWindow;
 
-// The in-game chat window, its conferences and the notepad as the session and
-// the console reach them. The program's is the real window
+// The in-game chat window and its conferences as the session and the console
+// reach them. The program's is the real window
 // (client/windows/chat/InGameChat.h); a test may put its own in place.
 class ChatWindowSeam {
 public:
@@ -39,8 +39,6 @@ public:
     // What the line under the pointer refers to: none {-1, -1} and -1.
     virtual AgentId GetPointedObject() const { return AgentId{-1, -1}; }
     virtual std::int32_t GetPointedIsland() const { return -1; }
-    // "/notepad": shows the notepad; false without one.
-    virtual bool ShowNotepad() { return false; }
     // The session's conferences: made anew at each game set-up, gone when the run state ends.
     virtual void ResetConferences(std::int32_t /*ownPlayer*/) {}
     virtual void DeleteConferences() {}

@@ -74,11 +74,6 @@ public:
     virtual bool HoldsPointer() const { return false; }
     // Once per tick of the run state.
     virtual void Step() {}
-    // A command key (the codes of the key table); true when the window took it.
-    virtual bool HandleCommandKey(std::int32_t /*code*/, bool /*control*/, bool /*shift*/,
-                                  bool /*firstPress*/) {
-        return false;
-    }
     // F1: the window's help page while what makes it the player's subject holds (shown, under
     // the pointer, hovering an entry: each window says); none otherwise.
     virtual std::optional<std::int32_t> ContextHelpPage() const { return std::nullopt; }
@@ -96,7 +91,7 @@ public:
     // The online status the server confirmed (0 to 3).
     virtual void OnOnlineStatus(std::int32_t /*status*/) {}
     // The view on screen drew its frame (the views with the status overlay, after their drawing);
-    // given in help order.
+    // given in refresh order.
     virtual void OnViewDrawn() {}
     // The session's figures for the status overlay, right after OnViewDrawn; the window that
     // shows them writes the player's requests back into them.

@@ -16,6 +16,7 @@ InGameWindowList::InGameWindowList(std::span<const InGameWindowRow> rows) {
     raiseOrder_ = Sorted(rows, entries_, &InGameWindowRow::raise);
     saveOrder_ = Sorted(rows, entries_, &InGameWindowRow::save);
     helpOrder_ = Sorted(rows, entries_, &InGameWindowRow::help);
+    refreshOrder_ = Sorted(rows, entries_, &InGameWindowRow::refresh);
 }
 
 InGameWindowList::~InGameWindowList() = default;
@@ -37,8 +38,11 @@ InGameWindowList::Order InGameWindowList::Sorted(std::span<const InGameWindowRow
 }
 
 std::vector<std::string> InGameWindowList::Names(Walk walk) const {
+    const Order& order = walk == Walk::Create ? createOrder_
+                         : walk == Walk::Save ? saveOrder_
+                                              : refreshOrder_;
     std::vector<std::string> names;
-    for (const InGameWindow* window : walk == Walk::Create ? createOrder_ : saveOrder_) {
+    for (const InGameWindow* window : order) {
         const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                         [window](const Entry& e) { return e.window.get() == window; });
         names.push_back(entry->name);
@@ -91,12 +95,6 @@ void InGameWindowList::Step() {
     }
 }
 
-bool InGameWindowList::HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress) {
-    return std::any_of(pointerOrder_.begin(), pointerOrder_.end(), [&](InGameWindow* window) {
-        return window->HandleCommandKey(code, control, shift, firstPress);
-    });
-}
-
 std::optional<std::int32_t> InGameWindowList::ContextHelpPage() const {
     for (const InGameWindow* window : helpOrder_) {
         if (const std::optional<std::int32_t> page = window->ContextHelpPage()) {
@@ -137,7 +135,7 @@ void InGameWindowList::BroadcastOnlineStatus(std::int32_t status) {
 }
 
 void InGameWindowList::BroadcastViewDrawn() {
-    for (InGameWindow* window : helpOrder_) {
+    for (InGameWindow* window : refreshOrder_) {
         window->OnViewDrawn();
     }
 }

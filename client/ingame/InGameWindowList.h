@@ -18,11 +18,13 @@ namespace client {
 struct InGameWindowRow {
     std::string name;
     std::function<std::unique_ptr<InGameWindow>()> make;
-    std::int32_t create = 0;   // making the windows, and their per-tick steps
-    std::int32_t pointer = 0;  // asking who holds the pointer, takes a key or answers F1
+    std::int32_t create = 0;   // making the windows; also every walk without a rank of its own
+                               // (the per-tick steps, the events, the view changes, "/toggleui")
+    std::int32_t pointer = 0;  // asking whether a window holds the pointer
     std::int32_t raise = 0;    // bringing to the front after making: the highest ends on top
     std::int32_t save = 0;     // saving and destroying when the run state ends
-    std::int32_t help = 0;     // F1: asking for the windows' pages; the refresh after a view's frame
+    std::int32_t help = 0;     // F1: asking the windows for their pages
+    std::int32_t refresh = 0;  // the refresh after a view's frame (OnViewDrawn)
 };
 
 // The session's in-game windows: every place that walks the windows walks
@@ -46,7 +48,6 @@ public:
     bool PointerOverWindow() const;
     // Each window's per-tick step, in creation order.
     void Step();
-    bool HandleCommandKey(std::int32_t code, bool control, bool shift, bool firstPress);
     // F1: the first page a window answers, asked in help order.
     std::optional<std::int32_t> ContextHelpPage() const;
     void Autosave();
@@ -56,7 +57,7 @@ public:
     void BroadcastStatusRecordTaken(std::span<const std::uint8_t> block);
     void BroadcastServerValue(std::int32_t index, std::int32_t value);
     void BroadcastOnlineStatus(std::int32_t status);
-    // In help order.
+    // In refresh order.
     void BroadcastViewDrawn();
     void BroadcastStatusFigures(StatusFigures& figures);
     // False when no window frames the status page.
@@ -87,9 +88,9 @@ public:
     }
     std::size_t Size() const { return entries_.size(); }
 
-    // The rows' names in the order of making or of saving (rows whose window could not be made
-    // left out).
-    enum class Walk { Create, Save };
+    // The rows' names in the order of making, of saving or of the frame's refresh (rows whose
+    // window could not be made left out).
+    enum class Walk { Create, Save, Refresh };
     std::vector<std::string> Names(Walk walk) const;
 
 private:
@@ -108,6 +109,7 @@ private:
     Order raiseOrder_;
     Order saveOrder_;
     Order helpOrder_;
+    Order refreshOrder_;
 };
 
 }  // namespace client

@@ -11,11 +11,10 @@ namespace client {
 
 ApplicationServices MakeClientServices() {
     // One object per subsystem; the session hands each to its world in its
-    // world face (TheatreWorld::SessionInputs). A member left as it is keeps
-    // its minimal stand-in (ShellSeams.h) until its component is built (the
-    // external-application link is the real one from the start): the notices, private messages, the player
-    // finder, the chat window and console, the pie menu and
-    // the hunting mode. Every state keeps its default handlers
+    // world face (TheatreWorld::SessionInputs). The members left as they are
+    // are already the program's own (the camera controller, the
+    // external-application link, the front end, the chat window, the hunting
+    // mode, the particle systems); every state keeps its full default handlers
     // (SessionStates.h), and the link to the server is the application's
     // network client.
     ApplicationServices services;

@@ -32,7 +32,7 @@
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/HelpPageIds.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "core/ClientMessageLog.h"
 #include "core/LogFile.h"
 #include "core/SettingNames.h"
@@ -379,9 +379,6 @@ bool GameSession::HandleCommandKey(std::int32_t code, bool control, bool shift, 
                 return *result;
             }
         }
-        if (windows_->HandleCommandKey(code, control, shift, firstPress)) {
-            return true;
-        }
     }
     if (code == kKeyContextHelp) {
         if (services_->help) {
@@ -558,8 +555,8 @@ bool GameSession::HuntingKeyUp(std::int32_t key, bool control, bool shift) {
 // --- What the session offers its windows
 
 void GameSession::TogglePlayerFinder() {
-    if (auto* finders = windows_->Find<InGameFinders>()) {  // window command: the player finder
-        finders->TogglePlayerFinder();
+    if (auto* finder = windows_->Find<InGamePlayerFinder>()) {  // window command: the player finder
+        finder->Toggle();
     }
 }
 

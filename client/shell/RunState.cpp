@@ -125,8 +125,7 @@ bool RunState::Enter(GameSession& session) {
             views.OpenFirstSessionWindow();
         }
     }
-    // The detail view's first help page waits only in the empire's first
-    // session (whose welcome window is not built yet).
+    // The detail view's first help page waits only in the empire's first session.
     if (negotiated == nullptr || !negotiated->firstSession) {
         views.Find<DetailView>()->SetHelpPending(false);
     }

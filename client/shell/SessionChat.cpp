@@ -1,4 +1,4 @@
-// The session's side of the chat window, its conferences and the notepad.
+// The session's side of the chat window and its conferences.
 #include "client/shell/SessionChat.h"
 
 #include <string>
@@ -46,12 +46,6 @@ InGameWindow* SessionChat::Window() const {
 void SessionChat::Create(InGameHost& host) {
     if (InGameWindow* window = Window()) {
         window->Create(host);
-    }
-}
-
-void SessionChat::Save() {
-    if (InGameWindow* window = Window()) {
-        window->Save();
     }
 }
 

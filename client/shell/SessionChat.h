@@ -20,7 +20,6 @@ public:
 
     // InGameWindow
     void Create(InGameHost& host) override;
-    void Save() override;
     void Destroy() override;
     void Drop() override;
     void ShowInGameUI(bool shown) override;

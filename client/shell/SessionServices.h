@@ -31,7 +31,7 @@ struct SessionServices {
     std::unique_ptr<HelpSeam> help = MakeNoHelp();
     std::unique_ptr<SpeechSeam> speech = MakeNoSpeech();
     std::unique_ptr<FrontEnd> frontEnd = std::make_unique<FrontEnd>();
-    // The chat window with its conferences and the notepad.
+    // The chat window with its conferences.
     std::unique_ptr<ChatWindowSeam> chat = MakeInGameChat();
     // The pie menu, part of the session (client/orders).
     std::unique_ptr<PieManager> pieMenu = std::make_unique<PieManager>();

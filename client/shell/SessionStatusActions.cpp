@@ -16,7 +16,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/EmpireWindow.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameObjectFinder.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
@@ -179,12 +179,12 @@ void RunSessionAction(GameSession& session, std::int32_t action) {
 }
 
 void SessionStatusActions::ToggleObjectFinder() {
-    auto* finders = session_.Windows().Find<InGameFinders>();  // window command: overlay button
-    if (finders == nullptr || finders->ObjectFinder() == nullptr) {
+    auto* finder = session_.Windows().Find<InGameObjectFinder>();  // window command: overlay button
+    if (finder == nullptr || finder->Window() == nullptr) {
         Missing("object finder");
         return;
     }
-    finders->ToggleObjectFinder();
+    finder->Toggle();
 }
 
 void SessionStatusActions::ShowSettingsWindow() {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The session's subsystems, one interface each: audio, speech, help, the chat
-// window, the hunting mode, the external-application link, and the world's
-// neighbours that are not built yet (the player finder, the map objects). One
+// The session's subsystems, one interface each: audio, speech, help, the
+// hunting mode, the external-application link and the particle systems (the
+// chat window's is ChatWindowSeam.h, the map objects' WorldSeams.h). One
 // object implements a subsystem's shell face and its faces towards the world
 // (WorldSeams.h) and the log-on showcase (ShowcaseSeams.h). Each interface
 // holds only what is called today; the minimal implementations

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "client/display/DisplaySystem.h"
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SlashCommandContext.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/HelpPageIds.h"
 #include "client/ui/UiTexts.h"
+#include "client/windows/chat/InGameNotepad.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "core/LeadingInt32.h"
@@ -156,8 +158,8 @@ bool ToggleUi(const SlashContext& c) {
 }
 
 bool Notepad(const SlashContext& c) {
-    if (ChatWindowSeam* chat = c.session.Services().chat.get()) {
-        chat->ShowNotepad();
+    if (auto* notepad = c.session.Windows().Find<InGameNotepad>()) {  // window command: "/notepad"
+        notepad->Show();
     }
     return true;
 }

@@ -20,7 +20,7 @@ using client::ViewWindows;
 
 using NoHost = ingametest::FakeInGameHost;
 
-// Notes every call as "what:name"; answers the pointer, keys and F1 as told.
+// Notes every call as "what:name"; answers the pointer and F1 as told.
 class RecordingWindow final : public InGameWindow {
 public:
     RecordingWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
@@ -37,10 +37,6 @@ public:
         return holdsPointer;
     }
     void Step() override { Note("step"); }
-    bool HandleCommandKey(std::int32_t, bool, bool, bool) override {
-        Note("key");
-        return takesKeys;
-    }
     std::optional<std::int32_t> ContextHelpPage() const override {
         Note("help");
         return helpPage;
@@ -52,7 +48,6 @@ public:
     }
 
     bool holdsPointer = false;
-    bool takesKeys = false;
     bool takesReplies = false;
     std::optional<std::int32_t> helpPage;
 
@@ -67,7 +62,8 @@ class InGameWindowListTest : public testing::Test {
 protected:
     // Three windows whose ranks put them in a different order for every walk.
     InGameWindowRow Row(const std::string& name, std::int32_t create, std::int32_t pointer,
-                        std::int32_t raise, std::int32_t save, std::int32_t help = 0) {
+                        std::int32_t raise, std::int32_t save, std::int32_t help = 0,
+                        std::int32_t refresh = 0) {
         return {name,
                 [this, name] {
                     auto window = std::make_unique<RecordingWindow>(name, log);
@@ -78,7 +74,8 @@ protected:
                 pointer,
                 raise,
                 save,
-                help};
+                help,
+                refresh};
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
@@ -115,27 +112,23 @@ TEST_F(InGameWindowListTest, EachWalkFollowsItsRanksAndNotTheOrderOfTheRows) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"drop:a", "drop:c", "drop:b"}));
 }
 
-TEST_F(InGameWindowListTest, ThePointerAndKeysStopAtTheFirstWindowThatAnswers) {
+TEST_F(InGameWindowListTest, ThePointerStopsAtTheFirstWindowThatHoldsIt) {
     const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10), Row("b", 20, 20, 0, 20),
                                     Row("c", 30, 10, 0, 30)};
     InGameWindowList list(rows);
     windows[1]->holdsPointer = true;
-    windows[1]->takesKeys = true;
     EXPECT_TRUE(list.PointerOverWindow());
     EXPECT_EQ(Take(), (std::vector<std::string>{"pointer:c", "pointer:b"}));
-    EXPECT_TRUE(list.HandleCommandKey(25, false, false, true));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"key:c", "key:b"}));
 
     windows[1]->holdsPointer = false;
-    windows[1]->takesKeys = false;
     EXPECT_FALSE(list.PointerOverWindow());
-    EXPECT_FALSE(list.HandleCommandKey(25, false, false, true));
 }
 
-TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshFollowTheHelpRanksAlone) {
-    // Create order a, b, c; pointer order c, b, a; help order b, a, c.
-    const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10, 20), Row("b", 20, 20, 0, 20, 10),
-                                    Row("c", 30, 10, 0, 30, 30)};
+// F1 and the frame's refresh each follow their own ranks: reordering one leaves the other be.
+TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshEachFollowTheirOwnRanks) {
+    // Create order a, b, c; pointer order c, b, a; help order b, a, c; refresh order c, a, b.
+    const InGameWindowRow rows[] = {Row("a", 10, 30, 0, 10, 20, 20), Row("b", 20, 20, 0, 20, 10, 30),
+                                    Row("c", 30, 10, 0, 30, 30, 10)};
     InGameWindowList list(rows);
     struct Case {
         const char* what;
@@ -161,7 +154,7 @@ TEST_F(InGameWindowListTest, HelpAndTheFramesRefreshFollowTheHelpRanksAlone) {
         EXPECT_EQ(Take(), c.asked);
     }
     list.BroadcastViewDrawn();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"drawn:b", "drawn:a", "drawn:c"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"drawn:c", "drawn:a", "drawn:b"}));
 }
 
 TEST_F(InGameWindowListTest, AnEventWithAnAnswerStopsAtTheWindowThatTakesIt) {

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "client/ingame/InGameWindowList.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/windows/chat/InGameChat.h"
+#include "client/windows/chat/InGameNotepad.h"
 
 namespace chattest {
 
@@ -27,6 +29,8 @@ protected:
 
     client::InGameChat& Chat() { return static_cast<client::InGameChat&>(*Session().Services().chat); }
     client::ConferenceManager& Conferences() { return *Chat().Conferences(); }
+    // Null outside the run state.
+    client::NotepadWindow* Notepad() { return Session().Windows().Find<client::InGameNotepad>()->Window(); }
 };
 
 }  // namespace chattest

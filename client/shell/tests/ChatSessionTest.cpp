@@ -1,6 +1,6 @@
-// The chat window, its conferences and the notepad as the run state holds
-// them: made beside the toolbar, shown with the interface, asked for the
-// pointer and F1, fed the alert level and the conference records.
+// The chat window with its conferences, and the notepad, as the run state
+// holds them: the chat made right after the toolbar, shown with the interface,
+// asked for the pointer and F1, fed the alert level and the conference records.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,12 @@
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/InGameChat.h"
 #include "client/windows/chat/NotepadWindow.h"
+#include "client/windows/status/InGameStatusDisplay.h"
+#include "client/windows/status/InGameToolbar.h"
+#include "client/windows/status/StatusDisplay.h"
+#include "client/windows/status/ToolbarWindow.h"
+#include "client/windows/views/AgentClassListWindow.h"
+#include "client/windows/views/InGameClassList.h"
 #include "client/world/Agent.h"
 #include "client/world/ClientTheatre.h"
 #include "core/SettingsStore.h"
@@ -52,10 +58,43 @@ TEST_F(ChatSessionTest, TheChatWindowTakesTheStripBesideTheToolbar) {
     EXPECT_EQ(Window().GetWidth(), 1024 - 94);
     EXPECT_EQ(Window().GetHeight(), 159);
     EXPECT_EQ(Window().GetAbsoluteY(), 768 - 159);
-    ASSERT_NE(Chat().Notepad(), nullptr);
-    EXPECT_FALSE(Chat().Notepad()->IsVisible());
-    EXPECT_TRUE(Chat().ShowNotepad());
-    EXPECT_TRUE(Chat().Notepad()->IsVisible());
+    ASSERT_NE(Notepad(), nullptr);
+    EXPECT_FALSE(Notepad()->IsVisible());
+    EXPECT_TRUE(Session().ExecuteSlashCommand("/notepad", 0));
+    EXPECT_TRUE(Notepad()->IsVisible());
+}
+
+// The notepad is a window of the list in its own right: made after the class
+// list and saved with the windows that keep something, before the help windows
+// go; the chat window, made right after the toolbar, keeps nothing and goes
+// unsaved with the toolbar after them.
+TEST_F(ChatSessionTest, TheNotepadIsMadeAndSavedInItsOwnTurnAndTheChatWindowGoesWithTheToolbar) {
+    const std::vector<const client::Widget*>& made = helpCalls.rootAtEnter;
+    const auto at = [](const std::vector<const client::Widget*>& root, const client::Widget* widget) {
+        return std::find(root.begin(), root.end(), widget) - root.begin();
+    };
+    const auto holds = [&](const std::vector<const client::Widget*>& root, const client::Widget* widget) {
+        return at(root, widget) != static_cast<std::ptrdiff_t>(root.size());
+    };
+    client::InGameWindowList& windows = Session().Windows();
+    const client::Widget* toolbar = windows.Find<client::InGameToolbar>()->Window();
+    const client::Widget* classList = windows.Find<client::InGameClassList>()->Window();
+    const client::Widget* display = windows.Find<client::InGameStatusDisplay>()->Display();
+    const client::Widget* chat = Chat().Window();
+    const client::Widget* notepad = Notepad();
+    for (const client::Widget* window : {toolbar, classList, display, chat, notepad}) {
+        ASSERT_TRUE(holds(made, window));
+    }
+    EXPECT_LT(at(made, toolbar), at(made, chat));
+    EXPECT_LT(at(made, chat), at(made, display));
+    EXPECT_GT(at(made, notepad), at(made, classList));
+
+    Session().RequestState(client::kStateQuit);
+    Frame();
+    const std::vector<const client::Widget*>& left = helpCalls.rootAtLeave;
+    EXPECT_FALSE(holds(left, notepad));
+    EXPECT_TRUE(holds(left, chat));
+    EXPECT_TRUE(holds(left, toolbar));
 }
 
 TEST_F(ChatSessionTest, TheWindowHidesAndShowsWithTheInterface) {
@@ -210,13 +249,13 @@ TEST_F(ChatSessionTest, TheAmbassadorButtonAsksAnOwnedCommunicator) {
 }
 
 TEST_F(ChatSessionTest, LeavingSavesTheNotesAndEndsTheConferences) {
-    Chat().ShowNotepad();
-    Chat().Notepad()->Text().SetText("remember the harbour");
+    Session().ExecuteSlashCommand("/notepad", 0);
+    Notepad()->Text().SetText("remember the harbour");
     Dispatch(RecordWriter(0x3008, 24).I32(8, 0).I32(12, 1).I32(16, kOwnPlayer).Record());
     Session().RequestState(client::kStateQuit);
     Frame();
     EXPECT_EQ(Chat().Window(), nullptr);
-    EXPECT_EQ(Chat().Notepad(), nullptr);
+    EXPECT_EQ(Notepad(), nullptr);
     EXPECT_EQ(Chat().Conferences(), nullptr);
     EXPECT_FALSE(Session().ActivateChat(12, false));
     EXPECT_EQ(log.TakeCodes().back(), client::kLogNotInRunState);

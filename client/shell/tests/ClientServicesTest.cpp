@@ -1,17 +1,25 @@
 // The program's subsystems as the session and its world share them: one
 // object each, its world face handed to the theatre; one link to the server
-// for both; and the help's class table, first the log-on showcase's, then
-// the theatre's while it lives.
+// for both; the pie menu's panels, built once with the menu; and the help's
+// class table, first the log-on showcase's, then the theatre's while it lives.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/orders/PieConstructionManager.h"
+#include "client/orders/PieManager.h"
+#include "client/orders/PieResourceTransfer.h"
 #include "client/shell/ClientServices.h"
+#include "client/shell/GameSession.h"
 #include "client/shell/SessionHelp.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/SessionStates.h"
 #include "client/shell/tests/ShellTestSupport.h"
+#include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/HelpManager.h"
+#include "client/ui/UiRenderer.h"
 #include "client/windows/frontend/AgentClassSequenceWindow.h"
 #include "client/world/Island.h"
 #include "client/world/tests/WorldFixtures.h"
@@ -60,6 +68,64 @@ TEST_F(ClientServicesTest, TheProgramsWorldIsHandedEverySubsystemOfTheSession) {
     EXPECT_FALSE(Session().ShowIslandDetails(40));
     Session().SetWorld(nullptr);
     EXPECT_EQ(Session().Theatre(), nullptr);
+}
+
+// The program's services on the display's renderer, as the program makes them
+// once the display is up: the interface skins load.
+class ProgramServicesTest : public ClientServicesTest {
+protected:
+    void SetUp() override {
+        renderer_ = std::make_unique<client::DisplayUiRenderer>(*display);
+        client::SetTheUiRenderer(renderer_.get());
+    }
+    void TearDown() override {
+        application.reset();
+        client::SetTheUiRenderer(nullptr);
+        renderer_.reset();
+    }
+
+private:
+    std::unique_ptr<client::DisplayUiRenderer> renderer_;
+};
+
+// The pie menu's construction and transfer panels are built with the menu as
+// the program wires it, once: every game finds the same two.
+TEST_F(ProgramServicesTest, ThePieMenusPanelsAreBuiltOnceWithItAndServeEveryGame) {
+    // The panels' skins: without them a panel is not built and the menu keeps a hidden stand-in.
+    CopyShippedTextures(
+        {"ChatWindow.png", "piemenu_bits.png", "piemenu_bits2.png", "eighthhousewindow2.png"});
+    client::ApplicationServices services = client::MakeClientServices();
+    services.session.chatHistoryFile = (folder().path() / "chat_history.txt").string();
+    application = std::make_unique<client::MirelUI>(nullptr, true, std::move(services));
+    ASSERT_TRUE(application->Start());
+    shelltest::RecordingServerLink::Sent sent;
+    bool works = true;
+    Session().Services().serverLink = std::make_unique<shelltest::RecordingServerLink>(sent, works);
+    const client::PieManager* pie = Session().Services().pieMenu.get();
+    ASSERT_NE(pie, nullptr);
+    const auto* construction = dynamic_cast<const client::PieConstructionManager*>(&pie->ConstructionPanel());
+    const auto* transfer = dynamic_cast<const client::PieResourceTransfer*>(&pie->TransferPanel());
+    ASSERT_NE(construction, nullptr);
+    ASSERT_NE(transfer, nullptr);
+    const auto goTo = [this](std::int32_t state) {
+        Session().RequestState(state);
+        Session().FrameStep();
+        display->EndScene();
+    };
+    for (const char* game : {"first game", "second game"}) {
+        SCOPED_TRACE(game);
+        ASSERT_TRUE(MakeSmallWorld());
+        Session().AttachPieMenu(7);
+        goTo(client::kStateRun);
+        ASSERT_EQ(Session().CurrentState(), client::kStateRun);
+        EXPECT_EQ(Session().Services().pieMenu.get(), pie);
+        EXPECT_EQ(&pie->ConstructionPanel(), construction);
+        EXPECT_EQ(&pie->TransferPanel(), transfer);
+        goTo(client::kStateQuit);
+        goTo(client::kStateLogon);
+    }
+    EXPECT_EQ(&pie->ConstructionPanel(), construction);
+    EXPECT_EQ(&pie->TransferPanel(), transfer);
 }
 
 TEST_F(ClientServicesTest, TheSessionAndItsWorldSendThroughTheOneLink) {

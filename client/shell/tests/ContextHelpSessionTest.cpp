@@ -17,7 +17,8 @@
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/windows/status/ClientSettingsWindow.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameObjectFinder.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/ObjectFinderWindow.h"
@@ -86,9 +87,9 @@ protected:
             case Has::kCombatShown:
                 return windows.Find<client::InGameCombatManager>()->Window();
             case Has::kPlayerFinderShown:
-                return windows.Find<client::InGameFinders>()->PlayerFinder();
+                return windows.Find<client::InGamePlayerFinder>()->Window();
             case Has::kObjectFinderShown:
-                return windows.Find<client::InGameFinders>()->ObjectFinder();
+                return windows.Find<client::InGameObjectFinder>()->Window();
             case Has::kMarkerEditorUnderPointer:
                 return windows.Find<client::InGameMarkerEditor>()->Window();
             default:

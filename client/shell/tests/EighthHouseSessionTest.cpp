@@ -25,11 +25,13 @@
 #include "client/eighthhouse/NoticeboardPost.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/orders/PieManager.h"
+#include "client/shell/RunRecords.h"
 #include "client/shell/RunState.h"
 #include "client/shell/RunValues.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/Image.h"
@@ -98,6 +100,31 @@ TEST_F(EighthHouseSessionTest, ViewSixOpensTheWindowAndLeavingItCloses) {
     EXPECT_FALSE(Window().IsVisible());
     EXPECT_EQ(Window().GetState(), EighthHouseWindow::kClosed);
     EXPECT_EQ(Window().GetServiceList().SelectedType(), -1);
+}
+
+// Leaving view 6, the window closes only once the next view is set up: the
+// detail view's first help page opens while the house is still open, and the
+// closing page's refresh request goes out after it.
+TEST_F(EighthHouseSessionTest, LeavingViewSixClosesTheWindowAfterTheNextViewIsSetUp) {
+    Grant(client::kViewEighthHouse);
+    ASSERT_TRUE(Window().IsVisible());
+    Session().Views().Find<client::DetailView>()->SetHelpPending(true);
+    sent.clear();
+    const auto refreshes = [](const std::vector<std::uint16_t>& types) {
+        return std::count(types.begin(), types.end(), client::kWaitingCountRequestType);
+    };
+    std::vector<bool> openAtPage;
+    std::vector<std::uint16_t> sentAtPage;
+    helpCalls.onPage = [&] {
+        openAtPage.push_back(Window().IsVisible());
+        sentAtPage = TakeSentTypes();
+    };
+    Grant(client::kViewDetail, 23);
+    helpCalls.onPage = nullptr;
+    EXPECT_EQ(openAtPage, std::vector<bool>{true});
+    EXPECT_EQ(refreshes(sentAtPage), 0);
+    EXPECT_FALSE(Window().IsVisible());
+    EXPECT_EQ(refreshes(TakeSentTypes()), 1);
 }
 
 TEST_F(EighthHouseSessionTest, F1InViewSixAnswersThePageShown) {

@@ -20,7 +20,7 @@
 #include "client/ui/CheckBox.h"
 #include "client/ui/TextField.h"
 #include "client/windows/status/ClientSettingsWindow.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/PlayerFinderWindow.h"
@@ -99,7 +99,7 @@ protected:
         return last;
     }
     client::PlayerFinderWindow& PlayerFinder() {
-        return *Session().Windows().Find<client::InGameFinders>()->PlayerFinder();
+        return *Session().Windows().Find<client::InGamePlayerFinder>()->Window();
     }
     void Search(const std::string& fragment) {
         PlayerFinder().NameField().SetText(fragment);

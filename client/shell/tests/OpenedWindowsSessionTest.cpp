@@ -19,13 +19,15 @@
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/chat/ConferenceWindow.h"
 #include "client/windows/chat/InGameChat.h"
+#include "client/windows/chat/InGameNotepad.h"
 #include "client/windows/chat/NotepadWindow.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/windows/markers/MarkerTypesWindow.h"
 #include "client/windows/status/ClientSettingsWindow.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameObjectFinder.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/InGameStatusDisplay.h"
 #include "client/windows/status/InGameToolbar.h"
@@ -65,17 +67,17 @@ TEST_F(OpenedWindowsSessionTest, AWindowThePlayerOpensLiesInFrontOfTheWindowsSho
     const Case cases[] = {
         {"the marker colours", [&] { Session().ShowMarkerTypesWindow(); },
          [&] { return windows.Find<client::InGameMarkerTypes>()->Window(); }},
-        {"/notepad", [&] { Session().ExecuteSlashCommand("/notepad", 0); }, [&] { return Chat().Notepad(); }},
+        {"/notepad", [&] { Session().ExecuteSlashCommand("/notepad", 0); }, [&] { return Notepad(); }},
         {"/deltas", [&] { Session().ExecuteSlashCommand("/deltas", 0); },
          [&] { return windows.Find<client::InGameScoreDelta>()->Window(); }},
         {"/acm", [&] { Session().ExecuteSlashCommand("/acm", 0); },
          [&] { return windows.Find<client::InGameCombatManager>()->Window(); }},
         {"/setup", [&] { Session().ExecuteSlashCommand("/setup", 0); },
          [&] { return windows.Find<client::InGameSettingsWindow>()->Window(); }},
-        {"the object finder", [&] { windows.Find<client::InGameFinders>()->ToggleObjectFinder(); },
-         [&] { return windows.Find<client::InGameFinders>()->ObjectFinder(); }},
-        {"the player finder", [&] { windows.Find<client::InGameFinders>()->TogglePlayerFinder(); },
-         [&] { return windows.Find<client::InGameFinders>()->PlayerFinder(); }},
+        {"the object finder", [&] { windows.Find<client::InGameObjectFinder>()->Toggle(); },
+         [&] { return windows.Find<client::InGameObjectFinder>()->Window(); }},
+        {"the player finder", [&] { windows.Find<client::InGamePlayerFinder>()->Toggle(); },
+         [&] { return windows.Find<client::InGamePlayerFinder>()->Window(); }},
     };
     client::ComponentManager& root = *client::GetComponentManager();
     root.Layout(0, 0, 1024, 768);
@@ -107,7 +109,6 @@ TEST_F(OpenedWindowsSessionTest, AWindowThePlayerOpensLiesInFrontOfTheWindowsSho
 TEST_F(OpenedWindowsSessionTest, AGrantedViewShowsOrHidesTheInterfaceAndNothingElse) {
     Session().Services().hunting = client::MakeHuntingMode();
     client::InGameWindowList& windows = Session().Windows();
-    client::InGameFinders& finders = *windows.Find<client::InGameFinders>();
     client::Widget& display = *windows.Find<client::InGameStatusDisplay>()->Display();
     client::Widget& chat = *Chat().Window();
     client::Widget& toolbar = *windows.Find<client::InGameToolbar>()->Window();
@@ -120,9 +121,9 @@ TEST_F(OpenedWindowsSessionTest, AGrantedViewShowsOrHidesTheInterfaceAndNothingE
         windows.Find<client::InGameSettingsWindow>()->Window(),
         windows.Find<client::InGameMarkerTypes>()->Window(),
         windows.Find<client::InGameMarkerEditor>()->Window(),
-        finders.ObjectFinder(),
-        finders.PlayerFinder(),
-        Chat().Notepad(),
+        windows.Find<client::InGameObjectFinder>()->Window(),
+        windows.Find<client::InGamePlayerFinder>()->Window(),
+        Notepad(),
         &Conferences().FindConference(4)->GetWindow(),
     };
     const struct {
@@ -183,7 +184,7 @@ TEST_F(OpenedWindowsSessionTest, ToggleUiHidesTheInterfaceUntilAViewOrTheNextTog
     client::Widget& chat = *Chat().Window();
     client::Widget& toolbar = *windows.Find<client::InGameToolbar>()->Window();
     client::Widget& classList = *windows.Find<client::InGameClassList>()->Window();
-    client::Widget& notepad = *Chat().Notepad();
+    client::Widget& notepad = *Notepad();
     const auto state = [&] {
         return std::vector<bool>{display.IsVisible(),      chat.IsVisible(),
                                  toolbar.IsVisible(),      classList.IsVisible(),
@@ -230,7 +231,7 @@ TEST_F(OpenedWindowsSessionTest, ToggleUiHidesTheInterfaceUntilAViewOrTheNextTog
 // the other as it opens; neither is moved, so the notepad stores the place
 // the player left it at.
 TEST_F(OpenedWindowsSessionTest, AConferenceAndTheNotepadOpenAtTheCornerInFront) {
-    client::NotepadWindow& notepad = *Chat().Notepad();
+    client::NotepadWindow& notepad = *Notepad();
     ASSERT_TRUE(Session().ExecuteSlashCommand("/notepad", 0));
     EXPECT_EQ(notepad.GetOffsetX(), 0);
     EXPECT_EQ(notepad.GetOffsetY(), 0);

@@ -16,7 +16,7 @@
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/AnsiText.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/PlayerFinderWindow.h"
 #include "core/SettingsStore.h"
 #include "platform/registry/Registry.h"
@@ -222,10 +222,10 @@ TEST_F(PlayerListsTest, StoredListsAreKeptNotPrintedAndBadCountsChangeNothing) {
 // list's marks do: a finder opened after the lists came shows them counted.
 TEST_F(PlayerListsTest, TheFinderCountsTheListsTheServerSent) {
     EnterRun();
-    const client::InGameFinders* finders = Session().Windows().Find<client::InGameFinders>();
-    ASSERT_NE(finders, nullptr);
-    ASSERT_NE(finders->PlayerFinder(), nullptr);
-    const client::PlayerFinderWindow& finder = *finders->PlayerFinder();
+    const client::InGamePlayerFinder* row = Session().Windows().Find<client::InGamePlayerFinder>();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->Window(), nullptr);
+    const client::PlayerFinderWindow& finder = *row->Window();
     ASSERT_TRUE(Dispatch(List(7, 0, {3, 12})));
     ASSERT_TRUE(Dispatch(List(6, 0, {4})));
     ASSERT_TRUE(Dispatch(List(12, 0, {5, 6, 9})));

@@ -38,8 +38,12 @@
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/markers/MarkerEditorWindow.h"
 #include "client/windows/markers/MarkerTypesWindow.h"
+#include "client/windows/status/InGameObjectFinder.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/InGameToolbar.h"
+#include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/OnlineStatusSelector.h"
+#include "client/windows/status/PlayerFinderWindow.h"
 #include "client/windows/status/ToolbarWindow.h"
 #include "client/world/ClientDatabase.h"
 #include "client/world/ClientTheatre.h"
@@ -817,15 +821,25 @@ TEST_F(InGameWindowsTest, LeavingRemovesEveryWindowAndKeepsTheEditorsPlace) {
 // The registered ranks: the help windows' tutorial is made after every other
 // window and the help windows are raised last; leaving, the marker editor
 // (which keeps its place) is saved and gone before the tutorial, and the
-// toolbar and marker types (which keep nothing) after it.
+// toolbar and marker types (which keep nothing) after it. The player finder
+// is made before the object finder, both before the marker editor.
 TEST_F(InGameWindowsTest, TheHelpWindowsComeAfterTheOthersAndTheirRanksDecideWhenTheyGo) {
     const auto holds = [](const std::vector<const client::Widget*>& root, const client::Widget* widget) {
         return std::find(root.begin(), root.end(), widget) != root.end();
+    };
+    const auto at = [](const std::vector<const client::Widget*>& root, const client::Widget* widget) {
+        return std::find(root.begin(), root.end(), widget) - root.begin();
     };
     EXPECT_EQ(helpCalls.calls, (std::vector<std::string>{"enter", "raise"}));
     EXPECT_TRUE(holds(helpCalls.rootAtEnter, Toolbar()));
     EXPECT_TRUE(holds(helpCalls.rootAtEnter, Editor()));
     EXPECT_TRUE(holds(helpCalls.rootAtEnter, Types()));
+    const client::Widget* playerFinder = Session().Windows().Find<client::InGamePlayerFinder>()->Window();
+    const client::Widget* objectFinder = Session().Windows().Find<client::InGameObjectFinder>()->Window();
+    ASSERT_TRUE(holds(helpCalls.rootAtEnter, playerFinder));
+    ASSERT_TRUE(holds(helpCalls.rootAtEnter, objectFinder));
+    EXPECT_LT(at(helpCalls.rootAtEnter, playerFinder), at(helpCalls.rootAtEnter, objectFinder));
+    EXPECT_LT(at(helpCalls.rootAtEnter, objectFinder), at(helpCalls.rootAtEnter, Editor()));
     const client::Widget* toolbar = Toolbar();
     const client::Widget* editor = Editor();
     const client::Widget* types = Types();
@@ -833,6 +847,8 @@ TEST_F(InGameWindowsTest, TheHelpWindowsComeAfterTheOthersAndTheirRanksDecideWhe
     Frame();
     EXPECT_EQ(helpCalls.calls, (std::vector<std::string>{"enter", "raise", "leave"}));
     EXPECT_FALSE(holds(helpCalls.rootAtLeave, editor));
+    EXPECT_FALSE(holds(helpCalls.rootAtLeave, playerFinder));
+    EXPECT_FALSE(holds(helpCalls.rootAtLeave, objectFinder));
     EXPECT_TRUE(holds(helpCalls.rootAtLeave, toolbar));
     EXPECT_TRUE(holds(helpCalls.rootAtLeave, types));
 }
@@ -848,22 +864,32 @@ TEST_F(InGameWindowsTest, TheRegistryMakesAndSavesTheWindowsInTheGamesOrder) {
     const std::vector<std::string> made{
         // Made with the pie menu and with the world, before the game.
         "pie panels", "island pop-ups",
-        // The game's windows in its order (the notepad with the chat, the tutorial with the help).
-        "toolbar", "chat", "status bar", "eighth house", "status display", "finders", "marker editor",
-        "score deltas", "settings", "combat manager", "marker types", "class list", "helper", "help windows",
+        // The game's windows in its order (the tutorial with the help).
+        "toolbar", "chat", "status bar", "eighth house", "status display", "player finder", "object finder",
+        "marker editor", "score deltas", "settings", "combat manager", "marker types", "class list", "notepad",
+        "helper", "help windows",
         // After them the world's scanner, then the views' welcome.
         "scanner", "first session"};
     const std::vector<std::string> saved{
         // Closed by the run state before it saves the windows.
         "first session", "pie panels", "island pop-ups",
-        // Saved in the game's order (the notepad with the chat, the tutorial with the help).
-        "class list", "finders", "marker editor", "score deltas", "settings", "status bar", "combat manager",
-        "chat", "helper", "status display", "help windows",
+        // Saved in the game's order (the tutorial with the help).
+        "class list", "player finder", "marker editor", "object finder", "score deltas", "settings",
+        "status bar", "combat manager", "notepad", "helper", "status display", "help windows",
         // Destroyed unsaved, then the world's scanner.
-        "toolbar", "eighth house", "marker types", "scanner"};
+        "toolbar", "chat", "eighth house", "marker types", "scanner"};
     // clang-format on
     EXPECT_EQ(Session().Windows().Names(Walk::Create), made);
     EXPECT_EQ(Session().Windows().Names(Walk::Save), saved);
+}
+
+// After a view's frame the combat manager steps first, then the Eighth House,
+// then the object finder's pending names; the other windows do nothing then.
+TEST_F(InGameWindowsTest, TheFramesRefreshStepsTheCombatManagerTheEighthHouseThenTheObjectFinder) {
+    const std::vector<std::string> order = Session().Windows().Names(client::InGameWindowList::Walk::Refresh);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+              (std::vector<std::string>{"combat manager", "eighth house", "object finder"}));
 }
 
 TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) {

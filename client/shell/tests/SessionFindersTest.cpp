@@ -10,7 +10,8 @@
 #include "client/ui/TextField.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/status/ClientSettingsWindow.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameObjectFinder.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/InGameSettingsWindow.h"
 #include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/PlayerFinderWindow.h"
@@ -19,12 +20,11 @@ namespace {
 
 class SessionFindersTest : public runtest::EnteredRunFixture {
 protected:
-    client::InGameFinders& Finders() {
-        client::InGameFinders* finders = Session().Windows().Find<client::InGameFinders>();
-        EXPECT_NE(finders, nullptr);
-        return *finders;
+    // Null outside the run state.
+    client::PlayerFinderWindow* PlayerFinderOrNull() {
+        return Session().Windows().Find<client::InGamePlayerFinder>()->Window();
     }
-    client::PlayerFinderWindow& PlayerFinder() { return *Finders().PlayerFinder(); }
+    client::PlayerFinderWindow& PlayerFinder() { return *PlayerFinderOrNull(); }
     // The server's answer to a name request or a find request.
     static client::GameMessage NameAnswer(std::uint32_t result, std::int32_t player,
                                           const std::string& name) {
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(SessionFindersTest, NamesTheWorldLearnsAreListed) {
-    ASSERT_NE(Finders().PlayerFinder(), nullptr);
+    ASSERT_NE(PlayerFinderOrNull(), nullptr);
     ASSERT_TRUE(Session().Theatre()->SetPlayerName(12, "Cato", false, false));
     ASSERT_TRUE(Dispatch(NameAnswer(0, 9, "Dara")));
     std::vector<std::int32_t> listed;
@@ -86,7 +86,7 @@ TEST_F(SessionFindersTest, ANameNotKnownHereIsAskedOnceAndTheAnswersReachTheFind
 }
 
 TEST_F(SessionFindersTest, TheOverlaysFinderButtonAndResetUi) {
-    client::ObjectFinderWindow* finder = Finders().ObjectFinder();
+    client::ObjectFinderWindow* finder = Session().Windows().Find<client::InGameObjectFinder>()->Window();
     ASSERT_NE(finder, nullptr);
     EXPECT_FALSE(finder->IsVisible());
     Session().StatusDisplayActions()->ToggleObjectFinder();

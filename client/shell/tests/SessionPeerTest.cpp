@@ -24,7 +24,7 @@
 #include "client/shell/tests/GamePeerSupport.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/UiTexts.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/PlayerFinderWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "tests/peers/game_server/ChatWire.h"
@@ -178,7 +178,7 @@ TEST_F(SessionPeerTest, ListedPlayersArriveNamedAndReachThePlayerFinder) {
     EXPECT_STREQ(name, "Ada");
     EXPECT_FALSE(Session().Theatre()->GetPlayerName(12, name, sizeof name));
     const client::PlayerFinderWindow* finder =
-        Session().Windows().Find<client::InGameFinders>()->PlayerFinder();
+        Session().Windows().Find<client::InGamePlayerFinder>()->Window();
     ASSERT_NE(finder, nullptr);
     std::vector<std::int32_t> listed;
     for (const auto& entry : finder->Entries()) {

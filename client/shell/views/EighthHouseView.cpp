@@ -44,7 +44,7 @@ void EighthHouseView::Enter(std::int32_t value, ViewType from) {
     }
 }
 
-void EighthHouseView::Leave(ViewType) {
+void EighthHouseView::FinishLeave(ViewType) {
     if (auto* house = House()) {
         house->Close();
     }

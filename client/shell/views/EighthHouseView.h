@@ -17,7 +17,8 @@ public:
     explicit EighthHouseView(SessionViews& views);
 
     void Enter(std::int32_t value, ViewType from) override;
-    void Leave(ViewType to) override;
+    // The window closes once the next view is set up.
+    void FinishLeave(ViewType to) override;
     void Tick(const ViewTick& tick) override;
     std::int32_t HelpPage() const override;
     ViewWindows Windows() const override { return ViewWindows::Show; }

@@ -68,6 +68,8 @@ public:
     virtual void Enter(std::int32_t value, ViewType from);
     // The view stops being current; the detail square is still the old one.
     virtual void Leave(ViewType /*to*/) {}
+    // The new view is set up and its windows shown or hidden: what the old view closes last.
+    virtual void FinishLeave(ViewType /*to*/) {}
     // What the view does with the in-game interface's windows when it becomes current.
     virtual ViewWindows Windows() const { return ViewWindows::Keep; }
     // The run state's input slot: 0 a left click, 1 a right click. The base

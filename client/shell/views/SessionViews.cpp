@@ -214,6 +214,11 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     // After the new view's set-up: the windows it shows or hides, and the map's island pop-up,
     // which closes only once the new view is in place.
     session_.Windows().OnViewChanged(current_, windows);
+    if (current_ != from) {
+        if (SessionView* left = View(from)) {
+            left->FinishLeave(current_);
+        }
+    }
     if (DetailView* detail = Find<DetailView>()) {
         detail->ForgetArrival();
     }

@@ -10,9 +10,9 @@ namespace client {
 
 class InGameHost;
 
-// What the chat window, the conferences and the notepad ask of the session
-// beyond the core face, which they reach through Core(): the role face the
-// session hands them when the run state makes them.
+// What the chat window and the conferences ask of the session beyond the
+// core face, which they reach through Core(): the role face the session hands
+// them when the run state makes them.
 class ChatHost {
 public:
     virtual ~ChatHost() = default;

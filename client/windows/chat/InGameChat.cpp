@@ -7,7 +7,6 @@
 #include "client/windows/chat/ChatHost.h"
 #include "client/windows/chat/ChatWindow.h"
 #include "client/windows/chat/ConferenceManager.h"
-#include "client/windows/chat/NotepadWindow.h"
 #include "client/windows/common/StripLayout.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
@@ -41,27 +40,13 @@ void InGameChat::Create(InGameHost&) {
     if (const core::SettingsStore* settings = core::TheSettings()) {
         window_->SetChatFontSize(settings->ReadLong(core::setting::kGsChatFont, 0, 3, 0));
     }
-    notepad_ = std::make_unique<NotepadWindow>("Notepad");
-    notepad_->SetOffset(0, 0);
-    notepad_->SetSize(300, 200);
-    notepad_->SetVisible(false);
-    AddToRoot(*notepad_);
-    notepad_->LoadState();
-}
-
-void InGameChat::Save() {
-    if (notepad_) {
-        notepad_->SaveState();
-    }
 }
 
 void InGameChat::Destroy() {
-    DestroyInRoot(notepad_);
     DestroyInRoot(window_);
 }
 
 void InGameChat::Drop() {
-    notepad_.reset();
     window_.reset();
 }
 
@@ -81,8 +66,7 @@ void InGameChat::OnViewChanged(ViewType, ViewWindows windows) {
 }
 
 bool InGameChat::HoldsPointer() const {
-    return client::HoldsPointer(window_.get()) || client::HoldsPointer(notepad_.get()) ||
-           (conferences_ && conferences_->IsPointerOverWindow());
+    return client::HoldsPointer(window_.get()) || (conferences_ && conferences_->IsPointerOverWindow());
 }
 
 std::optional<std::int32_t> InGameChat::ContextHelpPage() const {
@@ -151,15 +135,6 @@ AgentId InGameChat::GetPointedObject() const {
 
 std::int32_t InGameChat::GetPointedIsland() const {
     return window_ ? window_->GetPointedIsland() : -1;
-}
-
-bool InGameChat::ShowNotepad() {
-    if (!notepad_) {
-        return false;
-    }
-    notepad_->SetVisible(true);
-    OpenInFront(*notepad_);
-    return true;
 }
 
 void InGameChat::ResetConferences(std::int32_t ownPlayer) {

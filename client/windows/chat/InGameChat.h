@@ -13,12 +13,11 @@ namespace client {
 
 class ChatWindow;
 class ConferenceManager;
-class NotepadWindow;
 
-// The chat strip, the notepad and the conferences as the session holds them:
-// one in-game window of the list (made beside the toolbar, saved, shown with
-// the interface and the views) and the chat window face the console and the
-// run state call.
+// The chat strip and the conferences as the session holds them: one in-game
+// window of the list (made after the toolbar, shown with the interface and the
+// views, destroyed unsaved) and the chat window face the console and the run
+// state call.
 class InGameChat final : public InGameWindow, public ChatWindowSeam {
 public:
     static constexpr std::int32_t kHelpPage = helppage::kChatWindow;
@@ -28,7 +27,6 @@ public:
 
     // InGameWindow
     void Create(InGameHost& host) override;
-    void Save() override;
     void Destroy() override;
     void Drop() override;
     void ShowInGameUI(bool shown) override;
@@ -52,20 +50,17 @@ public:
     void SetAlertLevel(float level) override;
     AgentId GetPointedObject() const override;
     std::int32_t GetPointedIsland() const override;
-    bool ShowNotepad() override;
     void ResetConferences(std::int32_t ownPlayer) override;
     void DeleteConferences() override;
     ConferenceManager* Conferences() override { return conferences_.get(); }
 
     ChatWindow* Window() const { return window_.get(); }
-    NotepadWindow* Notepad() const { return notepad_.get(); }
 
 private:
     void SetActive(bool on);
 
     ChatHost* host_ = nullptr;
     std::unique_ptr<ChatWindow> window_;
-    std::unique_ptr<NotepadWindow> notepad_;
     std::unique_ptr<ConferenceManager> conferences_;
 };
 

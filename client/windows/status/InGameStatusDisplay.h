@@ -35,8 +35,6 @@ public:
 
     // Null outside the run state.
     StatusDisplay* Display() const { return display_.get(); }
-    // The player hid the in-game interface ("/toggleui").
-    bool InterfaceHidden() const { return interfaceHidden_; }
 
 private:
     bool interfaceHidden_ = false;

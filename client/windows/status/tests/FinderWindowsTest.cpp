@@ -18,7 +18,8 @@
 #include "client/ui/tests/SkinPictures.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/common/EighthHousePlayerSelector.h"
-#include "client/windows/status/InGameFinders.h"
+#include "client/windows/status/InGameObjectFinder.h"
+#include "client/windows/status/InGamePlayerFinder.h"
 #include "client/windows/status/ObjectFinderWindow.h"
 #include "client/windows/status/PlayerFinderWindow.h"
 #include "client/windows/status/tests/StatusTestSupport.h"
@@ -559,46 +560,56 @@ TEST_F(PlayerFinderWindowTest, PlacementIsLoadedWithinLimitsAndResetUnsaved) {
     EXPECT_EQ(store.ReadLong(core::setting::kPlayerFinderWindowWidth, 0, 5000, 0), 100);
 }
 
-// --- Both as the session's window --------------------------------------------
+// --- Each as the session's window ---------------------------------------------
 
 class InGameFindersTest : public FinderFixture {};
 
 TEST_F(InGameFindersTest, MadeHiddenWithTheNamesKnownAndTogglesAndPages) {
     ASSERT_TRUE(theatre->SetPlayerName(5, "Early", false, false));
-    InGameFinders finders;
-    finders.Create(host);
-    ASSERT_NE(finders.ObjectFinder(), nullptr);
-    ASSERT_NE(finders.PlayerFinder(), nullptr);
-    EXPECT_FALSE(finders.ObjectFinder()->IsVisible());
-    EXPECT_FALSE(finders.PlayerFinder()->IsVisible());
-    ASSERT_EQ(finders.PlayerFinder()->Entries().size(), 1u);
-    finders.PlayerNamed(9, "Later");
-    EXPECT_EQ(finders.PlayerFinder()->Entries().size(), 2u);
+    InGamePlayerFinder players;
+    InGameObjectFinder objects;
+    players.Create(host);
+    objects.Create(host);
+    ASSERT_NE(objects.Window(), nullptr);
+    ASSERT_NE(players.Window(), nullptr);
+    EXPECT_FALSE(objects.Window()->IsVisible());
+    EXPECT_FALSE(players.Window()->IsVisible());
+    ASSERT_EQ(players.Window()->Entries().size(), 1u);
+    players.OnPlayerNamed(9, "Later");
+    EXPECT_EQ(players.Window()->Entries().size(), 2u);
 
-    // F1 while a finder is shown, the player finder first, wherever the pointer is.
-    EXPECT_EQ(finders.ContextHelpPage(), std::nullopt);
-    finders.ToggleObjectFinder();
-    EXPECT_TRUE(finders.ObjectFinder()->IsVisible());
-    EXPECT_EQ(finders.ContextHelpPage(), -42);
-    finders.TogglePlayerFinder();
-    EXPECT_TRUE(finders.PlayerFinder()->IsVisible());
-    EXPECT_EQ(finders.ContextHelpPage(), -13);
+    // F1 while shown, wherever the pointer is.
+    EXPECT_EQ(objects.ContextHelpPage(), std::nullopt);
+    EXPECT_EQ(players.ContextHelpPage(), std::nullopt);
+    objects.Toggle();
+    EXPECT_TRUE(objects.Window()->IsVisible());
+    EXPECT_EQ(objects.ContextHelpPage(), -42);
+    players.Toggle();
+    EXPECT_TRUE(players.Window()->IsVisible());
+    EXPECT_EQ(players.ContextHelpPage(), -13);
     const MouseEvent pointer{};
-    finders.ObjectFinder()->OnMouseEnter(pointer);
-    EXPECT_EQ(finders.ContextHelpPage(), -13);
-    EXPECT_TRUE(finders.HoldsPointer());
-    finders.PlayerFinder()->OnMouseEnter(pointer);
-    finders.ObjectFinder()->OnMouseLeave(pointer);
-    finders.PlayerFinder()->OnMouseLeave(pointer);
-    EXPECT_FALSE(finders.HoldsPointer());
+    objects.Window()->OnMouseEnter(pointer);
+    EXPECT_TRUE(objects.HoldsPointer());
+    EXPECT_FALSE(players.HoldsPointer());
+    players.Window()->OnMouseEnter(pointer);
+    objects.Window()->OnMouseLeave(pointer);
+    EXPECT_FALSE(objects.HoldsPointer());
+    EXPECT_TRUE(players.HoldsPointer());
+    players.Window()->OnMouseLeave(pointer);
+    EXPECT_FALSE(players.HoldsPointer());
 
-    finders.Save();
-    EXPECT_EQ(settings.store.ReadLong(core::setting::kObjectFinderWindowVisible, 0, 1, 0), 1);
+    players.Save();
     EXPECT_EQ(settings.store.ReadLong(core::setting::kPlayerFinderWindowVisible, 0, 1, 0), 1);
-    finders.Destroy();
-    EXPECT_EQ(finders.ObjectFinder(), nullptr);
-    finders.ToggleObjectFinder();  // absent: nothing
-    finders.PlayerNamed(10, "Nobody hears");
+    EXPECT_EQ(settings.store.ReadLong(core::setting::kObjectFinderWindowVisible, 0, 1, 0), 0);
+    objects.Save();
+    EXPECT_EQ(settings.store.ReadLong(core::setting::kObjectFinderWindowVisible, 0, 1, 0), 1);
+    objects.Destroy();
+    players.Destroy();
+    EXPECT_EQ(objects.Window(), nullptr);
+    EXPECT_EQ(players.Window(), nullptr);
+    objects.Toggle();  // absent: nothing
+    players.Toggle();
+    players.OnPlayerNamed(10, "Nobody hears");
 }
 
 }  // namespace
