@@ -23,6 +23,14 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/extensions/XTest.h>
 
+// Mesa's GL driver, which SDL loads for a window made for OpenGL and unloads
+// when the window closes its video, keeps one block for good. With the driver
+// gone, only a full stack of that block still names a library that the leak
+// suppressions know.
+extern "C" const char* HmMoreAsanOptions() {
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod) {
