@@ -389,6 +389,11 @@ SdlVideoHold::~SdlVideoHold() {
 }
 
 std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options, std::string& error) {
+    // SDL drops the click that brings a window to the front (a focus-on-click
+    // window manager gives the focus just before the press): the player's
+    // first click on a button or a field would do nothing, and what is typed
+    // next would fall to the hot keys. The window takes that click like any.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -248,9 +248,14 @@ TEST_F(DetailViewDisplayTest, AClickOnAnIslandOfTheRangeMapSendsTheShipThere) {
     Frame();
 
     // Where the map draws the island: the place its drawing reports it hovered.
+    // The map draws an island as a square of 2 x size + 1 pixels, so a grid of
+    // that pitch puts a point on it; a finer one only draws the menu more often.
+    const client::Island* saltmarsh = session.Theatre()->GetIsland(kSaltmarsh);
+    ASSERT_NE(saltmarsh, nullptr);
+    const std::int32_t pitch = 2 * saltmarsh->SizeValue() + 1;
     std::optional<std::pair<std::int32_t, std::int32_t>> spot;
-    for (std::int32_t y = 100; y < kHeight - 40 && !spot; y += 2) {
-        for (std::int32_t x = 216; x < 640 && !spot; x += 2) {
+    for (std::int32_t y = 100; y < kHeight - 40 && !spot; y += pitch) {
+        for (std::int32_t x = 216; x < 640 && !spot; x += pitch) {
             std::int32_t island = -1;
             client::AgentId agent{0, client::AgentId::kNone};
             std::int32_t help = 0;

@@ -1,16 +1,35 @@
 // The SDL main window under a real X display: key messages carry the
-// modifiers of their own moment, however quickly the keys came, and the keys
-// SDL gives no text for still give their characters.
+// modifiers of their own moment, however quickly the keys came, the keys SDL
+// gives no text for still give their characters, and the click that brings
+// the window to the front reaches it.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window/MainWindow.h"
+
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/extensions/XTest.h>
+
+// Mesa's GL driver, which SDL loads for a window made for OpenGL and unloads
+// when the window closes its video, keeps one block for good. With the driver
+// gone, only a full stack of that block still names a library that the leak
+// suppressions know.
+extern "C" const char* HmMoreAsanOptions() {
+    return "fast_unwind_on_malloc=0";
+}
 
 namespace {
 
@@ -161,6 +180,135 @@ TEST(SdlMainWindowDisplayTest, TextTypedWithControlHeldIsNoCharacter) {
         }
         EXPECT_EQ(characters, c.characters);
     }
+}
+
+// How long a test waits for the X server and SDL before it gives up.
+constexpr auto kGuard = std::chrono::seconds(10);
+constexpr auto kPause = std::chrono::milliseconds(2);
+
+using XConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+using MessageTest = std::function<bool(const platform::WindowMessage&)>;
+
+// The next event of `type` on the test's own connection; false after the guard.
+bool NextXEvent(Display* display, int type, XEvent& event) {
+    const auto end = std::chrono::steady_clock::now() + kGuard;
+    while (XCheckTypedEvent(display, type, &event) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+    return true;
+}
+
+// The window's messages up to and with the first that `last` accepts, or all
+// that came before the guard ran out.
+std::vector<platform::WindowMessage> MessagesUntil(platform::MainWindow& window, const MessageTest& last) {
+    std::vector<platform::WindowMessage> messages;
+    const auto end = std::chrono::steady_clock::now() + kGuard;
+    while (std::chrono::steady_clock::now() < end) {
+        platform::WindowMessage message;
+        if (!window.Poll(message)) {
+            std::this_thread::sleep_for(kPause);
+            continue;
+        }
+        messages.push_back(message);
+        if (last(message)) {
+            break;
+        }
+    }
+    return messages;
+}
+
+std::ptrdiff_t IndexOf(const std::vector<platform::WindowMessage>& messages, const MessageTest& match) {
+    const auto found = std::find_if(messages.begin(), messages.end(), match);
+    return found == messages.end() ? -1 : found - messages.begin();
+}
+
+// Another program has the focus; one click on the window. A window manager
+// that focuses on click holds a passive grab of the button on the window: on
+// the press it gives the window the focus and lets the press go on to it, so
+// the focus arrives just before the press. The test plays that manager with a
+// real click through the X server.
+TEST(SdlMainWindowDisplayTest, TheClickThatBringsTheWindowToTheFrontArrives) {
+    // ./test always gives display tests an X display: without one they fail.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
+    XConnection x(XOpenDisplay(nullptr), &XCloseDisplay);
+    ASSERT_NE(x, nullptr);
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(x.get(), &eventBase, &errorBase, &major, &minor)) << "no XTest";
+    std::string error;
+    auto window = OpenWindow("click", error);
+    ASSERT_NE(window, nullptr) << error;
+    auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11);
+    const ::Window ours = info.info.x11.window;
+    const ::Window root = DefaultRootWindow(x.get());
+    // In the screen's far corner, where the windows other display tests show
+    // meanwhile do not go.
+    const int screen = DefaultScreen(x.get());
+    SDL_SetWindowPosition(sdlWindow, DisplayWidth(x.get(), screen) - 72, DisplayHeight(x.get(), screen) - 56);
+    window->Show();
+
+    // Another program's window takes the focus.
+    const ::Window other = XCreateSimpleWindow(x.get(), root, 0, 0, 16, 16, 0, 0, 0);
+    XSelectInput(x.get(), other, StructureNotifyMask);
+    XMapWindow(x.get(), other);
+    XEvent event;
+    ASSERT_TRUE(NextXEvent(x.get(), MapNotify, event));
+    XSetInputFocus(x.get(), other, RevertToPointerRoot, CurrentTime);
+    XSync(x.get(), False);
+    const auto inactive = [](const platform::WindowMessage& m) {
+        return m.message == platform::WM_ACTIVATE && platform::LoWord(m.wParam) == platform::WA_INACTIVE;
+    };
+    ASSERT_GE(IndexOf(MessagesUntil(*window, inactive), inactive), 0) << "the window lost the focus";
+    ASSERT_FALSE(window->IsActive());
+
+    XGrabButton(x.get(), Button1, AnyModifier, ours, False, ButtonPressMask, GrabModeSync, GrabModeAsync,
+                None, None);
+    XSync(x.get(), False);
+    // The click at (10, 20); the pointer then moves on to (30, 25), which
+    // marks the end.
+    int rootX = 0;
+    int rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.get(), ours, root, 10, 20, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x.get(), -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(x.get(), Button1, True, CurrentTime);
+    XTestFakeButtonEvent(x.get(), Button1, False, CurrentTime);
+    XTestFakeMotionEvent(x.get(), -1, rootX + 20, rootY + 5, CurrentTime);
+    XFlush(x.get());
+    ASSERT_TRUE(NextXEvent(x.get(), ButtonPress, event)) << "the press did not reach the window";
+    XSetInputFocus(x.get(), ours, RevertToPointerRoot, CurrentTime);
+    XAllowEvents(x.get(), ReplayPointer, CurrentTime);
+    XSync(x.get(), False);
+
+    const std::vector<platform::WindowMessage> messages =
+        MessagesUntil(*window, [](const platform::WindowMessage& m) {
+            return m.message == platform::WM_MOUSEMOVE && platform::GetXLParam(m.lParam) == 30;
+        });
+    ASSERT_FALSE(messages.empty());
+    ASSERT_EQ(messages.back().message, platform::WM_MOUSEMOVE) << "the pointer's move after the click";
+    const std::ptrdiff_t activated = IndexOf(messages, [](const platform::WindowMessage& m) {
+        return m.message == platform::WM_ACTIVATE && platform::LoWord(m.wParam) == platform::WA_ACTIVE;
+    });
+    const std::ptrdiff_t down = IndexOf(
+        messages, [](const platform::WindowMessage& m) { return m.message == platform::WM_LBUTTONDOWN; });
+    const std::ptrdiff_t up = IndexOf(
+        messages, [](const platform::WindowMessage& m) { return m.message == platform::WM_LBUTTONUP; });
+    ASSERT_GE(activated, 0) << "the click gave the window the focus";
+    ASSERT_GE(down, 0) << "the press that brought the window to the front was dropped";
+    EXPECT_LT(activated, down);
+    EXPECT_LT(down, up);
+    const platform::WindowMessage& press = messages[static_cast<std::size_t>(down)];
+    EXPECT_EQ(platform::GetXLParam(press.lParam), 10);
+    EXPECT_EQ(platform::GetYLParam(press.lParam), 20);
+    EXPECT_TRUE(window->IsActive());
 }
 
 }  // namespace

@@ -29,6 +29,14 @@
 #endif
 // clang-format on
 
+// Mesa's GL driver, which SDL loads for the probe's window and unloads when
+// the probe closes its video, keeps one block for good. With the driver gone,
+// only a full stack of that block still names a library that the leak
+// suppressions know.
+extern "C" const char* HmMoreAsanOptions() {
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace setup {
 namespace {
 
