@@ -7,6 +7,7 @@
 #include "launcher/FtpSettingsDialog.h"
 #include "launcher/GameList.h"
 #include "launcher/LauncherApp.h"
+#include "launcher/UnsentMark.h"
 #include "launcher/UpdateCheck.h"
 #include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
@@ -18,6 +19,25 @@ namespace {
 // Numbers of the database names, read as decimal numbers and printed unsigned.
 std::uint32_t Unsigned(std::string_view text) {
     return static_cast<std::uint32_t>(DecimalValue(text));
+}
+
+// One of a game's file names: only the three numbers go into it.
+std::string GameFileName(const char* format, std::string_view serverId, std::string_view cid,
+                         std::string_view pid) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, Unsigned(serverId), Unsigned(cid), Unsigned(pid));
+    return name;
+}
+
+// The files of the list that may be in the folder.
+std::vector<std::string> PresentFiles(const std::string& folder, const std::vector<std::string>& files) {
+    std::vector<std::string> present;
+    for (const std::string& name : files) {
+        if (!IsSurelyAbsent(folder + "/" + name)) {
+            present.push_back(name);
+        }
+    }
+    return present;
 }
 
 }  // namespace
@@ -42,13 +62,12 @@ std::vector<std::string> ClientArgumentsWithoutLogon(std::string_view configurat
 
 std::array<std::string, 2> DatabaseFileNames(std::string_view serverId, std::string_view cid,
                                              std::string_view pid) {
-    char idb[64];
-    char cdb[64];
-    std::snprintf(idb, sizeof idb, "_idb_%04u_%07u_%07u.midb", Unsigned(serverId), Unsigned(cid),
-                  Unsigned(pid));
-    std::snprintf(cdb, sizeof cdb, "_cdb_%04u_%07u_%07u.mcdb", Unsigned(serverId), Unsigned(cid),
-                  Unsigned(pid));
-    return {idb, cdb};
+    return {GameFileName("_idb_%04u_%07u_%07u.midb", serverId, cid, pid),
+            GameFileName("_cdb_%04u_%07u_%07u.mcdb", serverId, cid, pid)};
+}
+
+std::string UnsentMarkName(std::string_view serverId, std::string_view cid, std::string_view pid) {
+    return GameFileName("_ldb_%04u_%07u_%07u", serverId, cid, pid) + std::string(UnsentMark::kExtension);
 }
 
 bool SplitTransferServer(std::string_view server, std::string& host, std::uint16_t& port) {
@@ -115,6 +134,58 @@ bool ClientStart::Transfer(Direction direction, platform::Dialog& owner, const A
                                          files, message);
 }
 
+bool ClientStart::FetchDatabases(platform::Dialog& owner, const std::vector<std::string>& files,
+                                 Account& account) {
+    LauncherSettings& settings = app_.settings();
+    std::string message;
+    if (app_.IsQuorvaneProduct()) {
+        if (settings.LauncherFTPSync() == 0) {
+            return false;
+        }
+        account = ProductAccount();
+        (void)Transfer(Direction::Download, owner, account, files, message);  // not reported
+        return true;
+    }
+    for (;;) {
+        if (settings.LauncherFTPSync() == 0) {
+            return false;
+        }
+        account = PlayerAccount();
+        if (Transfer(Direction::Download, owner, account, files, message)) {
+            return true;
+        }
+        const std::string question =
+            app_.Text(text::kDownloadFailed) + message + app_.Text(text::kDownloadQuestion);
+        if (app_.Box(&owner, question, platform::MessageBoxIcon::Warning,
+                     platform::MessageBoxButtons::YesNo) != platform::IDYES) {
+            return true;  // play with the local files
+        }
+        RunFtpSettingsDialog(app_, &owner);
+    }
+}
+
+bool ClientStart::SendUnsentDatabases(platform::Dialog& owner, const std::vector<std::string>& files,
+                                      const UnsentMark& unsent, Account& account) {
+    if (app_.settings().LauncherFTPSync() == 0) {
+        return false;  // the mark waits until synchronisation is on again
+    }
+    account = app_.IsQuorvaneProduct() ? ProductAccount() : PlayerAccount();
+    SendDatabases(owner, account, files, unsent);  // on a failure the game starts with them all the same
+    return true;
+}
+
+void ClientStart::SendDatabases(platform::Dialog& owner, const Account& account,
+                                const std::vector<std::string>& files, const UnsentMark& unsent) {
+    std::string message;
+    if (Transfer(Direction::Upload, owner, account, files, message)) {
+        (void)unsent.Clear();  // a mark that stays only sends the files once more
+        return;
+    }
+    if (!app_.IsQuorvaneProduct()) {
+        app_.Box(&owner, app_.Text(text::kUploadFailed) + message, platform::MessageBoxIcon::Warning);
+    }
+}
+
 bool ClientStart::StartGameClient(platform::Dialog& owner, const GameRecord& game) {
     LauncherSettings& settings = app_.settings();
     const PlayerRecord& account = app_.account().current();
@@ -123,58 +194,51 @@ bool ClientStart::StartGameClient(platform::Dialog& owner, const GameRecord& gam
                         app_.buildVersion().configurationFile, settings.LauncherLoginRemember() != 0);
     const std::array<std::string, 2> names = DatabaseFileNames(game.serverId, account.cid, game.pid);
     const std::vector<std::string> files(names.begin(), names.end());
+    const std::string folder = app_.InFolder(kDatabaseFolder);
+    const UnsentMark unsent(folder, UnsentMarkName(game.serverId, account.cid, game.pid));
 
-    bool sync = false;
+    bool ahead = unsent.Stands();
+    std::vector<std::string> present;
+    if (ahead) {
+        present = PresentFiles(folder, files);
+        if (present.empty() && unsent.Clear()) {
+            ahead = false;  // a mark over no files keeps nothing: the server's copy may come
+        }
+    }
     Account transferAccount;
-    std::string message;
-    if (app_.IsQuorvaneProduct()) {
-        sync = settings.LauncherFTPSync() != 0;
-        if (sync) {
-            transferAccount = ProductAccount();
-            Transfer(Direction::Download, owner, transferAccount, files, message);  // not reported
-        }
-    } else {
-        for (;;) {
-            sync = settings.LauncherFTPSync() != 0;
-            if (!sync) {
-                break;
-            }
-            transferAccount = PlayerAccount();
-            if (Transfer(Direction::Download, owner, transferAccount, files, message)) {
-                break;
-            }
-            const std::string question =
-                app_.Text(text::kDownloadFailed) + message + app_.Text(text::kDownloadQuestion);
-            if (app_.Box(&owner, question, platform::MessageBoxIcon::Warning,
-                         platform::MessageBoxButtons::YesNo) != platform::IDYES) {
-                break;  // play with the local files
-            }
-            RunFtpSettingsDialog(app_, &owner);
-        }
-    }
+    const bool sync = ahead ? SendUnsentDatabases(owner, present, unsent, transferAccount)
+                            : FetchDatabases(owner, files, transferAccount);
 
-    const std::int32_t windowed = settings.Windowed();
-    if (!RunClient(owner, std::move(arguments), account.hpw)) {
-        settings.SetWindowed(windowed);
-        return false;
+    // From the client's start until a send succeeds the local files are
+    // ahead of the server's. A folder that refuses the mark refuses the
+    // client's own files too, so the game goes ahead without it.
+    const bool markedBefore = unsent.Stands();
+    if (sync && !markedBefore) {
+        (void)unsent.Set();
     }
+    const std::int32_t windowed = settings.Windowed();
+    const ClientRun run = RunClient(owner, std::move(arguments), account.hpw);
     // Whatever the client stored during the game, the launcher's choice stands.
     settings.SetWindowed(windowed);
-
-    if (sync) {
-        const bool uploaded = Transfer(Direction::Upload, owner, transferAccount, files, message);
-        if (!uploaded && !app_.IsQuorvaneProduct()) {
-            app_.Box(&owner, app_.Text(text::kUploadFailed) + message, platform::MessageBoxIcon::Warning);
+    if (run != ClientRun::Ended) {
+        if (run == ClientRun::NotStarted && sync && !markedBefore) {
+            (void)unsent.Clear();  // the files were not touched
         }
+        return false;
+    }
+    if (sync) {
+        SendDatabases(owner, transferAccount, files, unsent);
     }
     return true;
 }
 
 bool ClientStart::StartClientWithoutLogon(platform::Dialog& owner) {
-    return RunClient(owner, ClientArgumentsWithoutLogon(app_.buildVersion().configurationFile), {});
+    return RunClient(owner, ClientArgumentsWithoutLogon(app_.buildVersion().configurationFile), {}) ==
+           ClientRun::Ended;
 }
 
-bool ClientStart::RunClient(platform::Dialog& owner, std::vector<std::string> arguments, std::string digest) {
+ClientStart::ClientRun ClientStart::RunClient(platform::Dialog& owner, std::vector<std::string> arguments,
+                                              std::string digest) {
     owner.ShowDialog(false);
     platform::SpawnRequest request;
     request.program = app_.ProgramInFolder(kClientProgram);
@@ -192,16 +256,16 @@ bool ClientStart::RunClient(platform::Dialog& owner, std::vector<std::string> ar
                 platform::Utf8ToCp1252(std::filesystem::path(request.program).lexically_normal().string()) +
                 " (" + started.error.message() + ")",
             platform::MessageBoxIcon::Warning);
-        return false;
+        return ClientRun::NotStarted;
     }
     if (started.process->Wait(platform::kInfinite) != platform::WaitResult::Exited) {
         owner.ShowDialog(true);
         app_.Box(&owner, app_.Text(text::kClientWaitFailed), platform::MessageBoxIcon::Warning);
-        return false;
+        return ClientRun::Lost;
     }
     owner.ShowDialog(true);
     owner.Activate();
-    return true;
+    return ClientRun::Ended;
 }
 
 }  // namespace launcher

@@ -15,6 +15,7 @@ class Dialog;
 namespace launcher {
 
 class LauncherApp;
+class UnsentMark;
 
 // The game client and where it keeps the per-game databases, relative to the launcher's folder.
 inline constexpr std::string_view kClientProgram = "..\\mirelclient.exe";
@@ -34,6 +35,9 @@ std::vector<std::string> ClientArgumentsWithoutLogon(std::string_view configurat
 // "_cdb_%04u_%07u_%07u.mcdb" of server number, customer number and player number.
 std::array<std::string, 2> DatabaseFileNames(std::string_view serverId, std::string_view cid,
                                              std::string_view pid);
+// The game's mark of files the server has not received (UnsentMark), made
+// of the same three numbers only: "_ldb_%04u_%07u_%07u.unsent".
+std::string UnsentMarkName(std::string_view serverId, std::string_view cid, std::string_view pid);
 
 // A file-transfer server as "host" or "host:port" ("[v6]:port" for IPv6);
 // false when the port is not a number from 1 to 65535.
@@ -57,10 +61,22 @@ private:
         std::string folder;
     };
     enum class Direction { Download, Upload };
+    // How a run of the client ended: never started, lost track of, or ended.
+    enum class ClientRun { NotStarted, Lost, Ended };
 
-    // Runs the client and waits; the owner is hidden meanwhile. False after
-    // a box on a failed start or wait.
-    bool RunClient(platform::Dialog& owner, std::vector<std::string> arguments, std::string digest);
+    // Fetches the game's files before the game; true when synchronisation is on.
+    bool FetchDatabases(platform::Dialog& owner, const std::vector<std::string>& files, Account& account);
+    // While the mark stands the local files are sent instead, and nothing
+    // comes down over them; true when synchronisation is on.
+    bool SendUnsentDatabases(platform::Dialog& owner, const std::vector<std::string>& files,
+                             const UnsentMark& unsent, Account& account);
+    // A send that succeeds clears the mark; one that fails says so (text 911)
+    // but for the tutorial product.
+    void SendDatabases(platform::Dialog& owner, const Account& account, const std::vector<std::string>& files,
+                       const UnsentMark& unsent);
+    // Runs the client and waits; the owner is hidden meanwhile. A box on a
+    // failed start or wait.
+    ClientRun RunClient(platform::Dialog& owner, std::vector<std::string> arguments, std::string digest);
     bool Transfer(Direction direction, platform::Dialog& owner, const Account& account,
                   const std::vector<std::string>& files, std::string& message);
     Account PlayerAccount();

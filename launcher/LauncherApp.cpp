@@ -6,6 +6,7 @@
 #include "launcher/BitmapFile.h"
 #include "launcher/ClientStart.h"
 #include "launcher/HelpWindow.h"
+#include "launcher/UnsentMark.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathResolver.h"
 #include "platform/dialog/Dialog.h"
@@ -156,13 +157,14 @@ bool LauncherApp::LoadImageList() {
 }
 
 void LauncherApp::RemoveDownloadLeftovers() {
-    // What a launcher killed during a download of the empires' database files left.
+    // What a launcher killed during a download of the empires' database files,
+    // or while it wrote a game's mark of unsent files, left.
     const auto database = [](std::string_view target) {
         const auto endsWith = [target](std::string_view end) {
             return target.size() >= end.size() &&
                    platform::PathResolver::EqualsIgnoreCase(target.substr(target.size() - end.size()), end);
         };
-        return endsWith(".mcdb") || endsWith(".midb");
+        return endsWith(".mcdb") || endsWith(".midb") || endsWith(UnsentMark::kExtension);
     };
     (void)platform::AtomicFileWriter::RemoveLeftovers(InFolder(kDatabaseFolder), database);
 }

@@ -6,15 +6,20 @@
 //   STUB_CLIENT_REGISTRY=<folder> with STUB_CLIENT_KEY=<key path> and
 //   STUB_CLIENT_WINDOWED=<n>      stores Windowed = "<n>" in that key
 //   STUB_CLIENT_EXIT=<n>          its exit code
+//   STUB_CLIENT_HOLD=<file>       when all that is done, writes
+//                                 "stub_client.holding" and keeps running
+//                                 until <file> exists (a minute at most)
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/SettingNames.h"
@@ -41,6 +46,20 @@ void StoreWindowed() {
     if (registry.OpenKey(platform::reg::HKEY_CURRENT_USER, key, platform::reg::KEY_ALL_ACCESS, opened) ==
         platform::reg::ERROR_SUCCESS) {
         (void)opened.SetString(core::setting::kWindowed, windowed);
+    }
+}
+
+// A game still running while the test does something to the launcher.
+void Hold() {
+    const std::string release = Environment("STUB_CLIENT_HOLD");
+    if (release.empty()) {
+        return;
+    }
+    std::ofstream("stub_client.holding") << "holding\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::error_code error;
+    while (!fs::exists(release, error) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -83,6 +102,7 @@ int main(int argc, char** argv) {
         }
     }
     StoreWindowed();
+    Hold();
     const std::string exitCode = Environment("STUB_CLIENT_EXIT");
     return exitCode.empty() ? 0 : std::atoi(exitCode.c_str());
 }

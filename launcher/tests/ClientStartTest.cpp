@@ -32,6 +32,9 @@ TEST(ClientStartTest, DatabaseNamesArePaddedNumbers) {
     // Texts are read as numbers: what follows the digits is dropped, nothing becomes a path.
     const auto odd = DatabaseFileNames("3/..", "x", "12345678");
     EXPECT_EQ(odd[0], "_idb_0003_0000000_12345678.midb");
+    // The mark beside them is made the same way.
+    EXPECT_EQ(UnsentMarkName("2", "1234567", "89"), "_ldb_0002_1234567_0000089.unsent");
+    EXPECT_EQ(UnsentMarkName("3/..", "x", "12345678"), "_ldb_0003_0000000_12345678.unsent");
 }
 
 TEST(ClientStartTest, TransferServersMayNameTheirPort) {

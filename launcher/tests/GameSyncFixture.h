@@ -23,7 +23,7 @@ protected:
     void StartGameSync(const fs::path& client) {
         fs::create_directories(home_ / "games");
         ftp_ = std::make_unique<peers::FtpPeerProcess>(HM_FTP_PEER_SCRIPT, kFtpUser, kFtpPassword, home_,
-                                                       dir_ / "ftp.port");
+                                                       dir_ / "ftp.port", refuseUploads_);
         ASSERT_NE(ftp_->port(), 0) << "the FTP server script did not start";
         fs::create_symlink(client, install_ / "MirelClient");
         names_ = DatabaseFileNames("2", player_, "89");
@@ -39,7 +39,17 @@ protected:
         Settings().SetLauncherFTPSync(1);
     }
 
+    // The server refuses every upload from now on, or takes them again.
+    void RefuseUploads(bool refuse) {
+        if (refuse) {
+            testsupport::WriteFile(refuseUploads_, "");
+        } else {
+            fs::remove(refuseUploads_);
+        }
+    }
+
     fs::path home_ = dir_ / "ftp home";
+    fs::path refuseUploads_ = dir_ / "refuse uploads";
     std::unique_ptr<peers::FtpPeerProcess> ftp_;
     std::array<std::string, 2> names_;
 };

@@ -17,14 +17,21 @@ namespace peers {
 // ephemeral port that it reports in a file. Killed with the object.
 class FtpPeerProcess {
 public:
-    // script: the path of ftp_peer.py; portFile: where the server writes its port.
+    // script: the path of ftp_peer.py; portFile: where the server writes its
+    // port; refuseUploadsWhile: when not empty, uploads are refused while
+    // that file exists.
     FtpPeerProcess(const std::string& script, const std::string& user, const std::string& password,
-                   const std::filesystem::path& home, const std::filesystem::path& portFile) {
+                   const std::filesystem::path& home, const std::filesystem::path& portFile,
+                   const std::filesystem::path& refuseUploadsWhile = {}) {
         platform::SpawnRequest request;
         // Debian's interpreter is the one python3-pyftpdlib installs into.
         request.program = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
         request.arguments = {script,     "--user",      user,          "--password",     password,
                              "--folder", home.string(), "--port-file", portFile.string()};
+        if (!refuseUploadsWhile.empty()) {
+            request.arguments.insert(request.arguments.end(),
+                                     {"--refuse-uploads-while", refuseUploadsWhile.string()});
+        }
         platform::PosixProcessLauncher launcher;
         platform::SpawnResult started = launcher.Spawn(request);
         if (!started) {

@@ -4,6 +4,8 @@
 One account (user, password, home folder). Listens on the given port (0: an
 ephemeral one), writes the chosen port to --port-file (written whole, then
 renamed) or, without one, prints it on stdout, then serves until killed.
+With --refuse-uploads-while FILE, every upload is refused (550) while that
+file exists, so a test can make a send fail and succeed again.
 """
 import argparse
 import logging
@@ -16,6 +18,16 @@ from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
 
+class Handler(FTPHandler):
+    refuse_uploads_while = None
+
+    def ftp_STOR(self, file, mode="w"):
+        if self.refuse_uploads_while and os.path.exists(self.refuse_uploads_while):
+            self.respond("550 Uploads are refused here for now.")
+            return None
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--user", required=True)
@@ -23,12 +35,14 @@ def main():
     parser.add_argument("--folder", required=True)
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file")
+    parser.add_argument("--refuse-uploads-while")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.folder, perm="elradfmw")
-    handler = FTPHandler
+    handler = Handler
     handler.authorizer = authorizer
+    handler.refuse_uploads_while = args.refuse_uploads_while
     # A refused login answers at once; the tests try wrong passwords on purpose.
     handler.auth_failed_timeout = 0
     handler.timeout = 60
