@@ -41,6 +41,7 @@
 #include "platform/window/MainWindow.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/support/RenameCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -105,6 +106,16 @@ protected:
             return {};
         }
         return StoredValues(values.begin(), values.end());
+    }
+
+    // The folder of the client's settings key, whose file a write replaces.
+    static std::filesystem::path KeyFolder(const std::filesystem::path& folder) {
+        const platform::Registry registry = platform::Registry::InFolder(folder);
+        core::SettingsStore settings(registry);
+        settings.SetProductName("Orvandel (CLIENT)");
+        platform::RegKey key;
+        (void)registry.CreateKey(platform::reg::HKEY_CURRENT_USER, settings.KeyPath(), key);
+        return key.Folder();
     }
 
     // The values `after` holds that `before` did not, or held otherwise.
@@ -200,6 +211,7 @@ protected:
                     WriteNotes(session);
                 } else if (passes_ - stateSince_ == 5) {
                     beforeLeaving_ = Stored(registryInUse_);
+                    rewrites_ = std::make_unique<testsupport::RenameCounter>(KeyFolder(registryInUse_));
                     LeaveTheGame(session);
                 } else if (passes_ - stateSince_ == 6 &&
                            (wayOut_ == WayOut::CloseBox || wayOut_ == WayOut::QuitCommand)) {
@@ -209,6 +221,7 @@ protected:
             case client::kStateQuit:
                 if (passes_ - stateSince_ == 1) {  // its first pass
                     afterLeaving_ = Stored(registryInUse_);
+                    rewritesLeaving_ = rewrites_->Take("@values.reg");
                 }
                 if (title->GetActionButton()->IsVisible()) {
                     title->OnButtonClicked(title->GetActionButton());
@@ -241,6 +254,9 @@ protected:
     platform::ScriptedMainWindow* window_ = nullptr;
     StoredValues beforeLeaving_;
     StoredValues afterLeaving_;
+    // The settings key's rewrites from the moment the player leaves.
+    std::unique_ptr<testsupport::RenameCounter> rewrites_;
+    int rewritesLeaving_ = 0;
     testsupport::TempDir secrets_;
     testsupport::TempDir served_;
     std::string previousFolder_;
@@ -279,6 +295,7 @@ TEST_F(ClientProgramPeerTest, EveryWayOutOfTheGameStoresWhatDisconnectStores) {
     wayOut_ = WayOut::Disconnect;
     EXPECT_EQ(RunClient(registry_.path()), 0);
     const StoredValues disconnect = Written(beforeLeaving_, afterLeaving_);
+    EXPECT_EQ(rewritesLeaving_, 1);
     ASSERT_TRUE(disconnect.contains("NotepadContent"));
     EXPECT_EQ(disconnect.at("NotepadContent").text, kNotes);
     EXPECT_EQ(Stored(registry_.path()).at("mc5InteractiveTutorialEnable").number, 0u);
@@ -297,6 +314,9 @@ TEST_F(ClientProgramPeerTest, EveryWayOutOfTheGameStoresWhatDisconnectStores) {
             EXPECT_EQ(stored.at(name), value) << name;
         }
         EXPECT_EQ(stored.at("mc5InteractiveTutorialEnable").number, 0u);
+        // Once, in one rewrite, between the application's own settings as it
+        // quits and the log-on echo as the program ends.
+        EXPECT_EQ(rewrites_->Take("@values.reg"), 3);
     }
 }
 
