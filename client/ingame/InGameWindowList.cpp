@@ -66,6 +66,12 @@ void InGameWindowList::Save() {
     }
 }
 
+void InGameWindowList::SaveInPlace() {
+    for (InGameWindow* window : saveOrder_) {
+        window->Save();
+    }
+}
+
 void InGameWindowList::Drop() {
     for (auto window = createOrder_.rbegin(); window != createOrder_.rend(); ++window) {
         (*window)->Drop();

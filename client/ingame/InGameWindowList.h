@@ -40,6 +40,8 @@ public:
     void Create(InGameHost& host);
     // Saves and destroys each window in saving order.
     void Save();
+    // Saves each window in saving order and destroys none (the display is gone).
+    void SaveInPlace();
     // Deletes every window unsaved, the last made first.
     void Drop();
     void ShowInGameUI(bool shown);

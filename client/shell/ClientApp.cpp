@@ -28,6 +28,7 @@
 #include "core/CycleRateMeasurement.h"
 #include "core/LanguageDatabase.h"
 #include "core/LeadingInt32.h"
+#include "core/LogFile.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "core/SystemInfo.h"
@@ -38,6 +39,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/secret/SecretStore.h"
+#include "platform/window/DisplayLoss.h"
 
 namespace client {
 
@@ -247,6 +249,7 @@ private:
     void OpenMenu();
     void OpenAbout();
     bool ToggleWindowStyle();
+    int StoreWithoutDisplay();
 
     ClientEnvironment& env_;
     platform::DialogSystem& dialogs_;
@@ -269,8 +272,21 @@ private:
     bool closePosted_ = false;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     bool torn_ = false;
+    bool watchesDisplay_ = false;
     const core::CycleRateMeasurement* cycleRate_ = nullptr;
 };
+
+// Runs inside the display library's error handler: the process ends right after.
+int ClientRun::StoreWithoutDisplay() {
+    ClientMessageLog::Log(TheLog(), kLogDisplayLost, 0, "display connection lost; storing and ending");
+    if (application_) {
+        application_->StoreWithoutDisplay();
+    }
+    if (log_ && log_->writer() != nullptr) {
+        log_->writer()->Flush();
+    }
+    return kExitDisplayLost;
+}
 
 void ClientRun::OpenMenu() {
     std::int32_t x = 0;
@@ -343,6 +359,10 @@ void ClientRun::Teardown() {
     core::DestroyClientConfig();
     core::DestroyLanguageDatabase();
     window_.reset();
+    // Until here a lost display still ends the process with what is stored.
+    if (watchesDisplay_) {
+        platform::SetDisplayLostHandler({});
+    }
 }
 
 std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& configFile) {
@@ -648,6 +668,12 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         }
     };
 
+    // On this platform the display usually goes before, or instead of, a
+    // quit signal when the player logs out.
+    if (!window_->IsHeadless()) {
+        watchesDisplay_ = true;
+        platform::SetDisplayLostHandler([this] { return StoreWithoutDisplay(); });
+    }
     MainLoop loop(*this, *this);
     loop.SetFrameRateLimit(FrameRateLimit(*display_));
     const std::int32_t exitCode = loop.Run();

@@ -35,6 +35,9 @@ inline constexpr std::uint32_t kLogNoDisplay = 0x102;
 inline constexpr std::uint32_t kLogAssetsFailed = 0x103;
 inline constexpr std::uint32_t kLogNoApplication = 0x104;
 inline constexpr std::uint32_t kLogAudioFailed = 0x105;
+inline constexpr std::uint32_t kLogDisplayLost = 0x106;
+// The exit code of a client whose display went away (what it holds is stored first).
+inline constexpr std::int32_t kExitDisplayLost = 1;
 
 // Everything the client program is built on, so that tests can run it whole
 // in-process on the headless backends.

@@ -140,19 +140,34 @@ GameSession::~GameSession() {
     if (audio_ != nullptr && ambientVoice_ != 0) {
         audio_->StopVoice(ambientVoice_);
     }
-    // The hunting mode goes while the world and the windows it uses are still there.
-    if (services_->hunting) {
-        services_->hunting->End();
+    {
+        // What the end stores, the world's last writes among it, goes into the
+        // settings with one rewrite when this scope ends.
+        const core::SettingsStore::Scope settings(core::TheSettings());
+        // A program that ends inside the game (the close box, Quit, Exit, a
+        // quit signal) stores what leaving the game stores; a game not yet
+        // entered has nothing of its own to store.
+        if (InRun() && !enterPending_) {
+            Row(kStateRun).Leave(*this);
+        }
+        // Windows left over (a run state that did not save them) go unsaved.
+        windows_->Drop();
+        // The hunting mode goes while the world and the windows it uses are still there.
+        if (services_->hunting) {
+            services_->hunting->End();
+        }
+        if (services_->frontEnd) {
+            services_->frontEnd->DestroyWindows();
+        }
+        if (services_->help) {
+            services_->help->Destroy();
+        }
+        // The menu outlives the session: it lets go of the world and of the session's link.
+        if (services_->pieMenu) {
+            services_->pieMenu->Attach(nullptr, nullptr, -1);
+        }
+        world_.reset();
     }
-    // A session that ends inside the game drops its windows unsaved.
-    windows_->Drop();
-    if (services_->frontEnd) {
-        services_->frontEnd->DestroyWindows();
-    }
-    if (services_->help) {
-        services_->help->Destroy();
-    }
-    world_.reset();
     services_->camera.reset();
     if (chatHistory_) {
         chatHistory_->Close();

@@ -190,6 +190,10 @@ public:
     void CreateInGameUI();
     // Saves and destroys every in-game window.
     void SaveInGameUI();
+    // The display is gone and the program ends: what leaving the game stores,
+    // the world's databases and the chat history are written; nothing is
+    // drawn, released or destroyed.
+    void StoreWithoutDisplay();
     void ShowInGameUI(bool shown);
     bool InGameUIShown() const { return inGameUIShown_; }
     // In the status map only: centres it on the object, else the island, and

@@ -11,6 +11,12 @@ void InGameHelp::Create(InGameHost&) {
     }
 }
 
+void InGameHelp::Save() {
+    if (help_) {
+        help_->SaveRun();
+    }
+}
+
 void InGameHelp::Destroy() {
     if (help_) {
         help_->LeaveRun();

@@ -19,6 +19,7 @@ public:
     explicit InGameHelp(const std::unique_ptr<HelpSeam>& help) : help_(help) {}
 
     void Create(InGameHost& host) override;
+    void Save() override;
     void Destroy() override;
     // The session's help component deletes its windows itself.
     void Drop() override {}

@@ -9,6 +9,8 @@
 #include "client/windows/markers/InGameMarkerTypes.h"
 #include "client/windows/status/InGameToolbar.h"
 #include "client/world/ClientTheatre.h"
+#include "core/LogFile.h"
+#include "core/SettingsStore.h"
 
 namespace client {
 namespace {
@@ -24,6 +26,20 @@ void GameSession::CreateInGameUI() {
 
 void GameSession::SaveInGameUI() {
     windows_->Save();
+}
+
+void GameSession::StoreWithoutDisplay() {
+    const core::SettingsStore::Scope settings(core::TheSettings());
+    if (InRun() && !enterPending_) {
+        SavePlayerSettings();
+        windows_->SaveInPlace();
+    }
+    if (ClientTheatre* theatre = Theatre()) {
+        theatre->StoreWithoutDisplay();
+    }
+    if (chatHistory_) {
+        chatHistory_->Close();
+    }
 }
 
 void GameSession::ShowInGameUI(bool shown) {

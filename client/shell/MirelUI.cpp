@@ -317,6 +317,14 @@ void MirelUI::RequestQuit(bool forced) {
     }
 }
 
+void MirelUI::StoreWithoutDisplay() {
+    const core::SettingsStore::Scope settings(core::TheSettings());
+    if (session_ != nullptr) {
+        session_->StoreWithoutDisplay();
+    }
+    SaveSettings();
+}
+
 bool MirelUI::LoadSettings() {
     const core::SettingsStore* settings = core::TheSettings();
     if (settings == nullptr) {

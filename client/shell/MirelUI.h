@@ -57,6 +57,9 @@ public:
     static std::int32_t MapVirtualKey(std::int32_t key);
 
     void RequestQuit(bool forced);
+    // The display is gone and the process ends: the session's and the
+    // application's settings and files are stored without it.
+    void StoreWithoutDisplay();
     bool LoadSettings();
     bool SaveSettings();
     bool SoundCallback(std::int32_t event, float pan, float volume);

@@ -165,13 +165,16 @@ void SessionHelp::HideBubble() {
     }
 }
 
-void SessionHelp::LeaveRun() {
-    tipPending_ = false;
-    tutorialPending_ = false;
+void SessionHelp::SaveRun() {
     // The tutorial starts by itself in the player's first game only.
     if (core::SettingsStore* settings = core::TheSettings()) {
         settings->WriteLong(core::setting::kInteractiveTutorialEnable, 0);
     }
+}
+
+void SessionHelp::LeaveRun() {
+    tipPending_ = false;
+    tutorialPending_ = false;
     DestroyTutorial();
     // The day's tip and the help belong to the game: they do not stay over
     // the panel that tells why it ended, nor over the log-on screen.

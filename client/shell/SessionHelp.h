@@ -39,6 +39,7 @@ public:
     void RunTick() override;
     void StartPending() override;
     void HideBubble() override;
+    void SaveRun() override;
     void LeaveRun() override;
     void RaiseWindows() override;
     bool PointerInside() const override;

@@ -111,6 +111,8 @@ public:
     // Leaving the game: the bubble goes first.
     virtual void HideBubble() {}
     // The run state's windows are saved: the tutorial goes.
+    // What the game's help keeps when the game ends: the tutorial is done.
+    virtual void SaveRun() {}
     virtual void LeaveRun() {}
     // The help and tip windows above the in-game windows made before them.
     virtual void RaiseWindows() {}

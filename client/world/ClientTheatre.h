@@ -400,6 +400,10 @@ public:
     // Waits for a save under way and reports it; false when its client
     // database write failed.
     bool FinishLocalDatabaseSave();
+    // The display is gone and the program ends: the typed notes go into their
+    // islands, and both databases and the island windows' places are written
+    // now. Nothing is drawn, released or closed.
+    void StoreWithoutDisplay();
 
     // --- Object and island messages. Each takes either the whole record,
     // dropping one that does not hold its layout and logging under the

@@ -22,6 +22,24 @@ bool ClientTheatre::SaveLocalDatabases(std::string tag, LocalDatabaseSave::Print
     return true;
 }
 
+void ClientTheatre::StoreWithoutDisplay() {
+    // A save under way lands first; its lines have no console left to go to.
+    if (std::optional<LocalDatabaseSave::Outcome> saved = localSave_.Finish()) {
+        saved->job.print = nullptr;
+        ReportLocalDatabaseSave(*saved);
+    }
+    CloseIslandPanels();
+    if (mapObjects_ != nullptr) {
+        mapObjects_->SavePlaces();
+    }
+    if (islandDatabaseOpened_) {
+        SaveIslandDatabase();
+    }
+    if (database_ != nullptr) {
+        database_->Write();
+    }
+}
+
 bool ClientTheatre::FinishLocalDatabaseSave() {
     std::optional<LocalDatabaseSave::Outcome> outcome = localSave_.Finish();
     return outcome ? ReportLocalDatabaseSave(*outcome) : true;

@@ -209,6 +209,8 @@ public:
     virtual bool CreatePopupController() = 0;
     virtual void Tick() = 0;
     virtual void SaveAndClose() = 0;
+    // Stores the windows' places and options and leaves them open.
+    virtual void SavePlaces() {}
     // Closes both island windows as their close buttons do: the details
     // window's typed notes reach its island first.
     virtual void CloseIslandPanels() {}

@@ -19,7 +19,11 @@ bool OpenFltkDisplay() {
     if (display == nullptr) {
         return false;
     }
+    // FLTK puts in its own I/O error handler, which ends the process at
+    // once; the handler the program set stays.
+    const XIOErrorHandler kept = XSetIOErrorHandler(nullptr);
     fl_open_display(display);
+    XSetIOErrorHandler(kept);
     return true;
 }
 

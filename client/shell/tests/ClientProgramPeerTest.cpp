@@ -2,12 +2,14 @@
 // launcher starts it, against the game-server peer: it logs on by itself,
 // connects, negotiates with a game-file update and enters the game;
 // Disconnect leads through the quit state back to the log-on screen, whose
-// Cancel quits.
+// Cancel quits. Every way out of the program from inside the game stores
+// what Disconnect stores.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,13 +18,17 @@
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientProcess.h"
+#include "client/shell/ClientWindowProc.h"
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
 #include "client/ui/Button.h"
 #include "client/ui/ConfirmDialog.h"
+#include "client/ui/TextField.h"
 #include "client/ui/UiRenderer.h"
+#include "client/windows/chat/InGameChat.h"
+#include "client/windows/chat/NotepadWindow.h"
 #include "client/windows/frontend/LogonScreen.h"
 #include "client/windows/frontend/TitleWindow.h"
 #include "client/windows/status/InGameToolbar.h"
@@ -32,11 +38,25 @@
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/process/RecordingProcessLauncher.h"
+#include "platform/window/MainWindow.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/support/RenameCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+// How the player leaves the running game.
+enum class WayOut {
+    Disconnect,   // the toolbar's Disconnect answered yes, then the log-on screen's Cancel
+    CloseBox,     // the window's close box, the exit question answered 'y'
+    QuitCommand,  // the menu's Quit, the exit question answered 'y'
+    Signal,       // a quit signal (SIGTERM, SIGINT, SIGHUP): no question
+};
+
+constexpr const char* kNotes = "the harbour at dawn";
+
+using StoredValues = std::map<std::string, platform::RegValue>;
 
 class ClientProgramPeerTest : public testing::Test {
 protected:
@@ -49,10 +69,8 @@ protected:
         ASSERT_EQ(::chdir(install_.path().c_str()), 0);
         client::ProcessValues() = client::ClientProcessValues{};
         client::gForcedQuitSignal = 0;
-        core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
-        settings.SetProductName("Orvandel (CLIENT)");
-        settings.WriteString("Version Major", "4");
-        settings.WriteString("Version Minor", "818");
+        PrepareSettings(registry_.path());
+        ASSERT_TRUE(core::MD5HexString(digest_, "orvandel", sizeof digest_));
 
         testsupport::WriteFile(served_.path() / "mattrans.m4bin", "materials of the realm");
         peers::NegotiationScript::Settings script;
@@ -65,6 +83,112 @@ protected:
     void TearDown() override {
         peer_.reset();
         ASSERT_EQ(::chdir(previousFolder_.c_str()), 0);
+    }
+
+    static void PrepareSettings(const std::filesystem::path& folder) {
+        core::SettingsStore settings(platform::Registry::InFolder(folder));
+        settings.SetProductName("Orvandel (CLIENT)");
+        settings.WriteString("Version Major", "4");
+        settings.WriteString("Version Minor", "818");
+    }
+
+    // Every value of the client's settings key.
+    static StoredValues Stored(const std::filesystem::path& folder) {
+        const platform::Registry registry = platform::Registry::InFolder(folder);
+        core::SettingsStore settings(registry);
+        settings.SetProductName("Orvandel (CLIENT)");
+        platform::RegKey key;
+        std::vector<std::pair<std::string, platform::RegValue>> values;
+        if (registry.Root(platform::RegRoot::CurrentUser)
+                    .OpenSubKey(settings.KeyPath(), platform::reg::KEY_READ, key) !=
+                platform::reg::ERROR_SUCCESS ||
+            key.Values(values) != platform::reg::ERROR_SUCCESS) {
+            return {};
+        }
+        return StoredValues(values.begin(), values.end());
+    }
+
+    // The folder of the client's settings key, whose file a write replaces.
+    static std::filesystem::path KeyFolder(const std::filesystem::path& folder) {
+        const platform::Registry registry = platform::Registry::InFolder(folder);
+        core::SettingsStore settings(registry);
+        settings.SetProductName("Orvandel (CLIENT)");
+        platform::RegKey key;
+        (void)registry.CreateKey(platform::reg::HKEY_CURRENT_USER, settings.KeyPath(), key);
+        return key.Folder();
+    }
+
+    // The values `after` holds that `before` did not, or held otherwise.
+    static StoredValues Written(const StoredValues& before, const StoredValues& after) {
+        StoredValues written;
+        for (const auto& [name, value] : after) {
+            const auto old = before.find(name);
+            if (old == before.end() || !(old->second == value)) {
+                written.emplace(name, value);
+            }
+        }
+        return written;
+    }
+
+    // The whole program, started as the launcher starts it, with its settings in `registry`.
+    std::int32_t RunClient(const std::filesystem::path& registry) {
+        const std::string serverId = std::to_string(peer_->port() - 1999);
+        client::ClientEnvironment environment;
+        environment.arguments = {"-cid",      "1000001", "-pid",    "7",
+                                 "-sid",      serverId,  "-ip",     "127.0.0.1",
+                                 "-hpw",      "",        "-config", "Assets\\mirel_client.config",
+                                 "-autologin"};
+        environment.dialogs = &dialogs_;
+        environment.registry = platform::Registry::InFolder(registry);
+        environment.secretsFolder = secrets_.str();
+        environment.takeEnvironment = [this](const char*) -> std::optional<std::string> {
+            return std::string(digest_);
+        };
+        environment.createDirect3D = backend_.Creator();
+        environment.launcher = &launcher_;
+        client::SystemFigures figures;
+        figures.directXMajor = 9;
+        figures.cpuMHz = 2000;
+        figures.availableMB = 1024;
+        figures.totalMB = 4096;
+        environment.systemFigures = figures;
+        environment.onScriptedWindow = [this](platform::ScriptedMainWindow& window) { window_ = &window; };
+        environment.onPass = [this](client::MirelUI& application) { Play(application); };
+        registryInUse_ = registry;
+        visited_.clear();
+        passes_ = 0;
+        stateSince_ = 0;
+        return client::ClientWinMain(environment);
+    }
+
+    // The notepad opened with its slash command and a line written into it.
+    static void WriteNotes(client::GameSession& session) {
+        session.ExecuteSlashCommand("/notepad", 0);
+        auto* chat = dynamic_cast<client::InGameChat*>(session.Services().chat.get());
+        ASSERT_NE(chat, nullptr);
+        ASSERT_NE(chat->Notepad(), nullptr);
+        chat->Notepad()->Text().SetText(kNotes);
+    }
+
+    void LeaveTheGame(client::GameSession& session) {
+        switch (wayOut_) {
+            case WayOut::Disconnect: {
+                client::ToolbarWindow* toolbar = session.Windows().Find<client::InGameToolbar>()->Window();
+                ASSERT_NE(toolbar, nullptr);
+                toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
+                toolbar->OnButtonClicked(toolbar->GetDialog()->GetYesButton());
+                break;
+            }
+            case WayOut::CloseBox:
+                window_->Post({platform::WM_CLOSE, 0, 0});
+                break;
+            case WayOut::QuitCommand:
+                window_->Post({platform::WM_COMMAND, client::command::kQuit, 0});
+                break;
+            case WayOut::Signal:
+                client::gForcedQuitSignal = 1;
+                break;
+        }
     }
 
     // One main-loop pass: plays the player's part for the state it finds.
@@ -83,15 +207,22 @@ protected:
                 session.DispatchInput(0);  // cuts each logo after its first half second
                 break;
             case client::kStateRun:
-                if (passes_ - stateSince_ == 5) {
-                    client::ToolbarWindow* toolbar =
-                        session.Windows().Find<client::InGameToolbar>()->Window();
-                    ASSERT_NE(toolbar, nullptr);
-                    toolbar->OnButtonClicked(&toolbar->GetDisconnectButton());
-                    toolbar->OnButtonClicked(toolbar->GetDialog()->GetYesButton());
+                if (passes_ - stateSince_ == 4) {
+                    WriteNotes(session);
+                } else if (passes_ - stateSince_ == 5) {
+                    beforeLeaving_ = Stored(registryInUse_);
+                    rewrites_ = std::make_unique<testsupport::RenameCounter>(KeyFolder(registryInUse_));
+                    LeaveTheGame(session);
+                } else if (passes_ - stateSince_ == 6 &&
+                           (wayOut_ == WayOut::CloseBox || wayOut_ == WayOut::QuitCommand)) {
+                    window_->Post({platform::WM_CHAR, 'y', 0});  // the exit question's yes
                 }
                 break;
             case client::kStateQuit:
+                if (passes_ - stateSince_ == 1) {  // its first pass
+                    afterLeaving_ = Stored(registryInUse_);
+                    rewritesLeaving_ = rewrites_->Take("@values.reg");
+                }
                 if (title->GetActionButton()->IsVisible()) {
                     title->OnButtonClicked(title->GetActionButton());
                 }
@@ -117,6 +248,15 @@ protected:
 
     testsupport::TempDir install_;
     testsupport::TempDir registry_;
+    std::filesystem::path registryInUse_;
+    char digest_[33] = {};
+    WayOut wayOut_ = WayOut::Disconnect;
+    platform::ScriptedMainWindow* window_ = nullptr;
+    StoredValues beforeLeaving_;
+    StoredValues afterLeaving_;
+    // The settings key's rewrites from the moment the player leaves.
+    std::unique_ptr<testsupport::RenameCounter> rewrites_;
+    int rewritesLeaving_ = 0;
     testsupport::TempDir secrets_;
     testsupport::TempDir served_;
     std::string previousFolder_;
@@ -133,30 +273,7 @@ protected:
 };
 
 TEST_F(ClientProgramPeerTest, LauncherStartLogsOnNegotiatesEntersTheGameAndComesBack) {
-    char digest[33] = {};
-    ASSERT_TRUE(core::MD5HexString(digest, "orvandel", sizeof digest));
-    const std::string serverId = std::to_string(peer_->port() - 1999);
-    client::ClientEnvironment environment;
-    environment.arguments = {"-cid",      "1000001",   "-pid", "7", "-sid",    serverId,
-                             "-ip",       "127.0.0.1", "-hpw", "",  "-config", "Assets\\mirel_client.config",
-                             "-autologin"};
-    environment.dialogs = &dialogs_;
-    environment.registry = platform::Registry::InFolder(registry_.path());
-    environment.secretsFolder = secrets_.str();
-    environment.takeEnvironment = [&digest](const char*) -> std::optional<std::string> {
-        return std::string(digest);
-    };
-    environment.createDirect3D = backend_.Creator();
-    environment.launcher = &launcher_;
-    client::SystemFigures figures;
-    figures.directXMajor = 9;
-    figures.cpuMHz = 2000;
-    figures.availableMB = 1024;
-    figures.totalMB = 4096;
-    environment.systemFigures = figures;
-    environment.onPass = [this](client::MirelUI& application) { Play(application); };
-
-    EXPECT_EQ(client::ClientWinMain(environment), 0);
+    EXPECT_EQ(RunClient(registry_.path()), 0);
     // State 0 lasts until the first frame performs the start's request.
     EXPECT_EQ(visited_,
               (std::vector<std::int32_t>{client::kStateNone, client::kStateLogos, client::kStateLogon,
@@ -165,11 +282,42 @@ TEST_F(ClientProgramPeerTest, LauncherStartLogsOnNegotiatesEntersTheGameAndComes
     EXPECT_EQ(uiWidth_, displayWidth_);
     const auto connections = peer_->Connections();
     ASSERT_EQ(connections.size(), 1u);
-    EXPECT_EQ(connections[0].connect.digest, digest);
+    EXPECT_EQ(connections[0].connect.digest, digest_);
     EXPECT_EQ(connections[0].connect.customer, 1000001);
     EXPECT_EQ(script_->Requested(), std::vector<std::string>{"mattrans.m4bin"});
     EXPECT_EQ(testsupport::ReadFile(install_.path() / "Assets" / "Binaries" / "mattrans.m4bin"),
               "materials of the realm");
+}
+
+TEST_F(ClientProgramPeerTest, EveryWayOutOfTheGameStoresWhatDisconnectStores) {
+    // What leaving by Disconnect stores: the in-game windows' places and
+    // states, the notepad's text, the player's options, the tutorial done.
+    wayOut_ = WayOut::Disconnect;
+    EXPECT_EQ(RunClient(registry_.path()), 0);
+    const StoredValues disconnect = Written(beforeLeaving_, afterLeaving_);
+    EXPECT_EQ(rewritesLeaving_, 1);
+    ASSERT_TRUE(disconnect.contains("NotepadContent"));
+    EXPECT_EQ(disconnect.at("NotepadContent").text, kNotes);
+    EXPECT_EQ(Stored(registry_.path()).at("mc5InteractiveTutorialEnable").number, 0u);
+
+    for (const WayOut way : {WayOut::CloseBox, WayOut::QuitCommand, WayOut::Signal}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        testsupport::TempDir registry;
+        PrepareSettings(registry.path());
+        wayOut_ = way;
+        EXPECT_EQ(RunClient(registry.path()), 0);
+        // The program ended inside the game, never through the quit state.
+        EXPECT_EQ(visited_.back(), client::kStateRun);
+        const StoredValues stored = Stored(registry.path());
+        for (const auto& [name, value] : disconnect) {
+            ASSERT_TRUE(stored.contains(name)) << name;
+            EXPECT_EQ(stored.at(name), value) << name;
+        }
+        EXPECT_EQ(stored.at("mc5InteractiveTutorialEnable").number, 0u);
+        // Once, in one rewrite, between the application's own settings as it
+        // quits and the log-on echo as the program ends.
+        EXPECT_EQ(rewrites_->Take("@values.reg"), 3);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "client/shell/InternalRecords.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/RunState.h"
+#include "client/shell/SessionPie.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/StatusPage.h"
@@ -1144,6 +1145,37 @@ TEST_F(LeaveOrderTest, EnteringTheGameTellsTheExternalWindows) {
     EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
                             [&](const std::string& step) { return step.rfind(told, 0) == 0; }),
               1);
+}
+
+// The pie menu outlives the session's link it was attached to: a program that
+// ends inside the game lets the menu go of it before the link goes.
+TEST_F(RunStateTest, TheSessionEndingInTheGameDetachesThePieMenu) {
+    struct Seen {
+        client::PieHost* host = nullptr;
+        bool panelGone = false;
+    } seen;
+    class Panel final : public client::PieConstructionPanel {
+    public:
+        explicit Panel(Seen& seen) : seen_(seen) {}
+        ~Panel() override { seen_.panelGone = true; }
+        void Attach(const client::PiePanelContext& context) override { seen_.host = context.host; }
+        void ShowFor(client::AgentId, std::int32_t, std::int32_t, std::int32_t) override {}
+        void Hide() override {}
+        bool IsShown() const override { return false; }
+        bool IsPointerOver(std::int32_t, std::int32_t) const override { return false; }
+        void OnOrderReply(bool) override {}
+
+    private:
+        Seen& seen_;
+    };
+    Session().Services().pieMenu = std::make_unique<client::PieManager>(std::make_unique<Panel>(seen));
+    MakeWorld();
+    Session().AttachPieMenu(7);
+    EnterRun();
+    ASSERT_EQ(seen.host, static_cast<client::PieHost*>(&Session().PieLink()));
+    application.reset();
+    ASSERT_TRUE(seen.panelGone);
+    EXPECT_EQ(seen.host, nullptr);
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ TEST_F(SessionHelpPeerTest, TheTutorialStartsByItselfInThePlayersFirstGameOnly) 
         help_->GetTipWindow()->SetVisible(false);
         help_->StartPending();  // each waits once
         EXPECT_FALSE(help_->GetTipWindow()->IsVisible());
+        help_->SaveRun();
         help_->LeaveRun();
         EXPECT_EQ(settings.ReadLong(core::setting::kInteractiveTutorialEnable, 0, 1, 1), 0);
     }

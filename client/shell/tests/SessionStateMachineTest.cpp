@@ -48,6 +48,8 @@ protected:
             Session().ReplaceState(state, std::move(row));
         }
     }
+    // The rows note into the journal until the session is gone.
+    void TearDown() override { application.reset(); }
     std::vector<std::string> Frame() {
         journal_.clear();
         Session().FrameStep();

@@ -80,6 +80,16 @@ void IslandPopupController::SaveAndClose() {
     if (popup_ == nullptr && details_ == nullptr) {
         return;
     }
+    SavePlaces();
+    if (ComponentManager* desktop = GetComponentManager()) {
+        desktop->RemoveChild(popup_.get());
+        desktop->RemoveChild(details_.get());
+    }
+    popup_.reset();
+    details_.reset();
+}
+
+void IslandPopupController::SavePlaces() const {
     if (const core::SettingsStore* store = parts_.settings) {
         core::SettingsBatch batch(*store);
         if (popup_ != nullptr) {
@@ -93,12 +103,6 @@ void IslandPopupController::SaveAndClose() {
         }
         (void)batch.Commit();
     }
-    if (ComponentManager* desktop = GetComponentManager()) {
-        desktop->RemoveChild(popup_.get());
-        desktop->RemoveChild(details_.get());
-    }
-    popup_.reset();
-    details_.reset();
 }
 
 void IslandPopupController::KeepAlive() {
@@ -296,6 +300,12 @@ void IslandPopups::Tick() {
 
 void IslandPopups::SaveAndClose() {
     controller_.reset();
+}
+
+void IslandPopups::SavePlaces() {
+    if (controller_ != nullptr) {
+        controller_->SavePlaces();
+    }
 }
 
 void IslandPopups::CloseIslandPanels() {

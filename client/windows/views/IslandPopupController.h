@@ -44,6 +44,7 @@ public:
 
     // Stores the options and the details window's place and deletes both windows.
     void SaveAndClose();
+    void SavePlaces() const;
     // Every pick of the status map: the island under the pointer and the point beside it, or -1 for all.
     void Hover(std::int32_t island, std::int32_t x, std::int32_t y);
     void Tick();
@@ -88,6 +89,7 @@ public:
     bool CreatePopupController() override;
     void Tick() override;
     void SaveAndClose() override;
+    void SavePlaces() override;
     void CloseIslandPanels() override;
     void CloseIslandPanel() override;
     void RefreshIsland(std::int32_t island) override;
