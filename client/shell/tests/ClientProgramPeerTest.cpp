@@ -27,7 +27,7 @@
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/TextField.h"
 #include "client/ui/UiRenderer.h"
-#include "client/windows/chat/InGameChat.h"
+#include "client/windows/chat/InGameNotepad.h"
 #include "client/windows/chat/NotepadWindow.h"
 #include "client/windows/frontend/LogonScreen.h"
 #include "client/windows/frontend/TitleWindow.h"
@@ -164,10 +164,10 @@ protected:
     // The notepad opened with its slash command and a line written into it.
     static void WriteNotes(client::GameSession& session) {
         session.ExecuteSlashCommand("/notepad", 0);
-        auto* chat = dynamic_cast<client::InGameChat*>(session.Services().chat.get());
-        ASSERT_NE(chat, nullptr);
-        ASSERT_NE(chat->Notepad(), nullptr);
-        chat->Notepad()->Text().SetText(kNotes);
+        auto* notepad = session.Windows().Find<client::InGameNotepad>();
+        ASSERT_NE(notepad, nullptr);
+        ASSERT_NE(notepad->Window(), nullptr);
+        notepad->Window()->Text().SetText(kNotes);
     }
 
     void LeaveTheGame(client::GameSession& session) {
