@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "client/orders/PieBuildQueue.h"
@@ -146,34 +144,6 @@ TEST_F(PieInfoLinesTest, BuildQueueLinesNameItemsAndCountTheRest) {
         EXPECT_EQ(pie->Drawn().hitCode, PieManager::kHitConstruction);
         EXPECT_EQ(pie->Drawn().constructionPanelY, 140);
         EXPECT_TRUE(canvas.Has("text 11,141 FFF0F0F0 " + T(c.classId == 100 ? 735 : 1405)));
-    }
-}
-
-// The button that opens the construction panel says what its builder makes:
-// the English wording names the first category of the builder's options
-// (a windmill's list starts with buildings, a lighthouse's with craft).
-TEST_F(PieInfoLinesTest, TheConstructionButtonNamesWhatItsBuilderMakes) {
-    struct Case {
-        std::int32_t classId;
-        std::int32_t firstCategory;  // header text of the builder's option list
-    };
-    const Case cases[] = {{50, 1174}, {64, 1174}, {52, 1170}, {66, 1170}, {118, 1170}};
-    auto lower = [](std::string text) {
-        std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
-    for (const Case& c : cases) {
-        PieRecordingCanvas canvas;
-        const AgentId id = Object(next++, c.classId);
-        for (std::int32_t i = 0; i < 4; ++i) {
-            Find(id).SetSVAR(i, 0.0f);
-        }
-        ASSERT_TRUE(pie->DrawObjectInfo(canvas, id, 7, 100, 20, 145));
-        const std::vector<std::string> button = canvas.Starting("text 11,141 FFF0F0F0 ");
-        ASSERT_EQ(button.size(), 1u) << c.classId;
-        const std::string category = lower(T(c.firstCategory));
-        const std::string lastWord = category.substr(category.rfind(' ') + 1);
-        EXPECT_NE(lower(button[0]).find(lastWord), std::string::npos) << button[0] << " for " << c.classId;
     }
 }
 

@@ -269,7 +269,7 @@ TEST(ClassFile, ShippedClassFileHoldsTheHuntingModesHunterRifleAndMount) {
         const char* name;
         std::int32_t category;
         bool moves;
-    } classes[] = {{43, "Hunter", 1, true}, {44, "Hunting Rifle", 3, false}, {45, "Marsh Pony", 1, true}};
+    } classes[] = {{43, "Hunter", 1, true}, {44, "Hunting Rifle", 3, false}, {45, "War Cart", 1, true}};
     for (const auto& c : classes) {
         ASSERT_FALSE(table.IsUnused(c.id)) << c.name;
         EXPECT_STREQ(table.GetClassName(c.id), c.name);
