@@ -34,11 +34,15 @@ class ShippedAssetsOnGl {
 public:
     ShippedAssetsOnGl(ShellFixture& fixture, std::int32_t width, std::int32_t height)
         : previous_(std::filesystem::current_path()) {
+        fixture.display.reset();
+        // The shipped files replace the display fixture's stand-ins in "assets":
+        // with both spellings of the folder present, the path resolver keeps to
+        // the one it meets first and never finds most of the shipped files.
+        std::filesystem::remove_all(fixture.folder() / "assets");
         std::filesystem::copy(
             testsupport::SourceDir() / "assets", fixture.folder() / "Assets",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::current_path(fixture.folder().str());
-        fixture.display.reset();
         fixture.toolkitSeams_.skyFolder = fixture.folder().str();
         fixture.display = MakeGlDisplay(fixture.Environment(), width, height);
         client::ProcessValues().productName = "Orvandel";

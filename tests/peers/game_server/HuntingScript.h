@@ -72,9 +72,11 @@ public:
         std::int32_t gridWidth = 16;
         std::uint8_t squareX = 3;
         std::uint8_t squareY = 4;
-        // Where the mount stands in the square at the start.
-        float startX = 40.0f;
-        float startY = -120.0f;
+        // Where the mount stands in the square at the start: at the water's
+        // edge of the square's island, where heading 0 (+y) looks out to sea
+        // with the island's hill behind.
+        float startX = 0.0f;
+        float startY = 86.0f;
         AgentSeen hunter{1, 90};
         AgentSeen rifle{1, 91};
         AgentSeen mount{1, 92};
