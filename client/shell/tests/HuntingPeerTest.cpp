@@ -189,6 +189,11 @@ TEST_F(HuntingPeerTest, ArNegotiatesToRunningAndTheServerActsOnAcknowledgedActio
         EXPECT_NE(code, client::kLogRecordNotHandled);
     }
 
+    // Looking aside turns the mount that carries the hunter, and the view with it.
+    const float startHeading = FindAgent(settings.mount)->GetHeading();
+    (void)Session().Services().hunting->OnMouseMove(200, 0, 0, 0);
+    ASSERT_TRUE(StepUntil([&] { return FindAgent(settings.mount)->GetHeading() != startHeading; }));
+
     // Leaving the view for another ends the mode.
     ASSERT_TRUE(Session().RequestViewChange(client::kViewStatus, 0));
     ASSERT_TRUE(StepUntil([&] { return Manager() == nullptr; }));

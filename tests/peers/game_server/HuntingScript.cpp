@@ -18,6 +18,7 @@ constexpr std::uint8_t kUpdate = 0;
 constexpr std::int32_t kDock = 0;
 constexpr std::uint8_t kSvarBlock = 3;
 constexpr std::uint8_t kConditionBlock = 1;
+constexpr std::uint32_t kMobile = 0x1;
 constexpr float kAngleScale = 6.28318530718f / 32767.0f;
 constexpr float kTwoPi = 6.28318530718f;
 
@@ -271,6 +272,7 @@ Bytes HuntingScript::Mount() const {
     f.owner = static_cast<std::int16_t>(s.ownPlayer);
     f.operation = kUpdate;
     f.classId = s.mountClass;
+    f.flags = kMobile;
     f.squareX = s.squareX;
     f.squareY = s.squareY;
     f.offsets[0] = mountX_;
@@ -291,13 +293,14 @@ Bytes HuntingScript::RifleValues() const {
 std::vector<Bytes> HuntingScript::Objects() const {
     const Settings& s = settings_;
     std::vector<Bytes> objects;
-    const auto place = [&](AgentSeen id, std::uint8_t classId) {
+    const auto place = [&](AgentSeen id, std::uint8_t classId, std::uint32_t flags) {
         ObjectFields f;
         f.rev = id.rev;
         f.slot = id.slot;
         f.owner = static_cast<std::int16_t>(s.ownPlayer);
         f.operation = kCreate;
         f.classId = classId;
+        f.flags = flags;
         f.squareX = s.squareX;
         f.squareY = s.squareY;
         f.offsets[0] = mountX_;
@@ -307,9 +310,10 @@ std::vector<Bytes> HuntingScript::Objects() const {
         }
         objects.push_back(ObjectMessage(f));
     };
-    place(s.mount, s.mountClass);
-    place(s.hunter, s.hunterClass);
-    place(s.rifle, s.rifleClass);
+    // The mount moves and turns as the server walks it.
+    place(s.mount, s.mountClass, kMobile);
+    place(s.hunter, s.hunterClass, 0);
+    place(s.rifle, s.rifleClass, 0);
     // The hunter rides the mount and holds the rifle, and is in good health.
     objects.push_back(DockMessage(DockFields{kDock, s.hunter.rev, s.hunter.slot, s.mount.rev, s.mount.slot}));
     objects.push_back(DockMessage(DockFields{kDock, s.rifle.rev, s.rifle.slot, s.hunter.rev, s.hunter.slot}));
