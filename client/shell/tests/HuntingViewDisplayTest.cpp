@@ -16,7 +16,7 @@
 #include "client/shell/HuntingMode.h"
 #include "client/shell/SessionServices.h"
 #include "client/shell/tests/GlDisplaySupport.h"
-#include "client/shell/tests/RunTestSupport.h"
+#include "client/shell/tests/PeerServedRunFixture.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "core/ClientConfig.h"
@@ -42,7 +42,7 @@ constexpr std::int32_t kHomeIsland = 5;
 constexpr std::int32_t kHomeX = 3;
 constexpr std::int32_t kHomeY = 4;
 
-class HuntingViewDisplayTest : public runtest::RunFixture {
+class HuntingViewDisplayTest : public runtest::PeerServedRunFixture {
 protected:
     HuntingViewDisplayTest()
         : world_(peers::WorldScript::SmallWorld(kOwnPlayer)),
@@ -70,41 +70,18 @@ protected:
         core::DestroyClientConfig();
     }
 
-    // What the client sent goes to the peer's scripts, the hunting one first
-    // as the peer asks them; their answers come back through the dispatcher.
-    void Serve() {
-        for (int round = 0; round < 8 && !sent.empty(); ++round) {
-            std::vector<std::vector<std::uint8_t>> requests;
-            requests.swap(sent);
-            for (const auto& request : requests) {
-                const peers::MessageSeen seen = peers::DecodeMessage(request);
-                std::vector<peers::Bytes> answers;
-                if (std::optional<peers::ScriptAnswer> answer = hunting_.Answer(seen)) {
-                    answers = answer->messages;
-                } else if (peers::SessionScript::Answers(seen.type)) {
-                    answers = session_.Answer(seen).messages;
-                } else if (std::optional<peers::ScriptAnswer> world = world_.Answer(seen)) {
-                    answers = world->messages;
-                }
-                for (const peers::Bytes& bytes : answers) {
-                    EXPECT_TRUE(Dispatch(client::GameMessage::CopyOf(bytes))) << std::hex << seen.type;
-                }
-            }
+    // The hunting script first, as the peer asks its scripts.
+    std::optional<std::vector<peers::Bytes>> Answer(const peers::MessageSeen& seen) override {
+        if (std::optional<peers::ScriptAnswer> answer = hunting_.Answer(seen)) {
+            return answer->messages;
         }
-    }
-
-    // The peer's answer to the client's request for a square. The world's own
-    // requests go out through the network, which this test does not have.
-    void ServeSquare(std::int32_t square) {
-        std::vector<std::uint8_t> request(12, 0);
-        request[0] = static_cast<std::uint8_t>(peers::msg::kSquareRequest);
-        request[1] = static_cast<std::uint8_t>(peers::msg::kSquareRequest >> 8);
-        request[2] = 12;
-        for (int i = 0; i < 4; ++i) {
-            request[8 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(square) >> (8 * i));
+        if (peers::SessionScript::Answers(seen.type)) {
+            return session_.Answer(seen).messages;
         }
-        sent.push_back(std::move(request));
-        Serve();
+        if (std::optional<peers::ScriptAnswer> answer = world_.Answer(seen)) {
+            return answer->messages;
+        }
+        return std::nullopt;
     }
 
     Picture Frame() {
