@@ -32,63 +32,23 @@ namespace {
 using testsupport::DisplayTestHarness;
 using testsupport::Picture;
 
-constexpr std::int32_t kWidth = 1024;
-constexpr std::int32_t kHeight = 768;
-constexpr std::int32_t kOwnPlayer = 7;  // as the fixture's world has it
-// The peer's home island and its square (3, 4) in the 16 x 12 grid.
-constexpr std::int32_t kHomeIsland = 5;
-constexpr std::int32_t kHomeX = 3;
-constexpr std::int32_t kHomeY = 4;
-
 class DetailViewDisplayTest : public runtest::PeerServedRunFixture {
 protected:
-    DetailViewDisplayTest()
-        : world_(peers::WorldScript::SmallWorld(kOwnPlayer)), session_(peers::SessionFields{}) {}
-
     void SetUp() override {
-        installed_.emplace(*this, kWidth, kHeight);
-        ASSERT_EQ(installed_->Failure(), "");
+        InstallOnGl();
         RunFixture::SetUp();
-        // The peer's set-up: its 16 x 12 grid.
-        ASSERT_TRUE(MakeSmallWorld(16, 12));
-        Front().Connection().ownPlayer = kOwnPlayer;
-        // As the negotiation leaves it: the menu knows the world and the player.
-        Session().AttachPieMenu(kOwnPlayer);
-    }
-
-    std::optional<std::vector<peers::Bytes>> Answer(const peers::MessageSeen& seen) override {
-        if (peers::SessionScript::Answers(seen.type)) {
-            return session_.Answer(seen).messages;
-        }
-        if (std::optional<peers::ScriptAnswer> answer = world_.Answer(seen)) {
-            return answer->messages;
-        }
-        return std::nullopt;
-    }
-
-    Picture Frame() {
-        Step();
-        Serve();
-        return DisplayTestHarness::Capture(*display->Device());
+        JoinSmallWorld();
     }
 
     // The home square as Ctrl+H shows it: the negotiated home, the run entered,
     // the square's islands and objects served, the view granted.
     void EnterHomeSquare() {
         client::GameSession& session = Session();
-        // What the negotiation hands over: the home island and its square.
-        session.Views().Home().island = kHomeIsland;
-        client::NegotiatedSession& negotiated = Front().Negotiated();
-        negotiated.homeSquareX = kHomeX;
-        negotiated.homeSquareY = kHomeY;
-        negotiated.homeSquareIndex = kHomeX + kHomeY * 16;
-        EnterRun();
-        ServeSquare(session.Views().Home().squareIndex);  // the home square's islands and objects arrive
+        EnterRunAtHomeAtNoon();
         client::ClientTheatre& theatre = *session.Theatre();
         ASSERT_NE(theatre.GetIsland(kHomeIsland), nullptr);
         ASSERT_NE(theatre.FindAgent(client::AgentId{1, 10}), nullptr);
         ASSERT_EQ(session.Views().Current(), client::kViewStatus);
-        theatre.SetGameClock(12 * 3600, 10);  // noon: the sky is lit
 
         ASSERT_TRUE(session.DispatchUIEvent(4, 0));  // Ctrl+H
         Serve();                                     // the peer grants view 3 on the home square
@@ -96,10 +56,6 @@ protected:
         ASSERT_EQ(session.Views().DetailSquare(), session.Views().Home().squareIndex);
         ASSERT_EQ(session.Services().camera->FocusIsland(), kHomeIsland);
     }
-
-    std::optional<shelltest::ShippedAssetsOnGl> installed_;
-    peers::WorldScript world_;
-    peers::SessionScript session_;
 };
 
 TEST_F(DetailViewDisplayTest, HomeShowsTheHomeSquaresIslandsAndAgentsUnderTheSky) {

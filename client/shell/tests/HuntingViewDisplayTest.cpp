@@ -33,33 +33,16 @@ using client::ARManager;
 using testsupport::DisplayTestHarness;
 using testsupport::Picture;
 
-constexpr std::int32_t kWidth = 1024;
-constexpr std::int32_t kHeight = 768;
-constexpr std::int32_t kOwnPlayer = 7;  // as the peer's small world has it
-// The peer's home island and its square (3, 4) in the 16 x 12 grid, where
-// the hunting script puts the hunter.
-constexpr std::int32_t kHomeIsland = 5;
-constexpr std::int32_t kHomeX = 3;
-constexpr std::int32_t kHomeY = 4;
-
 class HuntingViewDisplayTest : public runtest::PeerServedRunFixture {
 protected:
-    HuntingViewDisplayTest()
-        : world_(peers::WorldScript::SmallWorld(kOwnPlayer)),
-          session_(peers::SessionFields{}),
-          hunting_(peers::HuntingScript::Settings{}) {}
-
     void SetUp() override {
-        installed_.emplace(*this, kWidth, kHeight);
-        ASSERT_EQ(installed_->Failure(), "");
+        InstallOnGl();
         // The shipped configuration names the hunting mode's settings file.
         ASSERT_TRUE(core::CreateClientConfig("Assets/mirel_client.config"));
         renderer_ = std::make_unique<client::DisplayUiRenderer>(*display);
         client::SetTheUiRenderer(renderer_.get());
         RunFixture::SetUp();
-        ASSERT_TRUE(MakeSmallWorld(16, 12));
-        Front().Connection().ownPlayer = kOwnPlayer;
-        Session().AttachPieMenu(kOwnPlayer);
+        JoinSmallWorld();
         // The program's hunting mode in place of the watched stand-in.
         Session().Services().hunting = client::MakeHuntingMode();
     }
@@ -75,19 +58,7 @@ protected:
         if (std::optional<peers::ScriptAnswer> answer = hunting_.Answer(seen)) {
             return answer->messages;
         }
-        if (peers::SessionScript::Answers(seen.type)) {
-            return session_.Answer(seen).messages;
-        }
-        if (std::optional<peers::ScriptAnswer> answer = world_.Answer(seen)) {
-            return answer->messages;
-        }
-        return std::nullopt;
-    }
-
-    Picture Frame() {
-        Step();
-        Serve();
-        return DisplayTestHarness::Capture(*display->Device());
+        return PeerServedRunFixture::Answer(seen);
     }
 
     const ARManager* Manager() {
@@ -98,14 +69,7 @@ protected:
     // the mode runs with the hunter on his mount.
     void EnterHunting() {
         client::GameSession& session = Session();
-        session.Views().Home().island = kHomeIsland;
-        client::NegotiatedSession& negotiated = Front().Negotiated();
-        negotiated.homeSquareX = kHomeX;
-        negotiated.homeSquareY = kHomeY;
-        negotiated.homeSquareIndex = kHomeX + kHomeY * 16;
-        EnterRun();
-        ServeSquare(negotiated.homeSquareIndex);
-        session.Theatre()->SetGameClock(12 * 3600, 10);  // noon: the sky is lit
+        EnterRunAtHomeAtNoon();
         Serve();
         ASSERT_TRUE(session.ExecuteSlashCommand("/ar", 0));
         const auto riding = [&] {
@@ -122,11 +86,8 @@ protected:
         ASSERT_NE(Manager()->ParentPackage(), nullptr) << "the hunter rides his mount";
     }
 
-    std::optional<shelltest::ShippedAssetsOnGl> installed_;
     std::unique_ptr<client::DisplayUiRenderer> renderer_;
-    peers::WorldScript world_;
-    peers::SessionScript session_;
-    peers::HuntingScript hunting_;
+    peers::HuntingScript hunting_{peers::HuntingScript::Settings{}};
 };
 
 // The noon sky runs from lavender overhead to a pale pink at the horizon:
