@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/peers/game_server/ChatWire.h"
+#include "tests/peers/game_server/GameFilesWire.h"
 #include "tests/peers/game_server/SessionScript.h"
 
 namespace peers {
@@ -103,6 +104,11 @@ HuntingScript::HuntingScript(Settings settings)
 
 std::optional<ScriptAnswer> HuntingScript::Answer(const MessageSeen& message) {
     std::lock_guard lock(mutex_);
+    // Every connection plays the game afresh: a hunt of an earlier one is over.
+    if (message.type == msg::kConnect || message.type == msg::kConnectMeEx) {
+        NewGame();
+        return std::nullopt;
+    }
     if (closed_) {
         return std::nullopt;
     }
@@ -159,6 +165,16 @@ std::optional<ScriptAnswer> HuntingScript::Answer(const MessageSeen& message) {
         return answer;
     }
     return std::nullopt;
+}
+
+void HuntingScript::NewGame() {
+    started_ = false;
+    closed_ = false;
+    shots_ = 0;
+    rifleCarried_ = true;
+    mountX_ = settings_.startX;
+    mountY_ = settings_.startY;
+    heading_ = 0.0f;
 }
 
 ScriptAnswer HuntingScript::OnStart() {

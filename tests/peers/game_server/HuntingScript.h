@@ -109,7 +109,8 @@ public:
 
     explicit HuntingScript(Settings settings);
 
-    // Nothing when the message is not for the hunting mode.
+    // Nothing when the message is not for the hunting mode. A connection's
+    // first message starts the mode afresh; what was seen is kept.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
 
     // What the server holds and saw.
@@ -121,6 +122,7 @@ public:
     bool Started() const;
 
 private:
+    void NewGame();
     ScriptAnswer OnStart();
     ScriptAnswer OnAction(const HuntingActionSeen& action);
     std::vector<Bytes> Objects() const;
