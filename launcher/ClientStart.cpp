@@ -201,8 +201,10 @@ bool ClientStart::StartGameClient(platform::Dialog& owner, const GameRecord& gam
     std::vector<std::string> present;
     if (ahead) {
         present = PresentFiles(folder, files);
-        if (present.empty() && unsent.Clear()) {
-            ahead = false;  // a mark over no files keeps nothing: the server's copy may come
+        if (present.empty()) {
+            // A mark over no files keeps nothing, whatever stands in its place: the server's copy comes.
+            (void)unsent.Clear();
+            ahead = false;
         }
     }
     Account transferAccount;

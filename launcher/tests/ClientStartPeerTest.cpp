@@ -299,6 +299,8 @@ TEST_F(ClientStartPeerTest, WhateverStandsInTheMarksPlaceKeepsTheLocalFiles) {
         // Nothing is left to keep: the server's copy comes.
         {"a mark over no local files", [&] { testsupport::WriteFile(Mark(), ""); }, false, "server island",
          "server islandplayed\n"},
+        {"a folder in the mark's place over no local files", [&] { fs::create_directories(Mark()); }, false,
+         "server island", "server islandplayed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
