@@ -445,13 +445,83 @@ def chat_window3():
     c.rounded(0, 202, 26, 234, (54, 145, 206, 255), (150, 215, 245, 255), 3)
     for y in (210, 216, 222):
         c.fill(6, y, 20, y + 2, (230, 248, 255, 255))
-    # Mode boxes, 40 x 22 in rows 163 (allies), 185 (recent), 207 (visible):
-    # checked-hover (28), selected (69), ready (110), ready under the pointer (151).
-    for y in (163, 185, 207):
-        for x, fill in ((28, (40, 100, 150, 240)), (69, (10, 40, 70, 240)), (110, (30, 80, 120, 240)),
-                        (151, (40, 100, 150, 240))):
-            c.rounded(x, y, x + 40, y + 22, fill, (120, 200, 240, 255), 3)
+    mode_boxes(c)
     return c
+
+
+# The player panel's mode pictures: an eye for the players in sight, a clock
+# for the recent partners, two people for the allies and friends.
+# "X" is the mark; each is drawn centred on its box, in rows 2 to 12, which a
+# box cut to its upper 14 rows still shows.
+MODE_PICTURES = {
+    207: [
+        "......XXXXX......",
+        "....XX.....XX....",
+        "..XX...XXX...XX..",
+        ".X....XXXXX....X.",
+        "X.....XXXXX.....X",
+        ".X....XXXXX....X.",
+        "..XX...XXX...XX..",
+        "....XX.....XX....",
+        "......XXXXX......",
+    ],
+    185: [
+        "...XXXXX...",
+        ".XX.....XX.",
+        ".X...X...X.",
+        "X....X....X",
+        "X....X....X",
+        "X....XXX..X",
+        "X.........X",
+        "X.........X",
+        ".X.......X.",
+        ".XX.....XX.",
+        "...XXXXX...",
+    ],
+    163: [
+        "...XXX.....XXX...",
+        "..XXXXX...XXXXX..",
+        "..XXXXX...XXXXX..",
+        "...XXX.....XXX...",
+        ".................",
+        "..XXXXX...XXXXX..",
+        ".XXXXXXX.XXXXXXX.",
+        ".XXXXXXX.XXXXXXX.",
+        ".XXXXXXX.XXXXXXX.",
+    ],
+}
+
+
+def mode_boxes(c):
+    """The player panel's mode boxes, 40 x 22 in rows 163 (allies), 185
+    (recent) and 207 (visible). The panel shows the selected mode's box
+    unchecked: x 69, and x 151 under the pointer; the other modes' boxes are
+    checked: x 110, and x 28 under the pointer, which the code dims to 0xD0D0D0.
+    The selected box is lit with a white picture over a lit bar; the others are
+    dark with a paler picture over an unlit slot."""
+    looks = (
+        # x, top and bottom fill, border, picture, bar
+        (69, (60, 132, 188, 250), (36, 98, 150, 250), (210, 242, 255, 255), (255, 255, 255, 255),
+         (0, 214, 255, 255)),
+        (151, (78, 152, 206, 250), (48, 116, 170, 250), (255, 255, 255, 255), (255, 255, 255, 255),
+         (130, 232, 255, 255)),
+        (110, (20, 54, 86, 240), (12, 38, 64, 240), (80, 150, 196, 255), (150, 192, 222, 255),
+         (30, 70, 104, 255)),
+        (28, (46, 108, 156, 245), (30, 80, 124, 245), (190, 235, 255, 255), (255, 255, 255, 255),
+         (60, 120, 162, 255)),
+    )
+    for y, picture in MODE_PICTURES.items():
+        height = len(picture)
+        width = len(picture[0])
+        for x, top, fill, border, mark, bar in looks:
+            c.rounded(x, y, x + 40, y + 22, fill, border, 3, top=top)
+            left = x + (40 - width) // 2
+            top_row = y + 2 + (11 - height + 1) // 2
+            for row, line in enumerate(picture):
+                for column, cell in enumerate(line):
+                    if cell == "X":
+                        c.put(left + column, top_row + row, mark)
+            c.fill(x + 12, y + 16, x + 28, y + 18, bar)
 
 
 def eighth_house():

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/tests/DisplayTestSupport.h"
+#include "client/ui/CheckBox.h"
 #include "client/ui/ComponentManager.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/TextField.h"
@@ -161,6 +167,115 @@ TEST_F(ChatWindowsDisplayTest, OwnersConferenceInvitationAndNotepad) {
     const Rgb pad =
         Channels(picture.At(scene.notepad->GetAbsoluteX() + 150, scene.notepad->GetAbsoluteY() + 100));
     EXPECT_NE(Sum(pad), Sum(Channels(kGround)));
+}
+
+// One mode box as drawn: the sum of the colour channels of each pixel inside
+// its border, over the rows the box shows.
+struct BoxLook {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::int32_t> sums;
+
+    BoxLook(const Picture& picture, const client::CheckBox& box) {
+        constexpr std::int32_t kBorder = 2;
+        width = box.GetWidth() - 2 * kBorder;
+        height = box.GetHeight() - 2 * kBorder;
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                sums.push_back(
+                    Sum(Channels(picture.At(static_cast<std::uint32_t>(box.GetAbsoluteX() + kBorder + x),
+                                            static_cast<std::uint32_t>(box.GetAbsoluteY() + kBorder + y)))));
+            }
+        }
+    }
+
+    // The picture's pixels: clearly brighter than most of their row.
+    std::vector<bool> Mark() const {
+        std::vector<bool> mark;
+        for (std::int32_t y = 0; y < height; ++y) {
+            std::vector<std::int32_t> row(sums.begin() + y * width, sums.begin() + (y + 1) * width);
+            std::nth_element(row.begin(), row.begin() + width / 2, row.end());
+            const std::int32_t ground = row[static_cast<std::size_t>(width / 2)];
+            for (std::int32_t x = 0; x < width; ++x) {
+                mark.push_back(sums[static_cast<std::size_t>(y * width + x)] - ground >= 150);
+            }
+        }
+        return mark;
+    }
+
+    double Mean() const {
+        return std::accumulate(sums.begin(), sums.end(), 0.0) / static_cast<double>(sums.size());
+    }
+};
+
+std::int32_t Count(const std::vector<bool>& mark) {
+    return static_cast<std::int32_t>(std::count(mark.begin(), mark.end(), true));
+}
+
+// The player panel's three mode boxes at the panel's usual width, where the
+// allies box is cut to its upper rows, in every look the pointer and the
+// selection give them: each shows a picture that stands out from the box,
+// no two look alike, and the selected mode's box is the lit one.
+TEST_F(ChatWindowsDisplayTest, TheModeBoxesShowWhichModeIsWhichInEveryLook) {
+    ChatStrip strip(host, *manager, kScreenWidth);
+    client::ChatPlayerPanel& panel = strip.window.PlayerPanel();
+    DrawFrame();
+    const std::array<client::CheckBox*, 3> boxes = {&panel.VisibleBox(), &panel.RecentBox(),
+                                                    &panel.AlliesBox()};
+    ASSERT_LT(panel.AlliesBox().GetHeight(), 22) << "the usual width shows the allies box cut";
+    const auto pointAt = [this](const client::CheckBox* box, bool left) {
+        manager->UpdateInput(box->GetAbsoluteX() + 20, box->GetAbsoluteY() + 6, left, false, false, 0);
+    };
+    const auto pointAway = [this] { manager->UpdateInput(600, 40, false, false, false, 0); };
+
+    enum Look { kSelected, kOther, kSelectedUnderPointer, kOtherUnderPointer, kLooks };
+    std::array<std::array<std::optional<BoxLook>, kLooks>, 3> looks;
+    for (std::size_t selected = 0; selected < boxes.size(); ++selected) {
+        pointAt(boxes[selected], true);
+        pointAt(boxes[selected], false);
+        ASSERT_EQ(boxes[selected]->IsChecked(), 0) << "box " << selected << " took the click";
+        pointAway();
+        const Picture still = DrawFrame();
+        for (std::size_t box = 0; box < boxes.size(); ++box) {
+            looks[box][box == selected ? kSelected : kOther].emplace(still, *boxes[box]);
+        }
+        for (std::size_t box = 0; box < boxes.size(); ++box) {
+            pointAt(boxes[box], false);
+            const Picture hovered = DrawFrame();
+            looks[box][box == selected ? kSelectedUnderPointer : kOtherUnderPointer].emplace(hovered,
+                                                                                             *boxes[box]);
+            if (selected == 0) {
+                DisplayTestHarness::SaveTestPng(hovered, "pointer-at-" + std::to_string(box));
+            }
+        }
+        pointAway();
+        DisplayTestHarness::SaveTestPng(still, "selected-" + std::to_string(selected));
+    }
+
+    for (std::size_t look = 0; look < kLooks; ++look) {
+        for (std::size_t box = 0; box < boxes.size(); ++box) {
+            const std::vector<bool> mark = looks[box][look]->Mark();
+            EXPECT_GE(Count(mark), 20) << "box " << box << " look " << look << " shows no picture";
+            for (std::size_t other = box + 1; other < boxes.size(); ++other) {
+                const std::vector<bool> otherMark = looks[other][look]->Mark();
+                std::int32_t differing = 0;
+                const std::size_t shown = static_cast<std::size_t>(
+                    std::min(looks[box][look]->height, looks[other][look]->height) * looks[box][look]->width);
+                for (std::size_t i = 0; i < shown; ++i) {
+                    differing += mark[i] != otherMark[i] ? 1 : 0;
+                }
+                EXPECT_GE(differing, 20)
+                    << "boxes " << box << " and " << other << " look alike in look " << look;
+            }
+        }
+    }
+    for (std::size_t box = 0; box < boxes.size(); ++box) {
+        const auto mean = [&looks, box](Look look) { return looks[box][look]->Mean(); };
+        EXPECT_GT(mean(kSelected), mean(kOther) + 60) << "box " << box;
+        EXPECT_GT(mean(kSelectedUnderPointer), mean(kOtherUnderPointer) + 60) << "box " << box;
+        EXPECT_GT(mean(kSelectedUnderPointer), mean(kSelected)) << "box " << box;
+        EXPECT_GT(mean(kOtherUnderPointer), mean(kOther)) << "box " << box;
+    }
 }
 
 // The same windows over a square of the detail view: the island with its
