@@ -97,7 +97,7 @@ public:
     // given in refresh order.
     virtual void OnViewDrawn() {}
     // The session's figures for the status overlay, right after OnViewDrawn; the window that
-    // shows them writes the player's requests back into them.
+    // shows them writes the view buttons pressed back into them.
     virtual void OnStatusFigures(StatusFigures& /*figures*/) {}
     // The status page draws: the window that frames it shows and fills the panels; true then.
     virtual bool OnStatusPage(StatusPagePanels& /*page*/) { return false; }
