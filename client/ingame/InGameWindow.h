@@ -70,6 +70,9 @@ public:
     virtual void ShowInGameUI(bool /*shown*/) {}
     // The view changed; `windows` says what the new view does with the interface.
     virtual void OnViewChanged(ViewType /*view*/, ViewWindows /*windows*/) {}
+    // The view change is done: the new view is set up, its windows shown or hidden, and the view
+    // left has closed what it closes last.
+    virtual void OnViewSettled(ViewType /*view*/) {}
     // True when the pointer, the focus or a drag is the window's: the world then gets none.
     virtual bool HoldsPointer() const { return false; }
     // Once per tick of the run state.
@@ -94,7 +97,7 @@ public:
     // given in refresh order.
     virtual void OnViewDrawn() {}
     // The session's figures for the status overlay, right after OnViewDrawn; the window that
-    // shows them writes the player's requests back into them.
+    // shows them writes the view buttons pressed back into them.
     virtual void OnStatusFigures(StatusFigures& /*figures*/) {}
     // The status page draws: the window that frames it shows and fills the panels; true then.
     virtual bool OnStatusPage(StatusPagePanels& /*page*/) { return false; }

@@ -90,6 +90,12 @@ void InGameWindowList::OnViewChanged(ViewType view, ViewWindows windows) {
     }
 }
 
+void InGameWindowList::OnViewSettled(ViewType view) {
+    for (InGameWindow* window : createOrder_) {
+        window->OnViewSettled(view);
+    }
+}
+
 bool InGameWindowList::PointerOverWindow() const {
     return std::any_of(pointerOrder_.begin(), pointerOrder_.end(),
                        [](const InGameWindow* window) { return window->HoldsPointer(); });

@@ -46,6 +46,7 @@ public:
     void Drop();
     void ShowInGameUI(bool shown);
     void OnViewChanged(ViewType view, ViewWindows windows);
+    void OnViewSettled(ViewType view);
     // True when a window holds the pointer (asked in pointer order).
     bool PointerOverWindow() const;
     // Each window's per-tick step, in creation order.

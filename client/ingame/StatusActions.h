@@ -31,6 +31,11 @@ public:
     virtual void SetContextFlags(std::int32_t flags) = 0;
     virtual void ShowScoreDeltaWindow() = 0;
     virtual void ToggleCombatManager() = 0;
+    // The overlay's layout in the view shown (0 to 5), taken first in each frame's refresh.
+    virtual std::int32_t OverlayMode() const = 0;
+    // The session window's request (its action code; none does nothing), acted on as the
+    // overlay takes it, before the empire window shows its counts.
+    virtual void SessionRequest(std::int32_t action) = 0;
 };
 
 }  // namespace client

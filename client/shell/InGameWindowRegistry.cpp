@@ -55,8 +55,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
     // window and the combat manager, the status display, the player finder, the object finder,
     // the class list; the others have no page and keep 100. The refresh after each view's frame
     // steps its windows in the game's order, which has a rank of its own so that F1's order
-    // stays free: the combat manager, the Eighth House, then the object finder's pending names;
-    // the others do nothing then and keep 100.
+    // stays free: the status display's layout for the view, the combat manager, the Eighth
+    // House, then the object finder's pending names; the others do nothing then and keep 100.
     const InGameWindowRow rows[] = {
         // clang-format off
         //  window           made by                  create  pointer  raise  save  help  refresh
@@ -78,7 +78,8 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         {"marker editor",  &MakeInGameMarkerEditor,     70,     20,      0,    30,   30,  100},
         // Asked before the marker windows: its figure windows lie over the screen's right edge.
         // Saved after the helper: it keeps its figure windows' places and its filter boxes.
-        {"status display", &MakeInGameStatusDisplay,    50,     15,      0,   110,   70,  100},
+        // Refreshed first: its layout for the view, before the windows that step after it.
+        {"status display", &MakeInGameStatusDisplay,    50,     15,      0,   110,   70,    5},
         // Made hidden after the overlay, before the object finder. Saved right after the class
         // list, before the marker editor: it keeps its place.
         {"player finder",  &MakeInGamePlayerFinder,     60,     45,      0,    20,   80,  100},

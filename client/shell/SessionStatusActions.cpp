@@ -104,8 +104,6 @@ SessionFigures GatherSession(GameSession& session) {
 
 StatusFigures GatherStatusFigures(GameSession& session) {
     StatusFigures figures;
-    const SessionView* view = session.Views().CurrentView();
-    figures.mode = view != nullptr ? view->Info().statusDisplayMode : 0;
     const ScoreBlock& block = session.Scores();
     ClientTheatre* theatre = session.Theatre();
     figures.scores = {block.Score(), block.HighestScore(), block.Place(), block.PlayerAbove(),
@@ -234,6 +232,11 @@ void SessionStatusActions::ShowScoreDeltaWindow() {
     Missing("score delta window");
 }
 
+std::int32_t SessionStatusActions::OverlayMode() const {
+    const SessionView* view = session_.Views().CurrentView();
+    return view != nullptr ? view->Info().statusDisplayMode : 0;
+}
+
 void SessionStatusActions::ToggleCombatManager() {
     if (auto* combat = session_.Windows().Find<InGameCombatManager>()) {  // window command: overlay button
         combat->Show();
@@ -244,10 +247,10 @@ void SessionStatusActions::ToggleCombatManager() {
 
 void ViewFrameDrawn(GameSession& session) {
     InGameWindowList& windows = session.Windows();
+    // In refresh order: the overlay's layout for the view first, then the windows that step.
     windows.BroadcastViewDrawn();
     StatusFigures figures = GatherStatusFigures(session);
     windows.BroadcastStatusFigures(figures);
-    RunSessionAction(session, figures.sessionAction);
     TakeViewButtons(session, figures.viewButtons);
 }
 

@@ -8,6 +8,9 @@ namespace client {
 
 class GameSession;
 
+// The session window's request (-1 none): a list, the next message or the ambassador chat.
+void RunSessionAction(GameSession& session, std::int32_t action);
+
 // Log codes of the status overlay's requests.
 inline constexpr std::uint32_t kLogStatusWindowMissing = 0x40A;  // the window asked for is not made
 inline constexpr std::uint32_t kLogStatusActionUnknown = 0x40B;  // a requested action without a handler
@@ -37,6 +40,8 @@ public:
     void SetContextFlags(std::int32_t flags) override { switches_.contextFlags = flags; }
     void ShowScoreDeltaWindow() override;
     void ToggleCombatManager() override;
+    std::int32_t OverlayMode() const override;
+    void SessionRequest(std::int32_t action) override { RunSessionAction(session_, action); }
 
     const StatusMapSwitches& Switches() const { return switches_; }
 
@@ -48,10 +53,9 @@ private:
 };
 
 // Every frame of the views with the overlay, after the view drew: the windows'
-// refresh, the overlay's mode and its figure windows' figures, the session
-// window's request and the view buttons turned into view requests.
+// refresh (the overlay's mode first), then the overlay's figure windows' figures
+// (the session window's request acted on as it is taken) and the view buttons
+// turned into view requests.
 void ViewFrameDrawn(GameSession& session);
-// The session window's request (-1 none): a list, the next message or the ambassador chat.
-void RunSessionAction(GameSession& session, std::int32_t action);
 
 }  // namespace client

@@ -884,13 +884,15 @@ TEST_F(InGameWindowsTest, TheRegistryMakesAndSavesTheWindowsInTheGamesOrder) {
     EXPECT_EQ(Session().Windows().Names(Walk::Save), saved);
 }
 
-// After a view's frame the combat manager steps first, then the Eighth House,
-// then the object finder's pending names; the other windows do nothing then.
-TEST_F(InGameWindowsTest, TheFramesRefreshStepsTheCombatManagerTheEighthHouseThenTheObjectFinder) {
+// After a view's frame the status display takes its layout first, then the
+// combat manager steps, then the Eighth House, then the object finder's
+// pending names; the other windows do nothing then.
+TEST_F(InGameWindowsTest, TheFramesRefreshLaysOutTheStatusDisplayBeforeTheWindowsThatStep) {
     const std::vector<std::string> order = Session().Windows().Names(client::InGameWindowList::Walk::Refresh);
-    ASSERT_GE(order.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
-              (std::vector<std::string>{"combat manager", "eighth house", "object finder"}));
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(order.begin(), order.begin() + 4),
+        (std::vector<std::string>{"status display", "combat manager", "eighth house", "object finder"}));
 }
 
 TEST_F(InGameWindowsTest, TheToolbarsConfirmedAnswersEndTheProgramOrTheSession) {

@@ -72,9 +72,14 @@ class RunFixture : public testing::Test, public frontendtest::FrontEndFixture {
 protected:
     void SetUp() override {
         MakeFrontEndApplication();
-        Session().Services().serverLink = std::make_unique<shelltest::RecordingServerLink>(sent, sendWorks);
+        Session().Services().serverLink =
+            std::make_unique<shelltest::RecordingServerLink>(sent, sendWorks, &onSend);
     }
-    void TearDown() override { application.reset(); }
+    void TearDown() override {
+        // What a test's hook noted is gone with the test's body.
+        onSend = nullptr;
+        application.reset();
+    }
 
     void MakeWorld() { ASSERT_TRUE(MakeSmallWorld()); }
     void AddIsland(std::int32_t index, std::int32_t squareX, std::int32_t squareY) {
@@ -121,6 +126,8 @@ protected:
 
     std::vector<std::vector<std::uint8_t>> sent;
     bool sendWorks = true;
+    // Called with each record's type as it is sent.
+    shelltest::RecordingServerLink::Hook onSend;
     testsupport::LogCapture log;
 };
 

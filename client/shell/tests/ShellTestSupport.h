@@ -226,19 +226,26 @@ private:
 };
 
 // What the session and its world send to the server, in order; every send
-// is kept, and answered as `works` says.
+// is kept, and answered as `works` says. A set `onSend` is called with each
+// record's type as it goes: what a test notes at that moment.
 class RecordingServerLink final : public client::ServerLink {
 public:
     using Sent = std::vector<std::vector<std::uint8_t>>;
-    RecordingServerLink(Sent& sent, const bool& works) : sent_(sent), works_(works) {}
+    using Hook = std::function<void(std::uint16_t type)>;
+    RecordingServerLink(Sent& sent, const bool& works, const Hook* onSend = nullptr)
+        : sent_(sent), works_(works), onSend_(onSend) {}
     bool Send(std::span<const std::uint8_t> message, bool) override {
         sent_.emplace_back(message.begin(), message.end());
+        if (onSend_ != nullptr && *onSend_ && message.size() >= 2) {
+            (*onSend_)(static_cast<std::uint16_t>(message[0] | message[1] << 8));
+        }
         return works_;
     }
 
 private:
     Sent& sent_;
     const bool& works_;
+    const Hook* onSend_;
 };
 
 inline client::SessionServices WatchedServices(Watch& watch) {

@@ -2,9 +2,14 @@
 // every frame, its requests turned into records and view changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "client/eighthhouse/EighthHousePage.h"
+#include "client/eighthhouse/EighthHouseServiceList.h"
+#include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/PlayerLists.h"
 #include "client/shell/SessionStatus.h"
@@ -13,6 +18,7 @@
 #include "client/shell/tests/RunTestSupport.h"
 #include "client/shell/views/DetailView.h"
 #include "client/shell/views/SessionViews.h"
+#include "client/ui/AnsiText.h"
 #include "client/ui/Button.h"
 #include "client/ui/CheckBox.h"
 #include "client/windows/status/EmpireWindow.h"
@@ -20,6 +26,8 @@
 #include "client/windows/status/ScoresWindow.h"
 #include "client/windows/status/SessionWindow.h"
 #include "client/windows/status/StatusDisplay.h"
+#include "client/world/ClientTheatre.h"
+#include "client/world/Island.h"
 
 namespace {
 
@@ -54,6 +62,59 @@ TEST_F(StatusDisplaySessionTest, MadeShownAndSizedByTheView) {
     ASSERT_TRUE(Grant(kViewStatus, 0));
     Refresh();  // the interface is hidden: the layout stays
     EXPECT_TRUE(Display().GetReturnTab()->IsVisible());
+}
+
+// One frame's refresh in its order: the overlay takes the view's layout before
+// the Eighth House steps (the chat-room page that step shows asks for its rooms
+// with the layout already in place), and the session window's request goes out
+// before the empire window shows the new counts.
+TEST_F(StatusDisplaySessionTest,
+       TheRefreshLaysOutTheOverlayFirstAndActsOnTheSessionWindowBeforeTheEmpireWindow) {
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    Display().GetSessionWindow()->SetVisible(true);
+    Display().ShowEmpireWindow();
+    Session().Status().onlinePlayers = 3;  // the players' button usable
+    Refresh();
+    ASSERT_FALSE(Display().GetReturnTab()->IsVisible());  // the status page's layout
+
+    ASSERT_TRUE(Grant(kViewEighthHouse, 0));
+    client::EighthHouseWindow& house = *Session().Windows().Find<client::InGameEighthHouse>()->Window();
+    for (const auto& row : house.GetServiceList().Rows()) {
+        row->SetChecked(row->PageType() == client::kPageChatRooms ? 0 : 1);
+    }
+    client::SessionWindow& session = *Display().GetSessionWindow();
+    session.OnButtonClicked(session.GetActionButton(0));
+    const auto islands = [this] { return Display().GetEmpireWindow()->GetValue(1)->GetText(); };
+    const std::string before = islands();
+    client::IslandListRecord foreign;
+    foreign.index = 40;
+    foreign.owner = 2;
+    foreign.name = "Far";
+    foreign.squareX = 3;
+    foreign.squareY = 2;
+    ASSERT_TRUE(Session().Theatre()->CreateIslandFS(foreign));
+    sent.clear();
+
+    struct Seen {
+        std::uint16_t type;
+        bool returnTab;
+        std::string islands;
+    };
+    std::vector<Seen> seen;
+    onSend = [&](std::uint16_t type) {
+        seen.push_back({type, Display().GetReturnTab()->IsVisible(), islands()});
+    };
+    Refresh();
+    onSend = nullptr;
+    ASSERT_NE(islands(), before);
+    const auto list = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.type == 0x30A0; });
+    ASSERT_NE(list, seen.end());
+    ASSERT_NE(list, seen.begin());  // the chat-room page asked first
+    for (auto it = seen.begin(); it != list; ++it) {
+        EXPECT_TRUE(it->returnTab) << std::hex << it->type;
+    }
+    EXPECT_EQ(Int(sent[static_cast<std::size_t>(list - seen.begin())], 8), 0);  // visible players
+    EXPECT_EQ(list->islands, before);
 }
 
 TEST_F(StatusDisplaySessionTest, SessionWindowButtonsSendTheirRequests) {

@@ -9,8 +9,11 @@
 
 #include "client/display/DisplaySystem.h"
 #include "client/display/QuadBlitter.h"
+#include "client/eighthhouse/EighthHouseWindow.h"
+#include "client/eighthhouse/InGameEighthHouse.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/PlayerLists.h"
+#include "client/shell/RunRecords.h"
 #include "client/shell/RunState.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/SessionStatusActions.h"
@@ -561,6 +564,27 @@ TEST_F(IslandWindowsViewTest, ThePopupClosesAfterTheNewViewIsSetUp) {
     ASSERT_TRUE(Grant(kViewDetail, 23));
     helpCalls.onPage = nullptr;
     EXPECT_EQ(popupAtHelp, std::vector<bool>{true});
+    EXPECT_FALSE(Popup().IsVisible());
+}
+
+// Leaving the Eighth House, its window closes before the island pop-up does:
+// the pop-up is still up as the closing window's refresh request goes out.
+TEST_F(IslandWindowsViewTest, LeavingViewSixClosesTheHouseBeforeThePopup) {
+    ASSERT_TRUE(Grant(kViewEighthHouse, 0));
+    client::EighthHouseWindow& house = *Session().Windows().Find<client::InGameEighthHouse>()->Window();
+    ASSERT_TRUE(house.IsVisible());
+    popups->HoverIsland(kIsland, 40, 40);
+    ASSERT_TRUE(Popup().IsVisible());
+    std::vector<bool> popupAtRefresh;
+    onSend = [&](std::uint16_t type) {
+        if (type == client::kWaitingCountRequestType) {
+            popupAtRefresh.push_back(Popup().IsVisible());
+        }
+    };
+    ASSERT_TRUE(Grant(kViewStatus, 0));
+    onSend = nullptr;
+    EXPECT_EQ(popupAtRefresh, std::vector<bool>{true});
+    EXPECT_FALSE(house.IsVisible());
     EXPECT_FALSE(Popup().IsVisible());
 }
 

@@ -211,14 +211,15 @@ void SessionViews::OnViewChanged(std::int32_t view, std::int32_t value) {
     } else if (camera != nullptr) {
         camera->SetCurrentSquare(-1);
     }
-    // After the new view's set-up: the windows it shows or hides, and the map's island pop-up,
-    // which closes only once the new view is in place.
+    // After the new view's set-up: the windows it shows or hides, then what the view left closes
+    // last, and only then the map's island pop-up.
     session_.Windows().OnViewChanged(current_, windows);
     if (current_ != from) {
         if (SessionView* left = View(from)) {
             left->FinishLeave(current_);
         }
     }
+    session_.Windows().OnViewSettled(current_);
     if (DetailView* detail = Find<DetailView>()) {
         detail->ForgetArrival();
     }

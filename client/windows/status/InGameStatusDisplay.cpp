@@ -2,6 +2,7 @@
 
 #include "client/ingame/InGameHost.h"
 #include "client/ingame/RootWindows.h"
+#include "client/ingame/StatusActions.h"
 #include "client/windows/status/StatusDisplay.h"
 #include "client/windows/status/StatusFigures.h"
 
@@ -43,13 +44,19 @@ void InGameStatusDisplay::ShowInGameUI(bool shown) {
     }
 }
 
+void InGameStatusDisplay::FitToView(ViewType view) {
+    const std::int32_t height =
+        view == kViewEighthHouse ? StatusDisplay::kTopBarHeight : StatusDisplay::kHeight;
+    if (display_->GetHeight() != height) {
+        display_->SetSize(StatusDisplay::kWidth, height);
+    }
+}
+
 void InGameStatusDisplay::OnViewChanged(ViewType view, ViewWindows windows) {
     if (!display_) {
         return;
     }
-    // The Eighth House view keeps only the top bar.
-    display_->SetSize(StatusDisplay::kWidth,
-                      view == kViewEighthHouse ? StatusDisplay::kTopBarHeight : StatusDisplay::kHeight);
+    FitToView(view);
     // Every change puts the overlay away; only a view that shows the interface brings it back.
     display_->SetShown(windows == ViewWindows::Show);
 }
@@ -77,14 +84,25 @@ void InGameStatusDisplay::OnResetPositions() {
     }
 }
 
+void InGameStatusDisplay::OnViewDrawn() {
+    StatusActions* actions = display_ ? display_->Actions() : nullptr;
+    if (actions == nullptr) {
+        return;
+    }
+    FitToView(actions->Core().CurrentView());
+    display_->SetMode(actions->OverlayMode(), interfaceHidden_);
+}
+
 void InGameStatusDisplay::OnStatusFigures(StatusFigures& figures) {
     if (!display_) {
         return;
     }
-    display_->SetMode(figures.mode, interfaceHidden_);
     display_->UpdateScores(figures.scoresReceived, figures.scores, figures.aboveName, figures.belowName);
+    const std::int32_t request = display_->UpdateSession(figures.session);
+    if (StatusActions* actions = display_->Actions()) {
+        actions->SessionRequest(request);
+    }
     display_->UpdateEmpire(figures.empire);
-    figures.sessionAction = display_->UpdateSession(figures.session);
     figures.viewButtons = {display_->TakeButton1(), display_->TakeButton2(), display_->TakeButton3(),
                            display_->TakeButton4()};
 }

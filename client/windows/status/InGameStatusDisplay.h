@@ -26,8 +26,11 @@ public:
     void OnViewChanged(ViewType view, ViewWindows windows) override;
     bool HoldsPointer() const override;
     std::optional<std::int32_t> ContextHelpPage() const override;
+    // The layout of the view shown, before the other windows step.
+    void OnViewDrawn() override;
     // Shows the session's figures in the overlay's figure windows and answers the player's
-    // requests since the last frame.
+    // requests since the last frame: the session window's at once, the view buttons' in the
+    // figures.
     void OnStatusFigures(StatusFigures& figures) override;
     // The messages button flashes the same for every kind of event.
     void OnEventNotice() override;
@@ -37,6 +40,9 @@ public:
     StatusDisplay* Display() const { return display_.get(); }
 
 private:
+    // The Eighth House view keeps only the top bar.
+    void FitToView(ViewType view);
+
     bool interfaceHidden_ = false;
     std::unique_ptr<StatusDisplay> display_;
 };

@@ -11,10 +11,9 @@
 namespace client {
 
 // What the session gives the status overlay every frame of the views that show
-// it, and what the overlay answers: the session window's request and the view
-// buttons pressed since the last frame.
+// it, and what the overlay answers: the view buttons pressed since the last
+// frame (the session window's request goes straight to the session).
 struct StatusFigures {
-    std::int32_t mode = 0;  // the status display's mode in the view shown
     bool scoresReceived = false;
     ScoreFigures scores;
     std::string aboveName;
@@ -22,9 +21,7 @@ struct StatusFigures {
     EmpireCounts empire;
     SessionFigures session;
 
-    // Answers: SessionWindow::kNoAction or the request; buttons 1 to 4 (status, empire,
-    // detail, home).
-    std::int32_t sessionAction = SessionWindow::kNoAction;
+    // Answers: buttons 1 to 4 (status, empire, detail, home).
     std::array<bool, 4> viewButtons{};
 };
 

@@ -5,7 +5,7 @@
 
 namespace client {
 
-void InGameIslandPopups::OnViewChanged(ViewType view, ViewWindows) {
+void InGameIslandPopups::OnViewSettled(ViewType view) {
     // The status map's pop-up belongs to the map alone.
     if (ClientTheatre* theatre = host_.Theatre(); theatre != nullptr && view != kViewEmpire) {
         theatre->CloseIslandPanel();

@@ -16,7 +16,7 @@ public:
     void Create(InGameHost&) override {}
     void Destroy() override {}
     void Drop() override {}
-    void OnViewChanged(ViewType view, ViewWindows windows) override;
+    void OnViewSettled(ViewType view) override;
     bool HoldsPointer() const override;
 
 private:

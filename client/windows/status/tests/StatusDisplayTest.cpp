@@ -47,6 +47,10 @@ public:
     std::int32_t HomeIsland() const override { return homeIsland; }
     void ShowScoreDeltaWindow() override { calls.push_back("score delta"); }
     void ToggleCombatManager() override { calls.push_back("combat"); }
+    std::int32_t OverlayMode() const override { return 0; }
+    void SessionRequest(std::int32_t action) override {
+        calls.push_back("request " + std::to_string(action));
+    }
 
     std::vector<std::string> calls;
     std::int32_t contextFlags = -1;
