@@ -110,9 +110,9 @@ public:
     virtual void RunTick() {}
     // Leaving the game: the bubble goes first.
     virtual void HideBubble() {}
-    // The run state's windows are saved: the tutorial goes.
     // What the game's help keeps when the game ends: the tutorial is done.
     virtual void SaveRun() {}
+    // The run state's windows go: the tutorial is deleted, the help and the day's tip hidden.
     virtual void LeaveRun() {}
     // The help and tip windows above the in-game windows made before them.
     virtual void RaiseWindows() {}
