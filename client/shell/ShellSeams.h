@@ -95,6 +95,8 @@ public:
     virtual void CreateBubbleHelp() = 0;
     // Saves the help window's placement and deletes everything.
     virtual void Destroy() = 0;
+    // The display is gone: saves what Destroy saves and deletes nothing.
+    virtual void SavePlacement() {}
     // F1: brings the help window forward and, with a page, shows it there.
     virtual void ShowContextHelp(std::optional<std::int32_t> page) = 0;
     // Opens the help window on a page (negative: a fixed page).
