@@ -250,6 +250,7 @@ private:
     void OpenAbout();
     bool ToggleWindowStyle();
     int StoreWithoutDisplay();
+    void StoreLogonEcho(const LogonRecord& record) const;
 
     ClientEnvironment& env_;
     platform::DialogSystem& dialogs_;
@@ -282,10 +283,19 @@ int ClientRun::StoreWithoutDisplay() {
     if (application_) {
         application_->StoreWithoutDisplay();
     }
+    // What the program stores as it ends: the log-on screen's numbers for the next start.
+    StoreLogonEcho(TheLogonRecord());
     if (log_ && log_->writer() != nullptr) {
         log_->writer()->Flush();
     }
     return kExitDisplayLost;
+}
+
+void ClientRun::StoreLogonEcho(const LogonRecord& record) const {
+    core::SettingsStore store(env_.registry);
+    store.SetProductName(ProcessValues().settingsProductText);
+    platform::SecretStore secrets(env_.secretsFolder);
+    SaveLogonEcho(record, store, secrets);
 }
 
 void ClientRun::OpenMenu() {
@@ -628,12 +638,7 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
     }
     FrontEndSettings frontEnd;
     frontEnd.logonRecord = &TheLogonRecord();
-    frontEnd.saveLogonEcho = [this](const LogonRecord& saved) {
-        core::SettingsStore store(env_.registry);
-        store.SetProductName(ProcessValues().settingsProductText);
-        platform::SecretStore secrets(env_.secretsFolder);
-        SaveLogonEcho(saved, store, secrets);
-    };
+    frontEnd.saveLogonEcho = [this](const LogonRecord& saved) { StoreLogonEcho(saved); };
     session.Services().frontEnd->Configure(std::move(frontEnd));
     ConnectionValues& connection = session.Services().frontEnd->Connection();
     connection.customerNumber = record.customerNumber;

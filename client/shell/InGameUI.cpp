@@ -3,6 +3,8 @@
 #include "client/display/DisplaySystem.h"
 #include "client/ingame/InGameWindowList.h"
 #include "client/shell/GameSession.h"
+#include "client/shell/SessionServices.h"
+#include "client/shell/ShellSeams.h"
 #include "client/shell/views/EmpireView.h"
 #include "client/shell/views/SessionViews.h"
 #include "client/windows/markers/InGameMarkerEditor.h"
@@ -36,6 +38,10 @@ void GameSession::StoreWithoutDisplay() {
     }
     if (ClientTheatre* theatre = Theatre()) {
         theatre->StoreWithoutDisplay();
+    }
+    // The help window's place, kept in the game and out of it.
+    if (services_->help) {
+        services_->help->SavePlacement();
     }
     if (chatHistory_) {
         chatHistory_->Close();

@@ -62,10 +62,11 @@ std::unique_ptr<InGameWindowList> MakeInGameWindows(const std::unique_ptr<HelpSe
         //  window           made by                  create  pointer  raise  save  help  refresh
         // Made first, as the game makes it (it sizes itself from the screen, not from the chat
         // window). Asked among the first; while its question is up, only the question counts (its
-        // own answer, whatever the order). Destroyed late, unsaved: it keeps nothing.
+        // own answer, whatever the order). Saved late: it keeps the bubble-help switch.
         {"toolbar",        &MakeInGameToolbar,          10,     10,      0,   140,  100,  100},
         // Made right after the toolbar: it takes the strip but for the toolbar's corner. Asked
-        // right after the pie panels. Destroyed late, unsaved, after the toolbar: it keeps nothing.
+        // right after the pie panels. Saved late, after the toolbar: it keeps its player panel's
+        // width.
         {"chat",           [&chat, &session] { return std::make_unique<SessionChat>(chat, session); },
                                                         20,      5,      0,   141,   10,  100},
         // The world makes it after every window and lets it go after them. Asked right after the

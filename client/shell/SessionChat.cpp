@@ -49,6 +49,12 @@ void SessionChat::Create(InGameHost& host) {
     }
 }
 
+void SessionChat::Save() {
+    if (InGameWindow* window = Window()) {
+        window->Save();
+    }
+}
+
 void SessionChat::Destroy() {
     if (InGameWindow* window = Window()) {
         window->Destroy();

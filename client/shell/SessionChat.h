@@ -20,6 +20,7 @@ public:
 
     // InGameWindow
     void Create(InGameHost& host) override;
+    void Save() override;
     void Destroy() override;
     void Drop() override;
     void ShowInGameUI(bool shown) override;

@@ -66,8 +66,8 @@ void SessionHelp::DestroyTutorial() {
 }
 
 void SessionHelp::Destroy() {
+    SavePlacement();
     if (helpWindow_) {
-        helpWindow_->SavePlacement();
         RemoveFromRoot(helpWindow_.get());
         helpWindow_.reset();
     }
@@ -79,6 +79,12 @@ void SessionHelp::Destroy() {
         bubble_.reset();
     }
     help_.reset();
+}
+
+void SessionHelp::SavePlacement() {
+    if (helpWindow_) {
+        helpWindow_->SavePlacement();
+    }
 }
 
 void SessionHelp::ShowContextHelp(std::optional<std::int32_t> page) {

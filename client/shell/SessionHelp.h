@@ -32,6 +32,7 @@ public:
     bool CreateTipOfTheDay(std::int32_t screenWidth, std::int32_t screenHeight) override;
     void CreateBubbleHelp() override;
     void Destroy() override;
+    void SavePlacement() override;
     void ShowContextHelp(std::optional<std::int32_t> page) override;
     void ShowHelpPage(std::int32_t id) override;
     void ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t classId) override;

@@ -95,6 +95,8 @@ public:
     virtual void CreateBubbleHelp() = 0;
     // Saves the help window's placement and deletes everything.
     virtual void Destroy() = 0;
+    // The display is gone: saves what Destroy saves and deletes nothing.
+    virtual void SavePlacement() {}
     // F1: brings the help window forward and, with a page, shows it there.
     virtual void ShowContextHelp(std::optional<std::int32_t> page) = 0;
     // Opens the help window on a page (negative: a fixed page).
@@ -110,9 +112,9 @@ public:
     virtual void RunTick() {}
     // Leaving the game: the bubble goes first.
     virtual void HideBubble() {}
-    // The run state's windows are saved: the tutorial goes.
     // What the game's help keeps when the game ends: the tutorial is done.
     virtual void SaveRun() {}
+    // The run state's windows go: the tutorial is deleted, the help and the day's tip hidden.
     virtual void LeaveRun() {}
     // The help and tip windows above the in-game windows made before them.
     virtual void RaiseWindows() {}

@@ -1,6 +1,7 @@
-// The real client on an X server of its own, in the game against the local
-// realm's game server: the X server ends (the player logged out), and the
-// client stores what it holds before it ends.
+// The real client on an X server of its own, at the log-on screen or in the
+// game against the local realm's game server: the X server ends (the player
+// logged out), and the client stores what it holds before it ends: every
+// setting the program's own end (a quit signal) stores.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +24,8 @@
 
 #include "core/Md5.h"
 #include "core/SettingsStore.h"
+#include "platform/registry/RegKey.h"
+#include "platform/registry/Registry.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -157,34 +161,93 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& own,
     return result;
 }
 
+// Where the client is when it is ended.
+enum class Where {
+    AtTheLogOnScreen,  // started without its automatic log-on
+    InTheGame,         // logged on by itself, the game entered and its first figures taken
+};
+
+// How the test ends the client.
+enum class End {
+    DisplayLost,  // its X server ends
+    Signal,       // SIGTERM: the program's own end, which in the game leaves it as Disconnect does
+};
+
+using StoredValues = std::map<std::string, platform::RegValue>;
+
+// A stored value as a failure shows it.
+std::string Shown(const platform::RegValue& value) {
+    return "type " + std::to_string(value.type) + " number " + std::to_string(value.number) + " text \"" +
+           value.text + "\"";
+}
+
+// The score deltas' snapshots ("LDELTA<kind>_..."): each holds the time it was taken, sealed
+// with a random start, so no two runs store the same text; only that it is stored counts.
+bool DiffersFromRunToRun(const std::string& name) {
+    return name.starts_with("LDELTA");
+}
+
 class DisplayLostPeerTest : public testing::Test {
 protected:
-    void SetUp() override {
-        install_ = root_.path() / "install";
-        home_ = root_.path() / "home";
+    // One run's installation and home folders.
+    struct Place {
+        fs::path install;
+        fs::path home;
+    };
+
+    Place Prepare(const std::string& name) const {
+        Place place{root_.path() / name / "install", root_.path() / name / "home"};
         // The launcher makes the folder of the game's databases.
-        fs::create_directories(install_ / "LDB");
-        fs::copy(HM_CLIENT_ASSETS, install_ / "Assets", fs::copy_options::recursive);
-        fs::copy(HM_CLIENT_INSTALLATION, install_, fs::copy_options::recursive);
+        fs::create_directories(place.install / "LDB");
+        fs::copy(HM_CLIENT_ASSETS, place.install / "Assets", fs::copy_options::recursive);
+        fs::copy(HM_CLIENT_INSTALLATION, place.install, fs::copy_options::recursive);
         // The start-up logos would fade for ten seconds.
         for (const char* logo : {"Publisher startup logo.png", "Kesk startup logo.png"}) {
-            fs::remove(install_ / "Assets" / "Textures" / "Logos" / logo);
+            fs::remove(place.install / "Assets" / "Textures" / "Logos" / logo);
         }
         for (const char* folder : {"config", "data", "runtime"}) {
-            fs::create_directories(home_ / folder);
+            fs::create_directories(place.home / folder);
         }
-        fs::permissions(home_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        core::SettingsStore settings = Settings();
+        fs::permissions(place.home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        core::SettingsStore settings = Settings(place);
         settings.WriteString("Version Major", "4");
         settings.WriteString("Version Minor", "818");
         settings.WriteString("LogChatToFile", "1");
+        return place;
     }
 
-    core::SettingsStore Settings() const {
-        core::SettingsStore settings(platform::Registry(home_ / "config" / "hollowmere" / "registry",
-                                                        home_ / "data" / "hollowmere" / "registry"));
+    static platform::Registry RegistryOf(const Place& place) {
+        return platform::Registry(place.home / "config" / "hollowmere" / "registry",
+                                  place.home / "data" / "hollowmere" / "registry");
+    }
+
+    static core::SettingsStore Settings(const Place& place) {
+        core::SettingsStore settings(RegistryOf(place));
         settings.SetProductName("Orvandel (CLIENT)");
         return settings;
+    }
+
+    // Every value of the client's settings key.
+    static StoredValues Stored(const Place& place) {
+        const platform::Registry registry = RegistryOf(place);
+        const core::SettingsStore settings = Settings(place);
+        platform::RegKey key;
+        std::vector<std::pair<std::string, platform::RegValue>> values;
+        if (registry.Root(platform::RegRoot::CurrentUser)
+                    .OpenSubKey(settings.KeyPath(), platform::reg::KEY_READ, key) !=
+                platform::reg::ERROR_SUCCESS ||
+            key.Values(values) != platform::reg::ERROR_SUCCESS) {
+            return {};
+        }
+        return StoredValues(values.begin(), values.end());
+    }
+
+    // What the client said on its error output.
+    static std::string Said(const Place& place) {
+        std::ifstream errors(place.install.parent_path() / "client-errors.txt");
+        std::stringstream text;
+        text << errors.rdbuf();
+        return text.str();
     }
 
     // An X server of the test's own; its display number, or nothing.
@@ -211,61 +274,120 @@ protected:
         return ":" + number;
     }
 
+    // The local realm's game server, on a game port of its own; every run of a test connects to it.
+    void StartGameServer() {
+        for (int attempt = 0; attempt < 20 && serverNumber_ == 0; ++attempt) {
+            const int number = 50 + (static_cast<int>(::getpid()) + attempt * 37) % 900;
+            server_.emplace(std::vector<std::string>{HM_GAME_SERVER_PEER, "--server", std::to_string(number),
+                                                     "--player", "7"},
+                            EnvironmentWith({}, {}), fs::path{}, true);
+            if (server_->WaitForLine("listening on", 30s)) {
+                serverNumber_ = number;
+            }
+        }
+        ASSERT_NE(serverNumber_, 0) << "no game port free";
+    }
+
+    // The client, started as the launcher starts it on an X server of its own, is ended where
+    // and as the test says, and exits.
+    void PlayAndEnd(const Place& place, Where where, End end) {
+        const std::optional<std::string> display = StartXServer();
+        ASSERT_TRUE(display) << "no X server of the test's own";
+        if (where == Where::InTheGame && serverNumber_ == 0) {
+            ASSERT_NO_FATAL_FAILURE(StartGameServer());
+        }
+
+        char digest[33] = {};
+        ASSERT_TRUE(core::MD5HexString(digest, "orvandel", sizeof digest));
+        std::vector<std::string> arguments{HM_MIREL_CLIENT,
+                                           "-cid",
+                                           "1000001",
+                                           "-pid",
+                                           "7",
+                                           "-sid",
+                                           std::to_string(where == Where::InTheGame ? serverNumber_ : 12),
+                                           "-ip",
+                                           "127.0.0.1",
+                                           "-hpw",
+                                           ""};
+        std::vector<std::string> environment{"DISPLAY=" + *display,
+                                             "XDG_CONFIG_HOME=" + (place.home / "config").string(),
+                                             "XDG_DATA_HOME=" + (place.home / "data").string(),
+                                             "XDG_RUNTIME_DIR=" + (place.home / "runtime").string(),
+                                             "HOLLOWMERE_HPW=" + std::string(digest),
+                                             "ALSOFT_DRIVERS=null"};
+        // At the log-on screen the client says when it drew its first frame there.
+        int firstFrame[2] = {-1, -1};
+        if (where == Where::InTheGame) {
+            arguments.push_back("-autologin");
+        } else {
+            ASSERT_EQ(::pipe(firstFrame), 0);
+            ::fcntl(firstFrame[0], F_SETFD, FD_CLOEXEC);
+            environment.push_back("HOLLOWMERE_FIRST_FRAME_FD=" + std::to_string(firstFrame[1]));
+        }
+        Child client(arguments,
+                     EnvironmentWith(environment, {"HOLLOWMERE_HEADLESS", "HOLLOWMERE_CLIENT_CLOSE_AFTER_MS",
+                                                   "XAUTHORITY", "HOLLOWMERE_FIRST_FRAME_FD"}),
+                     place.install, false, firstFrame[1], place.install.parent_path() / "client-errors.txt");
+        ASSERT_TRUE(client.Started());
+
+        if (where == Where::InTheGame) {
+            // The run state asks for the figures as it enters the game: the in-game windows are
+            // made, the world is loaded and the first console lines are written.
+            ++connections_;
+            ASSERT_TRUE(
+                server_->WaitForLine("connection " + std::to_string(connections_) + ": message 0x3029", 120s))
+                << "the client never entered the game\n"
+                << Said(place);
+            // The figures are in: the score deltas store their first snapshot as they come.
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            const auto taken = [&place] {
+                for (const auto& [name, value] : Stored(place)) {
+                    if (name.starts_with("LDELTA00")) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            while (!taken() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(50ms);
+            }
+            ASSERT_TRUE(taken()) << "the game's first figures never came\n" << Said(place);
+        } else {
+            ::close(firstFrame[1]);
+            pollfd wait{firstFrame[0], POLLIN, 0};
+            char done = 0;
+            const bool drawn = ::poll(&wait, 1, 120000) == 1 && ::read(firstFrame[0], &done, 1) == 1;
+            ::close(firstFrame[0]);
+            ASSERT_TRUE(drawn) << "the log-on screen was never drawn\n" << Said(place);
+        }
+
+        if (end == End::DisplayLost) {
+            xServer_->Signal(SIGTERM);
+            ASSERT_TRUE(xServer_->Wait(30s));
+        } else {
+            client.Signal(SIGTERM);
+        }
+        const std::optional<int> status = client.Wait(60s);
+        ASSERT_TRUE(status) << "the client did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << Said(place);
+        xServer_.reset();
+    }
+
     testsupport::TempDir root_;
-    fs::path install_;
-    fs::path home_;
     std::optional<Child> xServer_;
+    std::optional<Child> server_;
+    int serverNumber_ = 0;
+    int connections_ = 0;
 };
 
 TEST_F(DisplayLostPeerTest, TheClientStoresWhatItHoldsWhenItsDisplayGoesAway) {
-    const std::optional<std::string> display = StartXServer();
-    ASSERT_TRUE(display) << "no X server of the test's own";
-
-    // The local realm's game server, on a game port of its own.
-    std::optional<Child> server;
-    int serverNumber = 0;
-    for (int attempt = 0; attempt < 20 && serverNumber == 0; ++attempt) {
-        const int number = 50 + (static_cast<int>(::getpid()) + attempt * 37) % 900;
-        server.emplace(std::vector<std::string>{HM_GAME_SERVER_PEER, "--server", std::to_string(number),
-                                                "--player", "7"},
-                       EnvironmentWith({}, {}), fs::path{}, true);
-        if (server->WaitForLine("listening on", 30s)) {
-            serverNumber = number;
-        }
-    }
-    ASSERT_NE(serverNumber, 0) << "no game port free";
-
-    char digest[33] = {};
-    ASSERT_TRUE(core::MD5HexString(digest, "orvandel", sizeof digest));
-    Child client({HM_MIREL_CLIENT, "-cid", "1000001", "-pid", "7", "-sid", std::to_string(serverNumber),
-                  "-ip", "127.0.0.1", "-hpw", "", "-autologin"},
-                 EnvironmentWith({"DISPLAY=" + *display, "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                                  "XDG_DATA_HOME=" + (home_ / "data").string(),
-                                  "XDG_RUNTIME_DIR=" + (home_ / "runtime").string(),
-                                  "HOLLOWMERE_HPW=" + std::string(digest), "ALSOFT_DRIVERS=null"},
-                                 {"HOLLOWMERE_HEADLESS", "HOLLOWMERE_CLIENT_CLOSE_AFTER_MS", "XAUTHORITY"}),
-                 install_, false, -1, root_.path() / "client-errors.txt");
-    ASSERT_TRUE(client.Started());
-    // What the client said, for a failure below.
-    const auto said = [this] {
-        std::ifstream errors(root_.path() / "client-errors.txt");
-        std::stringstream text;
-        text << errors.rdbuf();
-        return text.str();
-    };
-    // The run state asks for the figures as it enters the game: the in-game
-    // windows are made, the world is loaded and the first console lines are written.
-    ASSERT_TRUE(server->WaitForLine("message 0x3029", 120s)) << "the client never entered the game";
-
-    xServer_->Signal(SIGTERM);
-    ASSERT_TRUE(xServer_->Wait(30s));
-    const std::optional<int> status = client.Wait(60s);
-    ASSERT_TRUE(status) << "the client did not end without its display";
-    ASSERT_TRUE(WIFEXITED(*status)) << said();
+    const Place place = Prepare("lost");
+    ASSERT_NO_FATAL_FAILURE(PlayAndEnd(place, Where::InTheGame, End::DisplayLost));
 
     // The chat history with its buffered lines.
-    std::ifstream history(install_ / "chat_history.txt");
-    ASSERT_TRUE(history.good()) << said();
+    std::ifstream history(place.install / "chat_history.txt");
+    ASSERT_TRUE(history.good()) << Said(place);
     std::stringstream lines;
     lines << history.rdbuf();
     EXPECT_NE(lines.str().find("Server version"), std::string::npos) << lines.str();
@@ -273,16 +395,58 @@ TEST_F(DisplayLostPeerTest, TheClientStoresWhatItHoldsWhenItsDisplayGoesAway) {
     bool clientDatabase = false;
     bool islandDatabase = false;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(install_ / "LDB", error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(place.install / "LDB", error)) {
         clientDatabase = clientDatabase || entry.path().extension() == ".mcdb";
         islandDatabase = islandDatabase || entry.path().extension() == ".midb";
     }
     EXPECT_TRUE(clientDatabase);
     EXPECT_TRUE(islandDatabase);
     // What leaving the game stores: the windows' states, the tutorial done.
-    const core::SettingsStore settings = Settings();
+    const core::SettingsStore settings = Settings(place);
     EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
     EXPECT_EQ(settings.ReadLong("NotepadWindowVisible", 0, 1, -1), 0);
+}
+
+// A lost display stores every setting the program's own end stores, with the same values (the
+// snapshots aside: DiffersFromRunToRun). No setting is excused as needing the display: each is
+// held in memory (a window's place, size and switches are the widget's own figures, the log-on
+// echo the start's record), none is asked of the display or the graphics device.
+TEST_F(DisplayLostPeerTest, ALostDisplayStoresEverySettingTheProgramsOwnEndStores) {
+    const struct {
+        Where where;
+        const char* name;
+        // A setting the program's own end stores there; the case shows the fault when it is lost.
+        const char* among;
+    } cases[] = {
+        // The launcher's numbers, which the program stores for the next start as it ends.
+        {Where::AtTheLogOnScreen, "logon", "mc5CustomerIDEcho"},
+        // What leaving the game stores, and what its windows' deletion stores.
+        {Where::InTheGame, "game", "NotepadContent"},
+    };
+    for (const auto& ended : cases) {
+        SCOPED_TRACE(ended.name);
+        const Place signalled = Prepare(std::string(ended.name) + "-signal");
+        ASSERT_NO_FATAL_FAILURE(PlayAndEnd(signalled, ended.where, End::Signal));
+        const StoredValues own = Stored(signalled);
+        ASSERT_TRUE(own.contains(ended.among)) << Said(signalled);
+
+        const Place lost = Prepare(std::string(ended.name) + "-lost");
+        ASSERT_NO_FATAL_FAILURE(PlayAndEnd(lost, ended.where, End::DisplayLost));
+        const StoredValues stored = Stored(lost);
+        for (const auto& [name, value] : own) {
+            const auto kept = stored.find(name);
+            if (kept == stored.end()) {
+                ADD_FAILURE() << name << " is not stored without the display";
+            } else if (!DiffersFromRunToRun(name)) {
+                EXPECT_EQ(kept->second, value)
+                    << name << ": " << Shown(kept->second) << " against " << Shown(value);
+            }
+        }
+        // Nothing the program's own end leaves alone.
+        for (const auto& [name, value] : stored) {
+            EXPECT_TRUE(own.contains(name)) << name << " is stored only without the display";
+        }
+    }
 }
 
 }  // namespace

@@ -295,10 +295,14 @@ ChatPlayerPanel::ChatPlayerPanel(ChatWindow& window) : window_(window), host_(wi
 }
 
 ChatPlayerPanel::~ChatPlayerPanel() {
+    SaveWidth();
+    ClearEntries();
+}
+
+void ChatPlayerPanel::SaveWidth() const {
     if (const core::SettingsStore* settings = core::TheSettings()) {
         settings->WriteLong(core::setting::kOvlABGDragWidth, GetWidth());
     }
-    ClearEntries();
 }
 
 const std::string& ChatPlayerPanel::GetTitle() const {

@@ -112,6 +112,8 @@ public:
 
     explicit ChatPlayerPanel(ChatWindow& window);
     ~ChatPlayerPanel() override;
+    // Writes the panel's width back; its deletion does too.
+    void SaveWidth() const;
 
     void SetShown(bool on);
     bool IsShown() const { return shown_; }

@@ -5,6 +5,7 @@
 #include "client/ingame/RootWindows.h"
 #include "client/ingame/ScreenSize.h"
 #include "client/windows/chat/ChatHost.h"
+#include "client/windows/chat/ChatPlayerPanel.h"
 #include "client/windows/chat/ChatWindow.h"
 #include "client/windows/chat/ConferenceManager.h"
 #include "client/windows/common/StripLayout.h"
@@ -39,6 +40,12 @@ void InGameChat::Create(InGameHost&) {
     window_->SetSize(std::max(0, screen.width - kToolbarWidth), ChatStripHeight(screen.height));
     if (const core::SettingsStore* settings = core::TheSettings()) {
         window_->SetChatFontSize(settings->ReadLong(core::setting::kGsChatFont, 0, 3, 0));
+    }
+}
+
+void InGameChat::Save() {
+    if (window_) {
+        window_->PlayerPanel().SaveWidth();
     }
 }
 

@@ -16,8 +16,8 @@ class ConferenceManager;
 
 // The chat strip and the conferences as the session holds them: one in-game
 // window of the list (made after the toolbar, shown with the interface and the
-// views, destroyed unsaved) and the chat window face the console and the run
-// state call.
+// views, keeping only its player panel's width) and the chat window face the
+// console and the run state call.
 class InGameChat final : public InGameWindow, public ChatWindowSeam {
 public:
     static constexpr std::int32_t kHelpPage = helppage::kChatWindow;
@@ -27,6 +27,8 @@ public:
 
     // InGameWindow
     void Create(InGameHost& host) override;
+    // The player panel's width, which the window's deletion writes too.
+    void Save() override;
     void Destroy() override;
     void Drop() override;
     void ShowInGameUI(bool shown) override;

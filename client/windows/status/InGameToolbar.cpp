@@ -47,6 +47,12 @@ void InGameToolbar::Create(InGameHost& host) {
     AddToRoot(*toolbar_);
 }
 
+void InGameToolbar::Save() {
+    if (toolbar_) {
+        toolbar_->SaveBubbleHelp();
+    }
+}
+
 void InGameToolbar::Destroy() {
     DestroyInRoot(toolbar_);
 }

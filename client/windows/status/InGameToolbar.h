@@ -18,6 +18,8 @@ public:
     ~InGameToolbar() override;
 
     void Create(InGameHost& host) override;
+    // The bubble-help switch, which the toolbar's deletion writes too.
+    void Save() override;
     void Destroy() override;
     void Drop() override;
     void ShowInGameUI(bool shown) override;

@@ -114,12 +114,16 @@ ToolbarWindow::ToolbarWindow(Hooks hooks) : hooks_(std::move(hooks)) {
 }
 
 ToolbarWindow::~ToolbarWindow() {
-    if (hooks_.writeBubbleHelp) {
-        hooks_.writeBubbleHelp(IsBubbleHelpOn() ? 1 : 0);
-    }
+    SaveBubbleHelp();
     ComponentManager* manager = GetComponentManager();
     if (manager != nullptr) {
         manager->UnregisterHotKey('d', disconnect_.get());
+    }
+}
+
+void ToolbarWindow::SaveBubbleHelp() const {
+    if (hooks_.writeBubbleHelp) {
+        hooks_.writeBubbleHelp(IsBubbleHelpOn() ? 1 : 0);
     }
 }
 

@@ -46,6 +46,8 @@ public:
     bool AskDisconnect();
     bool AskExit();
     bool IsBubbleHelpOn() const;
+    // Writes the bubble-help switch back; the toolbar's deletion does too.
+    void SaveBubbleHelp() const;
     // Its question counts as part of it.
     bool HoldsPointer() const override;
     bool IsDisconnectConfirmed() const { return disconnectConfirmed_; }
