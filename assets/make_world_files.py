@@ -65,12 +65,6 @@ def building(mesh, armour=500.0, material="rock", idle=64):
     return {10: armour, 12: 1.0, 30: 20.0, 50: 2000.0}, ints, {}
 
 
-def body(mesh, mass=4.0, material="wood"):
-    # Drag, mass, impact speed, keep orientation, push/brake/side/vertical limits, turn angle, spare.
-    floats = {32: 0.0035, 33: mass, 34: 2.0, 42: 6.0, 43: 8.0, 51: 4.0, 52: 3.0, 35: 0.5, 56: 0.0, 10: 40.0}
-    return floats, {11: drawn(mesh, OBJECT_MESHES, CRATE_MESH), 31: MID[material], 36: 0, 40: 63}, {}
-
-
 def plain(mesh, material="rock", armour=10.0):
     return {10: armour, 12: 1.0}, {11: drawn(mesh, OBJECT_MESHES, CRATE_MESH), 31: MID[material]}, {}
 
