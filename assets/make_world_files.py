@@ -65,12 +65,6 @@ def building(mesh, armour=500.0, material="rock", idle=64):
     return {10: armour, 12: 1.0, 30: 20.0, 50: 2000.0}, ints, {}
 
 
-def body(mesh, mass=4.0, material="wood"):
-    # Drag, mass, impact speed, keep orientation, push/brake/side/vertical limits, turn angle, spare.
-    floats = {32: 0.0035, 33: mass, 34: 2.0, 42: 6.0, 43: 8.0, 51: 4.0, 52: 3.0, 35: 0.5, 56: 0.0, 10: 40.0}
-    return floats, {11: drawn(mesh, OBJECT_MESHES, CRATE_MESH), 31: MID[material], 36: 0, 40: 63}, {}
-
-
 def plain(mesh, material="rock", armour=10.0):
     return {10: armour, 12: 1.0}, {11: drawn(mesh, OBJECT_MESHES, CRATE_MESH), 31: MID[material]}, {}
 
@@ -113,14 +107,15 @@ CLASSES = [
     (64, "Kiln", "Fires clay and lime.", BUILDING, building(64)),
     (65, "Salt Pan", "Boils sea water down to salt.", BUILDING, building(65)),
     (66, "Sawmill", "Cuts logs into planks.", BUILDING, building(66)),
-    (74, "Steam Launch", "A small launch with a tall funnel.", VEHICLE, vehicle(0.28, 74)),
+    (74, "Steam Pinnace", "A small pinnace with a tall funnel.", VEHICLE, vehicle(0.28, 74)),
     (80, "Tide Gate", "A stone gate that opens a path through the tides.", BUILDING, building(80, idle=65)),
     (91, "Wandering Lantern", "A drifting light that nobody owns for long.", RELIC, plain(68)),
     (95, "Chimney Stack", "A tall brick chimney.", COMPONENT, plain(95)),
     (96, "Bell Tower", "A tower with a harbour bell.", COMPONENT, plain(96)),
     (97, "Pump House", "Pumps water to the upper town.", BUILDING, building(152)),
     (98, "Storm Cutter", "A heavy cutter for rough water.", VEHICLE, vehicle(0.30, 98)),
-    (100, "Twin Paddler", "A paddle steamer with two tall stacks.", VEHICLE, vehicle(0.20, 100)),
+    (100, "Twin Paddler", "An armed paddle steamer that builds war craft and forts.", VEHICLE,
+     vehicle(0.20, 100)),
     (110, "Old Pine", "A wind-bent pine tree.", NATURE, plain(4, material="wood")),
     (111, "Glass Dome", "A glasshouse for tender plants.", COMPONENT, plain(111)),
     (118, "Forge", "A smith's forge.", COMPONENT, plain(118)),
@@ -142,7 +137,7 @@ CLASSES = [
     (93, "Signal Tower", "Passes flag signals from island to island.", BUILDING, building(1)),
     (128, "Sea Wall", "Breaks the waves before they reach the quay.", BUILDING, building(5)),
     (26, "Pilot Gig", "A rowed gig that guides ships into harbour.", VEHICLE, vehicle(0.24, 26)),
-    (28, "Supply Hoy", "A small coaster that keeps the outposts stocked.", VEHICLE, vehicle(0.14, 28)),
+    (28, "Supply Coaster", "A small coaster that keeps the outposts stocked.", VEHICLE, vehicle(0.14, 28)),
     (29, "Mail Packet", "A quick packet boat for letters and passengers.", VEHICLE, vehicle(0.32, 29)),
     (34, "Fire Pot", "A clay pot of burning pitch thrown onto an enemy deck.", WEAPON, plain(34)),
     (39, "Lighter", "A flat boat that unloads ships at anchor.", VEHICLE, vehicle(0.12, 39)),
@@ -157,20 +152,20 @@ CLASSES = [
     (35, "Shore Battery", "Guns dug into the headland.", BUILDING, building(35)),
     (37, "Rocket Frame", "Throws signal rockets and worse.", WEAPON, plain(37, material="metal")),
     (67, "Harpoon Gun", "A swivel gun that fires a barbed line.", WEAPON, plain(67, material="metal")),
-    (101, "Torpedo Launch", "A fast launch with a spar torpedo.", VEHICLE, vehicle(0.34, 101)),
+    (101, "Torpedo Boat", "A fast boat with a spar torpedo.", VEHICLE, vehicle(0.34, 101)),
     (125, "Watch Hulk", "An old hull moored as a guard post.", VEHICLE, vehicle(0.02, 125)),
     (129, "Flag Ship", "Leads the fleet and carries its admiral.", VEHICLE, vehicle(0.20, 129)),
     (33, "Chain Shot", "Two half-balls on a chain that cut through rigging.", WEAPON, plain(33, material="metal")),
-    (81, "Sluice", "Lets the tide in and out of the salt pans.", BUILDING, building(81, idle=65)),
-    (82, "Tide Mill", "Grinds grain as the tide runs out.", BUILDING, building(82)),
-    (83, "Sea Arch", "A gateway of rock worn through by the sea.", NATURE, plain(56)),
+    (81, "Sluice Gate", "Lets the tide in and out of the salt pans.", BUILDING, building(81, idle=65)),
+    (82, "Floodgate", "Holds back the spring tides from the low fields.", BUILDING, building(82)),
+    (83, "Rock Gate", "A gateway of rock worn through by the sea.", NATURE, plain(56)),
     (124, "Old Wreck", "A wreck that still holds a captain's chest.", RELIC, plain(124, material="wood")),
     # What the paddler builds besides.
     (109, "Palisade", "A stockade of sharpened stakes around a landing.", BUILDING, building(5)),
     (112, "Sail Loft", "A long loft where sails are cut and stitched.", BUILDING, building(112)),
     (113, "Mortar Pit", "A sunken pit whose mortar lobs shells over the walls.", BUILDING, building(113)),
-    (114, "Ram Galley", "An oared galley with an iron ram at its bow.", VEHICLE, vehicle(0.24, 114)),
-    (115, "Bomb Ketch", "A stout ketch that carries a heavy mortar.", VEHICLE, vehicle(0.17, 115)),
+    (114, "Ram Bireme", "An oared bireme with an iron ram at its bow.", VEHICLE, vehicle(0.24, 114)),
+    (115, "Bomb Vessel", "A stout vessel that carries a heavy mortar.", VEHICLE, vehicle(0.17, 115)),
     (117, "Carronade", "A short, heavy gun for close work.", WEAPON, plain(117, material="metal")),
     (120, "Marine Company", "Soldiers trained to fight at sea and on the beach.", VEHICLE,
      vehicle(0.08, 67, material="wood")),
@@ -189,8 +184,8 @@ CATALOGUE_PRICES = {29: {53: 19.5}, 26: {54: 33.0}, 84: {53: 40.0}, 38: {53: 22.
 # range stays what it was.
 CATALOGUE_VESSELS = {26, 28, 29, 38, 39, 46, 84, 85, 101}
 # The server reports cargo in kilograms: the tug the local realm loads with
-# cargo states its hold alike, or a hold reads as full at once (the hoy beside
-# it is a catalogue vessel).
+# cargo states its hold alike, or a hold reads as full at once (the coaster
+# beside it is a catalogue vessel).
 CARGO_VESSELS = {27}
 KILOGRAMS = 1000.0
 

@@ -39,7 +39,7 @@ std::vector<worldtest::ClassSpec> CatalogueClasses() {
                        {{4, 4}, {11, 3}, {26, 2}},
                        {{0, 5000.0f}, {2, 100.0f}}});
     // A vessel with no consumption rate: no range.
-    classes.push_back({28, 1, "Hoy", {{5, 0.1f}, {27, 0.0f}}, {{4, 1}, {26, 0}}, {{0, 50.0f}}});
+    classes.push_back({28, 1, "Coaster", {{5, 0.1f}, {27, 0.0f}}, {{4, 1}, {26, 0}}, {{0, 50.0f}}});
     // Prices from the class file: the lantern's own, the transport's alternate only.
     classes.push_back({91, 4, "Lantern", {{53, 180.0f}}, {}, {}});
     classes.push_back({26, 1, "Gig", {{53, 0.0f}, {54, 30.0f}}, {{11, 2}}, {}});
@@ -287,10 +287,10 @@ TEST_F(CatalogueTest, TheDetailLinesReadTheClassFile) {
     // No consumption rate gives no range; missing properties are not applicable.
     Choose(3);
     ASSERT_EQ(Line(3).ClassId(), 28);
-    const std::vector<std::string> hoy = {"180.00 km/h", "Not applicable",    "Not applicable",
-                                          Text(324),     Text(312) + ": 0t ", "Not applicable"};
+    const std::vector<std::string> coaster = {"180.00 km/h", "Not applicable",    "Not applicable",
+                                              Text(324),     Text(312) + ": 0t ", "Not applicable"};
     for (std::int32_t k = 0; k < CataloguePage::kSpecLines; ++k) {
-        EXPECT_EQ(Page().GetSpecValue(k).GetText(), hoy[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(Page().GetSpecValue(k).GetText(), coaster[static_cast<std::size_t>(k)]) << k;
     }
     Choose(0);
     EXPECT_EQ(Page().GetSpecValue(0).GetText(), "Not applicable");

@@ -112,11 +112,12 @@ TEST_F(SidePanelsDisplayTest, ABuildersMenuWithTheWideConstructionPanel) {
     DisplayTestHarness::SaveTestPng(picture);
     EXPECT_EQ(construction->EntryCount(), 4);
     EXPECT_TRUE(Lit(picture, *construction));
-    // The lighthouse's row shows its tower: a model's worth of its square differs from the bare row.
-    const client::ConstructionOptionRow& lighthouse = construction->OptionRow(5);
-    ASSERT_EQ(lighthouse.ClassCode(), 52);
-    ASSERT_NE(lighthouse.Model(), nullptr);
-    const client::Widget& model = *lighthouse.Model();
+    // The shipyard's row shows its model (a tower here): a model's worth of its square differs
+    // from the bare row.
+    const client::ConstructionOptionRow& shipyard = construction->OptionRow(5);
+    ASSERT_EQ(shipyard.ClassCode(), 52);
+    ASSERT_NE(shipyard.Model(), nullptr);
+    const client::Widget& model = *shipyard.Model();
     std::int32_t drawn = 0;
     for (std::int32_t y = model.GetAbsoluteY(); y < model.GetAbsoluteY() + model.GetHeight(); ++y) {
         for (std::int32_t x = model.GetAbsoluteX(); x < model.GetAbsoluteX() + model.GetWidth(); ++x) {

@@ -30,7 +30,7 @@ inline std::vector<worldtest::ClassSpec> Classes() {
         {51, 1, "cutter", {{20, 1500.0f}, {21, 0.0f}, {22, 250.0f}}, {{11, 3}, {23, 3600}}, {}});
     classes.push_back({57, 1, "sloop", {{20, 500.0f}, {21, 100.0f}, {22, 0.0f}}, {{23, 60}}, {}});
     classes.push_back({58, 1, "Lugger", {}, {}, {}});
-    classes.push_back({52, 2, "Lighthouse", {{20, 4000.0f}}, {{11, 1}, {23, 420}}, {}});
+    classes.push_back({52, 2, "Shipyard", {{20, 4000.0f}}, {{11, 1}, {23, 420}}, {}});
     classes.push_back({29, 1, "tug", {}, {{23, 3600}}, {}});
     classes.push_back({99, 1, "Skiff", {}, {}, {{2, 100.0f}}});
     classes.push_back({85,

@@ -161,7 +161,7 @@ inline std::vector<worldtest::ClassSpec> PieClasses() {
     // A building with the figures its class card shows: 12 x 8 km, built in 1:02.05.
     classes.push_back({54,
                        2,
-                       "Granary",
+                       "Powder Magazine",
                        {{20, 12000.0f}, {21, 8000.0f}, {22, 0.0f}, {10, 3.0f}},
                        {{23, 3725}, {4, 4}},
                        {}});

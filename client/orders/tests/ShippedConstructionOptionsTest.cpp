@@ -29,12 +29,12 @@ constexpr std::int32_t kTimeKey = 23;
 constexpr std::int32_t kCostKeys[] = {20, 21, 22};
 
 // What each header says and the categories of class it may hold; the
-// upgrades header holds upgrade rows only.
+// upgrades header holds upgrade rows only. Crews are of the vessel category.
 const std::map<std::string, std::set<std::int32_t>> kHeaders = {
     {"Small craft and crews", {kVessel}},
     {"Harbour craft", {kVessel}},
     {"Military", {kVessel, kBuilding, kWeapon}},
-    {"Ordnance", {kWeapon}},
+    {"Arms, craft and crews", {kVessel, kWeapon}},
     {"Works and services", {kVessel, kBuilding, kPart}},
     {"Stores and sheds", {kBuilding}},
     {"Yards and workshops", {kBuilding, kPart}},
@@ -108,9 +108,9 @@ protected:
         if (upgrade && row.Description() == nullptr) {
             return item + "an upgrade the table does not know";
         }
-        // A reduced row shows the withheld text in place of the class's name.
-        const bool reduced = row.Name()->GetText() != name;
-        if (!upgrade && !reduced && fits->second.count(classes.GetClassCategory(code)) == 0) {
+        // A reduced row shows the withheld text in place of the class's name,
+        // but still its model: it belongs under its header as much as any.
+        if (!upgrade && fits->second.count(classes.GetClassCategory(code)) == 0) {
             return item + "category " + std::to_string(classes.GetClassCategory(code)) + " does not fit";
         }
         return {};

@@ -105,7 +105,7 @@ LocalRealmWorld LocalRealmWorldFor(const LocalRealm& realm, std::int32_t player,
     gate.name = "Tide Gate";
     world.objects.push_back(gate);
     house.gateObject = gate.fields;
-    // The windmill keeps a construction queue; the tug and hoy carry cargo.
+    // The windmill keeps a construction queue; the tug and coaster carry cargo.
     out.builds = BuildQueueScript::HomeRealm(player);
     out.builds.buildSeconds = std::move(buildSeconds);
     for (const BuildQueueScript::Builder& builder : out.builds.builders) {

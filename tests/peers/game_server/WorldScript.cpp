@@ -133,12 +133,12 @@ WorldScript::Settings WorldScript::SmallWorld(std::int32_t ownPlayer) {
     // entries, so either can give as well as take.
     WorldObject tug =
         object(19, own, 27, kMobile | kListed | kCounted | kHolds, 3, 4, 95.0f, -115.0f, 0.0f, "Busy Tug");
-    WorldObject launch =
-        object(21, own, 28, kMobile | kListed | kHolds, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Hoy");
+    WorldObject coaster =
+        object(21, own, 28, kMobile | kListed | kHolds, 3, 4, 80.0f, -100.0f, 0.0f, "Harbour Coaster");
     // The map draws class 56 as its own tower shape.
     WorldObject watchtower = object(20, own, 56, kListed, 3, 4, 134.0f, -92.0f, 0.0f, "Reach Watchtower");
     world.objects = {hall,    runner, crate,   keeper, mast,       friendly,
-                     drifter, raider, foundry, tug,    watchtower, launch};
+                     drifter, raider, foundry, tug,    watchtower, coaster};
     world.players = {{ownPlayer, "Local Empire"}, {12, "Cinder League"}, {21, "Harbour Friends"}};
     world.surveyors = {
         {20, SurveyReport{5, "420 t wood, 310 t metal, 75 t coal, 0 t stone, 1200 t water, 60 t moss."}}};
