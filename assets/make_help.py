@@ -226,17 +226,17 @@ Use the <s>Next</s> button below to go on.
 #endpage
 #pagecontent page:2 title:"Building up" navtext:"Page 2 of 4" graphic:"tutorial_islands.png" x_offset:0 y_offset:0
 <h2>Your first buildings</h>
-Every island needs a <a href=50>Headquarters</a>. Next to it, a <a href=27>Miner</a> digs what the ground holds.
+Every island needs a <a href=50>Windmill</a>. In its harbour, a <a href=27>Lantern Tug</a> brings ships to the quay.
 <tab pos=20>Wood, metal, coal and stone
-<tab pos=20>are carried by <a href=21>Haulers</a>.
+<tab pos=20>sail under the guard of <a href=21>Osprey Lancers</a>.
 #endpage
 #pagecontent page:3 title:"Moving around" navtext:"Page 3 of 4" graphic:"tutorial_vehicles.png" ansifont:"medium" unicodefont:"medium"
 <h colour=0xffffe080>Vehicles</h>
-A <a href=20>Scout buggy</a> explores quickly. Here is what a <a href=3>miner looks like</a> at work.
+A <a href=20>Tern Scout</a> explores quickly. Here is what a <a href=3>miner looks like</a> at work.
 #endpage
 #pagecontent page:4 title:"The Eighth House" navtext:"Page 4 of 4" graphic:"tutorial_gates.png" backgroundcolour:0x40001020
 <h1>Trade and news</h>
-A <a href=56>Quantum gate</a> leads to the Eighth House, where you can buy services, goods and news.
+A <a href=80>Tide Gate</a> leads to the Eighth House, where you can buy services, goods and news.
 That is all: close this window with the cross in its title bar whenever you like.
 #endpage
 #popup id:1 literaltext:"Islands float in a shared world. Look at one closely before you build on it."
@@ -245,7 +245,7 @@ That is all: close this window with the cross in its title bar whenever you like
 #popup id:27 textfromclass:27
 #popup id:21 textfromclass:21
 #popup id:20 textfromclass:20
-#popup id:56 textfromclass:56
+#popup id:80 textfromclass:80
 #popup id:3 popupimage:"popup_miner.png" width:128 height:96
 #end
 """
