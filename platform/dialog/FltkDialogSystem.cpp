@@ -1,6 +1,7 @@
 #include "platform/dialog/FltkDialogSystem.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
@@ -29,6 +30,57 @@ std::atomic<bool> systemOpen{false};
 
 // Bounds the wait of a loop, so flags set outside FLTK are seen soon.
 constexpr double kLoopSliceSeconds = 0.05;
+
+// How long a menu waits for the pointer and the keyboard while another
+// program (a window manager busy with a key, say) holds them, and how often
+// it asks again.
+constexpr std::chrono::milliseconds kGrabWait{1000};
+constexpr double kGrabRetrySeconds = 0.02;
+
+// What a menu opens from. FLTK takes the pointer and the keyboard for a menu
+// through a shown window of its own, and places the menu by its button's
+// window; the program's main window is none of FLTK's. One borderless pixel
+// at the pointer, which the menu then covers.
+class MenuAnchor {
+public:
+    MenuAnchor(std::int32_t x, std::int32_t y) : kept_(Fl_Group::current()), window_(x, y, 1, 1) {
+        window_.set_override();
+        window_.box(FL_NO_BOX);
+        button_ = new Fl_Menu_Button(0, 0, 1, 1);  // the window owns it
+        window_.end();
+        Fl_Group::current(kept_);
+    }
+    ~MenuAnchor() {
+        ReleaseInput();
+        window_.hide();
+        SyncDisplay();
+    }
+    MenuAnchor(const MenuAnchor&) = delete;
+    MenuAnchor& operator=(const MenuAnchor&) = delete;
+
+    // Shows the window and takes the input for it; false when the input
+    // stays another program's for the whole wait.
+    bool Open() {
+        window_.show();
+        SyncDisplay();
+        const auto deadline = std::chrono::steady_clock::now() + kGrabWait;
+        while (!GrabInput(window_)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            Fl::wait(kGrabRetrySeconds);
+        }
+        // FLTK grabs again for the menu through its first window.
+        Fl::first_window(&window_);
+        return true;
+    }
+    const Fl_Menu_* Button() const { return button_; }
+
+private:
+    Fl_Group* kept_;
+    Fl_Window window_;
+    Fl_Menu_Button* button_ = nullptr;
+};
 
 }  // namespace
 
@@ -90,6 +142,7 @@ void FltkDialogSystem::TrackActivation() {
 
 std::int32_t FltkDialogSystem::PopupMenu(const Dialog* owner, const std::vector<MenuItem>& items,
                                          std::int32_t x, std::int32_t y) {
+    // The menu opens from a window of its own, whether or not the owner shows one.
     (void)owner;
     if (items.empty() || items.size() > kMaxMenuItems) {
         return 0;
@@ -122,7 +175,11 @@ std::int32_t FltkDialogSystem::PopupMenu(const Dialog* owner, const std::vector<
     if (entries == 0) {
         return 0;
     }
-    const Fl_Menu_Item* chosen = menu.data()->popup(x - Fl::x(), y - Fl::y());
+    MenuAnchor anchor(x, y);
+    if (!anchor.Open()) {
+        return 0;
+    }
+    const Fl_Menu_Item* chosen = menu.data()->popup(0, 0, nullptr, nullptr, anchor.Button());
     if (chosen == nullptr) {
         return 0;
     }

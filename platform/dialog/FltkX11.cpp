@@ -147,6 +147,39 @@ unsigned long WindowId(const Fl_Window& window) {
     return shown.shown() ? fl_xid(&shown) : 0;
 }
 
+bool GrabInput(Fl_Window& window) {
+    Display* display = fl_display;
+    if (display == nullptr || !window.shown()) {
+        return false;
+    }
+    const Window id = fl_xid(&window);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, id, &attributes) == 0 || attributes.map_state != IsViewable) {
+        return false;
+    }
+    // The events FLTK asks for when it grabs for a menu.
+    constexpr unsigned int kPointerEvents =
+        ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | PointerMotionMask;
+    if (XGrabPointer(display, id, True, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) != GrabSuccess) {
+        return false;
+    }
+    if (XGrabKeyboard(display, id, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+        XUngrabPointer(display, CurrentTime);
+        XFlush(display);
+        return false;
+    }
+    return true;
+}
+
+void ReleaseInput() {
+    if (fl_display != nullptr) {
+        XUngrabKeyboard(fl_display, CurrentTime);
+        XUngrabPointer(fl_display, CurrentTime);
+        XFlush(fl_display);
+    }
+}
+
 void SyncDisplay() {
     if (fl_display != nullptr) {
         XSync(fl_display, False);

@@ -21,6 +21,12 @@ void SetTransientFor(Fl_Window& window, unsigned long owner);
 // The X window that has the input focus (0 for none), and a shown window's own id.
 unsigned long InputFocusWindow();
 unsigned long WindowId(const Fl_Window& window);
+// Takes the pointer and the keyboard for a shown window of ours, as a menu
+// needs them to see Escape and a click anywhere; false when the window is not
+// viewable or another program holds either.
+bool GrabInput(Fl_Window& window);
+// Gives back what GrabInput took.
+void ReleaseInput();
 // Sends every request waiting in Xlib's buffer and waits until the server has
 // done them: a window hidden before a blocking wait is really gone meanwhile.
 void SyncDisplay();

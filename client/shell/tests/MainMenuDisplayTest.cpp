@@ -1,0 +1,434 @@
+// The menu of the client's own window, through the whole program in-process
+// on its real SDL window and FLTK dialogs, served by the game-server peer;
+// the player's keys go through the X server. The Menu key opens the menu at
+// the log-on screen and in the game; Escape closes it and the program goes
+// on; About opens the About dialog and greys its item while it is open; Quit
+// in the game asks, and leaving then stores the notepad's text.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/ingame/InGameWindowList.h"
+#include "client/shell/ClientApp.h"
+#include "client/shell/ClientProcess.h"
+#include "client/shell/FrontEnd.h"
+#include "client/shell/GameSession.h"
+#include "client/shell/MirelUI.h"
+#include "client/shell/SessionStates.h"
+#include "client/ui/ConfirmDialog.h"
+#include "client/ui/TextField.h"
+#include "client/windows/chat/InGameNotepad.h"
+#include "client/windows/chat/NotepadWindow.h"
+#include "client/windows/status/InGameToolbar.h"
+#include "client/windows/status/ToolbarWindow.h"
+#include "core/Md5.h"
+#include "core/SettingsStore.h"
+#include "platform/dialog/FltkDialogSystem.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "platform/process/RecordingProcessLauncher.h"
+#include "platform/window/MainWindow.h"
+#include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/support/TempDir.h"
+
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+// clang-format off
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+
+// Mesa's GL driver, which SDL loads for a window made for OpenGL and unloads
+// when the window closes its video, keeps one block for good. With the driver
+// gone, only a full stack of that block still names a library that the leak
+// suppressions know.
+extern "C" const char* HmMoreAsanOptions() {
+    return "fast_unwind_on_malloc=0";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using XConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+
+constexpr const char* kNotes = "the harbour at dawn";
+constexpr const char* kHomePage = "https://orvandel.example/home";
+// How long the player waits for the program at each step.
+constexpr auto kGuard = 120s;
+
+// The player: real keys and pointer moves through the X server, on a
+// connection of its own.
+class Player {
+public:
+    Player() : x_(XOpenDisplay(nullptr), &XCloseDisplay) {}
+    bool Connected() const { return x_ != nullptr; }
+
+    // The game's window takes the focus, the pointer inside it.
+    void ToTheGame(::Window game) {
+        int rootX = 0;
+        int rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x_.get(), game, DefaultRootWindow(x_.get()), 300, 200, &rootX, &rootY, &child);
+        pointerX_ = rootX;
+        pointerY_ = rootY;
+        XTestFakeMotionEvent(x_.get(), -1, rootX, rootY, CurrentTime);
+        XSetInputFocus(x_.get(), game, RevertToPointerRoot, CurrentTime);
+        XSync(x_.get(), False);
+    }
+    void Key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(x_.get(), symbol);
+        XTestFakeKeyEvent(x_.get(), code, True, CurrentTime);
+        XTestFakeKeyEvent(x_.get(), code, False, CurrentTime);
+        XSync(x_.get(), False);
+    }
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(x_.get(), -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(x_.get(), Button1, True, CurrentTime);
+        XTestFakeButtonEvent(x_.get(), Button1, False, CurrentTime);
+        XSync(x_.get(), False);
+    }
+
+    // A borderless window more than a pixel wide, mapped with its corner at
+    // the pointer: the menu.
+    bool MenuShown() {
+        return FindTopLevel([this](::Window, const XWindowAttributes& a) {
+            return a.override_redirect && a.x == pointerX_ && a.y == pointerY_ && a.width > 1;
+        });
+    }
+    // A framed window whose title begins with `title`.
+    bool WindowShown(const std::string& title) {
+        return FindTopLevel([this, &title](::Window window, const XWindowAttributes& a) {
+            char* name = nullptr;
+            bool match = false;
+            if (!a.override_redirect && XFetchName(x_.get(), window, &name) != 0 && name != nullptr) {
+                match = std::string(name).rfind(title, 0) == 0;
+                XFree(name);
+            }
+            return match;
+        });
+    }
+
+private:
+    bool FindTopLevel(const std::function<bool(::Window, const XWindowAttributes&)>& match) {
+        ::Window rootReturn = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x_.get(), DefaultRootWindow(x_.get()), &rootReturn, &parent, &children, &count) == 0) {
+            return false;
+        }
+        bool found = false;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes a{};
+            found = XGetWindowAttributes(x_.get(), children[i], &a) != 0 && a.map_state == IsViewable &&
+                    match(children[i], a);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return found;
+    }
+
+    XConnection x_;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+};
+
+// True once `test` holds, false when the guard ran out.
+bool WaitUntil(const std::function<bool()>& test, std::chrono::seconds guard = kGuard) {
+    const auto end = std::chrono::steady_clock::now() + guard;
+    while (!test()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+class MainMenuDisplayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // ./test always gives display tests an X display: without one they fail.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
+        XConnection x(XOpenDisplay(nullptr), &XCloseDisplay);
+        ASSERT_NE(x, nullptr);
+        int eventBase = 0;
+        int errorBase = 0;
+        int major = 0;
+        int minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(x.get(), &eventBase, &errorBase, &major, &minor)) << "no XTest";
+
+        // A window the test looks at may go between the listing and the look.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        char folder[4096] = {};
+        ASSERT_NE(::getcwd(folder, sizeof folder - 1), nullptr);
+        previousFolder_ = folder;
+        std::filesystem::copy(testsupport::SourceDir() / "assets", install_.path() / "Assets",
+                              std::filesystem::copy_options::recursive);
+        testsupport::WriteFile(install_.path() / "Help" / "Internet" / "homepage.url",
+                               std::string("[InternetShortcut]\r\nURL=") + kHomePage + "\r\n");
+        ASSERT_EQ(::chdir(install_.path().c_str()), 0);
+        client::ProcessValues() = client::ClientProcessValues{};
+        client::gForcedQuitSignal = 0;
+        core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
+        settings.SetProductName("Orvandel (CLIENT)");
+        settings.WriteString("Version Major", "4");
+        settings.WriteString("Version Minor", "818");
+        settings.WriteString("InstallationFolder", install_.path().string());
+        ASSERT_TRUE(core::MD5HexString(digest_, "orvandel", sizeof digest_));
+
+        script_ = std::make_unique<peers::NegotiationScript>(peers::NegotiationScript::Settings{});
+        peer_ = peers::StartOnGamePort(static_cast<int>(::getpid()) + 470);
+        ASSERT_NE(peer_, nullptr);
+        script_->AttachTo(*peer_);
+        dialogs_ = platform::FltkDialogSystem::Open();
+        ASSERT_NE(dialogs_, nullptr);
+    }
+    void TearDown() override {
+        peer_.reset();
+        ASSERT_EQ(::chdir(previousFolder_.c_str()), 0);
+    }
+
+    // The whole program, started as the launcher starts it, while `play`
+    // plays the player's part on a thread of its own.
+    std::int32_t RunClient(bool autoLogon, const std::function<void(Player&)>& play) {
+        const std::string serverId = std::to_string(peer_->port() - 1999);
+        client::ClientEnvironment environment;
+        environment.arguments = {"-cid", "1000001",   "-pid", "7", "-sid",    serverId,
+                                 "-ip",  "127.0.0.1", "-hpw", "",  "-config", "Assets\\mirel_client.config"};
+        if (autoLogon) {
+            environment.arguments.push_back("-autologin");
+        }
+        environment.dialogs = dialogs_.get();
+        environment.registry = platform::Registry::InFolder(registry_.path());
+        environment.secretsFolder = secrets_.str();
+        environment.takeEnvironment = [this](const char*) -> std::optional<std::string> {
+            return std::string(digest_);
+        };
+        environment.makeWindow = [this](const platform::SdlWindowOptions& options, std::string& error) {
+            auto window = platform::CreateSdlMainWindow(options, error);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (window != nullptr &&
+                SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->NativeHandle()), &info) == SDL_TRUE &&
+                info.subsystem == SDL_SYSWM_X11) {
+                gameWindow_ = info.info.x11.window;
+            }
+            return window;
+        };
+        environment.createDirect3D = backend_.Creator();
+        environment.launcher = &launcher_;
+        client::SystemFigures figures;
+        figures.directXMajor = 9;
+        figures.cpuMHz = 2000;
+        figures.availableMB = 1024;
+        figures.totalMB = 4096;
+        environment.systemFigures = figures;
+        environment.onPass = [this](client::MirelUI& application) { Watch(application); };
+
+        std::thread player([this, &play] {
+            Player hand;
+            if (!hand.Connected()) {
+                Fail("the player has no X connection");
+            } else if (!WaitUntil([this] { return gameWindow_ != 0 && passes_ > 0; })) {
+                Fail("the program never ran its main loop");
+            } else {
+                play(hand);
+            }
+            if (!failure_.empty()) {
+                // A menu left up is closed, so that the program can end.
+                if (hand.Connected() && hand.MenuShown()) {
+                    hand.Key(XK_Escape);
+                }
+                giveUp_ = true;
+            }
+        });
+        const std::int32_t result = client::ClientWinMain(environment);
+        giveUp_ = true;
+        player.join();
+        return result;
+    }
+
+    // One main-loop pass: what the program shows, for the player to see.
+    void Watch(client::MirelUI& application) {
+        client::GameSession& session = *application.Session();
+        const std::int32_t state = session.CurrentState();
+        if (visited_.empty() || visited_.back() != state) {
+            visited_.push_back(state);
+            stateSince_ = passes_;
+        }
+        state_ = state;
+        ++passes_;
+        if (state == client::kStateLogos) {
+            session.DispatchInput(0);  // cuts each logo after its first half second
+        }
+        if (state == client::kStateRun && passes_ - stateSince_ == 4) {
+            session.ExecuteSlashCommand("/notepad", 0);
+            auto* notepad = session.Windows().Find<client::InGameNotepad>();
+            if (notepad != nullptr && notepad->Window() != nullptr) {
+                notepad->Window()->Text().SetText(kNotes);
+                notesWritten_ = true;
+            }
+        }
+        if (state == client::kStateRun) {
+            auto* toolbar = session.Windows().Find<client::InGameToolbar>();
+            client::ToolbarWindow* window = toolbar != nullptr ? toolbar->Window() : nullptr;
+            asking_ = window != nullptr && window->GetDialog() != nullptr && window->GetDialog()->IsVisible();
+        }
+        if (giveUp_) {
+            client::gForcedQuitSignal = 1;  // the player failed: the checks below say why
+        }
+    }
+
+    void Fail(const std::string& what) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (failure_.empty()) {
+            failure_ = what;
+        }
+    }
+    std::string Failure() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return failure_;
+    }
+
+    // The Menu key in the game's window; false when no menu showed.
+    bool OpenMenu(Player& hand) {
+        hand.ToTheGame(gameWindow_);
+        hand.Key(XK_Menu);
+        return WaitUntil([&hand] { return hand.MenuShown(); }, 20s);
+    }
+    bool MenuGone(Player& hand) {
+        return WaitUntil([&hand] { return !hand.MenuShown(); }, 20s);
+    }
+    // The main loop goes on in `state` for a good number of passes.
+    bool GoesOn(std::int32_t state) {
+        const int from = passes_;
+        return WaitUntil([this, from] { return passes_ > from + 20; }, 30s) && state_ == state;
+    }
+
+    testsupport::TempDir install_;
+    testsupport::TempDir registry_;
+    testsupport::TempDir secrets_;
+    char digest_[33] = {};
+    std::string previousFolder_;
+    std::unique_ptr<peers::NegotiationScript> script_;
+    std::unique_ptr<peers::GameServerPeer> peer_;
+    std::unique_ptr<platform::FltkDialogSystem> dialogs_;
+    platform::RecordingBackend backend_;
+    platform::RecordingProcessLauncher launcher_;
+    std::atomic<::Window> gameWindow_{0};
+    std::atomic<int> passes_{0};
+    std::atomic<std::int32_t> state_{-1};
+    std::atomic<bool> notesWritten_{false};
+    std::atomic<bool> asking_{false};
+    std::atomic<bool> giveUp_{false};
+    std::vector<std::int32_t> visited_;
+    int stateSince_ = 0;
+    std::mutex mutex_;
+    std::string failure_;
+};
+
+TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresTheNotes) {
+    const std::int32_t result = RunClient(true, [this](Player& hand) {
+        if (!WaitUntil([this] { return notesWritten_.load(); })) {
+            return Fail("the client never entered the game");
+        }
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu");
+        }
+        hand.Key(XK_Escape);
+        if (!MenuGone(hand)) {
+            return Fail("Escape left the menu up");
+        }
+        if (!GoesOn(client::kStateRun)) {
+            return Fail("the game did not go on after Escape");
+        }
+        // Quit, the menu's last item.
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu the second time");
+        }
+        hand.Key(XK_Up);
+        hand.Key(XK_Return);
+        if (!MenuGone(hand)) {
+            return Fail("choosing Quit left the menu up");
+        }
+        if (!WaitUntil([this] { return asking_.load(); }, 30s)) {
+            return Fail("Quit asked nothing");
+        }
+        hand.ToTheGame(gameWindow_);
+        hand.Key(XK_y);
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    // The program ended inside the game, after the question's yes.
+    EXPECT_EQ(visited_.back(), client::kStateRun);
+    core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
+    settings.SetProductName("Orvandel (CLIENT)");
+    char notes[core::SettingsStore::kReadStringSize] = {};
+    ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
+    EXPECT_STREQ(notes, kNotes);
+    EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
+}
+
+TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds) {
+    const std::int32_t result = RunClient(false, [this](Player& hand) {
+        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+            return Fail("the client never showed the log-on screen");
+        }
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu");
+        }
+        hand.Key(XK_Escape);
+        if (!MenuGone(hand) || !GoesOn(client::kStateLogon)) {
+            return Fail("Escape did not close the menu and go back to the log-on screen");
+        }
+        // About, the first item.
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu the second time");
+        }
+        hand.Key(XK_Down);
+        hand.Key(XK_Return);
+        if (!MenuGone(hand) || !WaitUntil([&hand] { return hand.WindowShown("About Orvandel"); }, 30s)) {
+            return Fail("About opened no About dialog");
+        }
+        // The first item that can be chosen is now the home page.
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu over the About dialog");
+        }
+        hand.Key(XK_Down);
+        hand.Key(XK_Return);
+        if (!MenuGone(hand) || !WaitUntil([this] { return !launcher_.requests().empty(); }, 30s)) {
+            return Fail("the first item open to choice was not the home page");
+        }
+        // Quit, the last item: at the log-on screen nothing is asked.
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu the fourth time");
+        }
+        hand.Key(XK_Up);
+        hand.Key(XK_Return);
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(visited_.back(), client::kStateLogon);
+    const std::vector<platform::SpawnRequest> launched = launcher_.requests();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].arguments.back(), kHomePage);
+}
+
+}  // namespace

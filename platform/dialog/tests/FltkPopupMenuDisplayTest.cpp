@@ -1,0 +1,216 @@
+// A pop-up menu with no window of FLTK's on the screen (the program's main
+// window is SDL's), driven by real keys and clicks through the X server: it
+// opens at the asked place, answers the chosen item, and closes with nothing
+// chosen on Escape or a click elsewhere. While another program holds the
+// keyboard it opens nothing.
+#include "platform/dialog/FltkDialogSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using XConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+
+constexpr std::int32_t kMenuX = 120;
+constexpr std::int32_t kMenuY = 90;
+constexpr auto kGuard = 10s;
+
+struct Place {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The mapped borderless window whose corner is at the asked place and which
+// is more than a pixel wide: the menu.
+std::optional<Place> ShownMenu(Display* display) {
+    const ::Window root = DefaultRootWindow(display);
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Place> found;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) {
+        return found;
+    }
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
+            a.override_redirect && a.x == kMenuX && a.y == kMenuY && a.width > 1) {
+            found = Place{a.x, a.y, a.width, a.height};
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// Until the menu is shown (or gone); nothing after the guard or once `stop` is set.
+std::optional<Place> WaitForMenu(Display* display, bool shown, const std::atomic<bool>* stop = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + kGuard;
+    while (std::chrono::steady_clock::now() < end && (stop == nullptr || !*stop)) {
+        std::optional<Place> menu = ShownMenu(display);
+        if (menu.has_value() == shown) {
+            return shown ? menu : Place{};
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+}
+
+void Key(Display* display, KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+void Click(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XFlush(display);
+}
+
+class FltkPopupMenuDisplayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // ./test always gives display tests an X display: without one they fail.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
+        ASSERT_NE(x_, nullptr);
+        int eventBase = 0;
+        int errorBase = 0;
+        int major = 0;
+        int minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(x_.get(), &eventBase, &errorBase, &major, &minor)) << "no XTest";
+        // A window the test looks at may go between the listing and the look.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        system_ = FltkDialogSystem::Open();
+        ASSERT_NE(system_, nullptr);
+        // The pointer well away from where the menu opens.
+        XTestFakeMotionEvent(x_.get(), -1, 600, 500, CurrentTime);
+        XSync(x_.get(), False);
+    }
+
+    // Opens the menu while a player, on a thread of the test's, waits for it
+    // and then acts on it; the chosen id. `shownAt` tells where it was seen.
+    std::int32_t Popup(const std::vector<MenuItem>& items,
+                       const std::function<void(Display*, const Place&)>& act,
+                       std::optional<Place>& shownAt) {
+        std::atomic<bool> done{false};
+        std::thread player([&] {
+            XConnection own(XOpenDisplay(nullptr), &XCloseDisplay);
+            shownAt = WaitForMenu(own.get(), true, &done);
+            if (shownAt) {
+                act(own.get(), *shownAt);
+            }
+            // A menu that stays up is closed, so that the test ends.
+            (void)WaitForMenu(own.get(), false, &done);
+            while (!done) {
+                if (ShownMenu(own.get())) {
+                    Key(own.get(), XK_Escape);
+                    Click(own.get(), 5, 5);
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+        const std::int32_t chosen = system_->PopupMenu(nullptr, items, kMenuX, kMenuY);
+        done = true;
+        player.join();
+        return chosen;
+    }
+
+    XConnection x_{XOpenDisplay(nullptr), &XCloseDisplay};
+    std::unique_ptr<FltkDialogSystem> system_;
+};
+
+const std::vector<MenuItem> kItems = {
+    {10, "About", false},  // greyed
+    {11, "Home page"},    {12, "Downloads"}, {0, ""}, {13, "Quit"},
+};
+
+TEST_F(FltkPopupMenuDisplayTest, OpensWithNoWindowOfItsOwnAndAnswersKeysAndClicks) {
+    struct Case {
+        const char* name;
+        std::function<void(Display*, const Place&)> act;
+        std::int32_t chosen;
+    };
+    const Case cases[] = {
+        {"Escape", [](Display* d, const Place&) { Key(d, XK_Escape); }, 0},
+        {"a click elsewhere", [](Display* d, const Place&) { Click(d, 600, 500); }, 0},
+        {"Down skips the greyed item",
+         [](Display* d, const Place&) {
+             Key(d, XK_Down);
+             Key(d, XK_Return);
+         },
+         11},
+        {"Up takes the last item",
+         [](Display* d, const Place&) {
+             Key(d, XK_Up);
+             Key(d, XK_Return);
+         },
+         13},
+        {"a click on the last item",
+         [](Display* d, const Place& menu) {
+             // Still, then the click, as a hand does it.
+             XTestFakeMotionEvent(d, -1, menu.x + menu.width / 2, menu.y + menu.height - 8, CurrentTime);
+             XFlush(d);
+             std::this_thread::sleep_for(100ms);
+             Click(d, menu.x + menu.width / 2, menu.y + menu.height - 8);
+         },
+         13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Place> shownAt;
+        EXPECT_EQ(Popup(kItems, c.act, shownAt), c.chosen);
+        ASSERT_TRUE(shownAt) << "the menu never showed";
+        EXPECT_TRUE(WaitForMenu(x_.get(), false)) << "the menu stayed on the screen";
+        XTestFakeMotionEvent(x_.get(), -1, 600, 500, CurrentTime);
+        XSync(x_.get(), False);
+    }
+}
+
+TEST_F(FltkPopupMenuDisplayTest, OpensNothingWhileAnotherProgramHoldsTheKeyboard) {
+    ASSERT_EQ(XGrabKeyboard(x_.get(), DefaultRootWindow(x_.get()), False, GrabModeAsync, GrabModeAsync,
+                            CurrentTime),
+              GrabSuccess);
+    XSync(x_.get(), False);
+    std::optional<Place> shownAt;
+    EXPECT_EQ(Popup(
+                  kItems, [](Display*, const Place&) {}, shownAt),
+              0);
+    EXPECT_FALSE(shownAt);
+
+    // Once it is free the menu opens.
+    XUngrabKeyboard(x_.get(), CurrentTime);
+    XSync(x_.get(), False);
+    EXPECT_EQ(Popup(
+                  kItems, [](Display* d, const Place&) { Key(d, XK_Escape); }, shownAt),
+              0);
+    EXPECT_TRUE(shownAt);
+}
+
+}  // namespace
+}  // namespace platform
