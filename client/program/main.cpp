@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "MirelClient: %s; running headless\n",
                      std::string(platform::DialogBackendReasonText(dialogs.reason)).c_str());
-        environment.createDirect3D = recording.Creator();
+        client::UseHeadlessDevice(environment, recording);
     }
     if (const char* closeAfter = std::getenv(kCloseAfterEnvironment)) {
         const long ms = std::strtol(closeAfter, nullptr, 10);

@@ -688,6 +688,13 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
 
 }  // namespace
 
+void UseHeadlessDevice(ClientEnvironment& environment, platform::RecordingBackend& device) {
+    device.config().captureDrawData = false;
+    device.log().SetEnabled(false);
+    device.log().Clear();
+    environment.createDirect3D = device.Creator();
+}
+
 void InstallQuitSignals() {
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;

@@ -19,7 +19,8 @@
 
 namespace platform {
 class ProcessLauncher;
-}
+class RecordingBackend;
+}  // namespace platform
 
 namespace client {
 
@@ -69,6 +70,11 @@ struct ClientEnvironment {
     // Tests and the start-up bench: runs after each frame the display presented.
     std::function<void(MirelUI&)> onFrame;
 };
+
+// The program's own run without a display draws on the recording device,
+// whose records nobody reads there: it keeps none of them, nor copies of what
+// was drawn, so that however long the run plays its memory stays flat.
+void UseHeadlessDevice(ClientEnvironment& environment, platform::RecordingBackend& device);
 
 // Set by the signal handlers of SIGTERM, SIGINT and SIGHUP: a forced quit.
 extern volatile std::sig_atomic_t gForcedQuitSignal;

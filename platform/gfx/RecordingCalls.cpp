@@ -97,4 +97,9 @@ std::size_t CallLog::Size() const {
     return records_.size();
 }
 
+std::uint64_t CallLog::Total() const {
+    std::lock_guard lock(mutex_);
+    return nextSequence_ - 1;
+}
+
 }  // namespace platform

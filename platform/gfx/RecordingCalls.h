@@ -369,11 +369,14 @@ class CallLog {
 public:
     void Append(HRESULT result, CallArgs args);
     void Clear();
-    // While disabled nothing is kept (benchmarks that only count).
+    // While disabled nothing is kept, only counted: benchmarks, and the
+    // program's own run without a display, where nobody reads the records.
     void SetEnabled(bool enabled);
 
     std::vector<CallRecord> Records() const;
     std::size_t Size() const;
+    // Every call since the backend began, kept or not.
+    std::uint64_t Total() const;
 
     // The arguments of every call of one type, in order.
     template <class Call>

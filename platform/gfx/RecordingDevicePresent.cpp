@@ -269,12 +269,19 @@ HRESULT RecordingDevice::ClearTarget(const std::vector<D3DRECT>& regions, D3DCOL
     if (info == nullptr || !PackColour(image.format, colour, packed)) {
         return core_->Refuse(kGfxNotImplemented, image.format, "Clear: cannot fill this back-buffer format");
     }
+    // Each region (never empty) has its first row filled pixel by pixel and
+    // copied to the rows below: a frame's clear is the whole screen.
     for (const D3DRECT& region : regions) {
-        for (std::int32_t y = region.y1; y < region.y2; ++y) {
-            std::uint8_t* row = image.bytes.data() + static_cast<std::size_t>(y) * image.layout.pitch;
-            for (std::int32_t x = region.x1; x < region.x2; ++x) {
-                std::memcpy(row + static_cast<std::size_t>(x) * info->blockBytes, packed, info->blockBytes);
-            }
+        const std::size_t left = static_cast<std::size_t>(region.x1) * info->blockBytes;
+        const std::size_t span = static_cast<std::size_t>(region.x2 - region.x1) * info->blockBytes;
+        std::uint8_t* first =
+            image.bytes.data() + static_cast<std::size_t>(region.y1) * image.layout.pitch + left;
+        for (std::size_t at = 0; at < span; at += info->blockBytes) {
+            std::memcpy(first + at, packed, info->blockBytes);
+        }
+        for (std::int32_t y = region.y1 + 1; y < region.y2; ++y) {
+            std::memcpy(image.bytes.data() + static_cast<std::size_t>(y) * image.layout.pitch + left, first,
+                        span);
         }
     }
     return D3D_OK;
@@ -285,14 +292,17 @@ void RecordingDevice::ClearDepth(const std::vector<D3DRECT>& regions, std::uint3
     const std::size_t width = params_.BackBufferWidth;
     for (const D3DRECT& region : regions) {
         for (std::int32_t y = region.y1; y < region.y2; ++y) {
-            for (std::int32_t x = region.x1; x < region.x2; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
-                if (flags & D3DCLEAR_ZBUFFER) {
-                    depth_[at] = z;
-                }
-                if (flags & D3DCLEAR_STENCIL) {
-                    stencil_[at] = static_cast<std::uint8_t>(stencil);
-                }
+            const std::size_t begin =
+                static_cast<std::size_t>(y) * width + static_cast<std::size_t>(region.x1);
+            const std::size_t end = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(region.x2);
+            if (flags & D3DCLEAR_ZBUFFER) {
+                std::fill(depth_.begin() + static_cast<std::ptrdiff_t>(begin),
+                          depth_.begin() + static_cast<std::ptrdiff_t>(end), z);
+            }
+            if (flags & D3DCLEAR_STENCIL) {
+                std::fill(stencil_.begin() + static_cast<std::ptrdiff_t>(begin),
+                          stencil_.begin() + static_cast<std::ptrdiff_t>(end),
+                          static_cast<std::uint8_t>(stencil));
             }
         }
     }

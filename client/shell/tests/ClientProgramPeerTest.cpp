@@ -3,14 +3,18 @@
 // connects, negotiates with a game-file update and enters the game;
 // Disconnect leads through the quit state back to the log-on screen, whose
 // Cancel quits. Every way out of the program from inside the game stores
-// what Disconnect stores.
+// what Disconnect stores. On the program's own headless device a long run in
+// the game keeps no more than a short one.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +44,10 @@
 #include "platform/process/RecordingProcessLauncher.h"
 #include "platform/window/MainWindow.h"
 #include "tests/peers/game_server/GameServerPeer.h"
+#include "tests/peers/game_server/LocalRealm.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/WorldScript.h"
 #include "tests/support/RenameCounter.h"
 #include "tests/support/TempDir.h"
 
@@ -57,6 +64,23 @@ enum class WayOut {
 constexpr const char* kNotes = "the harbour at dawn";
 
 using StoredValues = std::map<std::string, platform::RegValue>;
+
+// The allocator's bytes in use: the sanitizer's allocator when the tests run under one.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+std::size_t HeapInUse() {
+    if (__sanitizer_get_current_allocated_bytes != nullptr) {
+        return __sanitizer_get_current_allocated_bytes();
+    }
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+// What the process held and the device had been asked, at one frame in the game.
+struct FrameSample {
+    std::size_t recordsKept = 0;
+    std::uint64_t calls = 0;
+    std::size_t heapInUse = 0;
+};
 
 class ClientProgramPeerTest : public testing::Test {
 protected:
@@ -144,7 +168,7 @@ protected:
         environment.takeEnvironment = [this](const char*) -> std::optional<std::string> {
             return std::string(digest_);
         };
-        environment.createDirect3D = backend_.Creator();
+        client::UseHeadlessDevice(environment, backend_);
         environment.launcher = &launcher_;
         client::SystemFigures figures;
         figures.directXMajor = 9;
@@ -154,10 +178,19 @@ protected:
         environment.systemFigures = figures;
         environment.onScriptedWindow = [this](platform::ScriptedMainWindow& window) { window_ = &window; };
         environment.onPass = [this](client::MirelUI& application) { Play(application); };
+        environment.onFrame = [this](client::MirelUI& application) {
+            if (application.Session()->CurrentState() == client::kStateRun &&
+                sampledFrames_.contains(++framesInGame_)) {
+                samples_[framesInGame_] =
+                    FrameSample{backend_.log().Size(), backend_.log().Total(), HeapInUse()};
+            }
+        };
         registryInUse_ = registry;
         visited_.clear();
         passes_ = 0;
         stateSince_ = 0;
+        framesInGame_ = 0;
+        samples_.clear();
         return client::ClientWinMain(environment);
     }
 
@@ -207,6 +240,10 @@ protected:
                 session.DispatchInput(0);  // cuts each logo after its first half second
                 break;
             case client::kStateRun:
+                if (framesInGame_ < framesToPlay_) {
+                    stateSince_ = passes_;  // the steps below begin after the frames played
+                    break;
+                }
                 if (passes_ - stateSince_ == 4) {
                     WriteNotes(session);
                 } else if (passes_ - stateSince_ == 5) {
@@ -241,7 +278,7 @@ protected:
             default:
                 break;
         }
-        if (passes_ > 20000) {
+        if (passes_ > 20000 + 4 * framesToPlay_) {
             client::gForcedQuitSignal = 1;  // a stuck cycle ends the run; the checks below fail
         }
     }
@@ -261,13 +298,31 @@ protected:
     testsupport::TempDir served_;
     std::string previousFolder_;
     std::unique_ptr<peers::NegotiationScript> script_;
+    // A test's own answers to the peer, kept as long as the peer.
+    struct ServedGame {
+        ServedGame(peers::SessionFields fields, peers::WorldScript::Settings worldSettings,
+                   peers::NegotiationScript::Settings negotiationSettings)
+            : session(std::move(fields)),
+              world(std::move(worldSettings)),
+              negotiation(std::move(negotiationSettings)) {}
+        peers::SessionScript session;
+        peers::WorldScript world;
+        peers::NegotiationScript negotiation;
+    };
+    std::optional<ServedGame> servedGame_;
     std::unique_ptr<peers::GameServerPeer> peer_;
     platform::HeadlessDialogSystem dialogs_{platform::HeadlessDialogSystem::Options{.strict = false}};
+    // The program's own headless device.
     platform::RecordingBackend backend_;
     platform::RecordingProcessLauncher launcher_;
     std::vector<std::int32_t> visited_;
     int passes_ = 0;
     int stateSince_ = 0;
+    // Frames drawn in the game before the player writes notes and leaves.
+    std::int32_t framesToPlay_ = 0;
+    std::int32_t framesInGame_ = 0;
+    std::set<std::int32_t> sampledFrames_;
+    std::map<std::int32_t, FrameSample> samples_;
     std::int32_t uiWidth_ = 0;
     std::int32_t displayWidth_ = -1;
 };
@@ -318,6 +373,49 @@ TEST_F(ClientProgramPeerTest, EveryWayOutOfTheGameStoresWhatDisconnectStores) {
         // quits and the log-on echo as the program ends.
         EXPECT_EQ(rewrites_->Take("@values.reg"), 3);
     }
+}
+
+TEST_F(ClientProgramPeerTest, AHeadlessRunInTheGameHoldsNoMoreAfterThousandsOfFrames) {
+    // The game as the local realm serves it: its session and its small world.
+    const peers::LocalRealm realm = peers::LocalRealmSession();
+    peers::NegotiationScript::Settings negotiation;
+    negotiation.folder = served_.path();
+    peers::LocalRealmWorld served =
+        peers::LocalRealmWorldFor(realm, 7, "Empire of the Test", negotiation.setup, {});
+    servedGame_.emplace(realm.session, std::move(served.world), negotiation);
+    peer_->SetResponder([this](const peers::MessageSeen& message) {
+        ServedGame& game = *servedGame_;
+        if (peers::SessionScript::Answers(message.type)) {
+            return game.session.Answer(message);
+        }
+        if (std::optional<peers::ScriptAnswer> answer = game.world.Answer(message)) {
+            return *answer;
+        }
+        return game.negotiation.Answer(message);
+    });
+    // The screen's refresh paces the frames; a fast one lets thousands pass in seconds.
+    platform::RecordingAdapter& adapter = backend_.config().adapters.at(0);
+    adapter.desktop.RefreshRate = 1000;
+    for (platform::D3DDISPLAYMODE& mode : adapter.modes) {
+        mode.RefreshRate = 1000;
+    }
+    framesToPlay_ = 3000;
+    sampledFrames_ = {1000, 3000};
+
+    EXPECT_EQ(RunClient(registry_.path()), 0);
+    ASSERT_TRUE(samples_.contains(1000) && samples_.contains(3000)) << framesInGame_ << " frames in the game";
+    const FrameSample& early = samples_.at(1000);
+    const FrameSample& late = samples_.at(3000);
+    // Every frame called the device, and it kept none of those calls.
+    EXPECT_GT(late.calls - early.calls, 2000u * 3u);
+    EXPECT_EQ(early.recordsKept, 0u);
+    EXPECT_EQ(late.recordsKept, 0u);
+    // Nor does anything else hold more with each frame (the peer's log of
+    // what the client sends grows meanwhile, by far less than a megabyte).
+    EXPECT_LT(late.heapInUse, early.heapInUse + (std::size_t{1} << 20))
+        << "the heap grew by " << (late.heapInUse - early.heapInUse) << " bytes over 2000 frames";
+    // The run went on to leave the game as the player does.
+    EXPECT_EQ(Stored(registry_.path()).at("NotepadContent").text, kNotes);
 }
 
 }  // namespace

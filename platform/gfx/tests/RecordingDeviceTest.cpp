@@ -324,6 +324,28 @@ TEST_F(RecordingDeviceTest, ScenesDoNotNestAndDrawsNeedOne) {
     EXPECT_TRUE(Logged(kGfxSceneMisuse));
 }
 
+TEST_F(RecordingDeviceTest, ADisabledLogKeepsNothingButCountsEveryCall) {
+    ASSERT_EQ(device->SetFVF(kScreenFvf), D3D_OK);
+    ScreenVertex vertices[3] = {};
+    const std::uint64_t before = backend.log().Total();
+    backend.log().SetEnabled(false);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, sizeof(ScreenVertex)), D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    const std::size_t kept = backend.log().Size();
+    EXPECT_EQ(backend.log().Count<DrawPrimitiveUPCall>(), 0u);
+    EXPECT_EQ(backend.log().Total(), before + 12);
+    // Kept again from then on, numbered on from every call made.
+    backend.log().SetEnabled(true);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(backend.log().Size(), kept + 1);
+    EXPECT_EQ(backend.log().Records().back().sequence, before + 13);
+    EXPECT_EQ(backend.log().Total(), before + 13);
+}
+
 TEST_F(RecordingDeviceTest, IndexedDrawKeepsTheVerticesItUsed) {
     auto vertices = MakeDynamicVertexBuffer(8 * sizeof(ScreenVertex));
     std::shared_ptr<Direct3DIndexBuffer9> indices;
