@@ -26,6 +26,7 @@
 #include "core/SettingsStore.h"
 #include "platform/registry/RegKey.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/StoredSettings.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -173,7 +174,7 @@ enum class End {
     Signal,       // SIGTERM: the program's own end, which in the game leaves it as Disconnect does
 };
 
-using StoredValues = std::map<std::string, platform::RegValue>;
+using testsupport::StoredValues;
 
 // A stored value as a failure shows it.
 std::string Shown(const platform::RegValue& value) {
@@ -229,17 +230,7 @@ protected:
 
     // Every value of the client's settings key.
     static StoredValues Stored(const Place& place) {
-        const platform::Registry registry = RegistryOf(place);
-        const core::SettingsStore settings = Settings(place);
-        platform::RegKey key;
-        std::vector<std::pair<std::string, platform::RegValue>> values;
-        if (registry.Root(platform::RegRoot::CurrentUser)
-                    .OpenSubKey(settings.KeyPath(), platform::reg::KEY_READ, key) !=
-                platform::reg::ERROR_SUCCESS ||
-            key.Values(values) != platform::reg::ERROR_SUCCESS) {
-            return {};
-        }
-        return StoredValues(values.begin(), values.end());
+        return testsupport::StoredSettings(RegistryOf(place), Settings(place));
     }
 
     // What the client said on its error output.

@@ -49,6 +49,7 @@
 #include "tests/peers/game_server/SessionScript.h"
 #include "tests/peers/game_server/WorldScript.h"
 #include "tests/support/RenameCounter.h"
+#include "tests/support/StoredSettings.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -63,7 +64,7 @@ enum class WayOut {
 
 constexpr const char* kNotes = "the harbour at dawn";
 
-using StoredValues = std::map<std::string, platform::RegValue>;
+using testsupport::StoredValues;
 
 // The allocator's bytes in use: the sanitizer's allocator when the tests run under one.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -121,15 +122,7 @@ protected:
         const platform::Registry registry = platform::Registry::InFolder(folder);
         core::SettingsStore settings(registry);
         settings.SetProductName("Orvandel (CLIENT)");
-        platform::RegKey key;
-        std::vector<std::pair<std::string, platform::RegValue>> values;
-        if (registry.Root(platform::RegRoot::CurrentUser)
-                    .OpenSubKey(settings.KeyPath(), platform::reg::KEY_READ, key) !=
-                platform::reg::ERROR_SUCCESS ||
-            key.Values(values) != platform::reg::ERROR_SUCCESS) {
-            return {};
-        }
-        return StoredValues(values.begin(), values.end());
+        return testsupport::StoredSettings(registry, settings);
     }
 
     // The folder of the client's settings key, whose file a write replaces.

@@ -47,10 +47,9 @@
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
 #include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/display/XTestInput.h"
 // clang-format on
 
 // Mesa's GL driver, which SDL loads for a window made for OpenGL and unloads
@@ -64,7 +63,7 @@ extern "C" const char* HmMoreAsanOptions() {
 namespace {
 
 using namespace std::chrono_literals;
-using XConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+using testsupport::XConnection;
 
 constexpr const char* kNotes = "the harbour at dawn";
 constexpr const char* kHomePage = "https://orvandel.example/home";
@@ -75,7 +74,7 @@ constexpr auto kGuard = 120s;
 // connection of its own.
 class Player {
 public:
-    Player() : x_(XOpenDisplay(nullptr), &XCloseDisplay) {}
+    Player() : x_(testsupport::OpenXConnection()) {}
     bool Connected() const { return x_ != nullptr; }
 
     // The game's window takes the focus, the pointer inside it.
@@ -90,18 +89,8 @@ public:
         XSetInputFocus(x_.get(), game, RevertToPointerRoot, CurrentTime);
         XSync(x_.get(), False);
     }
-    void Key(KeySym symbol) {
-        const KeyCode code = XKeysymToKeycode(x_.get(), symbol);
-        XTestFakeKeyEvent(x_.get(), code, True, CurrentTime);
-        XTestFakeKeyEvent(x_.get(), code, False, CurrentTime);
-        XSync(x_.get(), False);
-    }
-    void Click(int x, int y) {
-        XTestFakeMotionEvent(x_.get(), -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(x_.get(), Button1, True, CurrentTime);
-        XTestFakeButtonEvent(x_.get(), Button1, False, CurrentTime);
-        XSync(x_.get(), False);
-    }
+    void Key(KeySym symbol) { testsupport::PressKey(x_.get(), symbol); }
+    void Click(int x, int y) { testsupport::ClickAt(x_.get(), x, y); }
 
     // A borderless window more than a pixel wide, mapped with its corner at
     // the pointer: the menu.
@@ -125,23 +114,7 @@ public:
 
 private:
     bool FindTopLevel(const std::function<bool(::Window, const XWindowAttributes&)>& match) {
-        ::Window rootReturn = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(x_.get(), DefaultRootWindow(x_.get()), &rootReturn, &parent, &children, &count) == 0) {
-            return false;
-        }
-        bool found = false;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XWindowAttributes a{};
-            found = XGetWindowAttributes(x_.get(), children[i], &a) != 0 && a.map_state == IsViewable &&
-                    match(children[i], a);
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        return found;
+        return testsupport::FindTopLevel(x_.get(), match).has_value();
     }
 
     XConnection x_;
@@ -166,13 +139,9 @@ protected:
     void SetUp() override {
         // ./test always gives display tests an X display: without one they fail.
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
-        XConnection x(XOpenDisplay(nullptr), &XCloseDisplay);
+        const XConnection x = testsupport::OpenXConnection();
         ASSERT_NE(x, nullptr);
-        int eventBase = 0;
-        int errorBase = 0;
-        int major = 0;
-        int minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x.get(), &eventBase, &errorBase, &major, &minor)) << "no XTest";
+        ASSERT_TRUE(testsupport::HasXTest(x.get())) << "no XTest";
 
         // A window the test looks at may go between the listing and the look.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });

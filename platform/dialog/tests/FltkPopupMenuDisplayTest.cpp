@@ -19,16 +19,17 @@
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/display/XTestInput.h"
 // clang-format on
 
 namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
-using XConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+using testsupport::ClickAt;
+using testsupport::PressKey;
+using testsupport::XConnection;
 
 constexpr std::int32_t kMenuX = 120;
 constexpr std::int32_t kMenuY = 90;
@@ -44,26 +45,14 @@ struct Place {
 // The mapped borderless window whose corner is at the asked place and which
 // is more than a pixel wide: the menu.
 std::optional<Place> ShownMenu(Display* display) {
-    const ::Window root = DefaultRootWindow(display);
-    ::Window rootReturn = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    std::optional<Place> found;
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) {
-        return found;
+    const std::optional<XWindowAttributes> menu =
+        testsupport::FindTopLevel(display, [](::Window, const XWindowAttributes& a) {
+            return a.override_redirect && a.x == kMenuX && a.y == kMenuY && a.width > 1;
+        });
+    if (!menu) {
+        return std::nullopt;
     }
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
-            a.override_redirect && a.x == kMenuX && a.y == kMenuY && a.width > 1) {
-            found = Place{a.x, a.y, a.width, a.height};
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
+    return Place{menu->x, menu->y, menu->width, menu->height};
 }
 
 // Until the menu is shown (or gone); nothing after the guard or once `stop` is set.
@@ -79,31 +68,13 @@ std::optional<Place> WaitForMenu(Display* display, bool shown, const std::atomic
     return std::nullopt;
 }
 
-void Key(Display* display, KeySym symbol) {
-    const KeyCode code = XKeysymToKeycode(display, symbol);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XFlush(display);
-}
-
-void Click(Display* display, int x, int y) {
-    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-    XFlush(display);
-}
-
 class FltkPopupMenuDisplayTest : public testing::Test {
 protected:
     void SetUp() override {
         // ./test always gives display tests an X display: without one they fail.
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         ASSERT_NE(x_, nullptr);
-        int eventBase = 0;
-        int errorBase = 0;
-        int major = 0;
-        int minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x_.get(), &eventBase, &errorBase, &major, &minor)) << "no XTest";
+        ASSERT_TRUE(testsupport::HasXTest(x_.get())) << "no XTest";
         // A window the test looks at may go between the listing and the look.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         system_ = FltkDialogSystem::Open();
@@ -120,7 +91,7 @@ protected:
                        std::optional<Place>& shownAt) {
         std::atomic<bool> done{false};
         std::thread player([&] {
-            XConnection own(XOpenDisplay(nullptr), &XCloseDisplay);
+            const XConnection own = testsupport::OpenXConnection();
             shownAt = WaitForMenu(own.get(), true, &done);
             if (shownAt) {
                 act(own.get(), *shownAt);
@@ -129,8 +100,8 @@ protected:
             (void)WaitForMenu(own.get(), false, &done);
             while (!done) {
                 if (ShownMenu(own.get())) {
-                    Key(own.get(), XK_Escape);
-                    Click(own.get(), 5, 5);
+                    PressKey(own.get(), XK_Escape);
+                    ClickAt(own.get(), 5, 5);
                 }
                 std::this_thread::sleep_for(100ms);
             }
@@ -141,7 +112,7 @@ protected:
         return chosen;
     }
 
-    XConnection x_{XOpenDisplay(nullptr), &XCloseDisplay};
+    XConnection x_ = testsupport::OpenXConnection();
     std::unique_ptr<FltkDialogSystem> system_;
 };
 
@@ -157,18 +128,18 @@ TEST_F(FltkPopupMenuDisplayTest, OpensWithNoWindowOfItsOwnAndAnswersKeysAndClick
         std::int32_t chosen;
     };
     const Case cases[] = {
-        {"Escape", [](Display* d, const Place&) { Key(d, XK_Escape); }, 0},
-        {"a click elsewhere", [](Display* d, const Place&) { Click(d, 600, 500); }, 0},
+        {"Escape", [](Display* d, const Place&) { PressKey(d, XK_Escape); }, 0},
+        {"a click elsewhere", [](Display* d, const Place&) { ClickAt(d, 600, 500); }, 0},
         {"Down skips the greyed item",
          [](Display* d, const Place&) {
-             Key(d, XK_Down);
-             Key(d, XK_Return);
+             PressKey(d, XK_Down);
+             PressKey(d, XK_Return);
          },
          11},
         {"Up takes the last item",
          [](Display* d, const Place&) {
-             Key(d, XK_Up);
-             Key(d, XK_Return);
+             PressKey(d, XK_Up);
+             PressKey(d, XK_Return);
          },
          13},
         {"a click on the last item",
@@ -177,7 +148,7 @@ TEST_F(FltkPopupMenuDisplayTest, OpensWithNoWindowOfItsOwnAndAnswersKeysAndClick
              XTestFakeMotionEvent(d, -1, menu.x + menu.width / 2, menu.y + menu.height - 8, CurrentTime);
              XFlush(d);
              std::this_thread::sleep_for(100ms);
-             Click(d, menu.x + menu.width / 2, menu.y + menu.height - 8);
+             ClickAt(d, menu.x + menu.width / 2, menu.y + menu.height - 8);
          },
          13},
     };
@@ -207,7 +178,7 @@ TEST_F(FltkPopupMenuDisplayTest, OpensNothingWhileAnotherProgramHoldsTheKeyboard
     XUngrabKeyboard(x_.get(), CurrentTime);
     XSync(x_.get(), False);
     EXPECT_EQ(Popup(
-                  kItems, [](Display* d, const Place&) { Key(d, XK_Escape); }, shownAt),
+                  kItems, [](Display* d, const Place&) { PressKey(d, XK_Escape); }, shownAt),
               0);
     EXPECT_TRUE(shownAt);
 }

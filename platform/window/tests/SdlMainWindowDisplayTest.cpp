@@ -20,8 +20,10 @@
 #include "platform/window/MainWindow.h"
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
+// clang-format off
 #include <SDL2/SDL_syswm.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/display/XTestInput.h"
+// clang-format on
 
 // Mesa's GL driver, which SDL loads for a window made for OpenGL and unloads
 // when the window closes its video, keeps one block for good. With the driver
@@ -186,7 +188,7 @@ TEST(SdlMainWindowDisplayTest, TextTypedWithControlHeldIsNoCharacter) {
 constexpr auto kGuard = std::chrono::seconds(10);
 constexpr auto kPause = std::chrono::milliseconds(2);
 
-using XConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+using testsupport::XConnection;
 using MessageTest = std::function<bool(const platform::WindowMessage&)>;
 
 // The next event of `type` on the test's own connection; false after the guard.
@@ -233,13 +235,9 @@ std::ptrdiff_t IndexOf(const std::vector<platform::WindowMessage>& messages, con
 TEST(SdlMainWindowDisplayTest, TheClickThatBringsTheWindowToTheFrontArrives) {
     // ./test always gives display tests an X display: without one they fail.
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
-    XConnection x(XOpenDisplay(nullptr), &XCloseDisplay);
+    const XConnection x = testsupport::OpenXConnection();
     ASSERT_NE(x, nullptr);
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(x.get(), &eventBase, &errorBase, &major, &minor)) << "no XTest";
+    ASSERT_TRUE(testsupport::HasXTest(x.get())) << "no XTest";
     std::string error;
     auto window = OpenWindow("click", error);
     ASSERT_NE(window, nullptr) << error;

@@ -1,0 +1,70 @@
+// Real input through the X server, for display tests that play the player: a
+// connection of the test's own, XTest's keys and clicks, and the screen's
+// top-level windows. Include it last: Xlib's macros (None, True, Bool) would
+// reach the headers after it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+
+namespace testsupport {
+
+using XConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+
+inline XConnection OpenXConnection() {
+    return XConnection(XOpenDisplay(nullptr), &XCloseDisplay);
+}
+
+inline bool HasXTest(Display* display) {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    return XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+inline void PressKey(Display* display, KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
+inline void ClickAt(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+}
+
+// The first mapped top-level window that `match` accepts.
+inline std::optional<XWindowAttributes> FindTopLevel(
+    Display* display, const std::function<bool(::Window, const XWindowAttributes&)>& match) {
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<XWindowAttributes> found;
+    if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count) == 0) {
+        return found;
+    }
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
+            match(children[i], a)) {
+            found = a;
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+}  // namespace testsupport
