@@ -141,13 +141,15 @@ void AgentClassList::ToggleGroup(std::int32_t group) {
 }
 
 bool AgentClassList::Animate(float seconds) {
-    bool moving = false;
+    bool stepped = false;
     const float step = kOpeningSpeed * std::max(seconds, 0.0f);
     for (std::size_t g = 0; g < animations_.size(); ++g) {
         Animation& animation = animations_[g];
         if (!animation.running) {
             continue;
         }
+        // The frame that settles a group changes its height too: the window lays it out then.
+        stepped = true;
         const float d = animation.target - animation.current;
         if (d > kSettled) {
             animation.current = std::min(animation.current + step, animation.target);
@@ -158,11 +160,9 @@ bool AgentClassList::Animate(float seconds) {
         if (std::fabs(animation.target - animation.current) <= kSettled) {
             heights_[g] = static_cast<std::int32_t>(animation.target);
             animation.running = false;
-        } else {
-            moving = true;
         }
     }
-    return moving;
+    return stepped;
 }
 
 std::int32_t AgentClassList::ContentHeight() const {

@@ -74,7 +74,8 @@ public:
     void SaveGroupStates(const core::SettingsStore* settings, std::span<const std::string> captions) const;
     // A header click: the group starts opening or closing.
     void ToggleGroup(std::int32_t group);
-    // One frame of the animation after `seconds`; true while something moves.
+    // One frame of the animation after `seconds`; true when a group was stepped
+    // (the settling step included), false once nothing moves.
     bool Animate(float seconds);
 
     // Total height of the stacked groups with their gaps; the scroll bar

@@ -10,6 +10,8 @@
 #include "client/ui/ScrollView.h"
 #include "client/ui/UiTexts.h"
 #include "client/windows/views/AgentClassListWindow.h"
+#include "core/Stopwatch.h"
+#include "platform/base/Clock.h"
 
 namespace {
 
@@ -58,6 +60,36 @@ TEST(AgentClassListWindow, TheBarNarrowsTheGroupsOnlyWhenTheOpenGroupsOutgrowThe
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->IsVisible());
     EXPECT_GT(last->GetOffsetY(), kMaximum);
+}
+
+// Frames as the game draws them, at rates from 60 down to 20 a second: the
+// step that reaches the open height lays the window out too, so the group's
+// last row shows, whatever the length of that step.
+TEST(AgentClassListWindow, AGroupOpenedFrameByFrameShowsItsLastRow) {
+    platform::ManualClock clock;
+    const platform::ScopedClock installed(clock);
+    core::SetTicksPerSecond(clock.cyclesPerSecond());
+    for (const std::int64_t frameMs : {16, 20, 33, 50}) {
+        for (std::int32_t group = 1; group < AgentClassList::kOptionsGroup; ++group) {
+            SCOPED_TRACE(testing::Message() << "group " << group << ", frames of " << frameMs << " ms");
+            AgentClassListWindow window(2000, nullptr);
+            window.OnButtonClicked(window.Header(group));
+            const std::int32_t open = window.List().OpenHeight(group);
+            for (int frame = 0; frame < 500 && window.List().Height(group) != open; ++frame) {
+                core::SampleCurrentTick();
+                window.Draw(client::ClipRect{0, 0, 1024, 2000});
+                clock.AdvanceMs(frameMs);
+            }
+            ASSERT_EQ(window.List().Height(group), open);
+            EXPECT_TRUE(window.BodyFrameShown(group));
+            std::int32_t rows = 0;
+            for (const client::CheckBox* row = window.Row(group, 0); row != nullptr;
+                 row = window.Row(group, ++rows)) {
+                EXPECT_TRUE(row->IsVisible()) << "row " << rows;
+            }
+            EXPECT_GT(rows, 0);
+        }
+    }
 }
 
 TEST(AgentClassListWindow, TheLastTwoOptionsCarryTheirTips) {
