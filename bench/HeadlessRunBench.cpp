@@ -26,6 +26,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/tests/ProgramEnvironment.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/process/RecordingProcessLauncher.h"
@@ -138,27 +139,11 @@ Played PlayHeadless(benchsupport::ClientInstallation& installation, int port, bo
     platform::HeadlessDialogSystem dialogs{
         platform::HeadlessDialogSystem::Options{.strict = false, .keepRecords = false}};
     platform::RecordingProcessLauncher launcher;
-    client::ClientEnvironment environment;
-    environment.arguments = {"-cid",      "1000001",
-                             "-pid",      std::to_string(kOwnPlayer),
-                             "-sid",      std::to_string(port - 1999),
-                             "-ip",       "127.0.0.1",
-                             "-hpw",      "",
-                             "-config",   "Assets\\mirel_client.config",
-                             "-autologin"};
-    environment.dialogs = &dialogs;
-    environment.registry = installation.Registry();
-    environment.secretsFolder = installation.Secrets();
-    environment.takeEnvironment = [](const char*) -> std::optional<std::string> {
-        return std::string("0123456789abcdef0123456789abcdef");
-    };
-    environment.launcher = &launcher;
-    client::SystemFigures figures;
-    figures.directXMajor = 9;
-    figures.cpuMHz = 2000;
-    figures.availableMB = 1024;
-    figures.totalMB = 4096;
-    environment.systemFigures = figures;
+    client::ClientEnvironment environment =
+        benchsupport::ClientStartEnvironment(installation, dialogs, launcher);
+    environment.arguments =
+        programtest::LauncherArguments(std::to_string(port - 1999), std::to_string(kOwnPlayer));
+    environment.systemFigures = programtest::PassingMachine();
 
     platform::RecordingBackend device;
     if (programDevice) {
@@ -166,12 +151,7 @@ Played PlayHeadless(benchsupport::ClientInstallation& installation, int port, bo
     } else {
         environment.createDirect3D = device.Creator();
     }
-    // The screen's refresh paces the frames; a fast one lets thousands pass in seconds.
-    platform::RecordingAdapter& adapter = device.config().adapters.at(0);
-    adapter.desktop.RefreshRate = 1000;
-    for (platform::D3DDISPLAYMODE& mode : adapter.modes) {
-        mode.RefreshRate = 1000;
-    }
+    programtest::RefreshQuickly(device);
 
     Played played;
     std::int32_t frames = 0;

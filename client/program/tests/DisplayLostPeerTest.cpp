@@ -28,6 +28,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/support/StoredSettings.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 extern char** environ;
 
@@ -331,7 +332,6 @@ protected:
                 << "the client never entered the game\n"
                 << Said(place);
             // The figures are in: the score deltas store their first snapshot as they come.
-            const auto deadline = std::chrono::steady_clock::now() + 60s;
             const auto taken = [&place] {
                 for (const auto& [name, value] : Stored(place)) {
                     if (name.starts_with("LDELTA00")) {
@@ -340,10 +340,8 @@ protected:
                 }
                 return false;
             };
-            while (!taken() && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(50ms);
-            }
-            ASSERT_TRUE(taken()) << "the game's first figures never came\n" << Said(place);
+            ASSERT_TRUE(testsupport::WaitUntil(taken, 60s)) << "the game's first figures never came\n"
+                                                            << Said(place);
         } else {
             ::close(firstFrame[1]);
             pollfd wait{firstFrame[0], POLLIN, 0};

@@ -27,6 +27,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/tests/ProgramEnvironment.h"
 #include "client/ui/Button.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/TextField.h"
@@ -151,10 +152,7 @@ protected:
     std::int32_t RunClient(const std::filesystem::path& registry) {
         const std::string serverId = std::to_string(peer_->port() - 1999);
         client::ClientEnvironment environment;
-        environment.arguments = {"-cid",      "1000001", "-pid",    "7",
-                                 "-sid",      serverId,  "-ip",     "127.0.0.1",
-                                 "-hpw",      "",        "-config", "Assets\\mirel_client.config",
-                                 "-autologin"};
+        environment.arguments = programtest::LauncherArguments(serverId);
         environment.dialogs = &dialogs_;
         environment.registry = platform::Registry::InFolder(registry);
         environment.secretsFolder = secrets_.str();
@@ -163,12 +161,7 @@ protected:
         };
         client::UseHeadlessDevice(environment, backend_);
         environment.launcher = &launcher_;
-        client::SystemFigures figures;
-        figures.directXMajor = 9;
-        figures.cpuMHz = 2000;
-        figures.availableMB = 1024;
-        figures.totalMB = 4096;
-        environment.systemFigures = figures;
+        environment.systemFigures = programtest::PassingMachine();
         environment.onScriptedWindow = [this](platform::ScriptedMainWindow& window) { window_ = &window; };
         environment.onPass = [this](client::MirelUI& application) { Play(application); };
         environment.onFrame = [this](client::MirelUI& application) {
@@ -386,12 +379,7 @@ TEST_F(ClientProgramPeerTest, AHeadlessRunInTheGameHoldsNoMoreAfterThousandsOfFr
         }
         return game.negotiation.Answer(message);
     });
-    // The screen's refresh paces the frames; a fast one lets thousands pass in seconds.
-    platform::RecordingAdapter& adapter = backend_.config().adapters.at(0);
-    adapter.desktop.RefreshRate = 1000;
-    for (platform::D3DDISPLAYMODE& mode : adapter.modes) {
-        mode.RefreshRate = 1000;
-    }
+    programtest::RefreshQuickly(backend_);
     framesToPlay_ = 3000;
     sampledFrames_ = {1000, 3000};
 

@@ -28,6 +28,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/tests/ProgramEnvironment.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/TextField.h"
 #include "client/windows/chat/InGameNotepad.h"
@@ -43,6 +44,7 @@
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
@@ -124,14 +126,7 @@ private:
 
 // True once `test` holds, false when the guard ran out.
 bool WaitUntil(const std::function<bool()>& test, std::chrono::seconds guard = kGuard) {
-    const auto end = std::chrono::steady_clock::now() + guard;
-    while (!test()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    return testsupport::WaitUntil(test, guard);
 }
 
 class MainMenuDisplayTest : public testing::Test {
@@ -179,11 +174,7 @@ protected:
     std::int32_t RunClient(bool autoLogon, const std::function<void(Player&)>& play) {
         const std::string serverId = std::to_string(peer_->port() - 1999);
         client::ClientEnvironment environment;
-        environment.arguments = {"-cid", "1000001",   "-pid", "7", "-sid",    serverId,
-                                 "-ip",  "127.0.0.1", "-hpw", "",  "-config", "Assets\\mirel_client.config"};
-        if (autoLogon) {
-            environment.arguments.push_back("-autologin");
-        }
+        environment.arguments = programtest::LauncherArguments(serverId, "7", autoLogon);
         environment.dialogs = dialogs_.get();
         environment.registry = platform::Registry::InFolder(registry_.path());
         environment.secretsFolder = secrets_.str();
@@ -203,12 +194,7 @@ protected:
         };
         environment.createDirect3D = backend_.Creator();
         environment.launcher = &launcher_;
-        client::SystemFigures figures;
-        figures.directXMajor = 9;
-        figures.cpuMHz = 2000;
-        figures.availableMB = 1024;
-        figures.totalMB = 4096;
-        environment.systemFigures = figures;
+        environment.systemFigures = programtest::PassingMachine();
         environment.onPass = [this](client::MirelUI& application) { Watch(application); };
 
         std::thread player([this, &play] {

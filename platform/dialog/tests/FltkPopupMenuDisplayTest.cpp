@@ -20,6 +20,7 @@
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
 #include <X11/keysym.h>
+#include "tests/support/WaitUntil.h"
 #include "tests/support/display/XTestInput.h"
 // clang-format on
 
@@ -57,15 +58,20 @@ std::optional<Place> ShownMenu(Display* display) {
 
 // Until the menu is shown (or gone); nothing after the guard or once `stop` is set.
 std::optional<Place> WaitForMenu(Display* display, bool shown, const std::atomic<bool>* stop = nullptr) {
-    const auto end = std::chrono::steady_clock::now() + kGuard;
-    while (std::chrono::steady_clock::now() < end && (stop == nullptr || !*stop)) {
-        std::optional<Place> menu = ShownMenu(display);
-        if (menu.has_value() == shown) {
-            return shown ? menu : Place{};
-        }
-        std::this_thread::sleep_for(10ms);
+    std::optional<Place> menu;
+    const bool seen = testsupport::WaitUntil(
+        [&] {
+            if (stop != nullptr && *stop) {
+                return true;
+            }
+            menu = ShownMenu(display);
+            return menu.has_value() == shown;
+        },
+        kGuard);
+    if (!seen || menu.has_value() != shown) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return shown ? menu : Place{};
 }
 
 class FltkPopupMenuDisplayTest : public testing::Test {
@@ -99,11 +105,13 @@ protected:
             // A menu that stays up is closed, so that the test ends.
             (void)WaitForMenu(own.get(), false, &done);
             while (!done) {
-                if (ShownMenu(own.get())) {
+                if (testsupport::WaitUntil([&] { return done || ShownMenu(own.get()).has_value(); },
+                                           kGuard) &&
+                    !done) {
                     PressKey(own.get(), XK_Escape);
                     ClickAt(own.get(), 5, 5);
+                    (void)WaitForMenu(own.get(), false, &done);
                 }
-                std::this_thread::sleep_for(100ms);
             }
         });
         const std::int32_t chosen = system_->PopupMenu(nullptr, items, kMenuX, kMenuY);
@@ -143,13 +151,7 @@ TEST_F(FltkPopupMenuDisplayTest, OpensWithNoWindowOfItsOwnAndAnswersKeysAndClick
          },
          13},
         {"a click on the last item",
-         [](Display* d, const Place& menu) {
-             // Still, then the click, as a hand does it.
-             XTestFakeMotionEvent(d, -1, menu.x + menu.width / 2, menu.y + menu.height - 8, CurrentTime);
-             XFlush(d);
-             std::this_thread::sleep_for(100ms);
-             ClickAt(d, menu.x + menu.width / 2, menu.y + menu.height - 8);
-         },
+         [](Display* d, const Place& menu) { ClickAt(d, menu.x + menu.width / 2, menu.y + menu.height - 8); },
          13},
     };
     for (const Case& c : cases) {
