@@ -14,15 +14,16 @@
 #include "client/orders/tests/PieSidePanelsTest.h"
 #include "client/ui/AnsiText.h"
 #include "client/world/MalClassTable.h"
+#include "client/world/tests/ClassCategories.h"
 
 namespace {
 
 using client::AgentId;
 
-constexpr std::int32_t kVessel = 1;
-constexpr std::int32_t kBuilding = 2;
-constexpr std::int32_t kWeapon = 3;
-constexpr std::int32_t kPart = 6;
+using worldtest::kBuilding;
+using worldtest::kPart;
+using worldtest::kVessel;
+using worldtest::kWeapon;
 
 constexpr std::int32_t kMeshKey = 11;
 constexpr std::int32_t kTimeKey = 23;

@@ -15,6 +15,7 @@
 #include "client/windows/views/AgentClassListWindow.h"
 #include "client/world/ClientTheatre.h"
 #include "client/world/MalClassTable.h"
+#include "client/world/tests/ClassCategories.h"
 #include "client/world/tests/WorldFixtures.h"
 #include "core/LanguageDatabase.h"
 #include "tests/support/TempDir.h"
@@ -23,12 +24,12 @@ namespace {
 
 using client::AgentClassList;
 
-constexpr std::int32_t kVessel = 1;
-constexpr std::int32_t kBuilding = 2;
-constexpr std::int32_t kWeapon = 3;
-constexpr std::int32_t kRelic = 4;
-constexpr std::int32_t kNature = 5;
-constexpr std::int32_t kPart = 6;
+using worldtest::kBuilding;
+using worldtest::kNature;
+using worldtest::kPart;
+using worldtest::kRelic;
+using worldtest::kVessel;
+using worldtest::kWeapon;
 
 // What each caption may hold, and the entries it shows, in order. Crews are of
 // the vessel category; gates are built or worn by the sea.
