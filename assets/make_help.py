@@ -157,7 +157,7 @@ def vehicle(c, x, base):
     c.disc(x + 10, base - 1, 4, (30, 30, 30, 255))
 
 
-def miner(c, x, base):
+def lantern_tug(c, x, base):
     c.fill(x - 12, base - 14, x + 12, base - 2, (180, 120, 50, 255))
     line(c, x + 10, base - 14, x + 22, base - 30, (90, 90, 90, 255))
     line(c, x + 11, base - 14, x + 23, base - 30, (90, 90, 90, 255))
@@ -202,7 +202,7 @@ ILLUSTRATED = {
     -55: (signal_lost, 0.5),
     -18: (vehicle, 0.6),
     20: (vehicle, 0.5),
-    27: (miner, 0.5),
+    27: (lantern_tug, 0.5),
     50: (building, 0.5),
     56: (gate, 0.5),
     80: (pine, 0.5),
@@ -232,7 +232,7 @@ Every island needs a <a href=50>Windmill</a>. In its harbour, a <a href=27>Lante
 #endpage
 #pagecontent page:3 title:"Moving around" navtext:"Page 3 of 4" graphic:"tutorial_vehicles.png" ansifont:"medium" unicodefont:"medium"
 <h colour=0xffffe080>Vehicles</h>
-A <a href=20>Tern Scout</a> explores quickly. Here is what a <a href=3>miner looks like</a> at work.
+A <a href=20>Tern Scout</a> explores quickly. Here is what a <a href=3>Lantern Tug looks like</a> at work.
 #endpage
 #pagecontent page:4 title:"The Eighth House" navtext:"Page 4 of 4" graphic:"tutorial_gates.png" backgroundcolour:0x40001020
 <h1>Trade and news</h>
@@ -246,7 +246,7 @@ That is all: close this window with the cross in its title bar whenever you like
 #popup id:21 textfromclass:21
 #popup id:20 textfromclass:20
 #popup id:80 textfromclass:80
-#popup id:3 popupimage:"popup_miner.png" width:128 height:96
+#popup id:3 popupimage:"popup_lantern_tug.png" width:128 height:96
 #end
 """
 
@@ -271,7 +271,7 @@ def main():
     write(TUTORIAL_PICTURES / "friendly_helper_sheet.png", helper_sheet())
     for name, (thing, fraction) in TUTORIAL_PAGES.items():
         write(TUTORIAL_PICTURES / name, padded(seascape(294, 94, int(294 * fraction), thing=thing), 512, 128))
-    write(TUTORIAL_PICTURES / "popup_miner.png", padded(seascape(128, 96, 64, thing=miner), 128, 128))
+    write(TUTORIAL_PICTURES / "popup_lantern_tug.png", padded(seascape(128, 96, 64, thing=lantern_tug), 128, 128))
     for help_id, (thing, fraction) in ILLUSTRATED.items():
         write(ILLUSTRATIONS / f"{help_id}_thumb.png", seascape(128, 128, int(128 * fraction), thing=thing))
         write(ILLUSTRATIONS / f"{help_id}.png", seascape(256, 192, int(256 * fraction), thing=thing))

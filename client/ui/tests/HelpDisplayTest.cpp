@@ -331,7 +331,7 @@ TEST_F(HelpDisplayTest, TutorialWindowWithAPopupBubble) {
     tutorial->OnButtonClicked(tutorial->GetNextButton());
     tutorial->OnButtonClicked(tutorial->GetNextButton());
     DrawFrame();
-    const auto* picturesWord = Find(u"miner looks like");
+    const auto* picturesWord = Find(u"Lantern Tug looks like");
     ASSERT_NE(picturesWord, nullptr);
     manager->UpdateInput(picturesWord->x + 6, picturesWord->y + 6, false, false, false, 0);
     DrawFrame();
