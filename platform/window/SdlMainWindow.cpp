@@ -1,11 +1,30 @@
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/base/TextEncoding.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/WindowFit.h"
 
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+#include <SDL2/SDL_syswm.h>
+
 namespace platform {
 namespace {
+
+// Whether a key pressed with the X modifier state `state` is an Alt chord,
+// which types nothing. Alt is Mod1; AltGr moves to another level (Mod5 or a
+// group) without it; Ctrl with Alt stands for AltGr and types.
+bool IsAltChord(unsigned int state) {
+    return (state & Mod1Mask) != 0 && (state & ControlMask) == 0;
+}
+
+// The same from SDL's own modifiers, where the X server's state is unknown:
+// SDL reports AltGr as the right Alt, so only the left Alt is surely Alt.
+bool IsAltChord(std::uint16_t mods) {
+    return (mods & KMOD_LALT) != 0 && (mods & KMOD_CTRL) == 0;
+}
 
 // The character a key gives besides its key message where SDL sends no text
 // input for it; 0 for the other keys.
@@ -199,13 +218,32 @@ private:
                         return true;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         keyMods_ = KMOD_NONE;
+                        altChord_ = false;
                         Post({WM_ACTIVATE, WA_INACTIVE, 0});
                         return true;
                     default:
                         return false;
                 }
+            case SDL_SYSWMEVENT: {
+                // The X server's own modifier state of a key press tells Alt
+                // from AltGr, which SDL reports alike.
+                const SDL_SysWMmsg* msg = event.syswm.msg;
+                if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 &&
+                    msg->msg.x11.event.type == KeyPress) {
+                    pressState_ = msg->msg.x11.event.xkey.state;
+                }
+                return false;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (event.type == SDL_KEYDOWN) {
+                    // The text SDL sends after this key is typed unless the
+                    // key made an Alt chord.
+                    altChord_ = pressState_.has_value()
+                                    ? IsAltChord(*pressState_)
+                                    : IsAltChord(static_cast<std::uint16_t>(event.key.keysym.mod));
+                    pressState_.reset();
+                }
                 const std::int32_t key = VirtualKeyFromSdl(event.key.keysym.sym);
                 if (key == 0) {
                     return false;
@@ -230,9 +268,9 @@ private:
                 return true;
             }
             case SDL_TEXTINPUT: {
-                // A Ctrl chord types nothing (SDL still sends the key's text);
-                // Ctrl with Alt is AltGr, which does.
-                if ((keyMods_ & KMOD_CTRL) != 0 && (keyMods_ & KMOD_ALT) == 0) {
+                // A Ctrl or an Alt chord types nothing (SDL still sends the
+                // key's text); Ctrl with Alt is AltGr, which does.
+                if (((keyMods_ & KMOD_CTRL) != 0 && (keyMods_ & KMOD_ALT) == 0) || altChord_) {
                     return false;
                 }
                 const std::u16string text = Utf8ToUtf16(event.text.text);
@@ -282,6 +320,9 @@ private:
     int fitHeight_ = 0;
     int fitPollsLeft_ = 0;
     std::uint16_t keyMods_ = KMOD_NONE;
+    // The X state of the key press whose SDL key event comes next.
+    std::optional<unsigned int> pressState_;
+    bool altChord_ = false;
 };
 
 }  // namespace
@@ -404,6 +445,8 @@ std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options,
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // The X events come too, for the modifier state of each key press.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (options.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -3,7 +3,8 @@
 // the player's keys go through the X server. The Menu key opens the menu at
 // the log-on screen and in the game; Escape closes it and the program goes
 // on; About opens the About dialog and greys its item while it is open; Quit
-// in the game asks, and leaving then stores the notepad's text.
+// in the game asks, and leaving then stores the notepad's text. An Alt
+// chord types nothing in the chat line.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +33,8 @@
 #include "client/shell/tests/ProgramEnvironment.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/TextField.h"
+#include "client/windows/chat/ChatWindow.h"
+#include "client/windows/chat/InGameChat.h"
 #include "client/windows/chat/InGameNotepad.h"
 #include "client/windows/chat/NotepadWindow.h"
 #include "client/windows/status/InGameToolbar.h"
@@ -92,6 +96,7 @@ public:
         XSync(x_.get(), False);
     }
     void Key(KeySym symbol) { testsupport::PressKey(x_.get(), symbol); }
+    void Chord(std::initializer_list<KeySym> symbols) { testsupport::PressChord(x_.get(), symbols); }
     void Click(int x, int y) { testsupport::ClickAt(x_.get(), x, y); }
 
     // A borderless window more than a pixel wide, mapped with its corner at
@@ -246,8 +251,19 @@ protected:
             client::ToolbarWindow* window = toolbar != nullptr ? toolbar->Window() : nullptr;
             asking_ = window != nullptr && window->GetDialog() != nullptr && window->GetDialog()->IsVisible();
         }
-        if (giveUp_) {
-            client::gForcedQuitSignal = 1;  // the player failed: the checks below say why
+        if (state == client::kStateRun && chatWanted_) {
+            auto* chat = static_cast<client::InGameChat*>(session.Services().chat.get());
+            if (chat != nullptr && chat->Window() != nullptr) {
+                if (!chatFocused_) {
+                    chat->FocusInput();
+                    chatFocused_ = true;
+                }
+                const std::lock_guard<std::mutex> lock(mutex_);
+                chatText_ = chat->Window()->MessageField().GetText();
+            }
+        }
+        if (giveUp_ || leave_) {
+            client::gForcedQuitSignal = 1;  // the player failed (the checks below say why) or is done
         }
     }
 
@@ -293,6 +309,10 @@ protected:
     std::atomic<bool> notesWritten_{false};
     std::atomic<bool> asking_{false};
     std::atomic<bool> giveUp_{false};
+    std::atomic<bool> leave_{false};
+    std::atomic<bool> chatWanted_{false};
+    std::atomic<bool> chatFocused_{false};
+    std::u16string chatText_;
     std::vector<std::int32_t> visited_;
     int stateSince_ = 0;
     std::mutex mutex_;
@@ -384,6 +404,39 @@ TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds
     const std::vector<platform::SpawnRequest> launched = launcher_.requests();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].arguments.back(), kHomePage);
+}
+
+// "/wh", Alt+E, Alt+X, Alt+1, "o" in the chat line: the chords are system
+// keys and type nothing, so the line reads "/who".
+TEST_F(MainMenuDisplayTest, InTheGameAltChordsTypeNothingInTheChatLine) {
+    const std::int32_t result = RunClient(true, [this](Player& hand) {
+        if (!WaitUntil([this] { return notesWritten_.load(); })) {
+            return Fail("the client never entered the game");
+        }
+        chatWanted_ = true;
+        if (!WaitUntil([this] { return chatFocused_.load(); }, 30s)) {
+            return Fail("the game has no chat line");
+        }
+        hand.ToTheGame(gameWindow_);
+        for (const KeySym key : {XK_slash, XK_w, XK_h}) {
+            hand.Key(key);
+        }
+        hand.Chord({XK_Alt_L, XK_e});
+        hand.Chord({XK_Alt_L, XK_x});
+        hand.Chord({XK_Alt_L, XK_1});
+        hand.Key(XK_o);
+        const auto line = [this] {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            return chatText_;
+        };
+        if (!WaitUntil([&line] { return line() == u"/who"; }, 30s)) {
+            const std::u16string seen = line();
+            return Fail("the chat line reads \"" + std::string(seen.begin(), seen.end()) + "\"");
+        }
+        leave_ = true;
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The SDL main window under a real X display: key messages carry the
 // modifiers of their own moment, however quickly the keys came, the keys SDL
-// gives no text for still give their characters, and the click that brings
-// the window to the front reaches it.
+// gives no text for still give their characters, an Alt chord types nothing
+// while AltGr does, and the click that brings the window to the front
+// reaches it.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
 #include <SDL2/SDL_syswm.h>
+#include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
 // clang-format on
 
@@ -148,27 +151,54 @@ SDL_Event Text(const char* utf8) {
     return event;
 }
 
-// A key and the text SDL sends with it: a Ctrl chord (a macro key) types
-// nothing; AltGr (Ctrl and Alt) and Shift type their characters.
-TEST(SdlMainWindowDisplayTest, TextTypedWithControlHeldIsNoCharacter) {
+// The X server's note of a key press, which SDL hands on before the key.
+SDL_SysWMmsg XKeyPress(unsigned int state) {
+    SDL_SysWMmsg msg{};
+    SDL_VERSION(&msg.version);
+    msg.subsystem = SDL_SYSWM_X11;
+    msg.msg.x11.event.type = KeyPress;
+    msg.msg.x11.event.xkey.state = state;
+    return msg;
+}
+
+// A key and the text SDL sends with it: a Ctrl chord (a macro key) and an Alt
+// chord (a system key) type nothing; AltGr (Ctrl and Alt on some desktops,
+// the right Alt with another X level on this one) and Shift type their
+// characters. SDL calls AltGr the right Alt: the X state tells them apart.
+TEST(SdlMainWindowDisplayTest, TextTypedWithControlOrAltHeldIsNoCharacter) {
     const struct {
         const char* name;
         Uint16 mod;
+        std::optional<unsigned int> xState;
         const char* text;
         std::vector<std::uint32_t> characters;
     } cases[] = {
-        {"1", KMOD_NONE, "1", {'1'}},
-        {"Control+1", KMOD_LCTRL, "1", {}},
-        {"right Control+1", KMOD_RCTRL, "1", {}},
-        {"Shift+1", KMOD_LSHIFT, "!", {'!'}},
-        {"AltGr (Control and Alt)", KMOD_LCTRL | KMOD_RALT, "\xE2\x82\xAC", {0x20AC}},
+        {"1", KMOD_NONE, std::nullopt, "1", {'1'}},
+        {"Control+1", KMOD_LCTRL, std::nullopt, "1", {}},
+        {"right Control+1", KMOD_RCTRL, std::nullopt, "1", {}},
+        {"Shift+1", KMOD_LSHIFT, std::nullopt, "!", {'!'}},
+        {"AltGr (Control and Alt)", KMOD_LCTRL | KMOD_RALT, std::nullopt, "\xE2\x82\xAC", {0x20AC}},
+        {"left Alt+1", KMOD_LALT, std::nullopt, "1", {}},
+        {"left Alt+Shift+1", KMOD_LALT | KMOD_LSHIFT, std::nullopt, "!", {}},
+        {"right Alt+1 on X", KMOD_RALT, Mod1Mask, "1", {}},
+        {"left Alt+1 on X", KMOD_LALT, Mod1Mask, "1", {}},
+        {"AltGr+e on X", KMOD_RALT, Mod5Mask, "\xE2\x82\xAC", {0x20AC}},
+        {"Control+Alt+e on X", KMOD_LCTRL | KMOD_LALT, ControlMask | Mod1Mask, "\xE2\x82\xAC", {0x20AC}},
+        {"1 on X after an Alt chord", KMOD_NONE, 0u, "1", {'1'}},
     };
     std::string error;
-    auto window = OpenWindow("control text", error);
+    auto window = OpenWindow("chord text", error);
     ASSERT_NE(window, nullptr) << error;
     platform::WindowMessage message;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.xState.has_value()) {
+            SDL_SysWMmsg press = XKeyPress(*c.xState);
+            SDL_Event event{};
+            event.type = SDL_SYSWMEVENT;
+            event.syswm.msg = &press;  // the queue keeps a copy
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
         std::vector<SDL_Event> events = {Key(SDL_KEYDOWN, SDLK_1, c.mod), Text(c.text),
                                          Key(SDL_KEYUP, SDLK_1, c.mod)};
         for (SDL_Event& event : events) {
@@ -307,6 +337,57 @@ TEST(SdlMainWindowDisplayTest, TheClickThatBringsTheWindowToTheFrontArrives) {
     EXPECT_EQ(platform::GetXLParam(press.lParam), 10);
     EXPECT_EQ(platform::GetYLParam(press.lParam), 20);
     EXPECT_TRUE(window->IsActive());
+}
+
+// Real chords through the X server: Alt with a letter or a digit types
+// nothing, while the key that reaches the keyboard's third level (AltGr)
+// still lets the letter type.
+TEST(SdlMainWindowDisplayTest, RealAltChordsTypeNothingWhileAltGrTypes) {
+    // ./test always gives display tests an X display: without one they fail.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
+    const XConnection x = testsupport::OpenXConnection();
+    ASSERT_NE(x, nullptr);
+    ASSERT_TRUE(testsupport::HasXTest(x.get())) << "no XTest";
+    ASSERT_NE(XKeysymToKeycode(x.get(), XK_ISO_Level3_Shift), 0) << "the display's key map has no AltGr";
+    std::string error;
+    auto window = OpenWindow("alt chords", error);
+    ASSERT_NE(window, nullptr) << error;
+    auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11);
+    const ::Window ours = info.info.x11.window;
+    window->Show();
+    const auto end = std::chrono::steady_clock::now() + kGuard;
+    XWindowAttributes attributes{};
+    while (XGetWindowAttributes(x.get(), ours, &attributes) != 0 && attributes.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < end) {
+        platform::WindowMessage ignored;
+        window->Poll(ignored);
+        std::this_thread::sleep_for(kPause);
+    }
+    ASSERT_EQ(attributes.map_state, IsViewable);
+    XSetInputFocus(x.get(), ours, RevertToPointerRoot, CurrentTime);
+    XSync(x.get(), False);
+    const auto active = [](const platform::WindowMessage& m) {
+        return m.message == platform::WM_ACTIVATE && platform::LoWord(m.wParam) == platform::WA_ACTIVE;
+    };
+    ASSERT_GE(IndexOf(MessagesUntil(*window, active), active), 0) << "the window took no focus";
+
+    testsupport::PressChord(x.get(), {XK_Alt_L, XK_e});
+    testsupport::PressChord(x.get(), {XK_Alt_R, XK_x});
+    testsupport::PressChord(x.get(), {XK_Alt_L, XK_Shift_L, XK_1});
+    testsupport::PressChord(x.get(), {XK_ISO_Level3_Shift, XK_e});
+    testsupport::PressKey(x.get(), XK_z);  // marks the end
+    std::vector<std::uint32_t> characters;
+    for (const platform::WindowMessage& m : MessagesUntil(*window, [](const platform::WindowMessage& m) {
+             return m.message == platform::WM_CHAR && m.wParam == 'z';
+         })) {
+        if (m.message == platform::WM_CHAR) {
+            characters.push_back(static_cast<std::uint32_t>(m.wParam));
+        }
+    }
+    EXPECT_EQ(characters, (std::vector<std::uint32_t>{'e', 'z'}));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // clang-format off
 #include <X11/Xlib.h>
@@ -33,6 +35,19 @@ inline void PressKey(Display* display, KeySym symbol) {
     const KeyCode code = XKeysymToKeycode(display, symbol);
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
+// The keys held down in order, then let go in the reverse order: a chord.
+inline void PressChord(Display* display, std::initializer_list<KeySym> symbols) {
+    std::vector<KeyCode> codes;
+    for (const KeySym symbol : symbols) {
+        codes.push_back(XKeysymToKeycode(display, symbol));
+        XTestFakeKeyEvent(display, codes.back(), True, CurrentTime);
+    }
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+        XTestFakeKeyEvent(display, *code, False, CurrentTime);
+    }
     XSync(display, False);
 }
 
