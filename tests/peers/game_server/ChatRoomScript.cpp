@@ -100,6 +100,13 @@ ChatRoomScript::ChatRoomScript(Settings settings) : settings_(std::move(settings
     open_[kClosedRoom] = false;
 }
 
+void ChatRoomScript::NewConnection() {
+    std::lock_guard lock(mutex_);
+    inside_ = false;
+    room_ = -1;
+    closed_ = false;
+}
+
 std::optional<ScriptAnswer> ChatRoomScript::Answer(const MessageSeen& message) {
     std::lock_guard lock(mutex_);
     if (closed_) {

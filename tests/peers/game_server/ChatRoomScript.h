@@ -68,6 +68,9 @@ public:
 
     // Nothing when the message is not the rooms' (or is another script's to answer too).
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+    // A new connection starts outside the House, in no room; a fault that
+    // dropped an earlier one plays again. The rooms stay open or closed.
+    void NewConnection();
 
     std::int32_t Room() const;
     // The texts the player sent, in order.

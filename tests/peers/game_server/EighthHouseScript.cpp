@@ -291,6 +291,12 @@ bool EighthHouseScript::Pay(float price) {
     return false;
 }
 
+void EighthHouseScript::NewConnection() {
+    std::lock_guard lock(mutex_);
+    inHouse_ = false;
+    closed_ = false;
+}
+
 std::optional<ScriptAnswer> EighthHouseScript::Answer(const MessageSeen& message) {
     std::lock_guard lock(mutex_);
     WireCursor view(message.bytes);

@@ -97,6 +97,10 @@ public:
 
     // Nothing when the message is not for the Eighth House.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+    // A new connection starts outside the House, so it is told no quotes
+    // until it enters; a fault that dropped an earlier one plays again. The
+    // amounts and what was bought stay.
+    void NewConnection();
     // The orders seen, in order.
     std::vector<std::uint32_t> Orders() const;
     // The three values of each order seen, as sent.

@@ -168,6 +168,11 @@ void GameServerPeer::SetResponder(Responder responder) {
     responder_ = std::move(responder);
 }
 
+void GameServerPeer::SetSessionStart(SessionStart start) {
+    std::lock_guard lock(mutex_);
+    sessionStart_ = std::move(start);
+}
+
 void GameServerPeer::Report(const std::string& line) {
     Reporter reporter;
     {
@@ -509,9 +514,11 @@ void GameServerPeer::Admit(const std::shared_ptr<Connection>& connection,
                            std::span<const std::uint8_t> body) {
     const ConnectSeen connect = DecodeConnect(body);
     AdmissionPlan plan;
+    SessionStart sessionStart;
     {
         std::lock_guard lock(mutex_);
         plan = plan_;
+        sessionStart = sessionStart_;
     }
     std::string verdict;
     Bytes out;
@@ -562,6 +569,10 @@ void GameServerPeer::Admit(const std::shared_ptr<Connection>& connection,
         seen.connect = connect;
         seen.verdict = verdict;
     });
+    // Before the reply: the client's first message finds the session begun.
+    if (verdict == "accepted" && sessionStart) {
+        sessionStart();
+    }
     if (!out.empty()) {
         WriteAll(*connection, out);
     }

@@ -71,6 +71,7 @@ public:
     using Condition = std::function<bool(const std::vector<ConnectionSeen>&)>;
     using Reporter = std::function<void(const std::string&)>;
     using Responder = std::function<ScriptAnswer(const MessageSeen&)>;
+    using SessionStart = std::function<void()>;
 
     explicit GameServerPeer(PeerOptions options = {});
     ~GameServerPeer();
@@ -92,6 +93,9 @@ public:
     void SetReporter(Reporter reporter);
     // Asked on the peer thread for every game message a client sends.
     void SetResponder(Responder responder);
+    // Asked on the peer thread as a client is admitted, before the responder
+    // sees any of its messages: a new session starts with each connection.
+    void SetSessionStart(SessionStart start);
 
     // On the newest connection; false without one or when the write failed.
     bool SendMessage(std::span<const std::uint8_t> message);
@@ -143,6 +147,7 @@ private:
     std::chrono::milliseconds pongDelay_{0};
     Reporter reporter_;
     Responder responder_;
+    SessionStart sessionStart_;
     std::vector<std::shared_ptr<Connection>> connections_;
     std::vector<ConnectionSeen> seen_;
     std::vector<DelayedPong> pongs_;  // the peer thread's own

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "tests/peers/game_server/ChatWire.h"
-#include "tests/peers/game_server/GameFilesWire.h"
 #include "tests/peers/game_server/SessionScript.h"
 
 namespace peers {
@@ -104,11 +103,6 @@ HuntingScript::HuntingScript(Settings settings)
 
 std::optional<ScriptAnswer> HuntingScript::Answer(const MessageSeen& message) {
     std::lock_guard lock(mutex_);
-    // Every connection plays the game afresh: a hunt of an earlier one is over.
-    if (message.type == msg::kConnect || message.type == msg::kConnectMeEx) {
-        NewGame();
-        return std::nullopt;
-    }
     if (closed_) {
         return std::nullopt;
     }
@@ -167,7 +161,8 @@ std::optional<ScriptAnswer> HuntingScript::Answer(const MessageSeen& message) {
     return std::nullopt;
 }
 
-void HuntingScript::NewGame() {
+void HuntingScript::NewConnection() {
+    std::lock_guard lock(mutex_);
     started_ = false;
     closed_ = false;
     shots_ = 0;

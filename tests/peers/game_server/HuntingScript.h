@@ -109,9 +109,11 @@ public:
 
     explicit HuntingScript(Settings settings);
 
-    // Nothing when the message is not for the hunting mode. A connection's
-    // first message starts the mode afresh; what was seen is kept.
+    // Nothing when the message is not for the hunting mode.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+    // A new connection plays the mode afresh: a hunt of an earlier one is
+    // over. What was seen is kept.
+    void NewConnection();
 
     // What the server holds and saw.
     std::int32_t Shots() const;
@@ -122,7 +124,6 @@ public:
     bool Started() const;
 
 private:
-    void NewGame();
     ScriptAnswer OnStart();
     ScriptAnswer OnAction(const HuntingActionSeen& action);
     std::vector<Bytes> Objects() const;

@@ -44,6 +44,11 @@ Bytes NoticeboardResultRecord(std::uint16_t type, std::uint32_t code) {
 
 NoticeboardScript::NoticeboardScript(Settings settings) : settings_(std::move(settings)) {}
 
+void NoticeboardScript::NewConnection() {
+    std::lock_guard lock(mutex_);
+    closed_ = false;
+}
+
 std::optional<ScriptAnswer> NoticeboardScript::Answer(const MessageSeen& message) {
     if (message.type != msg::kNoticeboardList && message.type != msg::kNoticeboardPost) {
         return std::nullopt;

@@ -70,6 +70,8 @@ public:
 
     // Nothing when the message is not the board's.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+    // A new connection starts afresh: a fault that dropped an earlier one plays again.
+    void NewConnection();
 
     std::vector<BoardPost> Posts() const;
     std::int32_t ListRequests() const;

@@ -187,6 +187,11 @@ std::vector<Bytes> OrderScript::OnIslandOrder(const OrderSeen& order, std::uint3
     return {IslandFlagReply(!refused, island, parameter != 0, code)};
 }
 
+void OrderScript::NewConnection() {
+    std::lock_guard lock(mutex_);
+    closed_ = false;
+}
+
 std::optional<ScriptAnswer> OrderScript::Answer(const MessageSeen& message) {
     std::lock_guard lock(mutex_);
     OrderSeen order;

@@ -104,6 +104,8 @@ public:
 
     // Nothing when the message is none of the orders.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+    // A new connection starts afresh: a fault that dropped an earlier one plays again.
+    void NewConnection();
     std::vector<OrderSeen> Orders() const;
     // Orders that did not have their layout.
     int Malformed() const;

@@ -254,6 +254,11 @@ ScriptAnswer WorldScript::OnSquare(std::int32_t square) {
     return Finish(std::move(messages));
 }
 
+void WorldScript::NewConnection() {
+    std::lock_guard lock(mutex_);
+    closed_ = false;
+}
+
 std::optional<ScriptAnswer> WorldScript::Answer(const MessageSeen& message) {
     std::lock_guard lock(mutex_);
     if (closed_) {

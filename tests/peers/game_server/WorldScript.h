@@ -76,6 +76,8 @@ public:
 
     // Nothing when the message is none of the world's requests.
     std::optional<ScriptAnswer> Answer(const MessageSeen& message);
+    // A new connection starts afresh: a fault that dropped an earlier one plays again.
+    void NewConnection();
 
     // Answers from now on go wrong this way (after the world was taken in).
     void SetFault(WorldFault fault);

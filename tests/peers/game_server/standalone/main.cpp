@@ -82,6 +82,7 @@ int Usage() {
                  "  --player N   the player number the client logs on with (owns the\n"
                  "               served world's own islands and objects; 1 by default)\n"
                  "  --chat       push a chat line and a wide chat line after the file list\n"
+                 "  --quotes-every S  the market's prices move every S seconds (30 by default)\n"
                  "  --refuse-views  refuse every view change\n"
                  "  --first-session home|no-home  the empire's first session, with or\n"
                  "               without its home island (the welcome window)\n");
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     peers::OrderFault orderFault = peers::OrderFault::None;
     peers::ValuesFault valuesFault = peers::ValuesFault::None;
     peers::MarketFault marketFault = peers::MarketFault::None;
+    long quotesEvery = 30;
     plan.reply.empireName = "Local Empire";
     plan.reply.sessionName = "Local Realm";
     plan.reply.count = 1;
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--first-session" && hasValue && peers::FirstSessionNamed(argv[i + 1])) {
             peers::ApplyFirstSession(*peers::FirstSessionNamed(argv[++i]), script.setup);
+        } else if (arg == "--quotes-every" && hasValue && ParseNumber(argv[i + 1], 1, 3600, quotesEvery)) {
+            ++i;
         } else if (arg == "--refuse-views") {
             refuseViews = true;
         } else if (arg == "--chat") {
@@ -267,11 +271,20 @@ int main(int argc, char** argv) {
     huntingSettings.gridWidth = script.setup.gridWidth;
     huntingSettings.fault = huntingFault;
     peers::HuntingScript hunting(huntingSettings);
+    // Each connection plays the realm afresh: where the player was (a hunt, the Eighth House, one
+    // of its rooms) and a fault's drop end with the connection. The world, what was built, bought,
+    // sailed and read outlives it.
+    peer.SetSessionStart([&] {
+        rosterSent = false;
+        hunting.NewConnection();
+        rooms.NewConnection();
+        board.NewConnection();
+        house.NewConnection();
+        orders.NewConnection();
+        world.NewConnection();
+    });
     peer.SetResponder([&](const peers::MessageSeen& message) {
         peers::ScriptAnswer answer;
-        if (message.type == peers::msg::kConnect || message.type == peers::msg::kConnectMeEx) {
-            rosterSent = false;  // a new session
-        }
         if (peers::ConferenceScript::Answers(message.type)) {
             return conferences.Answer(message);
         }
@@ -330,7 +343,8 @@ int main(int argc, char** argv) {
     // The figures move every 20 seconds, so a walk sees them change.
     constexpr std::chrono::seconds kStatusEvery{20};
     auto nextStatus = std::chrono::steady_clock::now() + kStatusEvery;
-    auto nextQuotes = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const std::chrono::seconds quotesPeriod{quotesEvery};
+    auto nextQuotes = std::chrono::steady_clock::now() + quotesPeriod;
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (const peers::Bytes& done : builds.Due(std::chrono::steady_clock::now())) {
@@ -352,7 +366,7 @@ int main(int argc, char** argv) {
             for (const peers::Bytes& quote : house.MarketQuotes()) {
                 peer.SendMessage(quote);
             }
-            nextQuotes += std::chrono::seconds(30);
+            nextQuotes += quotesPeriod;
         }
     }
     peer.Stop();

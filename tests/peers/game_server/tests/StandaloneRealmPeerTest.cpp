@@ -12,16 +12,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/peers/game_server/ChatRoomScript.h"
+#include "tests/peers/game_server/EighthHouseScript.h"
 #include "tests/peers/game_server/GameFilesWire.h"
 #include "tests/peers/game_server/GameServerWire.h"
 #include "tests/peers/game_server/HuntingScript.h"
+#include "tests/peers/game_server/MarketScript.h"
 #include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/WorldWire.h"
 #include "tests/peers/game_server/tests/ScriptTestSupport.h"
 
 namespace {
@@ -34,7 +39,8 @@ constexpr auto kPatience = 20s;
 // The standalone program on an ephemeral port; killed with the test.
 class RealmProgram {
 public:
-    RealmProgram() {
+    // `options` after the ephemeral port, as the program's command line takes them.
+    explicit RealmProgram(const std::vector<std::string>& options = {}) {
         int fds[2] = {-1, -1};
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             return;
@@ -46,9 +52,14 @@ public:
         std::string program = HM_GAME_SERVER_PEER;
         std::string portOption = "--port";
         std::string anyPort = "0";
-        char* argv[] = {program.data(), portOption.data(), anyPort.data(), nullptr};
+        std::vector<std::string> words = options;
+        std::vector<char*> argv{program.data(), portOption.data(), anyPort.data()};
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
         char* envp[] = {nullptr};
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp) != 0) {
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -141,6 +152,53 @@ public:
             }
         }
         return std::nullopt;
+    }
+
+    // Every game message up to and with the next of the type.
+    std::optional<std::vector<Bytes>> Through(std::uint16_t type) {
+        std::vector<Bytes> messages;
+        while (const std::optional<std::pair<std::uint8_t, Bytes>> frame = NextFrame()) {
+            if (frame->first != peers::kind::kMessage || frame->second.size() < 8) {
+                continue;
+            }
+            messages.push_back(frame->second);
+            if (peertest::TypeOf(frame->second) == type) {
+                return messages;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The types of the game messages that arrive within `window`.
+    std::vector<std::uint16_t> ArrivingWithin(std::chrono::milliseconds window) {
+        std::vector<std::uint16_t> types;
+        const auto until = std::chrono::steady_clock::now() + window;
+        for (auto left = window; left.count() > 0;
+             left = std::chrono::duration_cast<std::chrono::milliseconds>(until -
+                                                                          std::chrono::steady_clock::now())) {
+            pollfd ready{socket_, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                continue;
+            }
+            std::uint8_t chunk[4096];
+            const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                break;
+            }
+            pending_.insert(pending_.end(), chunk, chunk + got);
+        }
+        // Only whole frames are taken; a frame cut at the window's end is read by the next call.
+        while (pending_.size() >= 4 &&
+               pending_.size() >= 4 + static_cast<std::uint32_t>(peertest::I32At(pending_, 0))) {
+            const std::optional<std::pair<std::uint8_t, Bytes>> frame = NextFrame();
+            if (!frame) {
+                break;
+            }
+            if (frame->first == peers::kind::kMessage && frame->second.size() >= 8) {
+                types.push_back(peertest::TypeOf(frame->second));
+            }
+        }
+        return types;
     }
 
 private:
@@ -237,6 +295,74 @@ TEST(StandaloneRealmPeerTest, AHuntOfAnEarlierConnectionIsOverForTheNext) {
     ASSERT_TRUE(next.Admitted());
     ASSERT_TRUE(next.Send(peers::msg::kConnect));
     EXPECT_EQ(VisiblePlayers(next), usual);
+}
+
+// The Eighth House, or one of its rooms (the House's view with the room's number).
+bool AskForTheHouse(Connection& connection, std::int32_t room) {
+    peers::WireBytes view;
+    view.i32(peers::EighthHouseScript::kHouseView).i32(room);
+    return connection.Send(peers::msg::kViewChange, view);
+}
+
+bool HasType(const std::vector<Bytes>& messages, std::uint16_t type) {
+    return std::any_of(messages.begin(), messages.end(),
+                       [type](const Bytes& message) { return peertest::TypeOf(message) == type; });
+}
+
+TEST(StandaloneRealmPeerTest, AHouseVisitOfAnEarlierConnectionIsOverForTheNext) {
+    // The market's prices move every second, so a few seconds show whether a connection is told them.
+    RealmProgram realm({"--quotes-every", "1"});
+    const std::optional<std::uint16_t> port = realm.Port();
+    ASSERT_TRUE(port);
+
+    {
+        Connection first(*port);
+        ASSERT_TRUE(first.Admitted());
+        ASSERT_TRUE(first.Send(peers::msg::kConnect));
+        ASSERT_TRUE(AskForTheHouse(first, 0));
+        ASSERT_TRUE(first.Await(peers::msg::kHouseAmounts));
+        // Past the grant's own quotes, the moving prices come by themselves.
+        ASSERT_TRUE(first.Send(peers::msg::kStatusRequest));
+        ASSERT_TRUE(first.Await(peers::msg::kStatusRecord));
+        ASSERT_TRUE(first.Await(peers::msg::kMarketQuote));
+        // Into room 2, where the other member sits.
+        ASSERT_TRUE(AskForTheHouse(first, 2));
+        const std::optional<Bytes> inRoom = first.Await(peers::msg::kViewChanged);
+        ASSERT_TRUE(inRoom);
+        ASSERT_EQ(peertest::I32At(*inRoom, 12), 2);
+        first.Close();  // a Disconnect inside the House
+    }
+
+    Connection next(*port);
+    ASSERT_TRUE(next.Admitted());
+    ASSERT_TRUE(next.Send(peers::msg::kConnect));
+    // Outside the House, no prices: three of their moves pass untold.
+    const std::vector<std::uint16_t> untold = next.ArrivingWithin(std::chrono::milliseconds(3500));
+    EXPECT_EQ(std::count(untold.begin(), untold.end(), peers::msg::kMarketQuote), 0);
+
+    // The first view asked is the House: the House grants it, with its gate, amounts and quotes.
+    ASSERT_TRUE(AskForTheHouse(next, 0));
+    const std::optional<std::vector<Bytes>> granted = next.Through(peers::msg::kViewChanged);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(peertest::I32At(granted->back(), 8), peers::EighthHouseScript::kHouseView);
+    EXPECT_EQ(peertest::I32At(granted->back(), 12), 0);
+    // What follows the grant, up to the answer of a later question.
+    ASSERT_TRUE(next.Send(peers::msg::kStatusRequest));
+    const std::optional<std::vector<Bytes>> after = next.Through(peers::msg::kStatusRecord);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(HasType(*after, peers::msg::kRoomChat)) << "a room answered the House's view";
+    EXPECT_TRUE(HasType(*after, peers::msg::kMarketQuote));
+    const auto amounts = std::find_if(after->begin(), after->end(), [](const Bytes& message) {
+        return peertest::TypeOf(message) == peers::msg::kHouseAmounts;
+    });
+    ASSERT_TRUE(amounts != after->end()) << "the House never granted its view";
+    // The gate the amounts name came before the view, so the player finds it.
+    const bool gateSent = std::any_of(granted->begin(), granted->end(), [&amounts](const Bytes& message) {
+        return peertest::TypeOf(message) == peers::msg::kObject && message.size() >= 16 &&
+               peertest::I32At(message, 8) == peertest::I32At(*amounts, 8) &&
+               peertest::I32At(message, 12) == peertest::I32At(*amounts, 12);
+    });
+    EXPECT_TRUE(gateSent);
 }
 
 }  // namespace
