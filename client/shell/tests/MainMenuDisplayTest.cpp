@@ -27,6 +27,7 @@
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/NoticeQueue.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/tests/ProgramEnvironment.h"
 #include "client/ui/ConfirmDialog.h"
@@ -43,6 +44,7 @@
 #include "platform/window/MainWindow.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 
@@ -246,9 +248,19 @@ protected:
             client::ToolbarWindow* window = toolbar != nullptr ? toolbar->Window() : nullptr;
             asking_ = window != nullptr && window->GetDialog() != nullptr && window->GetDialog()->IsVisible();
         }
+        if (client::NoticeQueue* notices = application.Notices()) {
+            const std::u16string shown = notices->ShownText();
+            const std::lock_guard<std::mutex> lock(mutex_);
+            notice_.assign(shown.begin(), shown.end());
+        }
         if (giveUp_) {
             client::gForcedQuitSignal = 1;  // the player failed: the checks below say why
         }
+    }
+    // The notice on screen in the last pass.
+    std::string Notice() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return notice_;
     }
 
     void Fail(const std::string& what) {
@@ -287,6 +299,9 @@ protected:
     std::unique_ptr<platform::FltkDialogSystem> dialogs_;
     platform::RecordingBackend backend_;
     platform::RecordingProcessLauncher launcher_;
+    // The web pages open in a stand-in browser, whatever the machine has.
+    testsupport::PrivateDesktop desktop_;
+    const std::string browser_ = desktop_.AddBrowser();
     std::atomic<::Window> gameWindow_{0};
     std::atomic<int> passes_{0};
     std::atomic<std::int32_t> state_{-1};
@@ -297,6 +312,7 @@ protected:
     int stateSince_ = 0;
     std::mutex mutex_;
     std::string failure_;
+    std::string notice_;
 };
 
 TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresTheNotes) {
@@ -383,7 +399,42 @@ TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds
     EXPECT_EQ(visited_.back(), client::kStateLogon);
     const std::vector<platform::SpawnRequest> launched = launcher_.requests();
     ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].program, browser_);
     EXPECT_EQ(launched[0].arguments.back(), kHomePage);
+}
+
+TEST_F(MainMenuDisplayTest, WithoutABrowserTheHomePageItemShowsTheNotice) {
+    // The desktop no longer names a program for web pages.
+    std::filesystem::remove(desktop_.configHome() / "mimeapps.list");
+    const std::int32_t result = RunClient(false, [this](Player& hand) {
+        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+            return Fail("the client never showed the log-on screen");
+        }
+        // The home page, the item after About.
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu");
+        }
+        hand.Key(XK_Down);
+        hand.Key(XK_Down);
+        hand.Key(XK_Return);
+        if (!MenuGone(hand) ||
+            !WaitUntil(
+                [this] {
+                    return Notice() ==
+                           "Cannot locate your web browser. Please check it is installed correctly";
+                },
+                30s)) {
+            return Fail("the home page without a browser showed no notice, only \"" + Notice() + "\"");
+        }
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu the second time");
+        }
+        hand.Key(XK_Up);
+        hand.Key(XK_Return);
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(launcher_.requests().empty());
 }
 
 }  // namespace
