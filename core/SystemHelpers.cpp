@@ -36,11 +36,6 @@ bool IsSeparator(char ch) {
     return ch == '\\' || ch == '/';
 }
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 }  // namespace
 
 bool GetClipboardText(char* buffer, std::int32_t size) {
@@ -91,28 +86,16 @@ bool CreateDirectoryPath(const std::string& path) {
 }
 
 bool FindDefaultBrowser(std::string& programPath) {
-    const char* searchPath = std::getenv("PATH");
-    return FindDefaultBrowser(searchPath != nullptr ? searchPath : "", programPath);
+    platform::BrowserCommand browser;
+    const bool found = FindDefaultBrowser(browser);
+    programPath = browser.program;
+    return found;
 }
 
-bool FindDefaultBrowser(std::string_view searchPath, std::string& programPath) {
-    programPath.clear();
-    while (true) {
-        std::size_t end = searchPath.find(':');
-        std::string_view folder = searchPath.substr(0, end);
-        // Only absolute folders: an empty or relative entry would mean the current folder.
-        if (!folder.empty() && folder.front() == '/') {
-            std::string candidate = std::string(folder) + "/xdg-open";
-            if (IsExecutableFile(candidate)) {
-                programPath = candidate;
-                return true;
-            }
-        }
-        if (end == std::string_view::npos) {
-            return false;
-        }
-        searchPath.remove_prefix(end + 1);
-    }
+bool FindDefaultBrowser(platform::BrowserCommand& browser) {
+    std::optional<platform::BrowserCommand> found = platform::FindWebBrowser();
+    browser = found ? std::move(*found) : platform::BrowserCommand{};
+    return found.has_value();
 }
 
 std::optional<std::string> HeadlessOpenFileChooser::Choose(const OpenFileRequest& request) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/process/WebBrowser.h"
+
 namespace core {
 
 // The clipboard in both text forms (Windows-1252 and UTF-16) through the
@@ -32,13 +34,12 @@ bool CreateDirectoryPath(const std::string& path);
 // freed by a load (decoding, linking, scratch) resident otherwise.
 void ReturnFreedHeapPages();
 
-// The program that opens web pages: xdg-open, which hands an address to the
-// user's browser. Addresses are opened through platform::DocumentOpener
-// (http, https and file only, never through a shell); this only tells
-// whether that can work and where the program lies. searchPath is a PATH
-// value; the first overload reads the environment's.
+// The program that opens web pages, as the desktop answers which program
+// opens an .HTM file (platform::FindWebBrowser); false when none does, that
+// is when no browser is installed. The second form also gives its command
+// line, for platform::OpenInBrowser.
 bool FindDefaultBrowser(std::string& programPath);
-bool FindDefaultBrowser(std::string_view searchPath, std::string& programPath);
+bool FindDefaultBrowser(platform::BrowserCommand& browser);
 
 // One line of an open-file dialog's filter: a description and its pattern.
 struct FileFilter {

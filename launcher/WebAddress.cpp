@@ -1,8 +1,10 @@
 #include "launcher/WebAddress.h"
 
+#include "core/SystemHelpers.h"
 #include "launcher/UrlCoding.h"
 #include "platform/base/PathResolver.h"
 #include "platform/process/DocumentOpener.h"
+#include "platform/process/WebBrowser.h"
 
 namespace launcher {
 namespace {
@@ -25,8 +27,11 @@ std::error_code OpenWebAddress(platform::ProcessLauncher& launcher, std::string_
     if (!IsWebAddress(address)) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    platform::DocumentOpener opener(launcher);
-    return opener.OpenAddress(address);
+    platform::BrowserCommand browser;
+    if (!core::FindDefaultBrowser(browser)) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    return platform::OpenInBrowser(launcher, browser, address);
 }
 
 std::string InsertEmpireName(std::string_view address, std::string_view empireName) {

@@ -14,8 +14,9 @@ namespace launcher {
 // (any case), at most 2048 characters, without control characters.
 bool IsWebAddress(std::string_view address);
 
-// Opens the page in the user's browser through the process layer; refuses
-// (invalid_argument) anything IsWebAddress does not accept.
+// Opens the page in the desktop's web browser (core::FindDefaultBrowser)
+// through the process layer; refuses (invalid_argument) anything IsWebAddress
+// does not accept, and fails (no_such_file_or_directory) without a browser.
 [[nodiscard]] std::error_code OpenWebAddress(platform::ProcessLauncher& launcher, std::string_view address);
 
 // The address with its first "__empirename__" replaced by the empire name,

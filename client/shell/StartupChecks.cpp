@@ -21,6 +21,7 @@
 #include "platform/base/PathResolver.h"
 #include "platform/base/WholeFile.h"
 #include "platform/process/DocumentOpener.h"
+#include "platform/process/WebBrowser.h"
 
 namespace client {
 namespace {
@@ -570,8 +571,11 @@ bool LaunchWebPage(const core::SettingsStore* settings, const std::string& short
         return fail(
             "Failed to read the Internet short-cut; please check that the product is correctly installed");
     }
-    platform::DocumentOpener opener(launcher);
-    if (opener.OpenAddress(address)) {
+    platform::BrowserCommand browser;
+    if (!core::FindDefaultBrowser(browser)) {
+        return fail("Cannot locate your web browser. Please check it is installed correctly");
+    }
+    if (platform::OpenInBrowser(launcher, browser, address)) {
         return fail(
             "Failed to launch your web browser. Please ensure that your browser is correctly installed.");
     }

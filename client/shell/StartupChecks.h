@@ -125,8 +125,9 @@ platform::DialogDescription AboutDialogDescription(const std::string& productNam
 inline constexpr std::size_t kMaxShortcutBytes = 64 * 1024;
 // The address of the last "URL=" line (empty: none).
 std::string ReadShortcutAddress(std::string_view contents);
-// Reads "URL=" from the short-cut below the installation folder and opens it
-// when it is an http or https address; every failure becomes a notice.
+// Reads "URL=" from the short-cut below the installation folder and, when it
+// is an http or https address, opens it in the desktop's web browser
+// (core::FindDefaultBrowser); every failure, no browser too, becomes a notice.
 bool LaunchWebPage(const core::SettingsStore* settings, const std::string& shortcut,
                    platform::ProcessLauncher& launcher, NoticeQueue* notices);
 

@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/SystemHelpers.h"
 #include "platform/window/HeadlessClipboard.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TempDir.h"
 
 namespace core {
@@ -67,21 +70,60 @@ TEST(CreateDirectoryPathTest, FailuresAreCountedAndLongPathsRefused) {
     EXPECT_FALSE(fs::exists(dir / part));
 }
 
-TEST(FindDefaultBrowserTest, LooksForAnExecutableXdgOpen) {
-    testsupport::TempDir dir;
-    testsupport::WriteFile(dir / "plain" / "xdg-open", "not executable");
-    testsupport::WriteFile(dir / "bin" / "xdg-open", "#!/bin/sh\n");
-    fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
-    fs::create_directories(dir / "folder" / "xdg-open");
+// The desktop's own answer, from XDG folders of the test's own: its temporary
+// page goes to a private TMPDIR, so one left behind shows.
+class FindDefaultBrowserTest : public ::testing::Test {
+protected:
+    FindDefaultBrowserTest() {
+        if (const char* previous = std::getenv("TMPDIR")) {
+            previousTemp_ = previous;
+        }
+        ::setenv("TMPDIR", temp_.str().c_str(), 1);
+    }
+    ~FindDefaultBrowserTest() override {
+        if (previousTemp_) {
+            ::setenv("TMPDIR", previousTemp_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
 
+    testsupport::TempDir temp_;
+    std::optional<std::string> previousTemp_;
+    testsupport::PrivateDesktop desktop_;
+};
+
+TEST_F(FindDefaultBrowserTest, TheProgramThatOpensWebPagesIsTheBrowser) {
     std::string program = "old";
-    std::string search = "relative:" + (dir / "plain").string() + ":" + (dir / "folder").string() +
-                         "::" + (dir / "bin").string();
-    ASSERT_TRUE(FindDefaultBrowser(search, program));
-    EXPECT_EQ(program, (dir / "bin" / "xdg-open").string());
-    EXPECT_FALSE(FindDefaultBrowser((dir / "plain").string(), program));
+    EXPECT_FALSE(FindDefaultBrowser(program));  // no program for web pages at all
     EXPECT_EQ(program, "");
-    EXPECT_FALSE(FindDefaultBrowser("", program));
+
+    // An entry in a vendor folder, as packages install them.
+    const std::string script = desktop_.AddBrowser("vendor-browser.desktop", "--new-window %U");
+    const fs::path applications = desktop_.dataHome() / "applications";
+    fs::create_directories(applications / "vendor");
+    fs::rename(applications / "vendor-browser.desktop", applications / "vendor" / "browser.desktop");
+    platform::BrowserCommand browser;
+    ASSERT_TRUE(FindDefaultBrowser(browser));
+    EXPECT_EQ(browser.program, script);
+    EXPECT_EQ(browser.ArgumentsFor("https://example.org/"),
+              (std::vector<std::string>{"--new-window", "https://example.org/"}));
+    ASSERT_TRUE(FindDefaultBrowser(program));
+    EXPECT_EQ(program, script);
+
+    // A hidden entry counts as deleted.
+    const std::string entry = testsupport::ReadFile(applications / "vendor" / "browser.desktop");
+    testsupport::WriteFile(applications / "vendor" / "browser.desktop", entry + "Hidden=true\n");
+    EXPECT_FALSE(FindDefaultBrowser(browser));
+    EXPECT_EQ(browser.program, "");
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+TEST_F(FindDefaultBrowserTest, WithoutATemporaryFolderThereIsNoAnswer) {
+    desktop_.AddBrowser();
+    ::setenv("TMPDIR", (temp_ / "missing").c_str(), 1);
+    std::string program;
+    EXPECT_FALSE(FindDefaultBrowser(program));
 }
 
 TEST(OpenFileTest, FilterListIsSplitBounded) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/process/RecordingProcessLauncher.h"
+#include "tests/support/PrivateDesktop.h"
 
 namespace launcher {
 namespace {
@@ -33,7 +35,7 @@ protected:
     std::vector<std::string> Opened() const {
         std::vector<std::string> addresses;
         for (const platform::SpawnRequest& request : launcher_.requests()) {
-            EXPECT_EQ(request.program, "xdg-open");
+            EXPECT_EQ(request.program, browser_);
             EXPECT_EQ(request.mode, platform::SpawnMode::Detached);
             addresses.insert(addresses.end(), request.arguments.begin(), request.arguments.end());
         }
@@ -45,6 +47,8 @@ protected:
     std::unique_ptr<platform::Dialog> dialog_;
     platform::RecordingProcessLauncher launcher_;
     Hyperlinks links_;
+    testsupport::PrivateDesktop desktop_;
+    std::string browser_ = desktop_.AddBrowser();
 };
 
 TEST_F(HyperlinksTest, AClickOpensTheLinksAddress) {
@@ -106,6 +110,17 @@ TEST_F(HyperlinksTest, ClosingTheDialogDropsItsLinks) {
     EXPECT_FALSE(links_.OnCommand(*dialog_, kLink, platform::BN_CLICKED));
     EXPECT_EQ(links_.Count(), 0u);
     EXPECT_FALSE(links_.AddressOf(*dialog_, kLink));
+}
+
+TEST_F(HyperlinksTest, WithoutABrowserOnTheDesktopALinkGivesTheWarningBox) {
+    // The desktop no longer names a program for web pages.
+    std::filesystem::remove(desktop_.configHome() / "mimeapps.list");
+    links_.AttachHyperlink(*dialog_, kLink, "https://example.org/");
+    system_.AnswerBox(platform::IDOK, std::string(Hyperlinks::kOpenFailedText), "Kesk Launcher");
+    EXPECT_TRUE(links_.OnCommand(*dialog_, kLink, platform::BN_CLICKED));
+    ASSERT_EQ(system_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(system_.MessageBoxes()[0].text, "Unable to open web page: ShellExecute() failed");
+    EXPECT_TRUE(launcher_.requests().empty());
 }
 
 TEST(WebAddressTest, OnlyWebPagesAreHandedToTheDesktop) {

@@ -8,6 +8,7 @@
 #include "launcher/LoginDialog.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/process/RecordingProcessLauncher.h"
+#include "tests/support/PrivateDesktop.h"
 
 namespace launcher::flowtest {
 namespace {
@@ -47,6 +48,8 @@ protected:
 
     const std::string digest_ = PasswordDigest(kPassword);
     platform::RecordingProcessLauncher processes_;
+    testsupport::PrivateDesktop desktop_;
+    const std::string browser_ = desktop_.AddBrowser();
 };
 
 TEST_F(LoginFlowPeerTest, ATypedPasswordLogsOnRunsTheUpdateAndIsRememberedSealed) {
@@ -189,7 +192,7 @@ TEST_F(LoginFlowPeerTest, TheChatPageOpensWithTheEmpireNameInIt) {
     Run();
     const auto requests = processes_.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].program, "xdg-open");
+    EXPECT_EQ(requests[0].program, browser_);
     // Replaced once, and encoded so the name cannot change the address.
     EXPECT_EQ(requests[0].arguments,
               std::vector<std::string>{"http://chat.example/?e=Ada%27s%20Empire&again=__empirename__"});

@@ -3,6 +3,7 @@
 
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/process/RecordingProcessLauncher.h"
+#include "tests/support/PrivateDesktop.h"
 
 namespace launcher::flowtest {
 namespace {
@@ -44,6 +45,8 @@ protected:
     }
 
     platform::RecordingProcessLauncher processes_;
+    testsupport::PrivateDesktop desktop_;
+    const std::string browser_ = desktop_.AddBrowser();
 };
 
 TEST_F(RegisterDialogPeerTest, ChecksTheRepeatedFieldsThenRegisters) {
@@ -88,7 +91,7 @@ TEST_F(RegisterDialogPeerTest, CancelSendsNothingAndTheLinksOpenTheirPages) {
     Run();
     EXPECT_TRUE(peer_.RequestTargets().empty());
     ASSERT_EQ(processes_.requests().size(), 1u);
-    EXPECT_EQ(processes_.requests()[0].program, "xdg-open");
+    EXPECT_EQ(processes_.requests()[0].program, browser_);
     EXPECT_EQ(processes_.requests()[0].arguments,
               std::vector<std::string>{"http://www.hollowmere.example/subscribe"});
 }

@@ -5,6 +5,7 @@
 #include "launcher/TutorialsDialog.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/process/RecordingProcessLauncher.h"
+#include "tests/support/PrivateDesktop.h"
 
 namespace launcher::flowtest {
 namespace {
@@ -57,6 +58,8 @@ protected:
     }
 
     platform::RecordingProcessLauncher processes_;
+    testsupport::PrivateDesktop desktop_;
+    const std::string browser_ = desktop_.AddBrowser();
 };
 
 TEST_F(TutorialsDialogTest, WithoutTheDiscThePromptComesBackUntilCancelled) {
@@ -93,6 +96,7 @@ TEST_F(TutorialsDialogTest, WithoutTheDiscThePromptComesBackUntilCancelled) {
     EXPECT_EQ(requests[0].program, "xdg-open");
     EXPECT_EQ(requests[0].arguments[0].rfind("file://", 0), 0u);
     EXPECT_NE(requests[0].arguments[0].find("tutorial_002.mpg"), std::string::npos);
+    EXPECT_EQ(requests[1].program, browser_);
     EXPECT_EQ(requests[1].arguments,
               std::vector<std::string>{"http://www.quorvane-empire.example/tutorials"});
 }

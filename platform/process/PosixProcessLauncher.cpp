@@ -315,27 +315,159 @@ SpawnResult SpawnDetached(const ExecPlan& plan, const SpawnRequest& request) {
     return {nullptr, {}};
 }
 
-}  // namespace
-
-SpawnResult PosixProcessLauncher::Spawn(const SpawnRequest& request) {
+std::error_code MakePlan(const SpawnRequest& request, ExecPlan& plan) {
     if (!IsValid(request)) {
-        return {nullptr, std::make_error_code(std::errc::invalid_argument)};
+        return std::make_error_code(std::errc::invalid_argument);
     }
     std::error_code error;
-    ExecPlan plan;
     plan.path = ProgramPath(request.program, error);
     if (error) {
-        return {nullptr, error};
+        return error;
     }
     plan.argumentTexts.push_back(request.program);
     plan.argumentTexts.insert(plan.argumentTexts.end(), request.arguments.begin(), request.arguments.end());
     plan.environmentTexts = Environment(request);
     plan.argv = Pointers(plan.argumentTexts);
     plan.envp = Pointers(plan.environmentTexts);
+    return {};
+}
+
+// Started in a process group of its own, so that a helper script's children
+// end with it when it is killed.
+pid_t SpawnWithOutputPipe(const ExecPlan& plan, const SpawnRequest& request, int writeFd, int& result) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    result = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (result == 0) {
+        result = ::posix_spawn_file_actions_adddup2(&actions, writeFd, 1);
+    }
+    if (result == 0) {
+        result = ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    if (result == 0 && !request.workingFolder.empty()) {
+        result = ::posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.c_str());
+    }
+    if (result == 0) {
+        result = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    }
+    sigset_t empty;
+    sigset_t all;
+    ::sigemptyset(&empty);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &empty);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes,
+                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    if (result == 0) {
+        result =
+            ::posix_spawn(&pid, plan.path.c_str(), &actions, &attributes, plan.argv.data(), plan.envp.data());
+    }
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+}  // namespace
+
+SpawnResult PosixProcessLauncher::Spawn(const SpawnRequest& request) {
+    ExecPlan plan;
+    if (std::error_code error = MakePlan(request, plan)) {
+        return {nullptr, error};
+    }
     if (request.mode == SpawnMode::Detached) {
         return SpawnDetached(plan, request);
     }
     return SpawnAttached(plan, request);
+}
+
+std::string FindProgram(const std::string& program) {
+    if (program.empty() || HasNul(program)) {
+        return {};
+    }
+    if (program.front() == '/') {
+        return IsExecutableFile(program) ? program : std::string();
+    }
+    if (program.find('/') != std::string::npos) {
+        return {};
+    }
+    std::error_code error;
+    return ProgramPath(program, error);
+}
+
+CapturedOutput RunForOutput(const SpawnRequest& request, std::size_t maxBytes,
+                            std::chrono::milliseconds limit) {
+    CapturedOutput output;
+    ExecPlan plan;
+    if ((output.error = MakePlan(request, plan))) {
+        return output;
+    }
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        output.error = Errno(errno);
+        return output;
+    }
+    int result = 0;
+    const pid_t pid = SpawnWithOutputPipe(plan, request, pipeFds[1], result);
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        output.error = Errno(result);
+        return output;
+    }
+    SpawnedProcess process(pid, static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto left = [deadline] {
+        return std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
+    };
+    for (;;) {
+        const std::int64_t wait = left();
+        if (wait <= 0) {
+            output.error = std::make_error_code(std::errc::timed_out);
+            break;
+        }
+        pollfd entry{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<std::int64_t>(wait, INT_MAX)));
+        if (ready <= 0) {
+            if (ready < 0 && errno != EINTR) {
+                output.error = Errno(errno);
+                break;
+            }
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        if (output.text.size() + static_cast<std::size_t>(got) > maxBytes) {
+            output.error = std::make_error_code(std::errc::value_too_large);
+            break;
+        }
+        output.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    if (!output.error) {
+        const std::int64_t wait = left();
+        if (wait > 0 && process.Wait(static_cast<std::uint32_t>(std::min<std::int64_t>(wait, INT_MAX))) ==
+                            WaitResult::Exited) {
+            output.exitCode = process.exitCode();
+            return output;
+        }
+        output.error = std::make_error_code(std::errc::timed_out);
+    }
+    // The group is ours until its leader is reaped, so this reaches only it.
+    ::kill(-pid, SIGKILL);
+    (void)process.Wait(kInfinite);
+    output.exitCode = process.exitCode();
+    return output;
 }
 
 ProcessLauncher& SystemProcessLauncher() {

@@ -4,7 +4,6 @@
 #include "core/TextEdit.h"
 #include "platform/base/TextEncoding.h"
 #include "platform/dialog/DialogSystem.h"
-#include "platform/process/DocumentOpener.h"
 #include "platform/process/InstanceLock.h"
 #include "setup/SetupNames.h"
 #include "setup/uninstaller/UninstallCommandLine.h"
@@ -26,12 +25,13 @@ std::string WithProduct(std::string text, const std::string& product) {
 
 }  // namespace
 
-UninstallerApp::UninstallerApp(UninstallerServices& services, BrowserCheck browserAvailable)
-    : services_(services), browserAvailable_(std::move(browserAvailable)) {}
+UninstallerApp::UninstallerApp(UninstallerServices& services, BrowserFinder findBrowser)
+    : services_(services), findBrowser_(std::move(findBrowser)) {}
 
 void UninstallerApp::OfferFeedback(const std::string& product) {
     platform::DialogSystem& dialogs = services_.dialogs;
-    if (!browserAvailable_ || !browserAvailable_()) {
+    const std::optional<platform::BrowserCommand> browser = findBrowser_ ? findBrowser_() : std::nullopt;
+    if (!browser) {
         return;
     }
     const std::string question = WithProduct(
@@ -58,8 +58,7 @@ void UninstallerApp::OfferFeedback(const std::string& product) {
         address = stored;
     }
     // Only http, https and file addresses open; anything else could start any program.
-    platform::DocumentOpener opener(services_.launcher);
-    if (opener.OpenAddress(address)) {
+    if (platform::OpenInBrowser(services_.launcher, *browser, address)) {
         dialogs.MessageBox(nullptr,
                            "Could not open browser for feedback form.\nThe complete URL is:\n\n" + address +
                                "\n\nCopy this into your web browser to provide\nfeedback.",

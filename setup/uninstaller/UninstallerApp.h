@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/process/WebBrowser.h"
 
 #include "setup/uninstaller/UninstallerDialog.h"
 
@@ -14,10 +17,10 @@ namespace setup {
 // offers the feedback page, then runs its dialog.
 class UninstallerApp {
 public:
-    // Whether a web browser can be started (xdg-open found).
-    using BrowserCheck = std::function<bool()>;
+    // The desktop's web browser (core::FindDefaultBrowser); empty: none.
+    using BrowserFinder = std::function<std::optional<platform::BrowserCommand>()>;
 
-    UninstallerApp(UninstallerServices& services, BrowserCheck browserAvailable);
+    UninstallerApp(UninstallerServices& services, BrowserFinder findBrowser);
 
     // The program's result: 0 after the dialog ran, -1 when start-up stopped.
     std::int32_t Run(std::string_view commandLine);
@@ -33,7 +36,7 @@ private:
     void OfferFeedback(const std::string& product);
 
     UninstallerServices& services_;
-    BrowserCheck browserAvailable_;
+    BrowserFinder findBrowser_;
     std::unique_ptr<UninstallerDialog> dialog_;
 };
 

@@ -29,6 +29,7 @@
 #include "client/shell/FrontEnd.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
+#include "client/shell/NoticeQueue.h"
 #include "client/shell/SessionStates.h"
 #include "client/shell/tests/ProgramEnvironment.h"
 #include "client/ui/ConfirmDialog.h"
@@ -47,6 +48,7 @@
 #include "platform/window/MainWindow.h"
 #include "tests/peers/game_server/GameServerPeer.h"
 #include "tests/peers/game_server/NegotiationScript.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 
@@ -262,9 +264,19 @@ protected:
                 chatText_ = chat->Window()->MessageField().GetText();
             }
         }
+        if (client::NoticeQueue* notices = application.Notices()) {
+            const std::u16string shown = notices->ShownText();
+            const std::lock_guard<std::mutex> lock(mutex_);
+            notice_.assign(shown.begin(), shown.end());
+        }
         if (giveUp_ || leave_) {
             client::gForcedQuitSignal = 1;  // the player failed (the checks below say why) or is done
         }
+    }
+    // The notice on screen in the last pass.
+    std::string Notice() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return notice_;
     }
 
     void Fail(const std::string& what) {
@@ -303,6 +315,9 @@ protected:
     std::unique_ptr<platform::FltkDialogSystem> dialogs_;
     platform::RecordingBackend backend_;
     platform::RecordingProcessLauncher launcher_;
+    // The web pages open in a stand-in browser, whatever the machine has.
+    testsupport::PrivateDesktop desktop_;
+    const std::string browser_ = desktop_.AddBrowser();
     std::atomic<::Window> gameWindow_{0};
     std::atomic<int> passes_{0};
     std::atomic<std::int32_t> state_{-1};
@@ -317,6 +332,7 @@ protected:
     int stateSince_ = 0;
     std::mutex mutex_;
     std::string failure_;
+    std::string notice_;
 };
 
 TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresTheNotes) {
@@ -403,6 +419,7 @@ TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds
     EXPECT_EQ(visited_.back(), client::kStateLogon);
     const std::vector<platform::SpawnRequest> launched = launcher_.requests();
     ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].program, browser_);
     EXPECT_EQ(launched[0].arguments.back(), kHomePage);
 }
 
@@ -437,6 +454,40 @@ TEST_F(MainMenuDisplayTest, InTheGameAltChordsTypeNothingInTheChatLine) {
     });
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);
+}
+
+TEST_F(MainMenuDisplayTest, WithoutABrowserTheHomePageItemShowsTheNotice) {
+    // The desktop no longer names a program for web pages.
+    std::filesystem::remove(desktop_.configHome() / "mimeapps.list");
+    const std::int32_t result = RunClient(false, [this](Player& hand) {
+        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+            return Fail("the client never showed the log-on screen");
+        }
+        // The home page, the item after About.
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu");
+        }
+        hand.Key(XK_Down);
+        hand.Key(XK_Down);
+        hand.Key(XK_Return);
+        if (!MenuGone(hand) ||
+            !WaitUntil(
+                [this] {
+                    return Notice() ==
+                           "Cannot locate your web browser. Please check it is installed correctly";
+                },
+                30s)) {
+            return Fail("the home page without a browser showed no notice, only \"" + Notice() + "\"");
+        }
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu the second time");
+        }
+        hand.Key(XK_Up);
+        hand.Key(XK_Return);
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(launcher_.requests().empty());
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "client/shell/NoticeQueue.h"
 #include "client/shell/StartupChecks.h"
 #include "core/SettingsStore.h"
+#include "core/SystemHelpers.h"
 #include "platform/base/Clock.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
+#include "platform/process/PosixProcessLauncher.h"
 #include "platform/process/RecordingProcessLauncher.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -221,10 +224,11 @@ protected:
         settings_.WriteString("InstallationFolder", dir_.str());
         std::filesystem::create_directories(dir_.path() / "Help" / "Internet");
     }
-    std::string Open(const std::string& contents) {
+    std::string Open(const std::string& contents) { return Open(contents, launcher_); }
+    std::string Open(const std::string& contents, platform::ProcessLauncher& launcher) {
         testsupport::WriteFile(dir_.path() / "Help" / "Internet" / "homepage.url", contents);
         notices_ = std::make_unique<client::NoticeQueue>(800, 600, nullptr);
-        client::LaunchWebPage(&settings_, "Help\\Internet\\homepage.url", launcher_, notices_.get());
+        client::LaunchWebPage(&settings_, "Help\\Internet\\homepage.url", launcher, notices_.get());
         notices_->Update();
         const std::u16string shown = notices_->ShownText();
         return std::string(shown.begin(), shown.end());
@@ -232,12 +236,15 @@ protected:
 
     platform::RecordingProcessLauncher launcher_;
     std::unique_ptr<client::NoticeQueue> notices_;
+    testsupport::PrivateDesktop desktop_;
 };
 
 TEST_F(WebPageTest, TheLastUrlLineIsOpenedAsOneArgument) {
+    const std::string browser = desktop_.AddBrowser();
     EXPECT_EQ(Open("[InternetShortcut]\r\nURL=https://first.example/\r\nURL=https://second.example/a b\r\n"),
               "");
     ASSERT_EQ(launcher_.requests().size(), 1u);
+    EXPECT_EQ(launcher_.requests()[0].program, browser);
     EXPECT_EQ(launcher_.requests()[0].arguments, std::vector<std::string>{"https://second.example/a b"});
 }
 
@@ -263,6 +270,26 @@ TEST_F(WebPageTest, AMissingShortcutOrFolderBecomesANotice) {
     core::SettingsStore empty(platform::Registry::InFolder(dir_.path() / "other"));
     empty.SetProductName("Nothing");
     EXPECT_FALSE(client::LaunchWebPage(&empty, "Help\\Internet\\homepage.url", launcher_, notices_.get()));
+}
+
+TEST_F(WebPageTest, WithoutABrowserTheNoticeSaysSo) {
+    // The desktop names no program for web pages: xdg-open is there, but
+    // nothing it could hand the address to.
+    std::string program;
+    EXPECT_FALSE(core::FindDefaultBrowser(program));
+    EXPECT_EQ(Open("URL=https://www.hollowmere.example/\n"),
+              "Cannot locate your web browser. Please check it is installed correctly");
+    EXPECT_TRUE(launcher_.requests().empty());
+}
+
+TEST_F(WebPageTest, TheDesktopsBrowserReceivesTheAddress) {
+    desktop_.AddBrowser("testbrowser.desktop", "--new-window %u");
+    EXPECT_EQ(Open("URL=https://www.hollowmere.example/downloads?a=1&b=$(x) y\n",
+                   platform::SystemProcessLauncher()),
+              "");
+    EXPECT_EQ(
+        desktop_.WaitForArguments(),
+        (std::vector<std::string>{"--new-window", "https://www.hollowmere.example/downloads?a=1&b=$(x) y"}));
 }
 
 }  // namespace

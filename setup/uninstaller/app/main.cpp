@@ -2,6 +2,7 @@
 // or the "Uninstall" menu entry with the folder and the product name.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@ int main(int argc, char** argv) {
         setup::ShellFolders::DesktopFolder(),
         std::filesystem::read_symlink("/proc/self/exe", error).string(),
     };
-    setup::UninstallerApp app(services, [] {
-        std::string browser;
-        return core::FindDefaultBrowser(browser);
+    setup::UninstallerApp app(services, []() -> std::optional<platform::BrowserCommand> {
+        platform::BrowserCommand browser;
+        if (!core::FindDefaultBrowser(browser)) {
+            return std::nullopt;
+        }
+        return browser;
     });
     return app.Run(setup::UninstallArguments::CommandLineFrom(arguments));
 }

@@ -20,6 +20,9 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
+// What the desktop answers when it has a browser.
+const platform::BrowserCommand kBrowser{"/opt/browser/bin/browser", "browser --new-window %u"};
+
 class UninstallerTest : public testing::InstallerFixture {
 protected:
     std::string Folder() const { return DefaultFolder(); }
@@ -46,7 +49,13 @@ protected:
             (Home() / "Desktop").string(),
             selfPath_.empty() ? InFolder("Assets/Uninstall").string() : selfPath_,
         });
-        uninstaller_ = std::make_unique<UninstallerApp>(*uninstallServices_, [browser] { return browser; });
+        uninstaller_ = std::make_unique<UninstallerApp>(
+            *uninstallServices_, [browser]() -> std::optional<platform::BrowserCommand> {
+                if (!browser) {
+                    return std::nullopt;
+                }
+                return kBrowser;
+            });
         return uninstaller_->Run(commandLine);
     }
 
@@ -443,8 +452,9 @@ TEST_F(UninstallerTest, TheFeedbackPageOpensOnlyAsAWebAddress) {
         const auto requests = launcher_->requests();
         if (c.opened) {
             ASSERT_EQ(requests.size(), 1u) << c.name;
-            EXPECT_EQ(requests[0].program, "xdg-open") << c.name;
-            EXPECT_EQ(requests[0].arguments, std::vector<std::string>{*c.opened}) << c.name;
+            // The desktop's browser itself, with its entry's own arguments.
+            EXPECT_EQ(requests[0].program, kBrowser.program) << c.name;
+            EXPECT_EQ(requests[0].arguments, (std::vector<std::string>{"--new-window", *c.opened})) << c.name;
         } else {
             EXPECT_TRUE(requests.empty()) << c.name;
         }
