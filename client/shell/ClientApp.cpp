@@ -315,6 +315,9 @@ void ClientRun::OpenAbout() {
     aboutController_.closed = false;
     about_ = dialogs_.Create(AboutDialogDescription(productName_), aboutController_);
     if (about_) {
+        // Owned by the game's window: a click on the game, full screen or not,
+        // leaves it in front.
+        about_->SetOwnerWindow(window_->SystemId());
         about_->ShowDialog(true);
     }
 }

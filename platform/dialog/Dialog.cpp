@@ -711,6 +711,14 @@ void Dialog::SetStayAbove(std::int32_t processId) {
     DialogChanged(DialogChange::StayAbove);
 }
 
+void Dialog::SetOwnerWindow(std::uint64_t windowId) {
+    if (windowId == ownerWindow_) {
+        return;
+    }
+    ownerWindow_ = windowId;
+    DialogChanged(DialogChange::StayAbove);
+}
+
 void Dialog::End(std::int32_t result) {
     result_ = result;
     if (ended_) {

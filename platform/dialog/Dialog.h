@@ -212,6 +212,12 @@ public:
     // with the same process, a backend looks for its window anew.
     void SetStayAbove(std::int32_t processId);
     std::int32_t StayAbove() const { return stayAbove_; }
+    // Keeps the dialog above one of the program's own windows (its window
+    // system id, as MainWindow::SystemId() gives it) as that window's
+    // transient: a click on that window leaves the dialog in front. 0 for
+    // none. It goes before a process given to SetStayAbove.
+    void SetOwnerWindow(std::uint64_t windowId);
+    std::uint64_t OwnerWindow() const { return ownerWindow_; }
     // The description's font size (0: the backend's own).
     std::int32_t FontSize() const { return fontSize_; }
     Rect Bounds() const { return bounds_; }
@@ -301,6 +307,7 @@ private:
     std::int32_t minHeight_ = 0;
     std::int32_t fontSize_ = 0;
     std::int32_t stayAbove_ = 0;
+    std::uint64_t ownerWindow_ = 0;
     std::optional<std::size_t> focus_;
     std::map<std::uint32_t, std::uint32_t> timers_;
     std::shared_ptr<PostQueue> queue_;

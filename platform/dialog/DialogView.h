@@ -19,7 +19,7 @@ enum class ControlChange : std::uint8_t {
     Bounds,     // the control's rectangle
 };
 // Menu: a menu bar item's check or enabled state; Size: the client size (the program's own resize);
-// StayAbove: the process whose main window the dialog stays above.
+// StayAbove: the window the dialog stays above (its owner window, or a process's main window).
 enum class DialogChange : std::uint8_t {
     Caption,
     Visible,

@@ -11,6 +11,7 @@
 #undef None
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/dialog/FltkMessageBox.h"
 #include "platform/dialog/FltkX11.h"
 #include "platform/dialog/FolderBrowser.h"
+#include "platform/dialog/PopupPlacement.h"
 
 namespace platform {
 namespace {
@@ -37,13 +39,41 @@ constexpr double kLoopSliceSeconds = 0.05;
 constexpr std::chrono::milliseconds kGrabWait{1000};
 constexpr double kGrabRetrySeconds = 0.02;
 
+// FLTK's own figures for a pop-up menu's window: the leading it adds to each
+// entry's height, and what it adds to the widest entry and to the rows.
+constexpr int kMenuLeading = 4;
+constexpr int kMenuExtraWidth = 7;
+constexpr int kMenuExtraHeight = 3;
+
+// The size FLTK gives the window of a pop-up menu (no title, shortcuts or
+// submenus) opened from `button`: it clamps the menu to the screen only in
+// part, so the caller places it whole.
+void MenuSize(const Fl_Menu_Item* first, const Fl_Menu_* button, int& width, int& height) {
+    Fl_Boxtype box = button->box();
+    if (box == FL_NO_BOX || box == FL_FLAT_BOX) {
+        box = FL_UP_BOX;
+    }
+    const int border = Fl::box_dx(box);
+    int widest = 0;
+    int rowHeight = 1;
+    int rows = 0;
+    for (const Fl_Menu_Item* item = first; item->text != nullptr; item = item->next()) {
+        int textHeight = 0;
+        widest = std::max(widest, item->measure(&textHeight, button));
+        rowHeight = std::max(rowHeight, textHeight + kMenuLeading);
+        ++rows;
+    }
+    width = widest + 2 * border + kMenuExtraWidth;
+    height = (rows > 0 ? rowHeight * rows - kMenuLeading : 0) + 2 * border + kMenuExtraHeight;
+}
+
 // What a menu opens from. FLTK takes the pointer and the keyboard for a menu
 // through a shown window of its own, and places the menu by its button's
 // window; the program's main window is none of FLTK's. One borderless pixel
-// at the pointer, which the menu then covers.
+// at the menu's corner, which the menu then covers.
 class MenuAnchor {
 public:
-    MenuAnchor(std::int32_t x, std::int32_t y) : kept_(Fl_Group::current()), window_(x, y, 1, 1) {
+    MenuAnchor() : kept_(Fl_Group::current()), window_(0, 0, 1, 1) {
         window_.set_override();
         window_.box(FL_NO_BOX);
         button_ = new Fl_Menu_Button(0, 0, 1, 1);  // the window owns it
@@ -58,6 +88,8 @@ public:
     MenuAnchor(const MenuAnchor&) = delete;
     MenuAnchor& operator=(const MenuAnchor&) = delete;
 
+    // Where the menu's top-left corner goes, before Open.
+    void MoveTo(std::int32_t x, std::int32_t y) { window_.position(x, y); }
     // Shows the window and takes the input for it; false when the input
     // stays another program's for the whole wait.
     bool Open() {
@@ -175,7 +207,19 @@ std::int32_t FltkDialogSystem::PopupMenu(const Dialog* owner, const std::vector<
     if (entries == 0) {
         return 0;
     }
-    MenuAnchor anchor(x, y);
+    // Wholly on the screen that holds the point, its last row too, even at
+    // the screen's bottom or right edge.
+    MenuAnchor anchor;
+    int width = 0;
+    int height = 0;
+    MenuSize(menu.data(), anchor.Button(), width, height);
+    int sx = 0;
+    int sy = 0;
+    int sw = 0;
+    int sh = 0;
+    Fl::screen_work_area(sx, sy, sw, sh, x, y);
+    const Rect place = PlacePopupMenu({sx, sy, sw, sh}, x, y, width, height);
+    anchor.MoveTo(place.x, place.y);
     if (!anchor.Open()) {
         return 0;
     }

@@ -466,7 +466,10 @@ void FltkDialogView::ApplyStayAbove(bool again) {
     if (!window_->shown()) {
         return;
     }
-    const unsigned long above = dialog_.StayAbove() == 0 ? 0 : MainWindowOfProcess(dialog_.StayAbove());
+    unsigned long above = static_cast<unsigned long>(dialog_.OwnerWindow());
+    if (above == 0 && dialog_.StayAbove() != 0) {
+        above = MainWindowOfProcess(dialog_.StayAbove());
+    }
     // Set again only when it changed: the window manager restacks on each setting.
     if (above != stayAboveWindow_ || (again && above != 0)) {
         stayAboveWindow_ = above;

@@ -193,6 +193,9 @@ public:
         if (kind == HeadlessEventKind::CaptionSet) {
             event.text = dialog_.Caption();
         }
+        if (kind == HeadlessEventKind::StayAboveSet && dialog_.OwnerWindow() != 0) {
+            event.text = std::to_string(dialog_.OwnerWindow());
+        }
         system_.Record(std::move(event));
     }
 

@@ -62,7 +62,7 @@ enum class HeadlessEventKind : std::uint8_t {
     ControlMoved,   // value, minimum: x and y; maximum: width; text: the height
     Resized,        // the client size changed (by the script or the program); value, maximum: width, height
     MenuChosen,     // the script chose a menu bar item (control)
-    StayAboveSet,   // value: the process whose window the dialog stays above, 0 none
+    StayAboveSet,   // value: the process whose window it stays above (0 none); text: its owner window
 };
 
 std::string_view HeadlessEventKindName(HeadlessEventKind kind);

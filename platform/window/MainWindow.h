@@ -23,6 +23,9 @@ public:
     void Post(const WindowMessage& message) { posted_.push_back(message); }
     // The window the graphics device draws into (an SDL_Window*); null headless.
     virtual void* NativeHandle() const = 0;
+    // The window system's id of the window (an X window), by which the
+    // program's dialogs name it their owner; 0 when it has none.
+    virtual std::uint64_t SystemId() const = 0;
     virtual void SetTitle(std::string_view utf8) = 0;
     virtual void Show() = 0;
     // Restores a minimised window and brings it to the front.
@@ -58,6 +61,7 @@ public:
 
     bool Poll(WindowMessage& message) override;
     void* NativeHandle() const override { return nullptr; }
+    std::uint64_t SystemId() const override { return 0; }
     void SetTitle(std::string_view utf8) override { title_ = utf8; }
     void Show() override { shown_ = true; }
     void Raise() override { ++raised_; }

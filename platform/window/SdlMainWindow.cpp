@@ -7,7 +7,8 @@
 #include "platform/window/MainWindow.h"
 #include "platform/window/WindowFit.h"
 
-// Xlib last: its macros (None, True, Bool) would reach the headers above.
+// Xlib's, through SDL's window-system header, last: its macros (None, Status)
+// would reach the headers above.
 #include <SDL2/SDL_syswm.h>
 
 namespace platform {
@@ -62,6 +63,15 @@ public:
         return false;
     }
     void* NativeHandle() const override { return window_; }
+    std::uint64_t SystemId() const override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window_ == nullptr || SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE ||
+            info.subsystem != SDL_SYSWM_X11) {
+            return 0;
+        }
+        return static_cast<std::uint64_t>(info.info.x11.window);
+    }
     void SetTitle(std::string_view utf8) override {
         if (window_ != nullptr) {
             SDL_SetWindowTitle(window_, std::string(utf8).c_str());

@@ -10,17 +10,20 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/ingame/InGameWindowList.h"
@@ -488,6 +491,257 @@ TEST_F(MainMenuDisplayTest, WithoutABrowserTheHomePageItemShowsTheNotice) {
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(launcher_.requests().empty());
+}
+
+// A window's rectangle on the root window.
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// The menu wherever it opened: a mapped borderless top-level window larger
+// than the one-pixel window it opens from.
+std::optional<Box> ShownMenu(Display* display) {
+    const std::optional<XWindowAttributes> menu =
+        testsupport::FindTopLevel(display, [](::Window, const XWindowAttributes& a) {
+            return a.override_redirect && a.width > 1 && a.height > 1;
+        });
+    if (!menu) {
+        return std::nullopt;
+    }
+    return Box{menu->x, menu->y, menu->width, menu->height};
+}
+
+std::optional<Box> RootBox(Display* display, ::Window window) {
+    XWindowAttributes a{};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, window, &a) == 0 ||
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0) {
+        return std::nullopt;
+    }
+    return Box{x, y, a.width, a.height};
+}
+
+std::vector<::Window> ChildrenOf(Display* display, ::Window window) {
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<::Window> list;
+    if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0 && children != nullptr) {
+        list.assign(children, children + count);
+        XFree(children);
+    }
+    return list;
+}
+
+// The mapped window whose title begins with `title`: a top-level window, or
+// one a window manager framed.
+::Window NamedWindow(Display* display, const std::string& title) {
+    const auto named = [display, &title](::Window window) {
+        XWindowAttributes a{};
+        char* name = nullptr;
+        bool match = false;
+        if (XGetWindowAttributes(display, window, &a) != 0 && a.map_state == IsViewable &&
+            XFetchName(display, window, &name) != 0 && name != nullptr) {
+            match = std::string(name).rfind(title, 0) == 0;
+            XFree(name);
+        }
+        return match;
+    };
+    for (const ::Window top : ChildrenOf(display, DefaultRootWindow(display))) {
+        if (named(top)) {
+            return top;
+        }
+        for (const ::Window inner : ChildrenOf(display, top)) {
+            if (named(inner)) {
+                return inner;
+            }
+        }
+    }
+    return 0;
+}
+
+// Where a window stands among the root's children, bottom first (its frame's
+// place under a window manager); -1 when it is gone.
+int StackPlace(Display* display, ::Window window) {
+    const ::Window root = DefaultRootWindow(display);
+    for (::Window at = window; at != 0;) {
+        ::Window rootReturn = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, at, &rootReturn, &parent, &children, &count) == 0) {
+            return -1;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root) {
+            const std::vector<::Window> tops = ChildrenOf(display, root);
+            for (std::size_t i = 0; i < tops.size(); ++i) {
+                if (tops[i] == at) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        }
+        at = parent;
+    }
+    return -1;
+}
+
+// With the game's window in the screen's bottom-right corner, the Menu key
+// with the pointer at the bottom edge and then in the corner opens the whole
+// menu on the screen, above and left of the pointer where it must; a click on
+// its last row, Quit, ends the program.
+TEST_F(MainMenuDisplayTest, AtTheScreensBottomEdgeAndCornerTheWholeMenuShowsAndQuitCanBeClicked) {
+    const std::int32_t result = RunClient(false, [this](Player& hand) {
+        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+            return Fail("the client never showed the log-on screen");
+        }
+        const XConnection own = testsupport::OpenXConnection();
+        Display* const d = own.get();
+        const int screenWidth = DisplayWidth(d, DefaultScreen(d));
+        const int screenHeight = DisplayHeight(d, DefaultScreen(d));
+        const std::optional<Box> before = RootBox(d, gameWindow_);
+        if (!before || before->width > screenWidth || before->height > screenHeight) {
+            return Fail("the game's window is not on the screen whole");
+        }
+        // The game's bottom edge is the screen's, as when it fills the screen.
+        const int left = screenWidth - before->width;
+        const int top = screenHeight - before->height;
+        XMoveWindow(d, gameWindow_, left, top);
+        XSync(d, False);
+        if (!WaitUntil(
+                [&] {
+                    const std::optional<Box> at = RootBox(d, gameWindow_);
+                    return at && at->x == left && at->y == top;
+                },
+                30s) ||
+            !GoesOn(client::kStateLogon)) {
+            return Fail("the game's window did not move to the screen's corner");
+        }
+        struct Spot {
+            const char* name;
+            int x;
+            int y;
+            bool left;  // no room right of the pointer
+        };
+        const Spot spots[] = {
+            {"the bottom edge", left + before->width / 2, screenHeight - 3, false},
+            {"the bottom-right corner", screenWidth - 3, screenHeight - 3, true},
+        };
+        for (const Spot& spot : spots) {
+            XTestFakeMotionEvent(d, -1, spot.x, spot.y, CurrentTime);
+            XSetInputFocus(d, gameWindow_, RevertToPointerRoot, CurrentTime);
+            XSync(d, False);
+            hand.Key(XK_Menu);
+            std::optional<Box> menu;
+            if (!WaitUntil([&] { return (menu = ShownMenu(d)).has_value(); }, 20s)) {
+                return Fail(std::string("the Menu key opened no menu at ") + spot.name);
+            }
+            const std::string where = std::string(" at ") + spot.name + ": menu at (" +
+                                      std::to_string(menu->x) + ", " + std::to_string(menu->y) + ") " +
+                                      std::to_string(menu->width) + " x " + std::to_string(menu->height);
+            // A menu left up is closed, so that the program can end.
+            const auto failWithMenuUp = [&](const std::string& what) {
+                hand.Key(XK_Escape);
+                Fail(what + where);
+            };
+            if (menu->x < 0 || menu->y < 0 || menu->x + menu->width > screenWidth ||
+                menu->y + menu->height > screenHeight) {
+                return failWithMenuUp("the menu ran off the screen");
+            }
+            if (menu->y + menu->height > spot.y || (spot.left && menu->x + menu->width > spot.x)) {
+                return failWithMenuUp("the menu did not open above and beside the pointer");
+            }
+            if (&spot == &spots[0]) {
+                hand.Key(XK_Escape);
+                if (!WaitUntil([d] { return !ShownMenu(d).has_value(); }, 20s) ||
+                    !GoesOn(client::kStateLogon)) {
+                    return Fail("Escape did not close the menu" + where);
+                }
+                continue;
+            }
+            // Quit, the last row: at the log-on screen nothing is asked.
+            hand.Click(menu->x + menu->width / 2, menu->y + menu->height - 8);
+        }
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(visited_.back(), client::kStateLogon);
+}
+
+// About belongs to the game's window: a click on the game while it is open
+// leaves it shown and in front, which a window manager keeps for a transient.
+TEST_F(MainMenuDisplayTest, AboutStaysInFrontOfTheGameWhenTheGameIsClicked) {
+    const std::int32_t result = RunClient(false, [this](Player& hand) {
+        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+            return Fail("the client never showed the log-on screen");
+        }
+        const XConnection own = testsupport::OpenXConnection();
+        Display* const d = own.get();
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu");
+        }
+        hand.Key(XK_Down);
+        hand.Key(XK_Return);
+        ::Window about = 0;
+        if (!MenuGone(hand) ||
+            !WaitUntil([&] { return (about = NamedWindow(d, "About Orvandel")) != 0; }, 30s)) {
+            return Fail("About opened no About dialog");
+        }
+        ::Window owner = 0;
+        if (XGetTransientForHint(d, about, &owner) == 0 || owner != gameWindow_) {
+            return Fail("About is not the transient of the game's window");
+        }
+        const std::optional<Box> aboutBox = RootBox(d, about);
+        const std::optional<Box> game = RootBox(d, gameWindow_);
+        if (!aboutBox || !game) {
+            return Fail("About or the game's window went");
+        }
+        // A point of the game's window that About does not cover.
+        const int inset = 10;
+        const std::pair<int, int> corners[] = {
+            {game->x + inset, game->y + inset},
+            {game->x + game->width - inset, game->y + inset},
+            {game->x + inset, game->y + game->height - inset},
+            {game->x + game->width - inset, game->y + game->height - inset},
+        };
+        const auto outside =
+            std::find_if(std::begin(corners), std::end(corners),
+                         [&](const std::pair<int, int>& p) { return !aboutBox->Holds(p.first, p.second); });
+        if (outside == std::end(corners)) {
+            return Fail("About covers the game's window");
+        }
+        hand.Click(outside->first, outside->second);
+        if (!GoesOn(client::kStateLogon)) {
+            return Fail("the log-on screen did not go on after the click");
+        }
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, about, &a) == 0 || a.map_state != IsViewable) {
+            return Fail("About is no longer shown after a click on the game");
+        }
+        const int aboutPlace = StackPlace(d, about);
+        const int gamePlace = StackPlace(d, gameWindow_);
+        if (aboutPlace < 0 || gamePlace < 0 || aboutPlace < gamePlace) {
+            return Fail("About went behind the game after a click on it");
+        }
+        // Quit, the menu's last item.
+        if (!OpenMenu(hand)) {
+            return Fail("the Menu key opened no menu over the About dialog");
+        }
+        hand.Key(XK_Up);
+        hand.Key(XK_Return);
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

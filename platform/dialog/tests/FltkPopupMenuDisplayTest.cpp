@@ -1,8 +1,9 @@
 // A pop-up menu with no window of FLTK's on the screen (the program's main
 // window is SDL's), driven by real keys and clicks through the X server: it
 // opens at the asked place, answers the chosen item, and closes with nothing
-// chosen on Escape or a click elsewhere. While another program holds the
-// keyboard it opens nothing.
+// chosen on Escape or a click elsewhere. At the screen's bottom or right edge
+// it opens above or left of the place, wholly on the screen. While another
+// program holds the keyboard it opens nothing.
 #include "platform/dialog/FltkDialogSystem.h"
 
 #include <gtest/gtest.h>
@@ -43,12 +44,12 @@ struct Place {
     int height = 0;
 };
 
-// The mapped borderless window whose corner is at the asked place and which
-// is more than a pixel wide: the menu.
+// The mapped borderless window more than a pixel wide and high: the menu
+// (the window it opens from is one pixel).
 std::optional<Place> ShownMenu(Display* display) {
     const std::optional<XWindowAttributes> menu =
         testsupport::FindTopLevel(display, [](::Window, const XWindowAttributes& a) {
-            return a.override_redirect && a.x == kMenuX && a.y == kMenuY && a.width > 1;
+            return a.override_redirect && a.width > 1 && a.height > 1;
         });
     if (!menu) {
         return std::nullopt;
@@ -93,8 +94,8 @@ protected:
     // Opens the menu while a player, on a thread of the test's, waits for it
     // and then acts on it; the chosen id. `shownAt` tells where it was seen.
     std::int32_t Popup(const std::vector<MenuItem>& items,
-                       const std::function<void(Display*, const Place&)>& act,
-                       std::optional<Place>& shownAt) {
+                       const std::function<void(Display*, const Place&)>& act, std::optional<Place>& shownAt,
+                       std::int32_t x = kMenuX, std::int32_t y = kMenuY) {
         std::atomic<bool> done{false};
         std::thread player([&] {
             const XConnection own = testsupport::OpenXConnection();
@@ -114,7 +115,7 @@ protected:
                 }
             }
         });
-        const std::int32_t chosen = system_->PopupMenu(nullptr, items, kMenuX, kMenuY);
+        const std::int32_t chosen = system_->PopupMenu(nullptr, items, x, y);
         done = true;
         player.join();
         return chosen;
@@ -159,6 +160,44 @@ TEST_F(FltkPopupMenuDisplayTest, OpensWithNoWindowOfItsOwnAndAnswersKeysAndClick
         std::optional<Place> shownAt;
         EXPECT_EQ(Popup(kItems, c.act, shownAt), c.chosen);
         ASSERT_TRUE(shownAt) << "the menu never showed";
+        EXPECT_EQ(shownAt->x, kMenuX);
+        EXPECT_EQ(shownAt->y, kMenuY);
+        EXPECT_TRUE(WaitForMenu(x_.get(), false)) << "the menu stayed on the screen";
+        XTestFakeMotionEvent(x_.get(), -1, 600, 500, CurrentTime);
+        XSync(x_.get(), False);
+    }
+}
+
+TEST_F(FltkPopupMenuDisplayTest, AtTheScreensEdgesOpensWhollyOnTheScreenAboveOrLeftOfThePlace) {
+    const int width = DisplayWidth(x_.get(), DefaultScreen(x_.get()));
+    const int height = DisplayHeight(x_.get(), DefaultScreen(x_.get()));
+    struct Case {
+        const char* name;
+        std::int32_t x;
+        std::int32_t y;
+        bool above;
+        bool left;
+    };
+    const Case cases[] = {
+        {"the bottom edge", width / 2, height - 3, true, false},
+        {"the right edge", width - 3, height / 2, false, true},
+        {"the bottom-right corner", width - 3, height - 3, true, true},
+    };
+    const auto clickLastItem = [](Display* d, const Place& menu) {
+        ClickAt(d, menu.x + menu.width / 2, menu.y + menu.height - 8);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Place> shownAt;
+        // The last item can be clicked: it is on the screen.
+        EXPECT_EQ(Popup(kItems, clickLastItem, shownAt, c.x, c.y), 13);
+        ASSERT_TRUE(shownAt) << "the menu never showed";
+        EXPECT_GE(shownAt->x, 0);
+        EXPECT_GE(shownAt->y, 0);
+        EXPECT_LE(shownAt->x + shownAt->width, width);
+        EXPECT_LE(shownAt->y + shownAt->height, height);
+        EXPECT_EQ(shownAt->y + shownAt->height <= c.y, c.above);
+        EXPECT_EQ(shownAt->x + shownAt->width <= c.x, c.left);
         EXPECT_TRUE(WaitForMenu(x_.get(), false)) << "the menu stayed on the screen";
         XTestFakeMotionEvent(x_.get(), -1, 600, 500, CurrentTime);
         XSync(x_.get(), False);
