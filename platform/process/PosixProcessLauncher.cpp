@@ -208,6 +208,19 @@ struct ExecPlan {
     std::vector<char*> envp;
 };
 
+// The child starts with no signal blocked and every signal at its default,
+// whatever this process has set; `flags` adds spawn flags of the caller.
+void StartWithStandardSignals(posix_spawnattr_t& attributes, short flags) {
+    sigset_t empty;
+    sigset_t all;
+    ::sigemptyset(&empty);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &empty);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes,
+                               static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | flags));
+}
+
 SpawnResult SpawnAttached(ExecPlan& plan, const SpawnRequest& request) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -220,13 +233,7 @@ SpawnResult SpawnAttached(ExecPlan& plan, const SpawnRequest& request) {
     if (result == 0) {
         result = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     }
-    sigset_t empty;
-    sigset_t all;
-    ::sigemptyset(&empty);
-    ::sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &empty);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    StartWithStandardSignals(attributes, 0);
     pid_t pid = -1;
     if (result == 0) {
         result =
@@ -352,15 +359,8 @@ pid_t SpawnWithOutputPipe(const ExecPlan& plan, const SpawnRequest& request, int
     if (result == 0) {
         result = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     }
-    sigset_t empty;
-    sigset_t all;
-    ::sigemptyset(&empty);
-    ::sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &empty);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
     ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes,
-                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    StartWithStandardSignals(attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     if (result == 0) {
         result =

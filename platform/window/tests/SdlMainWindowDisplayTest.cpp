@@ -352,11 +352,8 @@ TEST(SdlMainWindowDisplayTest, RealAltChordsTypeNothingWhileAltGrTypes) {
     std::string error;
     auto window = OpenWindow("alt chords", error);
     ASSERT_NE(window, nullptr) << error;
-    auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11);
-    const ::Window ours = info.info.x11.window;
+    const auto ours = static_cast<::Window>(window->SystemId());
+    ASSERT_NE(ours, 0u);
     window->Show();
     const auto end = std::chrono::steady_clock::now() + kGuard;
     XWindowAttributes attributes{};
