@@ -35,6 +35,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/base/RandomGenerator.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/process/InstanceLock.h"
@@ -52,8 +53,12 @@ using core::TheLog;
 using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
 
+// The main loop sees the flag; the dialogs' loops (a menu, a message box)
+// are woken through the platform's quit signal and end, so that the main loop
+// gets to see it.
 extern "C" void OnQuitSignal(int) {
     gForcedQuitSignal = 1;
+    platform::RequestQuitFromSignal();
 }
 
 // Reads an asset configuration file through the display; a bad line is
@@ -699,6 +704,7 @@ void UseHeadlessDevice(ClientEnvironment& environment, platform::RecordingBacken
 }
 
 void InstallQuitSignals() {
+    platform::PrepareQuitSignalWake();
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);

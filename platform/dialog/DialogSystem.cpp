@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/base/QuitSignal.h"
+
 namespace platform {
 
 DialogSystem::~DialogSystem() = default;
@@ -30,12 +32,13 @@ std::int32_t DialogSystem::RunModal(const DialogDescription& description, Dialog
         return kDialogFailed;
     }
     dialog->SetModal(Key());
-    if (!dialog->Ended()) {
+    // After a quit signal nothing more is asked: the program is on its way out.
+    if (!dialog->Ended() && !QuitSignalled()) {
         dialog->ShowDialog(true);
         RunModalLoop(*dialog);
     }
     if (!dialog->Ended()) {
-        // Only a posted quit leaves the loop early; the quit stays posted.
+        // Only a posted quit or a quit signal leaves the loop early; either stays.
         dialog->End(IDCANCEL);
     }
     return dialog->Result();

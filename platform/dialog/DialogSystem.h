@@ -33,7 +33,9 @@ public:
                                                  DialogController& controller, Dialog* owner = nullptr);
     // Creates, shows and runs the dialog until it ends; its result, or
     // kDialogFailed when it could not be created. A dialog ended in OnInit is
-    // never shown.
+    // never shown. A quit signal (platform/base/QuitSignal.h) ends it with
+    // IDCANCEL, and after one it is never shown; so too the property sheet,
+    // the pop-up menu (nothing chosen) and the message box (its safe answer).
     std::int32_t RunModal(const DialogDescription& description, DialogController& controller,
                           Dialog* owner = nullptr);
 
@@ -96,7 +98,7 @@ protected:
     static DialogBackendKey Key() { return DialogBackendKey(); }
 
     virtual std::unique_ptr<DialogView> MakeView(Dialog& dialog) = 0;
-    // Runs until the dialog has ended (or a quit was posted).
+    // Runs until the dialog has ended (or a quit was posted, or a quit signal came).
     virtual void RunModalLoop(Dialog& dialog) = 0;
 
     // The dialogs alive now, oldest first.

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/QuitSignal.h"
 #include "platform/base/TextEncoding.h"
 #include "platform/dialog/FltkDialogView.h"
 #include "platform/dialog/FltkLabels.h"
@@ -97,7 +98,7 @@ public:
         SyncDisplay();
         const auto deadline = std::chrono::steady_clock::now() + kGrabWait;
         while (!GrabInput(window_)) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+            if (std::chrono::steady_clock::now() >= deadline || QuitSignalled()) {
                 return false;
             }
             Fl::wait(kGrabRetrySeconds);
@@ -113,6 +114,20 @@ private:
     Fl_Window window_;
     Fl_Menu_Button* button_ = nullptr;
 };
+
+// A quit signal woke FLTK's wait. FLTK's menu runs a loop of its own that
+// only its window's events end: it is told Escape, as the player would, so
+// that it returns with nothing chosen. Our loops look at the mark themselves.
+void OnQuitSignalWake(int, void*) {
+    DrainQuitSignalWake();
+    if (QuitSignalled() && Fl::grab() != nullptr) {
+        Fl::e_keysym = FL_Escape;
+        Fl::e_state = 0;
+        Fl::e_text = const_cast<char*>("");
+        Fl::e_length = 0;
+        Fl::handle(FL_KEYBOARD, Fl::grab());
+    }
+}
 
 }  // namespace
 
@@ -130,9 +145,16 @@ std::unique_ptr<FltkDialogSystem> FltkDialogSystem::Open() {
 FltkDialogSystem::FltkDialogSystem() {
     // Starts FLTK's thread support, which Fl::awake needs; this thread keeps the lock.
     Fl::lock();
+    PrepareQuitSignalWake();
+    if (const int fd = QuitSignalWakeFd(); fd >= 0) {
+        Fl::add_fd(fd, FL_READ, OnQuitSignalWake);
+    }
 }
 
 FltkDialogSystem::~FltkDialogSystem() {
+    if (const int fd = QuitSignalWakeFd(); fd >= 0) {
+        Fl::remove_fd(fd);
+    }
     systemOpen = false;
 }
 
@@ -145,7 +167,7 @@ std::unique_ptr<DialogView> FltkDialogSystem::MakeView(Dialog& dialog) {
 }
 
 void FltkDialogSystem::RunModalLoop(Dialog& dialog) {
-    while (!dialog.Ended() && !QuitPosted()) {
+    while (!dialog.Ended() && !QuitPosted() && !QuitSignalled()) {
         Fl::wait(kLoopSliceSeconds);
         DispatchAllPosted();
         TrackActivation();
@@ -176,7 +198,7 @@ std::int32_t FltkDialogSystem::PopupMenu(const Dialog* owner, const std::vector<
                                          std::int32_t x, std::int32_t y) {
     // The menu opens from a window of its own, whether or not the owner shows one.
     (void)owner;
-    if (items.empty() || items.size() > kMaxMenuItems) {
+    if (items.empty() || items.size() > kMaxMenuItems || QuitSignalled()) {
         return 0;
     }
     // Built by hand: FLTK's add() would read '/' and '&' in the texts.
@@ -220,7 +242,8 @@ std::int32_t FltkDialogSystem::PopupMenu(const Dialog* owner, const std::vector<
     Fl::screen_work_area(sx, sy, sw, sh, x, y);
     const Rect place = PlacePopupMenu({sx, sy, sw, sh}, x, y, width, height);
     anchor.MoveTo(place.x, place.y);
-    if (!anchor.Open()) {
+    // A signal that came while it opened was drained with no menu to close.
+    if (!anchor.Open() || QuitSignalled()) {
         return 0;
     }
     const Fl_Menu_Item* chosen = menu.data()->popup(0, 0, nullptr, nullptr, anchor.Button());
@@ -247,6 +270,9 @@ bool FltkDialogSystem::Pump(std::chrono::milliseconds wait) {
 std::int32_t FltkDialogSystem::MessageBox(const Dialog* owner, std::string_view text,
                                           std::string_view caption, MessageBoxButtons buttons,
                                           MessageBoxIcon icon) {
+    if (QuitSignalled()) {
+        return SafeAnswerOf(buttons);  // nothing more is asked on the way out
+    }
     Beep(icon);
     FltkMessageBox box(text, caption, buttons, icon);
     return box.Run(owner ? WindowOf(*owner) : nullptr, [this] { DispatchAllPosted(); });

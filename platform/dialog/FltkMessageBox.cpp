@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/QuitSignal.h"
 #include "platform/base/TextEncoding.h"
 #include "platform/dialog/FltkLabels.h"
 
@@ -200,7 +201,8 @@ std::int32_t FltkMessageBox::Run(Fl_Window* owner, const std::function<void()>& 
     window_->set_modal();
     window_->show();
     buttonWidgets_.front()->take_focus();
-    while (result_ == 0 && window_->shown()) {
+    // A quit signal ends the wait with the answer that lets nothing go further.
+    while (result_ == 0 && window_->shown() && !QuitSignalled()) {
         // Posted messages keep flowing while the box waits, as under Windows.
         if (idle) {
             idle();
@@ -208,7 +210,7 @@ std::int32_t FltkMessageBox::Run(Fl_Window* owner, const std::function<void()>& 
         Fl::wait(0.05);
     }
     window_->hide();
-    return result_ != 0 ? result_ : SafeAnswerOf(buttons_);
+    return result_ != 0 && !QuitSignalled() ? result_ : SafeAnswerOf(buttons_);
 }
 
 }  // namespace platform

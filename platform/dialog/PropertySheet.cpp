@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogController.h"
 #include "platform/dialog/DialogSystem.h"
@@ -167,12 +168,12 @@ std::int32_t DialogSystem::RunPropertySheet(const PropertySheetDescription& desc
         return kDialogFailed;
     }
     sheet->SetModal(Key());
-    if (!sheet->Ended()) {
+    if (!sheet->Ended() && !QuitSignalled()) {
         sheet->ShowDialog(true);
         RunModalLoop(*sheet);
     }
     if (!sheet->Ended()) {
-        run.Close(*sheet, IDCANCEL);  // a posted quit; the quit stays posted
+        run.Close(*sheet, IDCANCEL);  // a posted quit or a quit signal, which stays
     }
     const std::int32_t result = run.Failed() ? kDialogFailed : sheet->Result();
     run.DropPages();

@@ -1,7 +1,9 @@
 // The real client on an X server of its own, at the log-on screen or in the
 // game against the local realm's game server: the X server ends (the player
 // logged out), and the client stores what it holds before it ends: every
-// setting the program's own end (a quit signal) stores.
+// setting the program's own end (a quit signal) stores. A quit signal that
+// comes while the game's menu is up ends the program as well, without any
+// further input.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -23,6 +26,13 @@
 #include "core/SettingsStore.h"
 #include "platform/registry/RegKey.h"
 #include "tests/support/StoredSettings.h"
+#include "tests/support/WaitUntil.h"
+
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+// clang-format off
+#include <X11/keysym.h>
+#include "tests/support/display/XTestInput.h"
+// clang-format on
 
 namespace {
 
@@ -83,9 +93,13 @@ protected:
         return ":" + number;
     }
 
+    // What the player does on the client's display once it is there, before the end.
+    using Act = std::function<void(Display*)>;
+
     // The client, started as the launcher starts it on an X server of its own, is ended where
-    // and as the test says, and exits.
-    void PlayAndEnd(const Place& place, Where where, End end) {
+    // and as the test says (`signal` for End::Signal, after `act`), and exits within `endWait`.
+    void PlayAndEnd(const Place& place, Where where, End end, const Act& act = {}, int signal = SIGTERM,
+                    std::chrono::seconds endWait = 60s) {
         const std::optional<std::string> display = StartXServer();
         ASSERT_TRUE(display) << "no X server of the test's own";
         if (where == Where::InTheGame && serverNumber_ == 0) {
@@ -118,19 +132,43 @@ protected:
             ASSERT_TRUE(drawn) << "the log-on screen was never drawn\n" << Said(place);
         }
 
+        if (act) {
+            const testsupport::XConnection x(XOpenDisplay(display->c_str()), &XCloseDisplay);
+            ASSERT_NE(x, nullptr);
+            ASSERT_NO_FATAL_FAILURE(act(x.get())) << Said(place);
+        }
         if (end == End::DisplayLost) {
             xServer_->Signal(SIGTERM);
             ASSERT_TRUE(xServer_->Wait(30s));
         } else {
-            client.Signal(SIGTERM);
+            client.Signal(signal);
         }
-        const std::optional<int> status = client.Wait(60s);
-        ASSERT_TRUE(status) << "the client did not end";
+        const std::optional<int> status = client.Wait(endWait);
+        ASSERT_TRUE(status) << "the client did not end\n" << Said(place);
         ASSERT_TRUE(WIFEXITED(*status)) << Said(place);
+        exitCode_ = WEXITSTATUS(*status);
         xServer_.reset();
     }
 
+    // `stored` holds every setting the program's own end stored (`own`), with the same values
+    // (the snapshots aside: DiffersFromRunToRun), and none more.
+    static void ExpectStoredAsOwnEnd(const StoredValues& own, const StoredValues& stored, const char* how) {
+        for (const auto& [name, value] : own) {
+            const auto kept = stored.find(name);
+            if (kept == stored.end()) {
+                ADD_FAILURE() << name << " is not stored " << how;
+            } else if (!DiffersFromRunToRun(name)) {
+                EXPECT_EQ(kept->second, value)
+                    << name << ": " << Shown(kept->second) << " against " << Shown(value);
+            }
+        }
+        for (const auto& [name, value] : stored) {
+            EXPECT_TRUE(own.contains(name)) << name << " is stored only " << how;
+        }
+    }
+
     std::optional<Child> xServer_;
+    int exitCode_ = -1;
 };
 
 TEST_F(DisplayLostPeerTest, TheClientStoresWhatItHoldsWhenItsDisplayGoesAway) {
@@ -184,20 +222,67 @@ TEST_F(DisplayLostPeerTest, ALostDisplayStoresEverySettingTheProgramsOwnEndStore
 
         const Place lost = Prepare(std::string(ended.name) + "-lost");
         ASSERT_NO_FATAL_FAILURE(PlayAndEnd(lost, ended.where, End::DisplayLost));
-        const StoredValues stored = Stored(lost);
-        for (const auto& [name, value] : own) {
-            const auto kept = stored.find(name);
-            if (kept == stored.end()) {
-                ADD_FAILURE() << name << " is not stored without the display";
-            } else if (!DiffersFromRunToRun(name)) {
-                EXPECT_EQ(kept->second, value)
-                    << name << ": " << Shown(kept->second) << " against " << Shown(value);
-            }
-        }
-        // Nothing the program's own end leaves alone.
-        for (const auto& [name, value] : stored) {
-            EXPECT_TRUE(own.contains(name)) << name << " is stored only without the display";
-        }
+        ExpectStoredAsOwnEnd(own, Stored(lost), "without the display");
+    }
+}
+
+
+// The game's window on the client's display (the only framed window there), focused, the
+// pointer inside it.
+void ToTheGame(Display* display) {
+    ::Window game = 0;
+    std::optional<XWindowAttributes> found;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            found = testsupport::FindTopLevel(display, [&game](::Window window, const XWindowAttributes& a) {
+                game = window;
+                return !a.override_redirect && a.width >= 640;
+            });
+            return found.has_value();
+        },
+        30s))
+        << "no game window";
+    XTestFakeMotionEvent(display, -1, found->x + 300, found->y + 200, CurrentTime);
+    XSetInputFocus(display, game, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+// A borderless window more than a pixel wide: the menu.
+bool MenuShown(Display* display) {
+    return testsupport::FindTopLevel(display,
+                                     [](::Window, const XWindowAttributes& a) {
+                                         return a.override_redirect && a.width > 1 && a.height > 1;
+                                     })
+        .has_value();
+}
+
+// The desktop's session ends (a quit signal) while the game's menu waits for the player: the
+// program ends without any further input and stores what its end in the game stores. (A message
+// box that waits is MainMenuDisplayTest's.)
+TEST_F(DisplayLostPeerTest, AQuitSignalEndsTheOpenMenuAndTheProgramStoresAsItsEndInTheGame) {
+    const Act openMenu = [](Display* display) {
+        ASSERT_NO_FATAL_FAILURE(ToTheGame(display));
+        testsupport::PressKey(display, XK_Menu);
+        ASSERT_TRUE(testsupport::WaitUntil([display] { return MenuShown(display); }, 30s))
+            << "the Menu key opened no menu";
+    };
+
+    const Place plain = Prepare("plain");
+    ASSERT_NO_FATAL_FAILURE(PlayAndEnd(plain, Where::InTheGame, End::Signal));
+    const StoredValues own = Stored(plain);
+    ASSERT_TRUE(own.contains("NotepadContent")) << Said(plain);
+
+    const struct {
+        const char* name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& quit : cases) {
+        SCOPED_TRACE(quit.name);
+        const Place place = Prepare(quit.name);
+        // Left alone, the menu waits for the player for good.
+        ASSERT_NO_FATAL_FAILURE(PlayAndEnd(place, Where::InTheGame, End::Signal, openMenu, quit.signal, 10s));
+        EXPECT_EQ(exitCode_, 0);
+        ExpectStoredAsOwnEnd(own, Stored(place), (std::string("after ") + quit.name).c_str());
     }
 }
 

@@ -4,15 +4,18 @@
 // the log-on screen and in the game; Escape closes it and the program goes
 // on; About opens the About dialog and greys its item while it is open; Quit
 // in the game asks, and leaving then stores the notepad's text. An Alt
-// chord types nothing in the chat line.
+// chord types nothing in the chat line. A quit signal while a message box
+// asks in the game ends the box and leaves as Quit does.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -45,8 +48,10 @@
 #include "client/windows/status/ToolbarWindow.h"
 #include "core/Md5.h"
 #include "core/SettingsStore.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/FltkDialogSystem.h"
 #include "platform/gfx/RecordingBackend.h"
+#include "platform/gfx/RecordingCalls.h"
 #include "platform/process/RecordingProcessLauncher.h"
 #include "platform/window/MainWindow.h"
 #include "tests/peers/game_server/GameServerPeer.h"
@@ -251,6 +256,18 @@ protected:
                 notesWritten_ = true;
             }
         }
+        if (state == client::kStateRun && askAboutTheSky_ && !skyAsked_) {
+            // The sky's reload fails while the device makes no index buffers: a box asks
+            // whether to try again, inside this pass, as the console command's own does.
+            skyAsked_ = true;
+            backend_.Fail(platform::RecordingFault{platform::CallKindOf<platform::CreateIndexBufferCall>(),
+                                                   platform::E_FAIL,
+                                                   platform::RecordingFault::kAlways,
+                                                   0,
+                                                   {}});
+            session.ExecuteSlashCommand("/dd rlds", 0);
+            backend_.ClearFaults();
+        }
         if (state == client::kStateRun) {
             auto* toolbar = session.Windows().Find<client::InGameToolbar>();
             client::ToolbarWindow* window = toolbar != nullptr ? toolbar->Window() : nullptr;
@@ -326,6 +343,8 @@ protected:
     std::atomic<std::int32_t> state_{-1};
     std::atomic<bool> notesWritten_{false};
     std::atomic<bool> asking_{false};
+    std::atomic<bool> askAboutTheSky_{false};
+    bool skyAsked_ = false;
     std::atomic<bool> giveUp_{false};
     std::atomic<bool> leave_{false};
     std::atomic<bool> chatWanted_{false};
@@ -742,6 +761,42 @@ TEST_F(MainMenuDisplayTest, AboutStaysInFrontOfTheGameWhenTheGameIsClicked) {
     });
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);
+}
+
+// The desktop's session ends while a message box asks in the game: the quit signal ends the box
+// with its safe answer, without any further input, asks nothing more (no second box, not the
+// question Quit asks), and the program leaves the game as it does for the signal in the main loop.
+TEST_F(MainMenuDisplayTest, InTheGameAQuitSignalEndsTheAskingMessageBoxAndLeavesStoringTheNotes) {
+    client::InstallQuitSignals();
+    const std::int32_t result = RunClient(true, [this](Player& hand) {
+        if (!WaitUntil([this] { return notesWritten_.load(); })) {
+            return Fail("the client never entered the game");
+        }
+        askAboutTheSky_ = true;
+        if (!WaitUntil([&hand] { return hand.WindowShown("Impending Doom"); }, 30s)) {
+            return Fail("no box asked about the sky");
+        }
+        ::kill(::getpid(), SIGTERM);
+        // Left alone, the box waits for the player for good.
+        if (!WaitUntil([this] { return giveUp_.load(); }, 10s)) {
+            std::fprintf(stderr, "the quit signal left the box up\n");
+            std::_Exit(1);
+        }
+    });
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ::signal(signal, SIG_DFL);
+    }
+    platform::ClearQuitSignal();
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(visited_.back(), client::kStateRun);
+    EXPECT_FALSE(asking_) << "the program asked whether to leave";
+    core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
+    settings.SetProductName("Orvandel (CLIENT)");
+    char notes[core::SettingsStore::kReadStringSize] = {};
+    ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
+    EXPECT_STREQ(notes, kNotes);
+    EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
 }
 
 }  // namespace

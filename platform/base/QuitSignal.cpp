@@ -1,0 +1,63 @@
+#include "platform/base/QuitSignal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+// Lock-free, so the handler may touch them.
+std::atomic<bool> requested{false};
+std::atomic<int> readEnd{-1};
+std::atomic<int> writeEnd{-1};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+}  // namespace
+
+void PrepareQuitSignalWake() {
+    if (readEnd.load() >= 0) {
+        return;
+    }
+    int fds[2] = {-1, -1};
+    // Non-blocking both ways: the handler never waits on a full pipe, the drain never on an empty one.
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;  // the mark alone still ends the loops, at their next look
+    }
+    writeEnd.store(fds[1]);
+    readEnd.store(fds[0]);
+}
+
+void RequestQuitFromSignal() noexcept {
+    requested.store(true);
+    if (const int fd = writeEnd.load(); fd >= 0) {
+        const int saved = errno;
+        const char byte = 'q';
+        (void)!::write(fd, &byte, 1);  // a full pipe wakes its reader all the same
+        errno = saved;
+    }
+}
+
+bool QuitSignalled() noexcept {
+    return requested.load();
+}
+
+int QuitSignalWakeFd() noexcept {
+    return readEnd.load();
+}
+
+void DrainQuitSignalWake() noexcept {
+    const int fd = readEnd.load();
+    char buffer[64];
+    while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
+void ClearQuitSignal() noexcept {
+    requested.store(false);
+    DrainQuitSignalWake();
+}
+
+}  // namespace platform

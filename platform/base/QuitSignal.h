@@ -1,0 +1,22 @@
+#pragma once
+
+namespace platform {
+
+// A request to end the program that comes as a signal (SIGTERM, SIGINT,
+// SIGHUP). A handler may do next to nothing, so it marks the request and
+// writes one byte to a pipe: a loop that sleeps in poll or select watches the
+// pipe's read end and wakes at once, with no gap between its look at the mark
+// and its sleep. The mark stays: the program is on its way out.
+
+// Makes the pipe, once; call it before the handlers are installed.
+void PrepareQuitSignalWake();
+// From the signal handler: async-signal-safe.
+void RequestQuitFromSignal() noexcept;
+bool QuitSignalled() noexcept;
+// The pipe's read end (-1 while there is none), and its emptying by the loop that woke.
+int QuitSignalWakeFd() noexcept;
+void DrainQuitSignalWake() noexcept;
+// A process that goes on after the request (a test) starts again from none.
+void ClearQuitSignal() noexcept;
+
+}  // namespace platform
