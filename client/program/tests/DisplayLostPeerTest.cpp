@@ -226,7 +226,6 @@ TEST_F(DisplayLostPeerTest, ALostDisplayStoresEverySettingTheProgramsOwnEndStore
     }
 }
 
-
 // The game's window on the client's display (the only framed window there), focused, the
 // pointer inside it.
 void ToTheGame(Display* display) {
