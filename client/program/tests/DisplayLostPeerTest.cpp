@@ -246,13 +246,8 @@ void ToTheGame(Display* display) {
     XSync(display, False);
 }
 
-// A borderless window more than a pixel wide: the menu.
 bool MenuShown(Display* display) {
-    return testsupport::FindTopLevel(display,
-                                     [](::Window, const XWindowAttributes& a) {
-                                         return a.override_redirect && a.width > 1 && a.height > 1;
-                                     })
-        .has_value();
+    return testsupport::ShownMenu(display).has_value();
 }
 
 // The desktop's session ends (a quit signal) while the game's menu waits for the player: the

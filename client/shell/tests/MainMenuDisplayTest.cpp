@@ -116,18 +116,7 @@ public:
             return a.override_redirect && a.x == pointerX_ && a.y == pointerY_ && a.width > 1;
         });
     }
-    // A framed window whose title begins with `title`.
-    bool WindowShown(const std::string& title) {
-        return FindTopLevel([this, &title](::Window window, const XWindowAttributes& a) {
-            char* name = nullptr;
-            bool match = false;
-            if (!a.override_redirect && XFetchName(x_.get(), window, &name) != 0 && name != nullptr) {
-                match = std::string(name).rfind(title, 0) == 0;
-                XFree(name);
-            }
-            return match;
-        });
-    }
+    bool WindowShown(const std::string& title) { return testsupport::WindowShown(x_.get(), title); }
 
 private:
     bool FindTopLevel(const std::function<bool(::Window, const XWindowAttributes&)>& match) {
@@ -316,6 +305,15 @@ protected:
         hand.Key(XK_Menu);
         return WaitUntil([&hand] { return hand.MenuShown(); }, 20s);
     }
+    // Quit, the menu's last item; false when no menu showed.
+    bool ChooseQuit(Player& hand) {
+        if (!OpenMenu(hand)) {
+            return false;
+        }
+        hand.Key(XK_Up);
+        hand.Key(XK_Return);
+        return true;
+    }
     bool MenuGone(Player& hand) {
         return WaitUntil([&hand] { return !hand.MenuShown(); }, 20s);
     }
@@ -373,11 +371,9 @@ TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresThe
             return Fail("the game did not go on after Escape");
         }
         // Quit, the menu's last item.
-        if (!OpenMenu(hand)) {
+        if (!ChooseQuit(hand)) {
             return Fail("the Menu key opened no menu the second time");
         }
-        hand.Key(XK_Up);
-        hand.Key(XK_Return);
         if (!MenuGone(hand)) {
             return Fail("choosing Quit left the menu up");
         }
@@ -430,11 +426,9 @@ TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds
             return Fail("the first item open to choice was not the home page");
         }
         // Quit, the last item: at the log-on screen nothing is asked.
-        if (!OpenMenu(hand)) {
+        if (!ChooseQuit(hand)) {
             return Fail("the Menu key opened no menu the fourth time");
         }
-        hand.Key(XK_Up);
-        hand.Key(XK_Return);
     });
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);
@@ -501,11 +495,9 @@ TEST_F(MainMenuDisplayTest, WithoutABrowserTheHomePageItemShowsTheNotice) {
                 30s)) {
             return Fail("the home page without a browser showed no notice, only \"" + Notice() + "\"");
         }
-        if (!OpenMenu(hand)) {
+        if (!ChooseQuit(hand)) {
             return Fail("the Menu key opened no menu the second time");
         }
-        hand.Key(XK_Up);
-        hand.Key(XK_Return);
     });
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);
@@ -524,10 +516,7 @@ struct Box {
 // The menu wherever it opened: a mapped borderless top-level window larger
 // than the one-pixel window it opens from.
 std::optional<Box> ShownMenu(Display* display) {
-    const std::optional<XWindowAttributes> menu =
-        testsupport::FindTopLevel(display, [](::Window, const XWindowAttributes& a) {
-            return a.override_redirect && a.width > 1 && a.height > 1;
-        });
+    const std::optional<XWindowAttributes> menu = testsupport::ShownMenu(display);
     if (!menu) {
         return std::nullopt;
     }
@@ -753,11 +742,9 @@ TEST_F(MainMenuDisplayTest, AboutStaysInFrontOfTheGameWhenTheGameIsClicked) {
             return Fail("About went behind the game after a click on it");
         }
         // Quit, the menu's last item.
-        if (!OpenMenu(hand)) {
+        if (!ChooseQuit(hand)) {
             return Fail("the Menu key opened no menu over the About dialog");
         }
-        hand.Key(XK_Up);
-        hand.Key(XK_Return);
     });
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);

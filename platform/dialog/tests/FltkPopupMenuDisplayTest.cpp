@@ -47,10 +47,7 @@ struct Place {
 // The mapped borderless window more than a pixel wide and high: the menu
 // (the window it opens from is one pixel).
 std::optional<Place> ShownMenu(Display* display) {
-    const std::optional<XWindowAttributes> menu =
-        testsupport::FindTopLevel(display, [](::Window, const XWindowAttributes& a) {
-            return a.override_redirect && a.width > 1 && a.height > 1;
-        });
+    const std::optional<XWindowAttributes> menu = testsupport::ShownMenu(display);
     if (!menu) {
         return std::nullopt;
     }

@@ -39,30 +39,10 @@ extern "C" void OnTestQuitSignal(int) {
     RequestQuitFromSignal();
 }
 
-// A borderless window more than a pixel wide: the menu.
 bool MenuShown(Display* display) {
-    return testsupport::FindTopLevel(display,
-                                     [](::Window, const XWindowAttributes& a) {
-                                         return a.override_redirect && a.width > 1 && a.height > 1;
-                                     })
-        .has_value();
+    return testsupport::ShownMenu(display).has_value();
 }
-
-// A framed window titled `title`.
-bool WindowShown(Display* display, const std::string& title) {
-    return testsupport::FindTopLevel(
-               display,
-               [display, &title](::Window window, const XWindowAttributes& a) {
-                   char* name = nullptr;
-                   bool match = false;
-                   if (!a.override_redirect && XFetchName(display, window, &name) != 0 && name != nullptr) {
-                       match = title == name;
-                       XFree(name);
-                   }
-                   return match;
-               })
-        .has_value();
-}
+using testsupport::WindowShown;
 
 DialogDescription AskingDialog() {
     DialogDescription d;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // clang-format off
@@ -80,6 +81,30 @@ inline std::optional<XWindowAttributes> FindTopLevel(
         XFree(children);
     }
     return found;
+}
+
+// The pop-up menu wherever it opened: the mapped borderless top-level window
+// more than a pixel wide and high (the window it opens from is one pixel).
+inline std::optional<XWindowAttributes> ShownMenu(Display* display) {
+    return FindTopLevel(display, [](::Window, const XWindowAttributes& a) {
+        return a.override_redirect && a.width > 1 && a.height > 1;
+    });
+}
+
+// A mapped framed top-level window whose title begins with `title`.
+inline bool WindowShown(Display* display, const std::string& title) {
+    return FindTopLevel(
+               display,
+               [display, &title](::Window window, const XWindowAttributes& a) {
+                   char* name = nullptr;
+                   bool match = false;
+                   if (!a.override_redirect && XFetchName(display, window, &name) != 0 && name != nullptr) {
+                       match = std::string(name).rfind(title, 0) == 0;
+                       XFree(name);
+                   }
+                   return match;
+               })
+        .has_value();
 }
 
 }  // namespace testsupport
