@@ -317,6 +317,10 @@ protected:
     bool MenuGone(Player& hand) {
         return WaitUntil([&hand] { return !hand.MenuShown(); }, 20s);
     }
+    // The log-on screen is up and the main loop goes on there.
+    bool AtTheLogOnScreen() {
+        return WaitUntil([this] { return state_ == client::kStateLogon; }) && GoesOn(client::kStateLogon);
+    }
     // The main loop goes on in `state` for a good number of passes.
     bool GoesOn(std::int32_t state) {
         const int from = passes_;
@@ -397,7 +401,7 @@ TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresThe
 
 TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds) {
     const std::int32_t result = RunClient(false, [this](Player& hand) {
-        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+        if (!AtTheLogOnScreen()) {
             return Fail("the client never showed the log-on screen");
         }
         if (!OpenMenu(hand)) {
@@ -476,7 +480,7 @@ TEST_F(MainMenuDisplayTest, WithoutABrowserTheHomePageItemShowsTheNotice) {
     // The desktop no longer names a program for web pages.
     std::filesystem::remove(desktop_.configHome() / "mimeapps.list");
     const std::int32_t result = RunClient(false, [this](Player& hand) {
-        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+        if (!AtTheLogOnScreen()) {
             return Fail("the client never showed the log-on screen");
         }
         // The home page, the item after About.
@@ -610,7 +614,7 @@ int StackPlace(Display* display, ::Window window) {
 // its last row, Quit, ends the program.
 TEST_F(MainMenuDisplayTest, AtTheScreensBottomEdgeAndCornerTheWholeMenuShowsAndQuitCanBeClicked) {
     const std::int32_t result = RunClient(false, [this](Player& hand) {
-        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+        if (!AtTheLogOnScreen()) {
             return Fail("the client never showed the log-on screen");
         }
         const XConnection own = testsupport::OpenXConnection();
@@ -690,7 +694,7 @@ TEST_F(MainMenuDisplayTest, AtTheScreensBottomEdgeAndCornerTheWholeMenuShowsAndQ
 // leaves it shown and in front, which a window manager keeps for a transient.
 TEST_F(MainMenuDisplayTest, AboutStaysInFrontOfTheGameWhenTheGameIsClicked) {
     const std::int32_t result = RunClient(false, [this](Player& hand) {
-        if (!WaitUntil([this] { return state_ == client::kStateLogon; }) || !GoesOn(client::kStateLogon)) {
+        if (!AtTheLogOnScreen()) {
             return Fail("the client never showed the log-on screen");
         }
         const XConnection own = testsupport::OpenXConnection();
