@@ -85,13 +85,6 @@ bool CreateDirectoryPath(const std::string& path) {
     return failures == 0;
 }
 
-bool FindDefaultBrowser(std::string& programPath) {
-    platform::BrowserCommand browser;
-    const bool found = FindDefaultBrowser(browser);
-    programPath = browser.program;
-    return found;
-}
-
 bool FindDefaultBrowser(platform::BrowserCommand& browser) {
     std::optional<platform::BrowserCommand> found = platform::FindWebBrowser();
     browser = found ? std::move(*found) : platform::BrowserCommand{};

@@ -36,9 +36,8 @@ void ReturnFreedHeapPages();
 
 // The program that opens web pages, as the desktop answers which program
 // opens an .HTM file (platform::FindWebBrowser); false when none does, that
-// is when no browser is installed. The second form also gives its command
-// line, for platform::OpenInBrowser.
-bool FindDefaultBrowser(std::string& programPath);
+// is when no browser is installed. It comes with its command line, for
+// platform::OpenInBrowser.
 bool FindDefaultBrowser(platform::BrowserCommand& browser);
 
 // One line of an open-file dialog's filter: a description and its pattern.

@@ -94,22 +94,19 @@ protected:
 };
 
 TEST_F(FindDefaultBrowserTest, TheProgramThatOpensWebPagesIsTheBrowser) {
-    std::string program = "old";
-    EXPECT_FALSE(FindDefaultBrowser(program));  // no program for web pages at all
-    EXPECT_EQ(program, "");
+    platform::BrowserCommand browser{"old", "old"};
+    EXPECT_FALSE(FindDefaultBrowser(browser));  // no program for web pages at all
+    EXPECT_EQ(browser.program, "");
 
     // An entry in a vendor folder, as packages install them.
     const std::string script = desktop_.AddBrowser("vendor-browser.desktop", "--new-window %U");
     const fs::path applications = desktop_.dataHome() / "applications";
     fs::create_directories(applications / "vendor");
     fs::rename(applications / "vendor-browser.desktop", applications / "vendor" / "browser.desktop");
-    platform::BrowserCommand browser;
     ASSERT_TRUE(FindDefaultBrowser(browser));
     EXPECT_EQ(browser.program, script);
     EXPECT_EQ(browser.ArgumentsFor("https://example.org/"),
               (std::vector<std::string>{"--new-window", "https://example.org/"}));
-    ASSERT_TRUE(FindDefaultBrowser(program));
-    EXPECT_EQ(program, script);
 
     // A hidden entry counts as deleted.
     const std::string entry = testsupport::ReadFile(applications / "vendor" / "browser.desktop");
@@ -122,8 +119,8 @@ TEST_F(FindDefaultBrowserTest, TheProgramThatOpensWebPagesIsTheBrowser) {
 TEST_F(FindDefaultBrowserTest, WithoutATemporaryFolderThereIsNoAnswer) {
     desktop_.AddBrowser();
     ::setenv("TMPDIR", (temp_ / "missing").c_str(), 1);
-    std::string program;
-    EXPECT_FALSE(FindDefaultBrowser(program));
+    platform::BrowserCommand browser;
+    EXPECT_FALSE(FindDefaultBrowser(browser));
 }
 
 TEST(OpenFileTest, FilterListIsSplitBounded) {

@@ -275,8 +275,8 @@ TEST_F(WebPageTest, AMissingShortcutOrFolderBecomesANotice) {
 TEST_F(WebPageTest, WithoutABrowserTheNoticeSaysSo) {
     // The desktop names no program for web pages: xdg-open is there, but
     // nothing it could hand the address to.
-    std::string program;
-    EXPECT_FALSE(core::FindDefaultBrowser(program));
+    platform::BrowserCommand browser;
+    EXPECT_FALSE(core::FindDefaultBrowser(browser));
     EXPECT_EQ(Open("URL=https://www.hollowmere.example/\n"),
               "Cannot locate your web browser. Please check it is installed correctly");
     EXPECT_TRUE(launcher_.requests().empty());

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/window/MainWindow.h"
+#include "tests/support/WaitUntil.h"
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
@@ -355,15 +356,17 @@ TEST(SdlMainWindowDisplayTest, RealAltChordsTypeNothingWhileAltGrTypes) {
     const auto ours = static_cast<::Window>(window->SystemId());
     ASSERT_NE(ours, 0u);
     window->Show();
-    const auto end = std::chrono::steady_clock::now() + kGuard;
-    XWindowAttributes attributes{};
-    while (XGetWindowAttributes(x.get(), ours, &attributes) != 0 && attributes.map_state != IsViewable &&
-           std::chrono::steady_clock::now() < end) {
-        platform::WindowMessage ignored;
-        window->Poll(ignored);
-        std::this_thread::sleep_for(kPause);
-    }
-    ASSERT_EQ(attributes.map_state, IsViewable);
+    // Mapped once SDL has taken the window's first events.
+    const bool viewable = testsupport::WaitUntil(
+        [&] {
+            platform::WindowMessage ignored;
+            window->Poll(ignored);
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(x.get(), ours, &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+        },
+        kGuard);
+    ASSERT_TRUE(viewable) << "the window was never shown";
     XSetInputFocus(x.get(), ours, RevertToPointerRoot, CurrentTime);
     XSync(x.get(), False);
     const auto active = [](const platform::WindowMessage& m) {
