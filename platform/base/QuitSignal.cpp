@@ -1,10 +1,12 @@
 #include "platform/base/QuitSignal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
 
 namespace platform {
 namespace {
@@ -14,6 +16,10 @@ std::atomic<bool> requested{false};
 std::atomic<int> readEnd{-1};
 std::atomic<int> writeEnd{-1};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnQuitSignal(int) {
+    RequestQuitFromSignal();
+}
 
 }  // namespace
 
@@ -28,6 +34,18 @@ void PrepareQuitSignalWake() {
     }
     writeEnd.store(fds[1]);
     readEnd.store(fds[0]);
+}
+
+void InstallQuitSignalHandlers() {
+    PrepareQuitSignalWake();
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // Calls that do not look at the mark carry on as if nothing came.
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 void RequestQuitFromSignal() noexcept {

@@ -122,30 +122,32 @@ platform::DialogDescription InstallerWizard::Description() {
     platform::DialogDescription d;
     d.templateId = kWizardTemplate;
     d.caption = "Installer";
-    d.width = 640;
+    // The step list's box takes the longest step title of the four languages
+    // whole, in the list's font.
+    d.width = 720;
     d.height = 400;
     d.style = platform::DialogStyle::Centre;
     const S off = S::Hidden | S::Disabled;
     d.controls = {
-        {control::kStepGroup, K::GroupBox, {0, 0, 230, 300}, "", S::None},
-        {control::kStepList, K::Canvas, {0, 0, 230, 220}, "", S::None},
-        {control::kPagePicture, K::Picture, {45, 228, 140, 64}, "", S::None},
-        {control::kPageText, K::StaticText, {240, 10, 390, 228}, "", S::None},
-        {control::kLanguage1, K::Button, {250, 40, 80, 56}, "", S::Hidden},
-        {control::kLanguage2, K::Button, {340, 40, 80, 56}, "", S::Hidden},
-        {control::kLanguage3, K::Button, {430, 40, 80, 56}, "", S::Hidden},
-        {control::kLanguage4, K::Button, {520, 40, 80, 56}, "", S::Hidden},
-        {control::kFolder, K::Edit, {240, 245, 280, 22}, "", off},
-        {control::kChangeFolder, K::Button, {528, 245, 102, 22}, "Change Folder", off},
-        {control::kLaunch, K::CheckBox, {240, 245, 390, 18}, "", off},
-        {control::kDesktop, K::CheckBox, {240, 266, 390, 18}, "", off},
-        {control::kStepLine, K::StaticText, {240, 290, 390, 16}, "", S::None},
-        {control::kProgress, K::ProgressBar, {240, 310, 330, 16}, "", S::None},
-        {control::kPercent, K::StaticText, {578, 310, 52, 16}, "", S::Right},
-        {control::kStatus, K::StaticText, {10, 336, 620, 16}, "", S::None},
-        {control::kBack, K::Button, {370, 364, 80, 26}, "Back", S::None},
-        {control::kNext, K::DefaultButton, {460, 364, 80, 26}, "Next", S::None},
-        {control::kCancel, K::Button, {550, 364, 80, 26}, "Cancel", S::None},
+        {control::kStepGroup, K::GroupBox, {0, 0, 310, 300}, "", S::None},
+        {control::kStepList, K::Canvas, {0, 0, 310, 220}, "", S::None},
+        {control::kPagePicture, K::Picture, {85, 228, 140, 64}, "", S::None},
+        {control::kPageText, K::StaticText, {320, 10, 390, 228}, "", S::None},
+        {control::kLanguage1, K::Button, {330, 40, 80, 56}, "", S::Hidden},
+        {control::kLanguage2, K::Button, {420, 40, 80, 56}, "", S::Hidden},
+        {control::kLanguage3, K::Button, {510, 40, 80, 56}, "", S::Hidden},
+        {control::kLanguage4, K::Button, {600, 40, 80, 56}, "", S::Hidden},
+        {control::kFolder, K::Edit, {320, 245, 280, 22}, "", off},
+        {control::kChangeFolder, K::Button, {608, 245, 102, 22}, "Change Folder", off},
+        {control::kLaunch, K::CheckBox, {320, 245, 390, 18}, "", off},
+        {control::kDesktop, K::CheckBox, {320, 266, 390, 18}, "", off},
+        {control::kStepLine, K::StaticText, {320, 290, 390, 16}, "", S::None},
+        {control::kProgress, K::ProgressBar, {320, 310, 330, 16}, "", S::None},
+        {control::kPercent, K::StaticText, {658, 310, 52, 16}, "", S::Right},
+        {control::kStatus, K::StaticText, {10, 336, 700, 16}, "", S::None},
+        {control::kBack, K::Button, {450, 364, 80, 26}, "Back", S::None},
+        {control::kNext, K::DefaultButton, {540, 364, 80, 26}, "Next", S::None},
+        {control::kCancel, K::Button, {630, 364, 80, 26}, "Cancel", S::None},
     };
     return d;
 }

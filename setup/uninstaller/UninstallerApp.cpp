@@ -1,6 +1,7 @@
 #include "setup/uninstaller/UninstallerApp.h"
 
 #include "core/SettingsStore.h"
+#include "core/SystemHelpers.h"
 #include "core/TextEdit.h"
 #include "platform/base/TextEncoding.h"
 #include "platform/dialog/DialogSystem.h"
@@ -27,6 +28,14 @@ std::string WithProduct(std::string text, const std::string& product) {
 
 UninstallerApp::UninstallerApp(UninstallerServices& services, BrowserFinder findBrowser)
     : services_(services), findBrowser_(std::move(findBrowser)) {}
+
+std::optional<platform::BrowserCommand> UninstallerApp::DesktopBrowser() {
+    platform::BrowserCommand browser;
+    if (!core::FindDefaultBrowser(browser)) {
+        return std::nullopt;
+    }
+    return browser;
+}
 
 void UninstallerApp::OfferFeedback(const std::string& product) {
     platform::DialogSystem& dialogs = services_.dialogs;

@@ -22,6 +22,9 @@ public:
 
     UninstallerApp(UninstallerServices& services, BrowserFinder findBrowser);
 
+    // The program's finder: the desktop's own answer.
+    static std::optional<platform::BrowserCommand> DesktopBrowser();
+
     // The program's result: 0 after the dialog ran, -1 when start-up stopped.
     std::int32_t Run(std::string_view commandLine);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/QuitSignal.h"
 #include "platform/base/UserFolders.h"
 #include "platform/dialog/DialogBackend.h"
 #include "platform/process/PosixProcessLauncher.h"
@@ -10,6 +11,9 @@
 #include "setup/installer/InstallerApp.h"
 
 int main(int argc, char** argv) {
+    // A quit signal ends the wizard as Cancel does, without asking, so that
+    // main returns and the temporary folder goes with it.
+    platform::InstallQuitSignalHandlers();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);

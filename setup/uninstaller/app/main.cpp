@@ -2,11 +2,9 @@
 // or the "Uninstall" menu entry with the folder and the product name.
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/SystemHelpers.h"
 #include "platform/dialog/DialogBackend.h"
 #include "platform/process/PosixProcessLauncher.h"
 #include "setup/ShellFolders.h"
@@ -29,12 +27,6 @@ int main(int argc, char** argv) {
         setup::ShellFolders::DesktopFolder(),
         std::filesystem::read_symlink("/proc/self/exe", error).string(),
     };
-    setup::UninstallerApp app(services, []() -> std::optional<platform::BrowserCommand> {
-        platform::BrowserCommand browser;
-        if (!core::FindDefaultBrowser(browser)) {
-            return std::nullopt;
-        }
-        return browser;
-    });
+    setup::UninstallerApp app(services, setup::UninstallerApp::DesktopBrowser);
     return app.Run(setup::UninstallArguments::CommandLineFrom(arguments));
 }

@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "platform/process/InstanceLock.h"
+#include "platform/process/PosixProcessLauncher.h"
 #include "setup/installer/tests/InstallerFixture.h"
 #include "setup/uninstaller/UninstallCommandLine.h"
 #include "setup/uninstaller/UninstallList.h"
 #include "setup/uninstaller/UninstallerApp.h"
+#include "tests/support/PrivateDesktop.h"
 
 namespace setup {
 namespace {
@@ -41,21 +43,25 @@ protected:
     }
 
     std::int32_t RunUninstaller(const std::string& commandLine, bool browser = false) {
+        return RunUninstaller(commandLine, *launcher_,
+                              [browser]() -> std::optional<platform::BrowserCommand> {
+                                  if (!browser) {
+                                      return std::nullopt;
+                                  }
+                                  return kBrowser;
+                              });
+    }
+    std::int32_t RunUninstaller(const std::string& commandLine, platform::ProcessLauncher& launcher,
+                                UninstallerApp::BrowserFinder findBrowser) {
         uninstallServices_ = std::make_unique<UninstallerServices>(UninstallerServices{
             dialogs_,
-            *launcher_,
+            launcher,
             *registry_,
             (DataHome() / "applications").string(),
             (Home() / "Desktop").string(),
             selfPath_.empty() ? InFolder("Assets/Uninstall").string() : selfPath_,
         });
-        uninstaller_ = std::make_unique<UninstallerApp>(
-            *uninstallServices_, [browser]() -> std::optional<platform::BrowserCommand> {
-                if (!browser) {
-                    return std::nullopt;
-                }
-                return kBrowser;
-            });
+        uninstaller_ = std::make_unique<UninstallerApp>(*uninstallServices_, std::move(findBrowser));
         return uninstaller_->Run(commandLine);
     }
 
@@ -459,6 +465,41 @@ TEST_F(UninstallerTest, TheFeedbackPageOpensOnlyAsAWebAddress) {
             EXPECT_TRUE(requests.empty()) << c.name;
         }
         EXPECT_EQ(dialogs_.PendingAnswers(), 0u) << c.name;
+        TearDown();
+    }
+}
+
+// The program's own wiring: the desktop's answer, through the real search,
+// decides whether the page is offered, and its browser gets the address.
+TEST_F(UninstallerTest, TheDesktopsBrowserReceivesTheFeedbackPage) {
+    for (const bool browser : {true, false}) {
+        SCOPED_TRACE(browser ? "a browser" : "no browser");
+        SetUp();
+        dialogs_.ClearEvents();
+        {
+            // After SetUp: it points the XDG folders somewhere else again.
+            testsupport::PrivateDesktop desktop;
+            if (browser) {
+                desktop.AddBrowser("testbrowser.desktop", "--new-window %u");
+                dialogs_.AnswerBox(platform::IDYES, "Would you like to provide us with some feedback?",
+                                   "Feedback request");
+            }
+            dialogs_.QueueClick(uninstall::kCancel);
+            ASSERT_EQ(RunUninstaller(CommandLine(), platform::SystemProcessLauncher(),
+                                     UninstallerApp::DesktopBrowser),
+                      0);
+            if (browser) {
+                EXPECT_EQ(desktop.WaitForArguments(),
+                          (std::vector<std::string>{"--new-window",
+                                                    std::string(UninstallerApp::kDefaultFeedbackAddress)}))
+                    << "the stand-in browser was not given the page";
+            } else {
+                EXPECT_TRUE(dialogs_.MessageBoxes().empty())
+                    << "the page was offered with no browser to open it";
+                EXPECT_FALSE(fs::exists(desktop.ArgumentsFile()));
+            }
+            EXPECT_EQ(dialogs_.PendingAnswers(), 0u);
+        }
         TearDown();
     }
 }
