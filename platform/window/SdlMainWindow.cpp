@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "platform/base/TextEncoding.h"
 #include "platform/window/MainWindow.h"
@@ -207,6 +208,9 @@ private:
 
     // True when a message was posted.
     bool Translate(const SDL_Event& event) {
+        // An Alt chord's mark covers only its own key's text, which SDL sends
+        // right after the key: any other event ends it.
+        const bool altChord = std::exchange(altChord_, false);
         switch (event.type) {
             case SDL_QUIT:
                 Post({WM_CLOSE, 0, 0});
@@ -228,7 +232,6 @@ private:
                         return true;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         keyMods_ = KMOD_NONE;
-                        altChord_ = false;
                         Post({WM_ACTIVATE, WA_INACTIVE, 0});
                         return true;
                     default:
@@ -280,7 +283,7 @@ private:
             case SDL_TEXTINPUT: {
                 // A Ctrl or an Alt chord types nothing (SDL still sends the
                 // key's text); Ctrl with Alt is AltGr, which does.
-                if (((keyMods_ & KMOD_CTRL) != 0 && (keyMods_ & KMOD_ALT) == 0) || altChord_) {
+                if (((keyMods_ & KMOD_CTRL) != 0 && (keyMods_ & KMOD_ALT) == 0) || altChord) {
                     return false;
                 }
                 const std::u16string text = Utf8ToUtf16(event.text.text);
@@ -332,6 +335,7 @@ private:
     std::uint16_t keyMods_ = KMOD_NONE;
     // The X state of the key press whose SDL key event comes next.
     std::optional<unsigned int> pressState_;
+    // The last event was a key-down that made an Alt chord.
     bool altChord_ = false;
 };
 
