@@ -327,13 +327,30 @@ void ClientRun::OpenAbout() {
     }
 }
 
+// Going full screen the window loses its frame first; leaving, it takes the
+// windowed style (frameless at the desktop's size) and its place. The style
+// follows the mode in place: the display may have stayed in its old mode.
 bool ClientRun::ToggleWindowStyle() {
     DisplaySystem* display = TheDisplay();
     if (display == nullptr) {
         return false;
     }
-    if (!display->ToggleFullScreen()) {
+    const bool wasWindowed = display->Windowed();
+    const bool wasFramed = window_->Framed();
+    if (wasWindowed) {
+        window_->SetFramed(false);
+    }
+    const bool switched = display->ToggleFullScreen() && display->Windowed() != wasWindowed;
+    if (!switched) {
+        if (wasWindowed) {
+            window_->SetFramed(wasFramed);
+        }
         return false;
+    }
+    if (display->Windowed()) {
+        const ClientProcessValues& values = ProcessValues();
+        window_->SetFramed(!values.desktopSize);
+        window_->PlaceWindowed(values.screenWidth, values.screenHeight);
     }
     context_.fullScreen = !display->Windowed();
     window_->InhibitScreenSaver(context_.fullScreen);
@@ -418,12 +435,13 @@ std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& c
         options.width = screen.width;
         options.height = screen.height;
         options.fullScreen = !screen.windowed;
-        options.borderless = screen.windowed && screen.popup;
+        options.borderless = screen.popup;
         window_ = env_.makeWindow(options, windowError);
     }
     if (!window_) {
         auto scripted = std::make_unique<platform::ScriptedMainWindow>();
         scripted->Script().SetClientArea(platform::ClientArea{0, 0, screen.width, screen.height});
+        scripted->SetFramed(!screen.popup);
         if (env_.onScriptedWindow) {
             env_.onScriptedWindow(*scripted);
         }

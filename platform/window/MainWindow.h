@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window/CursorWindow.h"
 #include "platform/window/ScriptedEventQueue.h"
@@ -39,6 +40,16 @@ public:
     // Full screen keeps the screen saver away.
     virtual void InhibitScreenSaver(bool inhibit) = 0;
     virtual bool IsHeadless() const = 0;
+    // Whether the window manager frames the window (a caption and borders);
+    // a frameless window is Windows' pop-up window. A full-screen window keeps
+    // the style it had: set it before going full screen or after leaving.
+    virtual bool Framed() const = 0;
+    virtual void SetFramed(bool framed) = 0;
+    // Once the window is no longer full screen: its client area width x
+    // height, frameless at the desktop's top-left, or framed with the frame's
+    // top-left at the usable area's top-left (scaled down where it would not
+    // fit); and shown.
+    virtual void PlaceWindowed(std::int32_t width, std::int32_t height) = 0;
 
 protected:
     bool TakePosted(WindowMessage& message) {
@@ -57,6 +68,16 @@ private:
 // The headless main window: a script of messages (ScriptedEventQueue).
 class ScriptedMainWindow final : public MainWindow {
 public:
+    // A change of the window's style, as the program asked for it.
+    struct StyleStep {
+        enum class Kind { Framed, Frameless, Placed };
+        Kind kind = Kind::Framed;
+        std::int32_t width = 0;  // Placed: the client area
+        std::int32_t height = 0;
+
+        bool operator==(const StyleStep&) const = default;
+    };
+
     ScriptedEventQueue& Script() { return script_; }
 
     bool Poll(WindowMessage& message) override;
@@ -70,6 +91,9 @@ public:
     bool IsKeyDown(std::int32_t virtualKey) const override;
     void InhibitScreenSaver(bool inhibit) override { screenSaverInhibited_ = inhibit; }
     bool IsHeadless() const override { return true; }
+    bool Framed() const override { return framed_; }
+    void SetFramed(bool framed) override;
+    void PlaceWindowed(std::int32_t width, std::int32_t height) override;
 
     bool GetCursorScreenPos(std::int32_t& x, std::int32_t& y) override {
         return script_.GetCursorScreenPos(x, y);
@@ -82,6 +106,7 @@ public:
     bool Destroyed() const { return destroyed_; }
     std::int32_t RaisedCount() const { return raised_; }
     bool ScreenSaverInhibited() const { return screenSaverInhibited_; }
+    const std::vector<StyleStep>& StyleSteps() const { return styleSteps_; }
 
 private:
     ScriptedEventQueue script_;
@@ -90,6 +115,8 @@ private:
     bool destroyed_ = false;
     std::int32_t raised_ = 0;
     bool screenSaverInhibited_ = false;
+    bool framed_ = true;
+    std::vector<StyleStep> styleSteps_;
     bool keys_[256] = {};
 };
 

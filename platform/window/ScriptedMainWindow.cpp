@@ -22,6 +22,16 @@ void ScriptedMainWindow::Destroy() {
     }
 }
 
+void ScriptedMainWindow::SetFramed(bool framed) {
+    framed_ = framed;
+    styleSteps_.push_back({framed ? StyleStep::Kind::Framed : StyleStep::Kind::Frameless});
+}
+
+void ScriptedMainWindow::PlaceWindowed(std::int32_t width, std::int32_t height) {
+    shown_ = true;
+    styleSteps_.push_back({StyleStep::Kind::Placed, width, height});
+}
+
 void ScriptedMainWindow::WarpPointer(std::int32_t x, std::int32_t y) {
     ClientArea area;
     if (script_.GetClientArea(area)) {

@@ -1,7 +1,9 @@
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "platform/base/TextEncoding.h"
 #include "platform/window/MainWindow.h"
@@ -83,6 +85,7 @@ public:
             // The window manager tells the size of its frame only once the
             // window is mapped and its events are taken: Poll() fits it then.
             SDL_GetWindowSize(window_, &fitWidth_, &fitHeight_);
+            fitPlace_ = FitPlace::KeepInside;
             fitPollsLeft_ = kFitPolls;
         }
     }
@@ -130,6 +133,29 @@ public:
         }
     }
     bool IsHeadless() const override { return false; }
+    bool Framed() const override {
+        return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) == 0;
+    }
+    // SDL changes no frame while the window is full screen. A minimised
+    // window is left alone: SDL waits for the window to be viewable again.
+    void SetFramed(bool framed) override {
+        if (window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) {
+            SDL_SetWindowBordered(window_, framed ? SDL_TRUE : SDL_FALSE);
+        }
+    }
+    void PlaceWindowed(std::int32_t width, std::int32_t height) override {
+        if (window_ == nullptr || destroyed_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+            return;
+        }
+        SDL_ShowWindow(window_);
+        fitWidth_ = width;
+        fitHeight_ = height;
+        fitPlace_ = FitPlace::TopLeft;
+        Place();
+        // Placed again once the window manager tells the frame of the new
+        // style: until then the frame SDL knows may be the old style's.
+        fitPollsLeft_ = kFitPolls;
+    }
 
     bool GetCursorScreenPos(std::int32_t& x, std::int32_t& y) override {
         // Over our window the motion events are the truth: the global state
@@ -172,6 +198,8 @@ private:
     // manager none ever comes.
     static constexpr int kFitPolls = 500;
 
+    // Fits a framed window once its frame is known; places a frameless one
+    // from PlaceWindowed() again once its frame is known to be gone.
     void FitOnceFramed() {
         if (fitPollsLeft_ <= 0) {
             return;
@@ -181,10 +209,41 @@ private:
         int left = 0;
         int bottom = 0;
         int right = 0;
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-            top + left + bottom + right > 0) {
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+            return;
+        }
+        const bool frameKnown = top + left + bottom + right > 0;
+        if (Framed() ? frameKnown : (!frameKnown && fitPlace_ == FitPlace::TopLeft)) {
             fitPollsLeft_ = 0;
-            FitSdlWindow(window_, fitWidth_, fitHeight_);
+            Place();
+        }
+    }
+
+    // Framed: fitted on the desktop. Frameless (only from PlaceWindowed()):
+    // its client area's size at the display's top-left.
+    void Place() {
+        if (Framed()) {
+            FitSdlWindow(window_, fitWidth_, fitHeight_, fitPlace_);
+            return;
+        }
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+            return;
+        }
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+            return;
+        }
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != fitWidth_ || h != fitHeight_) {
+            SDL_SetWindowSize(window_, fitWidth_, fitHeight_);
+        }
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        if (x != bounds.x || y != bounds.y) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         }
     }
 
@@ -207,6 +266,9 @@ private:
 
     // True when a message was posted.
     bool Translate(const SDL_Event& event) {
+        // An Alt chord's mark covers only its own key's text, which SDL sends
+        // right after the key: any other event ends it.
+        const bool altChord = std::exchange(altChord_, false);
         switch (event.type) {
             case SDL_QUIT:
                 Post({WM_CLOSE, 0, 0});
@@ -228,7 +290,6 @@ private:
                         return true;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         keyMods_ = KMOD_NONE;
-                        altChord_ = false;
                         Post({WM_ACTIVATE, WA_INACTIVE, 0});
                         return true;
                     default:
@@ -280,7 +341,7 @@ private:
             case SDL_TEXTINPUT: {
                 // A Ctrl or an Alt chord types nothing (SDL still sends the
                 // key's text); Ctrl with Alt is AltGr, which does.
-                if (((keyMods_ & KMOD_CTRL) != 0 && (keyMods_ & KMOD_ALT) == 0) || altChord_) {
+                if (((keyMods_ & KMOD_CTRL) != 0 && (keyMods_ & KMOD_ALT) == 0) || altChord) {
                     return false;
                 }
                 const std::u16string text = Utf8ToUtf16(event.text.text);
@@ -328,10 +389,12 @@ private:
     bool destroyed_ = false;
     int fitWidth_ = 0;
     int fitHeight_ = 0;
+    FitPlace fitPlace_ = FitPlace::KeepInside;
     int fitPollsLeft_ = 0;
     std::uint16_t keyMods_ = KMOD_NONE;
     // The X state of the key press whose SDL key event comes next.
     std::optional<unsigned int> pressState_;
+    // The last event was a key-down that made an Alt chord.
     bool altChord_ = false;
 };
 
@@ -460,7 +523,8 @@ std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options,
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (options.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    } else if (options.borderless) {
+    }
+    if (options.borderless) {
         flags |= SDL_WINDOW_BORDERLESS;
     }
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), 0, 0, options.width, options.height, flags);

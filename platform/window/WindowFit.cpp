@@ -30,7 +30,15 @@ ScreenRect FitFramedWindow(const ScreenRect& usable, const FrameBorders& borders
     return fitted;
 }
 
-void FitSdlWindow(SDL_Window* window, std::int32_t width, std::int32_t height) {
+ScreenRect FramedWindowAtTopLeft(const ScreenRect& usable, const FrameBorders& borders, std::int32_t width,
+                                 std::int32_t height) {
+    ScreenRect place = FitFramedWindow(usable, borders, width, height);
+    place.x = usable.x + borders.left;
+    place.y = usable.y + borders.top;
+    return place;
+}
+
+void FitSdlWindow(SDL_Window* window, std::int32_t width, std::int32_t height, FitPlace where) {
     if (window == nullptr ||
         (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)) != 0) {
         return;
@@ -44,22 +52,25 @@ void FitSdlWindow(SDL_Window* window, std::int32_t width, std::int32_t height) {
     if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
         borders = FrameBorders{};
     }
-    const ScreenRect place =
-        FitFramedWindow({bounds.x, bounds.y, bounds.w, bounds.h}, borders, width, height);
+    const ScreenRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    const ScreenRect place = where == FitPlace::TopLeft
+                                 ? FramedWindowAtTopLeft(usable, borders, width, height)
+                                 : FitFramedWindow(usable, borders, width, height);
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window, &w, &h);
     if (w != place.width || h != place.height) {
         SDL_SetWindowSize(window, place.width, place.height);
     }
-    // A window that lies inside with its frame already stays where it is (the player may have moved it).
+    // Kept inside: a window that lies inside with its frame already stays
+    // where it is (the player may have moved it).
     int x = 0;
     int y = 0;
     SDL_GetWindowPosition(window, &x, &y);
     const bool inside = x - borders.left >= bounds.x && y - borders.top >= bounds.y &&
                         x + place.width + borders.right <= bounds.x + bounds.w &&
                         y + place.height + borders.bottom <= bounds.y + bounds.h;
-    if (!inside) {
+    if (where == FitPlace::TopLeft ? x != place.x || y != place.y : !inside) {
         SDL_SetWindowPosition(window, place.x, place.y);
     }
 }

@@ -30,10 +30,21 @@ struct FrameBorders {
 ScreenRect FitFramedWindow(const ScreenRect& usable, const FrameBorders& borders, std::int32_t width,
                            std::int32_t height);
 
+// The same window with its frame's top-left at the usable area's top-left:
+// where the game puts its window when it leaves full screen.
+ScreenRect FramedWindowAtTopLeft(const ScreenRect& usable, const FrameBorders& borders, std::int32_t width,
+                                 std::int32_t height);
+
+// Where FitSdlWindow puts a window of the fitted size.
+enum class FitPlace {
+    KeepInside,  // where it is when it lies inside the usable area, else centred
+    TopLeft,     // FramedWindowAtTopLeft
+};
+
 // Shrinks an SDL window that is neither full screen nor borderless to its
-// FitFramedWindow size on its display, and moves it to its FitFramedWindow
-// place unless it lies inside the usable area already, with the frame the
-// window manager reports (none before the window is mapped).
-void FitSdlWindow(SDL_Window* window, std::int32_t width, std::int32_t height);
+// FitFramedWindow size on its display, and moves it to its `place`, with the
+// frame the window manager reports (none before the window is mapped).
+void FitSdlWindow(SDL_Window* window, std::int32_t width, std::int32_t height,
+                  FitPlace place = FitPlace::KeepInside);
 
 }  // namespace platform

@@ -69,30 +69,6 @@ bool DiffersFromRunToRun(const std::string& name) {
 
 class DisplayLostPeerTest : public programrun::ClientRunTest {
 protected:
-    // An X server of the test's own; its display number, or nothing.
-    std::optional<std::string> StartXServer() {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            return std::nullopt;
-        }
-        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        xServer_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                  "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                         EnvironmentWith({}, {}), fs::path{}, false, fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&wait, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!xServer_->Started() || number.empty()) {
-            return std::nullopt;
-        }
-        return ":" + number;
-    }
-
     // What the player does on the client's display once it is there, before the end.
     using Act = std::function<void(Display*)>;
 
@@ -167,7 +143,6 @@ protected:
         }
     }
 
-    std::optional<Child> xServer_;
     int exitCode_ = -1;
 };
 

@@ -22,6 +22,7 @@
 #include "core/SystemInfo.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
 #include "platform/gfx/RecordingBackend.h"
+#include "platform/gfx/RecordingCalls.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/RecordingProcessLauncher.h"
 #include "platform/secret/SecretStore.h"
@@ -289,6 +290,88 @@ TEST_F(ClientProgramTest, ASecondStartBringsTheRunningCopyToTheFront) {
     EXPECT_EQ(activations_, 1);
     EXPECT_TRUE(dialogs_.MessageBoxes().empty());  // found by its endpoint, whatever its title says
     EXPECT_EQ(passes_, 0);
+}
+
+// Alt+Return between full screen and the windowed style, on a 1280 x 1024
+// desktop: full screen is frameless (set before the switch); windowed at the
+// desktop's size is frameless too, smaller it is framed, and either is placed
+// at the screen size. A switch that did not happen leaves the style as the
+// mode in place has it: the display may have restored its old mode.
+TEST_F(ClientProgramTest, AltReturnGivesTheWindowTheStyleOfTheDisplaysMode) {
+    using Step = platform::ScriptedMainWindow::StyleStep;
+    using Kind = Step::Kind;
+    const Step framed{Kind::Framed};
+    const Step frameless{Kind::Frameless};
+    struct Case {
+        const char* name;
+        const char* windowed;
+        std::int32_t width;
+        std::int32_t height;
+        int toggles;
+        int failedResets;  // of the first switch: 1 refuses the switch, 2 the way back too
+        std::vector<Step> steps;
+        bool windowedAtEnd;
+    };
+    const Case cases[] = {
+        {"full screen at the desktop's size",
+         "0",
+         1280,
+         1024,
+         2,
+         0,
+         {frameless, frameless, {Kind::Placed, 1280, 1024}, frameless},
+         false},
+        {"full screen smaller than the desktop",
+         "0",
+         1024,
+         768,
+         2,
+         0,
+         {frameless, framed, {Kind::Placed, 1024, 768}, frameless},
+         false},
+        {"windowed: full screen refused, the window mode restored",
+         "1",
+         1024,
+         768,
+         1,
+         1,
+         {framed, frameless, framed},
+         true},
+        {"windowed: neither mode resets", "1", 1024, 768, 1, 2, {framed, frameless, framed}, true},
+        {"full screen: the windowed mode refused", "0", 1024, 768, 1, 1, {frameless}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().WriteString("Windowed", c.windowed);
+        Settings().WriteLong("mc5ScreenWidth", c.width);
+        Settings().WriteLong("mc5ScreenHeight", c.height);
+        passes_ = 0;
+        int toggled = 0;
+        bool windowed = false;
+        std::vector<Step> steps;  // the window goes with the run
+        observe_ = [&] {
+            windowed = client::TheDisplay() != nullptr && client::TheDisplay()->Windowed();
+            steps = window_->StyleSteps();
+            if (passes_ % 3 == 0 && toggled < c.toggles) {
+                if (toggled == 0 && c.failedResets > 0) {
+                    backend_.Fail(platform::RecordingFault{platform::CallKindOf<platform::ResetCall>(),
+                                                           platform::E_FAIL,
+                                                           c.failedResets,
+                                                           0,
+                                                           {}});
+                }
+                ++toggled;
+                window_->Post({platform::WM_SYSKEYDOWN, platform::VK_RETURN, 1});
+            }
+        };
+        EXPECT_EQ(Run({"-cid", "1000001", "-pid", "89", "-sid", "2", "-ip", "127.0.0.9", "-hpw", ""},
+                      3 * c.toggles + 3),
+                  0);
+        backend_.ClearFaults();
+        EXPECT_EQ(toggled, c.toggles);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(windowed, c.windowedAtEnd);
+    }
 }
 
 TEST_F(ClientProgramTest, ARejectedAgreementEndsTheStart) {

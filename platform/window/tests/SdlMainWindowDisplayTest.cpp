@@ -166,14 +166,20 @@ SDL_SysWMmsg XKeyPress(unsigned int state) {
 // chord (a system key) type nothing; AltGr (Ctrl and Alt on some desktops,
 // the right Alt with another X level on this one) and Shift type their
 // characters. SDL calls AltGr the right Alt: the X state tells them apart.
+// Text with no key press of its own (an input method's) is typed whatever
+// chord came before it.
 TEST(SdlMainWindowDisplayTest, TextTypedWithControlOrAltHeldIsNoCharacter) {
-    const struct {
+    struct Case {
         const char* name;
         Uint16 mod;
         std::optional<unsigned int> xState;
         const char* text;
         std::vector<std::uint32_t> characters;
-    } cases[] = {
+        bool ownKey = true;  // false: the text alone
+        // An input method's text right after the key's own, before its release.
+        const char* laterText = nullptr;
+    };
+    const Case cases[] = {
         {"1", KMOD_NONE, std::nullopt, "1", {'1'}},
         {"Control+1", KMOD_LCTRL, std::nullopt, "1", {}},
         {"right Control+1", KMOD_RCTRL, std::nullopt, "1", {}},
@@ -183,6 +189,14 @@ TEST(SdlMainWindowDisplayTest, TextTypedWithControlOrAltHeldIsNoCharacter) {
         {"left Alt+Shift+1", KMOD_LALT | KMOD_LSHIFT, std::nullopt, "!", {}},
         {"right Alt+1 on X", KMOD_RALT, Mod1Mask, "1", {}},
         {"left Alt+1 on X", KMOD_LALT, Mod1Mask, "1", {}},
+        {"an input method's text after an Alt chord", KMOD_NONE, std::nullopt, "\xC3\xA9", {0xE9}, false},
+        {"left Alt+1 on X, an input method's text while it is held",
+         KMOD_LALT,
+         Mod1Mask,
+         "1",
+         {0xE9},
+         true,
+         "\xC3\xA9"},
         {"AltGr+e on X", KMOD_RALT, Mod5Mask, "\xE2\x82\xAC", {0x20AC}},
         {"Control+Alt+e on X", KMOD_LCTRL | KMOD_LALT, ControlMask | Mod1Mask, "\xE2\x82\xAC", {0x20AC}},
         {"1 on X after an Alt chord", KMOD_NONE, 0u, "1", {'1'}},
@@ -200,8 +214,13 @@ TEST(SdlMainWindowDisplayTest, TextTypedWithControlOrAltHeldIsNoCharacter) {
             event.syswm.msg = &press;  // the queue keeps a copy
             ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         }
-        std::vector<SDL_Event> events = {Key(SDL_KEYDOWN, SDLK_1, c.mod), Text(c.text),
-                                         Key(SDL_KEYUP, SDLK_1, c.mod)};
+        std::vector<SDL_Event> events = {Text(c.text)};
+        if (c.ownKey) {
+            events = {Key(SDL_KEYDOWN, SDLK_1, c.mod), Text(c.text), Key(SDL_KEYUP, SDLK_1, c.mod)};
+        }
+        if (c.laterText != nullptr) {
+            events.insert(events.end() - 1, Text(c.laterText));
+        }
         for (SDL_Event& event : events) {
             ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         }

@@ -46,5 +46,38 @@ TEST(WindowFitTest, AFramedWindowAndItsFrameLieInsideTheUsableArea) {
     }
 }
 
+// Leaving full screen, the frame's top-left goes to the usable area's
+// top-left; a window that would not fit is scaled down there.
+TEST(WindowFitTest, LeavingFullScreenTheFrameStartsAtTheUsableAreasTopLeft) {
+    struct Case {
+        const char* name;
+        ScreenRect usable;
+        FrameBorders borders;
+        std::int32_t width;
+        std::int32_t height;
+        ScreenRect expected;
+    };
+    const FrameBorders titleBar{20, 1, 1, 1};
+    const Case cases[] = {
+        {"fits: below its title bar", {0, 0, 1024, 768}, titleBar, 800, 600, {1, 20, 800, 600}},
+        {"a panel above", {0, 30, 1280, 994}, titleBar, 800, 600, {1, 50, 800, 600}},
+        {"the desktop's size: scaled to the room left",
+         {0, 0, 1024, 768},
+         titleBar,
+         1024,
+         768,
+         {1, 20, 996, 747}},
+        {"no frame known yet", {0, 0, 1024, 768}, {}, 800, 600, {0, 0, 800, 600}},
+        {"a second display to the right", {1280, 0, 1920, 1080}, titleBar, 800, 600, {1281, 20, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect placed = FramedWindowAtTopLeft(c.usable, c.borders, c.width, c.height);
+        EXPECT_EQ(placed, c.expected)
+            << c.name << ": " << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height;
+        EXPECT_LE(placed.x + placed.width + c.borders.right, c.usable.x + c.usable.width) << c.name;
+        EXPECT_LE(placed.y + placed.height + c.borders.bottom, c.usable.y + c.usable.height) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace platform
