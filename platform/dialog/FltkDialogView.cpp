@@ -405,10 +405,10 @@ void FltkDialogView::DialogChanged(DialogChange change) {
                 if (dialog_.IsTool()) {
                     window_->set_tooltip_window();  // never focused, no taskbar button
                 }
-                window_->show();
+                // The owner is named before the window manager sees the window.
+                stayAboveWindow_ = StayAboveWindow();
+                ShowTransientFor(*window_, stayAboveWindow_);
                 ApplyKeepOnTop();
-                stayAboveWindow_ = 0;  // a new X window: no hint yet
-                ApplyStayAbove(true);
                 if (const auto focus = dialog_.FocusedId()) {
                     if (Fl_Widget* widget = Widget(*focus)) {
                         widget->take_focus();
@@ -435,7 +435,7 @@ void FltkDialogView::DialogChanged(DialogChange change) {
             ApplyKeepOnTop();
             break;
         case DialogChange::StayAbove:
-            ApplyStayAbove(false);
+            ApplyStayAbove();
             break;
         case DialogChange::Ended:
             break;
@@ -462,23 +462,32 @@ void FltkDialogView::ApplyKeepOnTop() {
     }
 }
 
-void FltkDialogView::ApplyStayAbove(bool again) {
-    if (!window_->shown()) {
-        return;
-    }
+unsigned long FltkDialogView::StayAboveWindow() const {
     unsigned long above = static_cast<unsigned long>(dialog_.OwnerWindow());
     if (above == 0 && dialog_.StayAbove() != 0) {
         above = MainWindowOfProcess(dialog_.StayAbove());
     }
-    // Set again only when it changed: the window manager restacks on each setting.
-    if (above != stayAboveWindow_ || (again && above != 0)) {
+    return above;
+}
+
+void FltkDialogView::ApplyStayAbove() {
+    if (!window_->shown()) {
+        return;
+    }
+    const unsigned long above = StayAboveWindow();
+    // Set only when it changed: the window manager restacks on each setting.
+    if (above != stayAboveWindow_) {
         stayAboveWindow_ = above;
         SetTransientFor(*window_, above);
     }
 }
 
 void FltkDialogView::FocusChanged(std::size_t index) {
-    widgets_[index]->take_focus();
+    // FLTK 1.3 maps the window of a widget that takes the focus: a dialog not
+    // shown yet gets its focus when it is shown.
+    if (window_->shown()) {
+        widgets_[index]->take_focus();
+    }
 }
 
 void FltkDialogView::TimerStarted(std::uint32_t timerId, std::uint32_t periodMs) {
