@@ -459,7 +459,7 @@ std::string StartupFailureText(std::int32_t kind, const std::string& productName
     return text.substr(0, 1023);
 }
 
-void ShowStartupFailure(platform::DialogSystem& dialogs, const std::string& text) {
+platform::DialogDescription StartupFailureDescription() {
     platform::DialogDescription d;
     d.templateId = 112;
     d.caption = "Orvandel: Startup failure";
@@ -473,11 +473,15 @@ void ShowStartupFailure(platform::DialogSystem& dialogs, const std::string& text
          ControlKind::Edit,
          {16, 26, 428, 236},
          "",
-         ControlStyle::MultiLine | ControlStyle::ReadOnly},
+         ControlStyle::MultiLine | ControlStyle::ReadOnly | ControlStyle::VScroll},
         {kFailureCopy, ControlKind::Button, {8, 280, 200, 28}, "Copy above to clipboard"},
     };
+    return d;
+}
+
+void ShowStartupFailure(platform::DialogSystem& dialogs, const std::string& text) {
     FailureController controller(text);
-    dialogs.RunModal(d, controller);
+    dialogs.RunModal(StartupFailureDescription(), controller);
 }
 
 std::string AboutText(const std::string& productName) {

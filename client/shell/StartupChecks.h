@@ -114,6 +114,9 @@ void DrawLoadingNotice(const std::string& productName);
 std::string StartupFailureText(std::int32_t kind, const std::string& productName,
                                const ProductContacts& contacts, const std::string& displayError,
                                bool displayExists);
+// Dialog 112: the failure text in a read-only edit (1007) that the player can
+// scroll, and a button (1009) that copies the text.
+platform::DialogDescription StartupFailureDescription();
 void ShowStartupFailure(platform::DialogSystem& dialogs, const std::string& text);
 
 // --- About dialog (104)

@@ -93,8 +93,12 @@ enum class ControlStyle : std::uint32_t {
     Sorted = 1u << 8,    // combo boxes keep their entries in order (case ignored)
     Editable = 1u << 9,  // combo boxes take typed text too
     Link = 1u << 10,     // a static text shown as a link; a click is BN_CLICKED
+    // An edit's scroll bars. A multi-line edit without a horizontal one wraps
+    // its lines at its width.
+    VScroll = 1u << 11,
+    HScroll = 1u << 12,
 };
-inline constexpr std::uint32_t kKnownControlStyles = (1u << 11) - 1;
+inline constexpr std::uint32_t kKnownControlStyles = (1u << 13) - 1;
 
 constexpr ControlStyle operator|(ControlStyle a, ControlStyle b) {
     return static_cast<ControlStyle>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));

@@ -7,7 +7,6 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Secret_Input.H>
@@ -25,6 +24,7 @@
 #include "platform/dialog/DialogSystem.h"
 #include "platform/dialog/FltkLabels.h"
 #include "platform/dialog/FltkMenuBar.h"
+#include "platform/dialog/FltkMultiLineEdit.h"
 #include "platform/dialog/FltkRichControls.h"
 #include "platform/dialog/FltkX11.h"
 
@@ -134,6 +134,12 @@ private:
     std::size_t index_;
 };
 
+// A multi-line edit is shown by its own widget; a password edit stays one line.
+bool IsMultiLineEdit(const ControlState& control) {
+    return control.kind() == ControlKind::Edit && control.Has(ControlStyle::MultiLine) &&
+           !control.Has(ControlStyle::Password);
+}
+
 Fl_Align LabelAlign(const ControlState& control) {
     // Clipped to the box: a long text from outside never paints over its neighbours.
     Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_CLIP;
@@ -241,11 +247,18 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
             break;
         }
         case ControlKind::Edit: {
+            if (IsMultiLineEdit(control)) {
+                auto* edit = new FltkMultiLineEdit(
+                    r.x, r.y, r.width, r.height, control.Has(ControlStyle::ReadOnly),
+                    control.Has(ControlStyle::VScroll), control.Has(ControlStyle::HScroll));
+                edit->when(FL_WHEN_CHANGED);
+                edit->textsize(FontSize());
+                widget = edit;
+                break;
+            }
             Fl_Input* input = nullptr;
             if (control.Has(ControlStyle::Password)) {
                 input = new Fl_Secret_Input(r.x, r.y, r.width, r.height);
-            } else if (control.Has(ControlStyle::MultiLine)) {
-                input = new Fl_Multiline_Input(r.x, r.y, r.width, r.height);
             } else {
                 input = new Fl_Input(r.x, r.y, r.width, r.height);
             }
@@ -308,6 +321,8 @@ void FltkDialogView::ControlChanged(std::size_t index, ControlChange change) {
         case ControlChange::Text:
             if (IsRichControl(dialog_, index)) {
                 SyncRichText(widget, dialog_, index);
+            } else if (IsMultiLineEdit(control)) {
+                static_cast<FltkMultiLineEdit*>(widget)->SetText(Cp1252ToUtf8(control.text));
             } else if (control.kind() == ControlKind::Edit) {
                 auto* input = static_cast<Fl_Input*>(widget);
                 const std::string utf8 = Cp1252ToUtf8(control.text);
@@ -357,7 +372,10 @@ void FltkDialogView::ControlChanged(std::size_t index, ControlChange change) {
             window_->redraw();
             break;
         case ControlChange::TextLimit:
-            static_cast<Fl_Input*>(widget)->maximum_size(static_cast<int>(control.textLimit));
+            // A multi-line edit is held to the limit by the dialog, which cuts what is typed.
+            if (!IsMultiLineEdit(control)) {
+                static_cast<Fl_Input*>(widget)->maximum_size(static_cast<int>(control.textLimit));
+            }
             break;
         case ControlChange::Items:
             SyncRichItems(widget, dialog_, index);
@@ -405,10 +423,10 @@ void FltkDialogView::DialogChanged(DialogChange change) {
                 if (dialog_.IsTool()) {
                     window_->set_tooltip_window();  // never focused, no taskbar button
                 }
-                window_->show();
+                // The owner is named before the window manager sees the window.
+                stayAboveWindow_ = StayAboveWindow();
+                ShowTransientFor(*window_, stayAboveWindow_);
                 ApplyKeepOnTop();
-                stayAboveWindow_ = 0;  // a new X window: no hint yet
-                ApplyStayAbove(true);
                 if (const auto focus = dialog_.FocusedId()) {
                     if (Fl_Widget* widget = Widget(*focus)) {
                         widget->take_focus();
@@ -435,7 +453,7 @@ void FltkDialogView::DialogChanged(DialogChange change) {
             ApplyKeepOnTop();
             break;
         case DialogChange::StayAbove:
-            ApplyStayAbove(false);
+            ApplyStayAbove();
             break;
         case DialogChange::Ended:
             break;
@@ -462,23 +480,32 @@ void FltkDialogView::ApplyKeepOnTop() {
     }
 }
 
-void FltkDialogView::ApplyStayAbove(bool again) {
-    if (!window_->shown()) {
-        return;
-    }
+unsigned long FltkDialogView::StayAboveWindow() const {
     unsigned long above = static_cast<unsigned long>(dialog_.OwnerWindow());
     if (above == 0 && dialog_.StayAbove() != 0) {
         above = MainWindowOfProcess(dialog_.StayAbove());
     }
-    // Set again only when it changed: the window manager restacks on each setting.
-    if (above != stayAboveWindow_ || (again && above != 0)) {
+    return above;
+}
+
+void FltkDialogView::ApplyStayAbove() {
+    if (!window_->shown()) {
+        return;
+    }
+    const unsigned long above = StayAboveWindow();
+    // Set only when it changed: the window manager restacks on each setting.
+    if (above != stayAboveWindow_) {
         stayAboveWindow_ = above;
         SetTransientFor(*window_, above);
     }
 }
 
 void FltkDialogView::FocusChanged(std::size_t index) {
-    widgets_[index]->take_focus();
+    // FLTK 1.3 maps the window of a widget that takes the focus: a dialog not
+    // shown yet gets its focus when it is shown.
+    if (window_->shown()) {
+        widgets_[index]->take_focus();
+    }
 }
 
 void FltkDialogView::TimerStarted(std::uint32_t timerId, std::uint32_t periodMs) {
@@ -529,6 +556,15 @@ void FltkDialogView::WidgetCallback(Fl_Widget*, void* data) {
 void FltkDialogView::OnWidget(std::size_t index) {
     const ControlState& control = dialog_.Controls()[index];
     const std::shared_ptr<bool> alive = alive_;
+    if (IsMultiLineEdit(control)) {
+        const std::string text = Utf8ToCp1252(static_cast<FltkMultiLineEdit*>(widgets_[index])->Text());
+        (void)dialog_.InputText(DialogBackendKey(), control.id(), text);
+        // Cut at the limit: the edit shows what the dialog kept.
+        if (*alive && dialog_.Controls()[index].text != text) {
+            ControlChanged(index, ControlChange::Text);
+        }
+        return;
+    }
     if (control.kind() == ControlKind::Edit) {
         const std::string text = Utf8ToCp1252(static_cast<Fl_Input*>(widgets_[index])->value());
         (void)dialog_.InputText(DialogBackendKey(), control.id(), text);

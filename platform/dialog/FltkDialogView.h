@@ -72,8 +72,10 @@ private:
     Fl_Widget* MakeWidget(const ControlState& control);
     void ApplyPicture(std::size_t index);
     void ApplyKeepOnTop();
-    // Looks for the window to stay above; sets the hint when it changed.
-    void ApplyStayAbove(bool again);
+    // The window to stay above: the owner, else the main window of the process (0 none).
+    unsigned long StayAboveWindow() const;
+    // Looks for the window to stay above again; sets the hint when it changed.
+    void ApplyStayAbove();
     void StopTimer(std::uint32_t timerId);
 
     Dialog& dialog_;

@@ -9,6 +9,10 @@
 
 #include <vector>
 
+// libfltk's switch that keeps it from naming one of its own windows as a new
+// window's owner; exported, though no header of FLTK 1.3 declares it.
+extern int fl_disable_transient_for;
+
 namespace platform {
 
 bool OpenFltkDisplay() {
@@ -129,6 +133,72 @@ void SetTransientFor(Fl_Window& window, unsigned long owner) {
         XDeleteProperty(display, fl_xid(&window), XA_WM_TRANSIENT_FOR);
     }
     XFlush(display);
+}
+
+namespace {
+
+// The hint ShowTransientFor writes while FLTK makes the window.
+struct PendingOwner {
+    Fl_Window* window = nullptr;
+    Window owner = 0;
+    Atom state = 0;  // _NET_WM_STATE and _NET_WM_STATE_MODAL, which FLTK sets along with its guess
+    Atom modal = 0;
+    bool written = false;
+    int (*previous)(Display*) = nullptr;
+};
+PendingOwner* pendingOwner = nullptr;
+
+// Runs after every Xlib call FLTK makes: the first one after the window's
+// creation writes the hint, well before FLTK asks for the map.
+int WriteOwnerOnceCreated(Display* display) {
+    PendingOwner& pending = *pendingOwner;
+    if (pending.previous != nullptr) {
+        pending.previous(display);
+    }
+    if (!pending.written && pending.window->shown()) {
+        pending.written = true;  // first: the writes below call back here
+        XSetTransientForHint(display, fl_xid(pending.window), pending.owner);
+        if (pending.window->modal()) {
+            XChangeProperty(display, fl_xid(pending.window), pending.state, XA_ATOM, 32, PropModeAppend,
+                            reinterpret_cast<unsigned char*>(&pending.modal), 1);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void ShowTransientFor(Fl_Window& window, unsigned long owner) {
+    if (owner == 0 || fl_display == nullptr || window.shown() || window.parent() != nullptr) {
+        window.show();
+        if (owner != 0 && window.parent() == nullptr) {
+            SetTransientFor(window, owner);
+        }
+        return;
+    }
+    // FLTK 1.3 creates and maps the X window in one call, and a window manager
+    // reads WM_TRANSIENT_FOR when it handles the map request. So the hint is
+    // written from Xlib's after-function as soon as the window exists: in our
+    // request stream it comes before the map, which the server keeps in order.
+    // FLTK's own guess of an owner (another of its windows) is held off.
+    PendingOwner pending{&window,
+                         owner,
+                         XInternAtom(fl_display, "_NET_WM_STATE", False),
+                         XInternAtom(fl_display, "_NET_WM_STATE_MODAL", False),
+                         false,
+                         nullptr};
+    pendingOwner = &pending;
+    const int keptGuess = fl_disable_transient_for;
+    fl_disable_transient_for = 1;
+    pending.previous = XSetAfterFunction(fl_display, &WriteOwnerOnceCreated);
+    window.show();
+    XSetAfterFunction(fl_display, pending.previous);
+    fl_disable_transient_for = keptGuess;
+    pendingOwner = nullptr;
+    if (!pending.written && window.shown()) {
+        SetTransientFor(window, owner);
+    }
+    XFlush(fl_display);
 }
 
 unsigned long InputFocusWindow() {

@@ -18,6 +18,9 @@ unsigned long MainWindowOfProcess(int processId);
 // Makes a shown window the transient of another (0: of none), which a window
 // manager keeps above it.
 void SetTransientFor(Fl_Window& window, unsigned long owner);
+// Shows a window as the transient of `owner` (0: FLTK's own choice): the hint
+// is on the window before the window manager hears that it is mapped.
+void ShowTransientFor(Fl_Window& window, unsigned long owner);
 // The X window that has the input focus (0 for none), and a shown window's own id.
 unsigned long InputFocusWindow();
 unsigned long WindowId(const Fl_Window& window);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,8 @@
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <X11/Xlib.h>
 // Static: the test files of a folder share one program.
@@ -203,6 +206,83 @@ TEST_F(FltkDialogDisplayTest, WidgetInputAndKeysReachTheController) {
                                                                           {IDCANCEL, BN_CLICKED}};
     EXPECT_EQ(controller.commands, expected);
     EXPECT_EQ(controller.closes, 1);
+}
+
+// A key typed into the widget with the focus. The text is FLTK's to change
+// (it tries an unused key again with the letter's case swapped).
+void Type(Fl_Window* window, int key, const char* text) {
+    static char typed[8];
+    std::snprintf(typed, sizeof typed, "%s", text);
+    Fl::e_keysym = key;
+    Fl::e_state = 0;
+    Fl::e_text = typed;
+    Fl::e_length = static_cast<int>(std::strlen(typed));
+    Fl::handle(FL_KEYBOARD, window);
+}
+
+std::string ShownText(Fl_Text_Display& edit) {
+    char* text = edit.buffer()->text();
+    std::string shown = text;
+    std::free(text);
+    return shown;
+}
+
+// Multi-line edits as Windows shows them: CR LF is one line break, and the
+// program reads back what it set; a line the player breaks comes back as CR
+// LF; long lines wrap unless the edit scrolls sideways; a read-only one takes
+// no typing; a limit cuts what is typed, and the edit shows what was kept.
+TEST_F(FltkDialogDisplayTest, MultiLineEditsShowCrLfAsOneBreakAndGiveBackTheWindowsForm) {
+    using S = ControlStyle;
+    DialogDescription d = OkCancelDescription();
+    d.width = 420;
+    d.height = 200;
+    d.controls.push_back({1400, ControlKind::Edit, {10, 10, 120, 120}, "", S::MultiLine});
+    d.controls.push_back(
+        {1401, ControlKind::Edit, {140, 10, 120, 60}, "", S::MultiLine | S::ReadOnly | S::VScroll});
+    d.controls.push_back({1402, ControlKind::Edit, {270, 10, 120, 120}, "", S::MultiLine | S::HScroll});
+    auto dialog = system->Create(d, controller);
+    ASSERT_NE(dialog, nullptr);
+    dialog->ShowDialog(true);
+    Fl_Window* window = system->WindowOf(*dialog);
+    Settle(window);
+
+    const std::string text = "one\r\ntwo three four five six seven eight nine ten";
+    struct Case {
+        std::int32_t id;
+        bool wraps;
+        bool typed;
+    };
+    for (const Case c : {Case{1400, true, true}, Case{1401, true, false}, Case{1402, false, true}}) {
+        ASSERT_TRUE(dialog->SetText(c.id, text));
+        auto* edit = dynamic_cast<Fl_Text_Display*>(system->WidgetOf(*dialog, c.id));
+        ASSERT_NE(edit, nullptr) << c.id << " lays out no lines of its own";
+        EXPECT_EQ(ShownText(*edit), "one\ntwo three four five six seven eight nine ten") << c.id;
+        EXPECT_EQ(dialog->Text(c.id), text) << c.id;
+        const int shownLines = edit->count_lines(0, edit->buffer()->length(), true) + 1;
+        EXPECT_EQ(shownLines > 2, c.wraps) << c.id << ": " << shownLines << " lines";
+
+        edit->take_focus();
+        edit->insert_position(edit->buffer()->length());
+        if (c.typed) {
+            Type(window, FL_Enter, "\n");
+        }
+        Type(window, 'x', "x");
+        EXPECT_EQ(dialog->Text(c.id), c.typed ? text + "\r\nx" : text) << c.id;
+    }
+
+    // A lone LF the program sets stays as it was until the player types.
+    ASSERT_TRUE(dialog->SetText(1400, "a\nb"));
+    EXPECT_EQ(dialog->Text(1400), "a\nb");
+
+    auto* edit = dynamic_cast<Fl_Text_Display*>(system->WidgetOf(*dialog, 1400));
+    ASSERT_TRUE(dialog->SetText(1400, "abc"));
+    ASSERT_TRUE(dialog->SetTextLimit(1400, 5));
+    edit->take_focus();
+    edit->insert_position(3);
+    Type(window, FL_Enter, "\n");
+    Type(window, 'y', "y");
+    EXPECT_EQ(dialog->Text(1400), "abc\r\n");
+    EXPECT_EQ(ShownText(*edit), "abc\n");
 }
 
 TEST_F(FltkDialogDisplayTest, ModalRunsEndFromTimersAndPostedMessages) {
