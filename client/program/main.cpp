@@ -15,6 +15,7 @@
 #include "client/shell/ClientApp.h"
 #include "client/shell/GameSession.h"
 #include "client/shell/SessionStates.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/DialogBackend.h"
 #include "platform/gfx/GlBackend.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -51,7 +52,7 @@ int FirstFramePipe() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    client::InstallQuitSignals();
+    platform::InstallQuitSignalHandlers();
     platform::DialogSystemChoice dialogs = platform::CreateDialogSystem();
     platform::RecordingBackend recording;
     std::optional<platform::SdlVideoHold> video;

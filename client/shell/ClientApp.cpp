@@ -53,14 +53,6 @@ using core::TheLog;
 using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
 
-// The main loop sees the flag; the dialogs' loops (a menu, a message box)
-// are woken through the platform's quit signal and end, so that the main loop
-// gets to see it.
-extern "C" void OnQuitSignal(int) {
-    gForcedQuitSignal = 1;
-    platform::RequestQuitFromSignal();
-}
-
 // Reads an asset configuration file through the display; a bad line is
 // counted in `failedCommands` and never stops the reading.
 bool LoadAssetConfig(DisplaySystem& display, const std::string& fileName,
@@ -185,8 +177,12 @@ public:
     // LoopTarget
     bool QuitRequested() const override { return application_ && application_->QuitRequested(); }
     void UpdateInput() override {
-        if (gForcedQuitSignal != 0 && application_) {
+        // A quit signal asks once; its mark stays, so that the dialogs' loops
+        // (a menu, a message box) end and nothing new is shown on the way out.
+        const bool signalled = platform::QuitSignalled() && !quitSignalTaken_;
+        if ((gForcedQuitSignal != 0 || signalled) && application_) {
             gForcedQuitSignal = 0;
+            quitSignalTaken_ = quitSignalTaken_ || signalled;
             application_->RequestQuit(true);
             return;
         }
@@ -278,6 +274,7 @@ private:
     bool closePosted_ = false;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     bool torn_ = false;
+    bool quitSignalTaken_ = false;
     bool watchesDisplay_ = false;
     const core::CycleRateMeasurement* cycleRate_ = nullptr;
 };
@@ -719,16 +716,6 @@ void UseHeadlessDevice(ClientEnvironment& environment, platform::RecordingBacken
     device.log().SetEnabled(false);
     device.log().Clear();
     environment.createDirect3D = device.Creator();
-}
-
-void InstallQuitSignals() {
-    platform::PrepareQuitSignalWake();
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
-    }
 }
 
 std::int32_t ClientWinMain(ClientEnvironment& environment) {

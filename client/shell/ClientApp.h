@@ -76,9 +76,9 @@ struct ClientEnvironment {
 // was drawn, so that however long the run plays its memory stays flat.
 void UseHeadlessDevice(ClientEnvironment& environment, platform::RecordingBackend& device);
 
-// Set by the signal handlers of SIGTERM, SIGINT and SIGHUP: a forced quit.
+// A forced quit asked from outside the main loop (tests and benches); a quit
+// signal (platform::InstallQuitSignalHandlers) asks the same.
 extern volatile std::sig_atomic_t gForcedQuitSignal;
-void InstallQuitSignals();
 
 // The client program: command line, echo values, single instance, agreement,
 // start-up, main loop, teardown. Its exit code.

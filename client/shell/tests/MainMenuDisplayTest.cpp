@@ -758,7 +758,7 @@ TEST_F(MainMenuDisplayTest, AboutStaysInFrontOfTheGameWhenTheGameIsClicked) {
 // with its safe answer, without any further input, asks nothing more (no second box, not the
 // question Quit asks), and the program leaves the game as it does for the signal in the main loop.
 TEST_F(MainMenuDisplayTest, InTheGameAQuitSignalEndsTheAskingMessageBoxAndLeavesStoringTheNotes) {
-    client::InstallQuitSignals();
+    platform::InstallQuitSignalHandlers();
     const std::int32_t result = RunClient(true, [this](Player& hand) {
         if (!WaitUntil([this] { return notesWritten_.load(); })) {
             return Fail("the client never entered the game");
