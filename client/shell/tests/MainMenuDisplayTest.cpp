@@ -3,11 +3,14 @@
 // the player's keys go through the X server. The Menu key opens the menu at
 // the log-on screen and in the game; Escape closes it and the program goes
 // on; About opens the About dialog and greys its item while it is open; Quit
-// in the game asks, and leaving then stores the notepad's text. An Alt
-// chord types nothing in the chat line. A quit signal while a message box
-// asks in the game ends the box and leaves as Quit does.
+// in the game asks, and leaving then stores the notepad's text. At the
+// screen's bottom edge and last row the whole menu shows and stays put, and
+// Quit can be clicked on the lower half of its row. An Alt chord types
+// nothing in the chat line. A quit signal while a message box asks in the
+// game ends the box and leaves as Quit does.
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
 #include <SDL2/SDL.h>
 #include <signal.h>
 #include <unistd.h>
@@ -326,6 +329,17 @@ protected:
         const int from = passes_;
         return WaitUntil([this, from] { return passes_ > from + 20; }, 30s) && state_ == state;
     }
+    // The menu opened at the screen's bottom, Quit clicked from its last row (below).
+    bool ClickQuitAtTheScreensBottom(Player& hand, std::int32_t state);
+    // What leaving the game stores: the notepad's text, and the tutorial ended.
+    void ExpectTheNotesStored() {
+        core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
+        settings.SetProductName("Orvandel (CLIENT)");
+        char notes[core::SettingsStore::kReadStringSize] = {};
+        ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
+        EXPECT_STREQ(notes, kNotes);
+        EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
+    }
 
     testsupport::TempDir install_;
     testsupport::TempDir registry_;
@@ -391,12 +405,7 @@ TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresThe
     EXPECT_EQ(result, 0);
     // The program ended inside the game, after the question's yes.
     EXPECT_EQ(visited_.back(), client::kStateRun);
-    core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
-    settings.SetProductName("Orvandel (CLIENT)");
-    char notes[core::SettingsStore::kReadStringSize] = {};
-    ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
-    EXPECT_STREQ(notes, kNotes);
-    EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
+    ExpectTheNotesStored();
 }
 
 TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds) {
@@ -608,86 +617,168 @@ int StackPlace(Display* display, ::Window window) {
     return -1;
 }
 
-// With the game's window in the screen's bottom-right corner, the Menu key
-// with the pointer at the bottom edge and then in the corner opens the whole
-// menu on the screen, above and left of the pointer where it must; a click on
-// its last row, Quit, ends the program.
+// The screen's pixel at (x, y) as 0xRRGGBB.
+std::optional<unsigned long> ScreenPixel(Display* display, int x, int y) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// FLTK has highlighted the menu's row at height `y`: its left margin shows
+// the selection colour.
+bool RowHighlighted(Display* display, const Box& menu, int y) {
+    const unsigned long selection = Fl::get_color(FL_SELECTION_COLOR) >> 8;
+    for (int x = menu.x + 2; x < menu.x + 6; ++x) {
+        if (ScreenPixel(display, x, y) == selection) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// With the game's window in the screen's bottom-right corner, in `state`, the
+// Menu key with the pointer at the bottom edge, in the corner and on the
+// screen's last row opens the whole menu on the screen, above and left of the
+// pointer where it must. The pointer moved onto Quit, the last row, leaves the
+// menu where it opened (FLTK moves a menu whose highlighted row it counts at
+// or past the edge). The last menu, opened from the last row, is closed by a
+// click on the lower half of Quit's row, the others by Escape. False after a
+// Fail.
+bool MainMenuDisplayTest::ClickQuitAtTheScreensBottom(Player& hand, std::int32_t state) {
+    const XConnection own = testsupport::OpenXConnection();
+    Display* const d = own.get();
+    const int screenWidth = DisplayWidth(d, DefaultScreen(d));
+    const int screenHeight = DisplayHeight(d, DefaultScreen(d));
+    const std::optional<Box> before = RootBox(d, gameWindow_);
+    if (!before || before->width > screenWidth || before->height > screenHeight) {
+        Fail("the game's window is not on the screen whole");
+        return false;
+    }
+    // The game's bottom edge is the screen's, as when it fills the screen.
+    const int left = screenWidth - before->width;
+    const int top = screenHeight - before->height;
+    XMoveWindow(d, gameWindow_, left, top);
+    XSync(d, False);
+    if (!WaitUntil(
+            [&] {
+                const std::optional<Box> at = RootBox(d, gameWindow_);
+                return at && at->x == left && at->y == top;
+            },
+            30s) ||
+        !GoesOn(state)) {
+        Fail("the game's window did not move to the screen's corner");
+        return false;
+    }
+    struct Spot {
+        const char* name;
+        int x;
+        int y;
+        bool left;  // no room right of the pointer
+    };
+    const Spot spots[] = {
+        {"the bottom edge", left + before->width / 2, screenHeight - 3, false},
+        {"the bottom-right corner", screenWidth - 3, screenHeight - 3, true},
+        {"the last row's corner", screenWidth - 1, screenHeight - 1, true},
+        {"the last row", left + before->width / 2, screenHeight - 1, false},
+    };
+    for (const Spot& spot : spots) {
+        XTestFakeMotionEvent(d, -1, spot.x, spot.y, CurrentTime);
+        XSetInputFocus(d, gameWindow_, RevertToPointerRoot, CurrentTime);
+        XSync(d, False);
+        hand.Key(XK_Menu);
+        std::optional<Box> menu;
+        if (!WaitUntil([&] { return (menu = ShownMenu(d)).has_value(); }, 20s)) {
+            Fail(std::string("the Menu key opened no menu at ") + spot.name);
+            return false;
+        }
+        const std::string where = std::string(" at ") + spot.name + ": menu at (" + std::to_string(menu->x) +
+                                  ", " + std::to_string(menu->y) + ") " + std::to_string(menu->width) +
+                                  " x " + std::to_string(menu->height);
+        // A menu left up is closed, so that the program can end.
+        const auto failWithMenuUp = [&](const std::string& what) {
+            hand.Key(XK_Escape);
+            Fail(what + where);
+            return false;
+        };
+        if (menu->x < 0 || menu->y < 0 || menu->x + menu->width > screenWidth ||
+            menu->y + menu->height > screenHeight) {
+            return failWithMenuUp("the menu ran off the screen");
+        }
+        if (menu->y + menu->height > spot.y || (spot.left && menu->x + menu->width > spot.x)) {
+            return failWithMenuUp("the menu did not open above and beside the pointer");
+        }
+        // The pointer onto the lower half of Quit, the last row, as a player's
+        // would, until FLTK highlights it.
+        const int quitX = menu->x + menu->width / 2;
+        const int quitY = menu->y + menu->height - 4;
+        XTestFakeMotionEvent(d, -1, quitX, quitY, CurrentTime);
+        XSync(d, False);
+        std::optional<Box> now;
+        const auto moved = [&] { return now && (now->x != menu->x || now->y != menu->y); };
+        if (!WaitUntil(
+                [&] {
+                    now = ShownMenu(d);
+                    return moved() || RowHighlighted(d, *menu, menu->y + menu->height - 8);
+                },
+                20s)) {
+            return failWithMenuUp("FLTK never highlighted Quit under the pointer");
+        }
+        if (moved()) {
+            return failWithMenuUp("the menu moved to (" + std::to_string(now->x) + ", " +
+                                  std::to_string(now->y) + ") when the pointer reached Quit");
+        }
+        if (&spot != &spots[std::size(spots) - 1]) {
+            hand.Key(XK_Escape);
+            if (!WaitUntil([d] { return !ShownMenu(d).has_value(); }, 20s) || !GoesOn(state)) {
+                Fail("Escape did not close the menu" + where);
+                return false;
+            }
+            continue;
+        }
+        hand.Click(quitX, quitY);
+        if (!WaitUntil([d] { return !ShownMenu(d).has_value(); }, 20s)) {
+            return failWithMenuUp("a click on the lower half of Quit left the menu up");
+        }
+    }
+    return true;
+}
+
 TEST_F(MainMenuDisplayTest, AtTheScreensBottomEdgeAndCornerTheWholeMenuShowsAndQuitCanBeClicked) {
     const std::int32_t result = RunClient(false, [this](Player& hand) {
         if (!AtTheLogOnScreen()) {
             return Fail("the client never showed the log-on screen");
         }
-        const XConnection own = testsupport::OpenXConnection();
-        Display* const d = own.get();
-        const int screenWidth = DisplayWidth(d, DefaultScreen(d));
-        const int screenHeight = DisplayHeight(d, DefaultScreen(d));
-        const std::optional<Box> before = RootBox(d, gameWindow_);
-        if (!before || before->width > screenWidth || before->height > screenHeight) {
-            return Fail("the game's window is not on the screen whole");
-        }
-        // The game's bottom edge is the screen's, as when it fills the screen.
-        const int left = screenWidth - before->width;
-        const int top = screenHeight - before->height;
-        XMoveWindow(d, gameWindow_, left, top);
-        XSync(d, False);
-        if (!WaitUntil(
-                [&] {
-                    const std::optional<Box> at = RootBox(d, gameWindow_);
-                    return at && at->x == left && at->y == top;
-                },
-                30s) ||
-            !GoesOn(client::kStateLogon)) {
-            return Fail("the game's window did not move to the screen's corner");
-        }
-        struct Spot {
-            const char* name;
-            int x;
-            int y;
-            bool left;  // no room right of the pointer
-        };
-        const Spot spots[] = {
-            {"the bottom edge", left + before->width / 2, screenHeight - 3, false},
-            {"the bottom-right corner", screenWidth - 3, screenHeight - 3, true},
-        };
-        for (const Spot& spot : spots) {
-            XTestFakeMotionEvent(d, -1, spot.x, spot.y, CurrentTime);
-            XSetInputFocus(d, gameWindow_, RevertToPointerRoot, CurrentTime);
-            XSync(d, False);
-            hand.Key(XK_Menu);
-            std::optional<Box> menu;
-            if (!WaitUntil([&] { return (menu = ShownMenu(d)).has_value(); }, 20s)) {
-                return Fail(std::string("the Menu key opened no menu at ") + spot.name);
-            }
-            const std::string where = std::string(" at ") + spot.name + ": menu at (" +
-                                      std::to_string(menu->x) + ", " + std::to_string(menu->y) + ") " +
-                                      std::to_string(menu->width) + " x " + std::to_string(menu->height);
-            // A menu left up is closed, so that the program can end.
-            const auto failWithMenuUp = [&](const std::string& what) {
-                hand.Key(XK_Escape);
-                Fail(what + where);
-            };
-            if (menu->x < 0 || menu->y < 0 || menu->x + menu->width > screenWidth ||
-                menu->y + menu->height > screenHeight) {
-                return failWithMenuUp("the menu ran off the screen");
-            }
-            if (menu->y + menu->height > spot.y || (spot.left && menu->x + menu->width > spot.x)) {
-                return failWithMenuUp("the menu did not open above and beside the pointer");
-            }
-            if (&spot == &spots[0]) {
-                hand.Key(XK_Escape);
-                if (!WaitUntil([d] { return !ShownMenu(d).has_value(); }, 20s) ||
-                    !GoesOn(client::kStateLogon)) {
-                    return Fail("Escape did not close the menu" + where);
-                }
-                continue;
-            }
-            // Quit, the last row: at the log-on screen nothing is asked.
-            hand.Click(menu->x + menu->width / 2, menu->y + menu->height - 8);
-        }
+        // At the log-on screen Quit asks nothing.
+        (void)ClickQuitAtTheScreensBottom(hand, client::kStateLogon);
     });
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(visited_.back(), client::kStateLogon);
+}
+
+TEST_F(MainMenuDisplayTest, InTheGameQuitClickedFromTheScreensLastRowAsksThenStoresTheNotes) {
+    const std::int32_t result = RunClient(true, [this](Player& hand) {
+        if (!WaitUntil([this] { return notesWritten_.load(); })) {
+            return Fail("the client never entered the game");
+        }
+        if (!ClickQuitAtTheScreensBottom(hand, client::kStateRun)) {
+            return;
+        }
+        if (!WaitUntil([this] { return asking_.load(); }, 30s)) {
+            return Fail("Quit clicked from the screen's last row asked nothing");
+        }
+        hand.ToTheGame(gameWindow_);
+        hand.Key(XK_y);
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    // The program ended inside the game, after the question's yes.
+    EXPECT_EQ(visited_.back(), client::kStateRun);
+    ExpectTheNotesStored();
 }
 
 // About belongs to the game's window: a click on the game while it is open
@@ -782,12 +873,7 @@ TEST_F(MainMenuDisplayTest, InTheGameAQuitSignalEndsTheAskingMessageBoxAndLeaves
     EXPECT_EQ(result, 0);
     EXPECT_EQ(visited_.back(), client::kStateRun);
     EXPECT_FALSE(asking_) << "the program asked whether to leave";
-    core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
-    settings.SetProductName("Orvandel (CLIENT)");
-    char notes[core::SettingsStore::kReadStringSize] = {};
-    ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
-    EXPECT_STREQ(notes, kNotes);
-    EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
+    ExpectTheNotesStored();
 }
 
 }  // namespace
