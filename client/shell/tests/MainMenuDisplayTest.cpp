@@ -86,8 +86,13 @@ using testsupport::XConnection;
 
 constexpr const char* kNotes = "the harbour at dawn";
 constexpr const char* kHomePage = "https://orvandel.example/home";
-// How long the player waits for the program at each step.
+// How long the player waits for the program at each step, and for all its
+// steps together; then how long the program takes to end once the player is
+// done or gave up. A loaded machine's run takes over a minute; a wait in vain
+// says so well before the test's own time (300 s) is up.
 constexpr auto kGuard = 120s;
+constexpr auto kPlayTime = 150s;
+constexpr auto kEndGuard = 45s;
 
 // The player: real keys and pointer moves through the X server, on a
 // connection of its own.
@@ -131,9 +136,27 @@ private:
     int pointerY_ = 0;
 };
 
-// True once `test` holds, false when the guard ran out.
-bool WaitUntil(const std::function<bool()>& test, std::chrono::seconds guard = kGuard) {
-    return testsupport::WaitUntil(test, guard);
+// The mapped top-level windows, by title ("a menu" for a borderless one): what
+// the player saw when a step failed.
+std::string ShownWindows() {
+    const XConnection x = testsupport::OpenXConnection();
+    std::string shown;
+    if (x == nullptr) {
+        return "no X connection";
+    }
+    (void)testsupport::FindTopLevel(x.get(), [&](::Window window, const XWindowAttributes& a) {
+        char* name = nullptr;
+        std::string title = a.override_redirect && a.width > 1 && a.height > 1 ? "a menu" : "";
+        if (!a.override_redirect && XFetchName(x.get(), window, &name) != 0 && name != nullptr) {
+            title = '"' + std::string(name) + '"';
+            XFree(name);
+        }
+        if (!title.empty()) {
+            shown += (shown.empty() ? "" : ", ") + title;
+        }
+        return false;
+    });
+    return shown.empty() ? "none" : shown;
 }
 
 class MainMenuDisplayTest : public testing::Test {
@@ -204,6 +227,8 @@ protected:
         environment.systemFigures = programtest::PassingMachine();
         environment.onPass = [this](client::MirelUI& application) { Watch(application); };
 
+        started_ = std::chrono::steady_clock::now();
+        lastPass_ = started_;
         std::thread player([this, &play] {
             Player hand;
             if (!hand.Connected()) {
@@ -213,17 +238,30 @@ protected:
             } else {
                 play(hand);
             }
-            if (!failure_.empty()) {
+            // Done, the program ends of itself.
+            if (Failure().empty() && !testsupport::WaitUntil([this] { return ended_.load(); }, kEndGuard)) {
+                Fail("the program did not end after the player's last step");
+            }
+            if (!Failure().empty()) {
                 // A menu left up is closed, so that the program can end.
                 if (hand.Connected() && hand.MenuShown()) {
                     hand.Key(XK_Escape);
                 }
                 giveUp_ = true;
+                // As a quit signal: a menu or message box that waits for the
+                // player ends too, and the main loop leaves.
+                platform::RequestQuitFromSignal();
+                if (!testsupport::WaitUntil([this] { return ended_.load(); }, kEndGuard)) {
+                    std::fprintf(stderr, "the program did not end after a quit signal either; gave up\n");
+                    std::_Exit(1);
+                }
             }
         });
         const std::int32_t result = client::ClientWinMain(environment);
+        ended_ = true;
         giveUp_ = true;
         player.join();
+        platform::ClearQuitSignal();
         return result;
     }
 
@@ -237,6 +275,7 @@ protected:
         }
         state_ = state;
         ++passes_;
+        lastPass_ = std::chrono::steady_clock::now();
         if (state == client::kStateLogos) {
             session.DispatchInput(0);  // cuts each logo after its first half second
         }
@@ -291,15 +330,37 @@ protected:
         return notice_;
     }
 
+    // Said at once, with where the program was: a program that then does
+    // not end still leaves the reason in the test's output.
     void Fail(const std::string& what) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (failure_.empty()) {
-            failure_ = what;
+        if (!failure_.empty()) {
+            return;
         }
+        const auto now = std::chrono::steady_clock::now();
+        const auto seconds = [now](std::chrono::steady_clock::time_point since) {
+            return std::chrono::duration<double>(now - since).count();
+        };
+        char where[160] = {};
+        std::snprintf(where, sizeof where,
+                      " (after %.1f s; the program in state %d, %d main-loop passes, the last %.1f s ago;"
+                      " windows shown: ",
+                      seconds(started_), static_cast<int>(state_), static_cast<int>(passes_),
+                      seconds(lastPass_.load()));
+        failure_ = what + where + ShownWindows() + ")";
+        std::fprintf(stderr, "the player: %s\n", failure_.c_str());
     }
     std::string Failure() {
         const std::lock_guard<std::mutex> lock(mutex_);
         return failure_;
+    }
+
+    // True once `test` holds; false when the guard, or the player's time,
+    // ran out.
+    bool WaitUntil(const std::function<bool()>& test, std::chrono::milliseconds guard = kGuard) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            started_ + kPlayTime - std::chrono::steady_clock::now());
+        return testsupport::WaitUntil(test, std::clamp(left, 0ms, guard));
     }
 
     // The Menu key in the game's window; false when no menu showed.
@@ -362,6 +423,9 @@ protected:
     std::atomic<bool> askAboutTheSky_{false};
     bool skyAsked_ = false;
     std::atomic<bool> giveUp_{false};
+    std::atomic<bool> ended_{false};
+    std::chrono::steady_clock::time_point started_;
+    std::atomic<std::chrono::steady_clock::time_point> lastPass_{};
     std::atomic<bool> leave_{false};
     std::atomic<bool> chatWanted_{false};
     std::atomic<bool> chatFocused_{false};
