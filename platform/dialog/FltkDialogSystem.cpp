@@ -45,11 +45,18 @@ constexpr double kGrabRetrySeconds = 0.02;
 constexpr int kMenuLeading = 4;
 constexpr int kMenuExtraWidth = 7;
 constexpr int kMenuExtraHeight = 3;
+// Where FLTK counts the first row from, below the box, when it scrolls a menu.
+constexpr int kMenuRowsTop = 2;
 
 // The size FLTK gives the window of a pop-up menu (no title, shortcuts or
 // submenus) opened from `button`: it clamps the menu to the screen only in
-// part, so the caller places it whole.
-void MenuSize(const Fl_Menu_Item* first, const Fl_Menu_* button, int& width, int& height) {
+// part, so the caller places it whole. `reach` is how far below the window's
+// top the work area must go on for FLTK to leave it there: FLTK moves the
+// menu (10 px past the edge, leaving a stale row drawn) whenever a
+// highlighted row's bottom, by its own count (box, 2 px, whole rows with
+// their leading), is not above the work area's bottom; that count runs past
+// the window's own bottom.
+void MenuSize(const Fl_Menu_Item* first, const Fl_Menu_* button, int& width, int& height, int& reach) {
     Fl_Boxtype box = button->box();
     if (box == FL_NO_BOX || box == FL_FLAT_BOX) {
         box = FL_UP_BOX;
@@ -66,6 +73,7 @@ void MenuSize(const Fl_Menu_Item* first, const Fl_Menu_* button, int& width, int
     }
     width = widest + 2 * border + kMenuExtraWidth;
     height = (rows > 0 ? rowHeight * rows - kMenuLeading : 0) + 2 * border + kMenuExtraHeight;
+    reach = border + kMenuRowsTop + rowHeight * rows + 1;
 }
 
 // What a menu opens from. FLTK takes the pointer and the keyboard for a menu
@@ -230,17 +238,20 @@ std::int32_t FltkDialogSystem::PopupMenu(const Dialog* owner, const std::vector<
         return 0;
     }
     // Wholly on the screen that holds the point, its last row too, even at
-    // the screen's bottom or right edge.
+    // the screen's bottom or right edge, and where FLTK never moves it.
     MenuAnchor anchor;
     int width = 0;
     int height = 0;
-    MenuSize(menu.data(), anchor.Button(), width, height);
+    int reach = 0;
+    MenuSize(menu.data(), anchor.Button(), width, height, reach);
     int sx = 0;
     int sy = 0;
     int sw = 0;
     int sh = 0;
     Fl::screen_work_area(sx, sy, sw, sh, x, y);
-    const Rect place = PlacePopupMenu({sx, sy, sw, sh}, x, y, width, height);
+    // FLTK's like rule at the top (a row's top at or above the work area's)
+    // never holds for a menu whose top is on it.
+    const Rect place = PlacePopupMenu({sx, sy, sw, sh}, x, y, width, height, reach);
     anchor.MoveTo(place.x, place.y);
     // A signal that came while it opened was drained with no menu to close.
     if (!anchor.Open() || QuitSignalled()) {

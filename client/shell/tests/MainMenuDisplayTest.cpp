@@ -3,11 +3,14 @@
 // the player's keys go through the X server. The Menu key opens the menu at
 // the log-on screen and in the game; Escape closes it and the program goes
 // on; About opens the About dialog and greys its item while it is open; Quit
-// in the game asks, and leaving then stores the notepad's text. An Alt
-// chord types nothing in the chat line. A quit signal while a message box
-// asks in the game ends the box and leaves as Quit does.
+// in the game asks, and leaving then stores the notepad's text. At the
+// screen's bottom edge and last row the whole menu shows and stays put, and
+// Quit can be clicked on the lower half of its row. An Alt chord types
+// nothing in the chat line. A quit signal while a message box asks in the
+// game ends the box and leaves as Quit does.
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
 #include <SDL2/SDL.h>
 #include <signal.h>
 #include <unistd.h>
@@ -83,8 +86,13 @@ using testsupport::XConnection;
 
 constexpr const char* kNotes = "the harbour at dawn";
 constexpr const char* kHomePage = "https://orvandel.example/home";
-// How long the player waits for the program at each step.
+// How long the player waits for the program at each step, and for all its
+// steps together; then how long the program takes to end once the player is
+// done or gave up. A loaded machine's run takes over a minute; a wait in vain
+// says so well before the test's own time (300 s) is up.
 constexpr auto kGuard = 120s;
+constexpr auto kPlayTime = 150s;
+constexpr auto kEndGuard = 45s;
 
 // The player: real keys and pointer moves through the X server, on a
 // connection of its own.
@@ -128,9 +136,27 @@ private:
     int pointerY_ = 0;
 };
 
-// True once `test` holds, false when the guard ran out.
-bool WaitUntil(const std::function<bool()>& test, std::chrono::seconds guard = kGuard) {
-    return testsupport::WaitUntil(test, guard);
+// The mapped top-level windows, by title ("a menu" for a borderless one): what
+// the player saw when a step failed.
+std::string ShownWindows() {
+    const XConnection x = testsupport::OpenXConnection();
+    std::string shown;
+    if (x == nullptr) {
+        return "no X connection";
+    }
+    (void)testsupport::FindTopLevel(x.get(), [&](::Window window, const XWindowAttributes& a) {
+        char* name = nullptr;
+        std::string title = a.override_redirect && a.width > 1 && a.height > 1 ? "a menu" : "";
+        if (!a.override_redirect && XFetchName(x.get(), window, &name) != 0 && name != nullptr) {
+            title = '"' + std::string(name) + '"';
+            XFree(name);
+        }
+        if (!title.empty()) {
+            shown += (shown.empty() ? "" : ", ") + title;
+        }
+        return false;
+    });
+    return shown.empty() ? "none" : shown;
 }
 
 class MainMenuDisplayTest : public testing::Test {
@@ -201,6 +227,8 @@ protected:
         environment.systemFigures = programtest::PassingMachine();
         environment.onPass = [this](client::MirelUI& application) { Watch(application); };
 
+        started_ = std::chrono::steady_clock::now();
+        lastPass_ = started_;
         std::thread player([this, &play] {
             Player hand;
             if (!hand.Connected()) {
@@ -210,17 +238,30 @@ protected:
             } else {
                 play(hand);
             }
-            if (!failure_.empty()) {
+            // Done, the program ends of itself.
+            if (Failure().empty() && !testsupport::WaitUntil([this] { return ended_.load(); }, kEndGuard)) {
+                Fail("the program did not end after the player's last step");
+            }
+            if (!Failure().empty()) {
                 // A menu left up is closed, so that the program can end.
                 if (hand.Connected() && hand.MenuShown()) {
                     hand.Key(XK_Escape);
                 }
                 giveUp_ = true;
+                // As a quit signal: a menu or message box that waits for the
+                // player ends too, and the main loop leaves.
+                platform::RequestQuitFromSignal();
+                if (!testsupport::WaitUntil([this] { return ended_.load(); }, kEndGuard)) {
+                    std::fprintf(stderr, "the program did not end after a quit signal either; gave up\n");
+                    std::_Exit(1);
+                }
             }
         });
         const std::int32_t result = client::ClientWinMain(environment);
+        ended_ = true;
         giveUp_ = true;
         player.join();
+        platform::ClearQuitSignal();
         return result;
     }
 
@@ -234,6 +275,7 @@ protected:
         }
         state_ = state;
         ++passes_;
+        lastPass_ = std::chrono::steady_clock::now();
         if (state == client::kStateLogos) {
             session.DispatchInput(0);  // cuts each logo after its first half second
         }
@@ -288,15 +330,37 @@ protected:
         return notice_;
     }
 
+    // Said at once, with where the program was: a program that then does
+    // not end still leaves the reason in the test's output.
     void Fail(const std::string& what) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (failure_.empty()) {
-            failure_ = what;
+        if (!failure_.empty()) {
+            return;
         }
+        const auto now = std::chrono::steady_clock::now();
+        const auto seconds = [now](std::chrono::steady_clock::time_point since) {
+            return std::chrono::duration<double>(now - since).count();
+        };
+        char where[160] = {};
+        std::snprintf(where, sizeof where,
+                      " (after %.1f s; the program in state %d, %d main-loop passes, the last %.1f s ago;"
+                      " windows shown: ",
+                      seconds(started_), static_cast<int>(state_), static_cast<int>(passes_),
+                      seconds(lastPass_.load()));
+        failure_ = what + where + ShownWindows() + ")";
+        std::fprintf(stderr, "the player: %s\n", failure_.c_str());
     }
     std::string Failure() {
         const std::lock_guard<std::mutex> lock(mutex_);
         return failure_;
+    }
+
+    // True once `test` holds; false when the guard, or the player's time,
+    // ran out.
+    bool WaitUntil(const std::function<bool()>& test, std::chrono::milliseconds guard = kGuard) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            started_ + kPlayTime - std::chrono::steady_clock::now());
+        return testsupport::WaitUntil(test, std::clamp(left, 0ms, guard));
     }
 
     // The Menu key in the game's window; false when no menu showed.
@@ -326,6 +390,17 @@ protected:
         const int from = passes_;
         return WaitUntil([this, from] { return passes_ > from + 20; }, 30s) && state_ == state;
     }
+    // The menu opened at the screen's bottom, Quit clicked from its last row (below).
+    bool ClickQuitAtTheScreensBottom(Player& hand, std::int32_t state);
+    // What leaving the game stores: the notepad's text, and the tutorial ended.
+    void ExpectTheNotesStored() {
+        core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
+        settings.SetProductName("Orvandel (CLIENT)");
+        char notes[core::SettingsStore::kReadStringSize] = {};
+        ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
+        EXPECT_STREQ(notes, kNotes);
+        EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
+    }
 
     testsupport::TempDir install_;
     testsupport::TempDir registry_;
@@ -348,6 +423,9 @@ protected:
     std::atomic<bool> askAboutTheSky_{false};
     bool skyAsked_ = false;
     std::atomic<bool> giveUp_{false};
+    std::atomic<bool> ended_{false};
+    std::chrono::steady_clock::time_point started_;
+    std::atomic<std::chrono::steady_clock::time_point> lastPass_{};
     std::atomic<bool> leave_{false};
     std::atomic<bool> chatWanted_{false};
     std::atomic<bool> chatFocused_{false};
@@ -391,12 +469,7 @@ TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresThe
     EXPECT_EQ(result, 0);
     // The program ended inside the game, after the question's yes.
     EXPECT_EQ(visited_.back(), client::kStateRun);
-    core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
-    settings.SetProductName("Orvandel (CLIENT)");
-    char notes[core::SettingsStore::kReadStringSize] = {};
-    ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
-    EXPECT_STREQ(notes, kNotes);
-    EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
+    ExpectTheNotesStored();
 }
 
 TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds) {
@@ -608,86 +681,168 @@ int StackPlace(Display* display, ::Window window) {
     return -1;
 }
 
-// With the game's window in the screen's bottom-right corner, the Menu key
-// with the pointer at the bottom edge and then in the corner opens the whole
-// menu on the screen, above and left of the pointer where it must; a click on
-// its last row, Quit, ends the program.
+// The screen's pixel at (x, y) as 0xRRGGBB.
+std::optional<unsigned long> ScreenPixel(Display* display, int x, int y) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// FLTK has highlighted the menu's row at height `y`: its left margin shows
+// the selection colour.
+bool RowHighlighted(Display* display, const Box& menu, int y) {
+    const unsigned long selection = Fl::get_color(FL_SELECTION_COLOR) >> 8;
+    for (int x = menu.x + 2; x < menu.x + 6; ++x) {
+        if (ScreenPixel(display, x, y) == selection) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// With the game's window in the screen's bottom-right corner, in `state`, the
+// Menu key with the pointer at the bottom edge, in the corner and on the
+// screen's last row opens the whole menu on the screen, above and left of the
+// pointer where it must. The pointer moved onto Quit, the last row, leaves the
+// menu where it opened (FLTK moves a menu whose highlighted row it counts at
+// or past the edge). The last menu, opened from the last row, is closed by a
+// click on the lower half of Quit's row, the others by Escape. False after a
+// Fail.
+bool MainMenuDisplayTest::ClickQuitAtTheScreensBottom(Player& hand, std::int32_t state) {
+    const XConnection own = testsupport::OpenXConnection();
+    Display* const d = own.get();
+    const int screenWidth = DisplayWidth(d, DefaultScreen(d));
+    const int screenHeight = DisplayHeight(d, DefaultScreen(d));
+    const std::optional<Box> before = RootBox(d, gameWindow_);
+    if (!before || before->width > screenWidth || before->height > screenHeight) {
+        Fail("the game's window is not on the screen whole");
+        return false;
+    }
+    // The game's bottom edge is the screen's, as when it fills the screen.
+    const int left = screenWidth - before->width;
+    const int top = screenHeight - before->height;
+    XMoveWindow(d, gameWindow_, left, top);
+    XSync(d, False);
+    if (!WaitUntil(
+            [&] {
+                const std::optional<Box> at = RootBox(d, gameWindow_);
+                return at && at->x == left && at->y == top;
+            },
+            30s) ||
+        !GoesOn(state)) {
+        Fail("the game's window did not move to the screen's corner");
+        return false;
+    }
+    struct Spot {
+        const char* name;
+        int x;
+        int y;
+        bool left;  // no room right of the pointer
+    };
+    const Spot spots[] = {
+        {"the bottom edge", left + before->width / 2, screenHeight - 3, false},
+        {"the bottom-right corner", screenWidth - 3, screenHeight - 3, true},
+        {"the last row's corner", screenWidth - 1, screenHeight - 1, true},
+        {"the last row", left + before->width / 2, screenHeight - 1, false},
+    };
+    for (const Spot& spot : spots) {
+        XTestFakeMotionEvent(d, -1, spot.x, spot.y, CurrentTime);
+        XSetInputFocus(d, gameWindow_, RevertToPointerRoot, CurrentTime);
+        XSync(d, False);
+        hand.Key(XK_Menu);
+        std::optional<Box> menu;
+        if (!WaitUntil([&] { return (menu = ShownMenu(d)).has_value(); }, 20s)) {
+            Fail(std::string("the Menu key opened no menu at ") + spot.name);
+            return false;
+        }
+        const std::string where = std::string(" at ") + spot.name + ": menu at (" + std::to_string(menu->x) +
+                                  ", " + std::to_string(menu->y) + ") " + std::to_string(menu->width) +
+                                  " x " + std::to_string(menu->height);
+        // A menu left up is closed, so that the program can end.
+        const auto failWithMenuUp = [&](const std::string& what) {
+            hand.Key(XK_Escape);
+            Fail(what + where);
+            return false;
+        };
+        if (menu->x < 0 || menu->y < 0 || menu->x + menu->width > screenWidth ||
+            menu->y + menu->height > screenHeight) {
+            return failWithMenuUp("the menu ran off the screen");
+        }
+        if (menu->y + menu->height > spot.y || (spot.left && menu->x + menu->width > spot.x)) {
+            return failWithMenuUp("the menu did not open above and beside the pointer");
+        }
+        // The pointer onto the lower half of Quit, the last row, as a player's
+        // would, until FLTK highlights it.
+        const int quitX = menu->x + menu->width / 2;
+        const int quitY = menu->y + menu->height - 4;
+        XTestFakeMotionEvent(d, -1, quitX, quitY, CurrentTime);
+        XSync(d, False);
+        std::optional<Box> now;
+        const auto moved = [&] { return now && (now->x != menu->x || now->y != menu->y); };
+        if (!WaitUntil(
+                [&] {
+                    now = ShownMenu(d);
+                    return moved() || RowHighlighted(d, *menu, menu->y + menu->height - 8);
+                },
+                20s)) {
+            return failWithMenuUp("FLTK never highlighted Quit under the pointer");
+        }
+        if (moved()) {
+            return failWithMenuUp("the menu moved to (" + std::to_string(now->x) + ", " +
+                                  std::to_string(now->y) + ") when the pointer reached Quit");
+        }
+        if (&spot != &spots[std::size(spots) - 1]) {
+            hand.Key(XK_Escape);
+            if (!WaitUntil([d] { return !ShownMenu(d).has_value(); }, 20s) || !GoesOn(state)) {
+                Fail("Escape did not close the menu" + where);
+                return false;
+            }
+            continue;
+        }
+        hand.Click(quitX, quitY);
+        if (!WaitUntil([d] { return !ShownMenu(d).has_value(); }, 20s)) {
+            return failWithMenuUp("a click on the lower half of Quit left the menu up");
+        }
+    }
+    return true;
+}
+
 TEST_F(MainMenuDisplayTest, AtTheScreensBottomEdgeAndCornerTheWholeMenuShowsAndQuitCanBeClicked) {
     const std::int32_t result = RunClient(false, [this](Player& hand) {
         if (!AtTheLogOnScreen()) {
             return Fail("the client never showed the log-on screen");
         }
-        const XConnection own = testsupport::OpenXConnection();
-        Display* const d = own.get();
-        const int screenWidth = DisplayWidth(d, DefaultScreen(d));
-        const int screenHeight = DisplayHeight(d, DefaultScreen(d));
-        const std::optional<Box> before = RootBox(d, gameWindow_);
-        if (!before || before->width > screenWidth || before->height > screenHeight) {
-            return Fail("the game's window is not on the screen whole");
-        }
-        // The game's bottom edge is the screen's, as when it fills the screen.
-        const int left = screenWidth - before->width;
-        const int top = screenHeight - before->height;
-        XMoveWindow(d, gameWindow_, left, top);
-        XSync(d, False);
-        if (!WaitUntil(
-                [&] {
-                    const std::optional<Box> at = RootBox(d, gameWindow_);
-                    return at && at->x == left && at->y == top;
-                },
-                30s) ||
-            !GoesOn(client::kStateLogon)) {
-            return Fail("the game's window did not move to the screen's corner");
-        }
-        struct Spot {
-            const char* name;
-            int x;
-            int y;
-            bool left;  // no room right of the pointer
-        };
-        const Spot spots[] = {
-            {"the bottom edge", left + before->width / 2, screenHeight - 3, false},
-            {"the bottom-right corner", screenWidth - 3, screenHeight - 3, true},
-        };
-        for (const Spot& spot : spots) {
-            XTestFakeMotionEvent(d, -1, spot.x, spot.y, CurrentTime);
-            XSetInputFocus(d, gameWindow_, RevertToPointerRoot, CurrentTime);
-            XSync(d, False);
-            hand.Key(XK_Menu);
-            std::optional<Box> menu;
-            if (!WaitUntil([&] { return (menu = ShownMenu(d)).has_value(); }, 20s)) {
-                return Fail(std::string("the Menu key opened no menu at ") + spot.name);
-            }
-            const std::string where = std::string(" at ") + spot.name + ": menu at (" +
-                                      std::to_string(menu->x) + ", " + std::to_string(menu->y) + ") " +
-                                      std::to_string(menu->width) + " x " + std::to_string(menu->height);
-            // A menu left up is closed, so that the program can end.
-            const auto failWithMenuUp = [&](const std::string& what) {
-                hand.Key(XK_Escape);
-                Fail(what + where);
-            };
-            if (menu->x < 0 || menu->y < 0 || menu->x + menu->width > screenWidth ||
-                menu->y + menu->height > screenHeight) {
-                return failWithMenuUp("the menu ran off the screen");
-            }
-            if (menu->y + menu->height > spot.y || (spot.left && menu->x + menu->width > spot.x)) {
-                return failWithMenuUp("the menu did not open above and beside the pointer");
-            }
-            if (&spot == &spots[0]) {
-                hand.Key(XK_Escape);
-                if (!WaitUntil([d] { return !ShownMenu(d).has_value(); }, 20s) ||
-                    !GoesOn(client::kStateLogon)) {
-                    return Fail("Escape did not close the menu" + where);
-                }
-                continue;
-            }
-            // Quit, the last row: at the log-on screen nothing is asked.
-            hand.Click(menu->x + menu->width / 2, menu->y + menu->height - 8);
-        }
+        // At the log-on screen Quit asks nothing.
+        (void)ClickQuitAtTheScreensBottom(hand, client::kStateLogon);
     });
     ASSERT_EQ(Failure(), "");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(visited_.back(), client::kStateLogon);
+}
+
+TEST_F(MainMenuDisplayTest, InTheGameQuitClickedFromTheScreensLastRowAsksThenStoresTheNotes) {
+    const std::int32_t result = RunClient(true, [this](Player& hand) {
+        if (!WaitUntil([this] { return notesWritten_.load(); })) {
+            return Fail("the client never entered the game");
+        }
+        if (!ClickQuitAtTheScreensBottom(hand, client::kStateRun)) {
+            return;
+        }
+        if (!WaitUntil([this] { return asking_.load(); }, 30s)) {
+            return Fail("Quit clicked from the screen's last row asked nothing");
+        }
+        hand.ToTheGame(gameWindow_);
+        hand.Key(XK_y);
+    });
+    ASSERT_EQ(Failure(), "");
+    EXPECT_EQ(result, 0);
+    // The program ended inside the game, after the question's yes.
+    EXPECT_EQ(visited_.back(), client::kStateRun);
+    ExpectTheNotesStored();
 }
 
 // About belongs to the game's window: a click on the game while it is open
@@ -782,12 +937,7 @@ TEST_F(MainMenuDisplayTest, InTheGameAQuitSignalEndsTheAskingMessageBoxAndLeaves
     EXPECT_EQ(result, 0);
     EXPECT_EQ(visited_.back(), client::kStateRun);
     EXPECT_FALSE(asking_) << "the program asked whether to leave";
-    core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
-    settings.SetProductName("Orvandel (CLIENT)");
-    char notes[core::SettingsStore::kReadStringSize] = {};
-    ASSERT_TRUE(settings.ReadString("NotepadContent", notes));
-    EXPECT_STREQ(notes, kNotes);
-    EXPECT_EQ(settings.ReadLong("mc5InteractiveTutorialEnable", 0, 1, -1), 0);
+    ExpectTheNotesStored();
 }
 
 }  // namespace
