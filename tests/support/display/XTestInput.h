@@ -67,19 +67,23 @@ inline std::optional<XWindowAttributes> FindTopLevel(
     ::Window* children = nullptr;
     unsigned int count = 0;
     std::optional<XWindowAttributes> found;
-    if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count) == 0) {
-        return found;
-    }
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
-            match(children[i], a)) {
-            found = a;
+    // Other programs' windows on the shared display may go between the list
+    // and the look at them: Xlib's own handler would end the test's process.
+    auto* const kept = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
+                match(children[i], a)) {
+                found = a;
+            }
         }
     }
     if (children != nullptr) {
         XFree(children);
     }
+    XSync(display, False);
+    XSetErrorHandler(kept);
     return found;
 }
 
