@@ -11,6 +11,7 @@ that a service that cannot come up fails the start with the end of its log.
 """
 
 import os
+import random
 import shutil
 import socket
 import subprocess
@@ -24,17 +25,32 @@ SCRIPT = ROOT / "scripts" / "local-realm"
 BUILD = None
 
 
+def ephemeral_low():
+    """The first port the kernel hands out for port 0 and outgoing connections."""
+    try:
+        return int(Path("/proc/sys/net/ipv4/ip_local_port_range").read_text().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 32768
+
+
 def free_port_pair():
-    """A base such that base + 1 and base + 2 were both free just now."""
-    for _ in range(50):
-        with socket.socket() as probe:
-            probe.bind(("127.0.0.1", 0))
-            base = probe.getsockname()[1] - 1
-        if base + 2 > 65535:
-            continue
+    """A base such that base + 1 and base + 2 were both free just now.
+
+    Below the kernel's ephemeral range: the other tests' connections and
+    servers on port 0 take ports from that range at any moment, so a pair
+    from it may be taken again before the realm listens on it.
+    """
+    low = 10000
+    high = min(ephemeral_low(), 65536) - 3
+    if high <= low:
+        low, high = 1024, 65533
+    chance = random.Random()
+    for _ in range(200):
+        base = chance.randrange(low, high)
         try:
-            with socket.socket() as other:
-                other.bind(("127.0.0.1", base + 2))
+            for port in (base + 1, base + 2):
+                with socket.socket() as probe:
+                    probe.bind(("127.0.0.1", port))
             return base
         except OSError:
             continue
