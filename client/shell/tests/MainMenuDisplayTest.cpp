@@ -392,6 +392,22 @@ protected:
     }
     // The menu opened at the screen's bottom, Quit clicked from its last row (below).
     bool ClickQuitAtTheScreensBottom(Player& hand, std::int32_t state);
+    // Quit's question in the game, answered yes; `unasked` when none came.
+    void AnswerTheQuitQuestionYes(Player& hand, const std::string& unasked) {
+        if (!WaitUntil([this] { return asking_.load(); }, 30s)) {
+            return Fail(unasked);
+        }
+        hand.ToTheGame(gameWindow_);
+        hand.Key(XK_y);
+    }
+    // The program ended inside the game, after the question's yes, and stored
+    // what leaving the game stores.
+    void ExpectTheProgramEndedInTheGameStoringTheNotes(std::int32_t result) {
+        ASSERT_EQ(Failure(), "");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(visited_.back(), client::kStateRun);
+        ExpectTheNotesStored();
+    }
     // What leaving the game stores: the notepad's text, and the tutorial ended.
     void ExpectTheNotesStored() {
         core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
@@ -459,17 +475,9 @@ TEST_F(MainMenuDisplayTest, InTheGameEscapeClosesTheMenuAndQuitAsksThenStoresThe
         if (!MenuGone(hand)) {
             return Fail("choosing Quit left the menu up");
         }
-        if (!WaitUntil([this] { return asking_.load(); }, 30s)) {
-            return Fail("Quit asked nothing");
-        }
-        hand.ToTheGame(gameWindow_);
-        hand.Key(XK_y);
+        AnswerTheQuitQuestionYes(hand, "Quit asked nothing");
     });
-    ASSERT_EQ(Failure(), "");
-    EXPECT_EQ(result, 0);
-    // The program ended inside the game, after the question's yes.
-    EXPECT_EQ(visited_.back(), client::kStateRun);
-    ExpectTheNotesStored();
+    ExpectTheProgramEndedInTheGameStoringTheNotes(result);
 }
 
 TEST_F(MainMenuDisplayTest, AtTheLogOnScreenAboutOpensAndGreysItsItemAndQuitEnds) {
@@ -832,17 +840,9 @@ TEST_F(MainMenuDisplayTest, InTheGameQuitClickedFromTheScreensLastRowAsksThenSto
         if (!ClickQuitAtTheScreensBottom(hand, client::kStateRun)) {
             return;
         }
-        if (!WaitUntil([this] { return asking_.load(); }, 30s)) {
-            return Fail("Quit clicked from the screen's last row asked nothing");
-        }
-        hand.ToTheGame(gameWindow_);
-        hand.Key(XK_y);
+        AnswerTheQuitQuestionYes(hand, "Quit clicked from the screen's last row asked nothing");
     });
-    ASSERT_EQ(Failure(), "");
-    EXPECT_EQ(result, 0);
-    // The program ended inside the game, after the question's yes.
-    EXPECT_EQ(visited_.back(), client::kStateRun);
-    ExpectTheNotesStored();
+    ExpectTheProgramEndedInTheGameStoringTheNotes(result);
 }
 
 // About belongs to the game's window: a click on the game while it is open
