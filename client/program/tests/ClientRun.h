@@ -29,6 +29,7 @@
 #include "tests/support/StoredSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/display/PrivateXServer.h"
 
 extern char** environ;
 
@@ -297,30 +298,15 @@ protected:
 
     // An X server of the test's own, one screen of `geometry`; its display name, or nothing.
     std::optional<std::string> StartXServer(const std::string& geometry = "1024x768x24") {
-        int fds[2];
-        if (::pipe(fds) != 0) {
+        xServer_.emplace(geometry);
+        if (xServer_->Name().empty()) {
             return std::nullopt;
         }
-        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        xServer_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                  "-nolisten", "tcp", "-screen", "0", geometry},
-                         EnvironmentWith({}, {}), fs::path{}, false, fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&wait, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!xServer_->Started() || number.empty()) {
-            return std::nullopt;
-        }
-        return ":" + number;
+        return xServer_->Name();
     }
 
     testsupport::TempDir root_;
-    std::optional<Child> xServer_;
+    std::optional<testsupport::PrivateXServer> xServer_;
     std::optional<Child> server_;
     int serverNumber_ = 0;
     int connections_ = 0;

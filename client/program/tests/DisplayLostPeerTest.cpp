@@ -114,8 +114,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(act(x.get())) << Said(place);
         }
         if (end == End::DisplayLost) {
-            xServer_->Signal(SIGTERM);
-            ASSERT_TRUE(xServer_->Wait(30s));
+            ASSERT_TRUE(xServer_->End(30s)) << "the test's X server did not end";
         } else {
             client.Signal(signal);
         }

@@ -9,22 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dialog/FltkX11.h"
 #include "platform/dialog/tests/DialogFixtures.h"
+#include "tests/support/display/PrivateXServer.h"
 
 // Last: FLTK brings in Xlib, whose None macro would break the headers above.
 // clang-format off
@@ -39,64 +32,11 @@
 #endif
 // clang-format on
 
-extern char** environ;
-
 namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::TestController;
-
-// An Xvfb of the test's own, ended with the test.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            return;
-        }
-        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),    "-nolisten", "tcp",
-                              "-screen", "0",          "1024x768x24", nullptr};
-        if (::posix_spawn(&pid_, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            pid_ = -1;
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (pid_ > 0 && ::poll(&wait, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!number.empty()) {
-            name_ = ":" + number;
-        }
-    }
-    ~PrivateXServer() {
-        if (pid_ <= 0) {
-            return;
-        }
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 500 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    // Empty when it did not start.
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // What the dialogs' own connection heard, in the order the server sent it.
 struct Heard {
@@ -163,7 +103,7 @@ protected:
         return false;
     }
 
-    PrivateXServer server_;
+    testsupport::PrivateXServer server_;
     std::unique_ptr<FltkDialogSystem> system_;
     struct Closer {
         void operator()(Display* display) const { XCloseDisplay(display); }
