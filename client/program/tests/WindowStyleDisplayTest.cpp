@@ -89,14 +89,10 @@ public:
 
     // The only framed-sized top-level window: the game's.
     bool FindGame() {
-        const auto found =
-            testsupport::FindTopLevel(x_.get(), [this](::Window window, const XWindowAttributes& a) {
-                game_ = window;
-                return !a.override_redirect && a.width >= 640;
-            });
-        if (!found) {
-            game_ = 0;
-        }
+        const auto found = testsupport::FindTopLevel(x_.get(), [](const testsupport::TopLevel& window) {
+            return !window.overrideRedirect && window.width >= 640;
+        });
+        game_ = found ? found->window : 0;
         return game_ != 0;
     }
 
