@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 #include "platform/base/TextEncoding.h"
 #include "platform/window/MainWindow.h"
@@ -267,8 +266,18 @@ private:
     // True when a message was posted.
     bool Translate(const SDL_Event& event) {
         // An Alt chord's mark covers only its own key's text, which SDL sends
-        // right after the key: any other event ends it.
-        const bool altChord = std::exchange(altChord_, false);
+        // right after the key or after the key and its X note: any other
+        // event ends it. A note is for the key that comes right after it, or
+        // (in an input method's order) for the key right before it that came
+        // without one.
+        const bool altChord = altChord_;
+        const std::optional<unsigned int> pressState = pressState_;
+        const bool keyAwaitsNote = keyAwaitsNote_;
+        if (event.type != SDL_SYSWMEVENT) {
+            altChord_ = false;
+            pressState_.reset();
+            keyAwaitsNote_ = false;
+        }
         switch (event.type) {
             case SDL_QUIT:
                 Post({WM_CLOSE, 0, 0});
@@ -301,7 +310,13 @@ private:
                 const SDL_SysWMmsg* msg = event.syswm.msg;
                 if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 &&
                     msg->msg.x11.event.type == KeyPress) {
-                    pressState_ = msg->msg.x11.event.xkey.state;
+                    const unsigned int state = msg->msg.x11.event.xkey.state;
+                    if (keyAwaitsNote) {
+                        altChord_ = IsAltChord(state);
+                        keyAwaitsNote_ = false;
+                    } else {
+                        pressState_ = state;
+                    }
                 }
                 return false;
             }
@@ -310,10 +325,10 @@ private:
                 if (event.type == SDL_KEYDOWN) {
                     // The text SDL sends after this key is typed unless the
                     // key made an Alt chord.
-                    altChord_ = pressState_.has_value()
-                                    ? IsAltChord(*pressState_)
+                    altChord_ = pressState.has_value()
+                                    ? IsAltChord(*pressState)
                                     : IsAltChord(static_cast<std::uint16_t>(event.key.keysym.mod));
-                    pressState_.reset();
+                    keyAwaitsNote_ = !pressState.has_value();
                 }
                 const std::int32_t key = VirtualKeyFromSdl(event.key.keysym.sym);
                 if (key == 0) {
@@ -394,7 +409,9 @@ private:
     std::uint16_t keyMods_ = KMOD_NONE;
     // The X state of the key press whose SDL key event comes next.
     std::optional<unsigned int> pressState_;
-    // The last event was a key-down that made an Alt chord.
+    // The last key-down came without its X note, which may still follow.
+    bool keyAwaitsNote_ = false;
+    // The last key-down made an Alt chord: its text types nothing.
     bool altChord_ = false;
 };
 
