@@ -45,6 +45,40 @@ char16_t ControlCharacter(std::int32_t virtualKey, bool control) {
     }
 }
 
+// Motif's window-manager hints, which window managers read for the functions
+// and decorations a window offers: flags, functions, decorations, input mode,
+// status. Xlib takes 32-bit items as longs.
+constexpr long kMwmHintsFunctions = 1L << 0;
+constexpr long kMwmHintsDecorations = 1L << 1;
+constexpr long kMwmFuncMove = 1L << 2;
+constexpr long kMwmFuncMinimize = 1L << 3;
+constexpr long kMwmFuncClose = 1L << 5;
+constexpr long kMwmDecorBorder = 1L << 1;
+constexpr long kMwmDecorTitle = 1L << 3;
+constexpr long kMwmDecorMenu = 1L << 4;
+constexpr long kMwmDecorMinimize = 1L << 5;
+constexpr int kMwmHintsItems = 5;
+
+// A framed window offers what Windows' caption, system menu and minimise box
+// offer: moving, minimising and closing, and no maximise box or sizing border
+// (its size is the screen mode's). SDL's own hint names no functions, so a
+// window manager would offer a maximise button that does nothing.
+void OfferFramedFunctions(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    ::Display* const display = info.info.x11.display;
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    const long value[kMwmHintsItems] = {
+        kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncMinimize | kMwmFuncClose,
+        kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize, 0, 0};
+    XChangeProperty(display, info.info.x11.window, hints, hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), kMwmHintsItems);
+    XFlush(display);
+}
+
 class SdlMainWindow final : public MainWindow {
 public:
     explicit SdlMainWindow(SDL_Window* window) : window_(window) {}
@@ -140,6 +174,11 @@ public:
     void SetFramed(bool framed) override {
         if (window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) {
             SDL_SetWindowBordered(window_, framed ? SDL_TRUE : SDL_FALSE);
+            // After SDL's hint, which would replace ours; a full-screen window
+            // is framed anew when it leaves full screen.
+            if (Framed() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+                OfferFramedFunctions(window_);
+            }
         }
     }
     void PlaceWindowed(std::int32_t width, std::int32_t height) override {
@@ -549,6 +588,9 @@ std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options,
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
+    }
+    if (!options.borderless && !options.fullScreen) {
+        OfferFramedFunctions(window);
     }
     // A framed window goes where it and its frame fit on the desktop.
     FitSdlWindow(window, options.width, options.height);
