@@ -104,6 +104,46 @@ public:
     }
 };
 
+// A password edit gives nothing to copy or cut, as Windows' password edits
+// answer copy and cut with nothing: Ctrl+C, Ctrl+Insert, Ctrl+X and
+// Shift+Delete leave the desktop's clipboard and the edit's text as they
+// were. FLTK's secret input would put an empty text on the clipboard, and its
+// cut would delete the text. A selection made with the mouse stays off the X
+// selection too.
+class PasswordInput final : public Fl_Secret_Input {
+public:
+    PasswordInput(int x, int y, int w, int h) : Fl_Secret_Input(x, y, w, h) {}
+
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && IsCopyOrCut()) {
+            return 1;
+        }
+        if (event == FL_RELEASE && Fl::event_button() != FL_MIDDLE_MOUSE) {
+            // FLTK hands the selection to the X selection on the release; an
+            // empty selection it keeps to itself.
+            const int caret = position();
+            const int selected = mark();
+            position(caret);
+            const int taken = Fl_Secret_Input::handle(event);
+            position(caret, selected);
+            return taken;
+        }
+        return Fl_Secret_Input::handle(event);
+    }
+
+private:
+    // FLTK's own bindings: Shift counts only for Shift+Delete, which cuts a
+    // selection (without one it deletes a character).
+    bool IsCopyOrCut() const {
+        const int key = Fl::event_key();
+        const int mods = Fl::event_state() & (FL_CTRL | FL_ALT | FL_META);
+        if (mods == FL_CTRL) {
+            return key == 'c' || key == 'x' || key == FL_Insert;
+        }
+        return mods == 0 && Fl::event_state(FL_SHIFT) != 0 && key == FL_Delete && position() != mark();
+    }
+};
+
 // Draws what the program set on a canvas: texts (top left at their point) and
 // filled triangles, in black on whatever lies below.
 class CanvasWidget final : public Fl_Widget {
@@ -258,7 +298,7 @@ Fl_Widget* FltkDialogView::MakeWidget(const ControlState& control) {
             }
             Fl_Input* input = nullptr;
             if (control.Has(ControlStyle::Password)) {
-                input = new Fl_Secret_Input(r.x, r.y, r.width, r.height);
+                input = new PasswordInput(r.x, r.y, r.width, r.height);
             } else {
                 input = new Fl_Input(r.x, r.y, r.width, r.height);
             }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 #include "platform/base/TextEncoding.h"
 #include "platform/window/MainWindow.h"
@@ -44,6 +43,40 @@ char16_t ControlCharacter(std::int32_t virtualKey, bool control) {
         default:
             return 0;
     }
+}
+
+// Motif's window-manager hints, which window managers read for the functions
+// and decorations a window offers: flags, functions, decorations, input mode,
+// status. Xlib takes 32-bit items as longs.
+constexpr long kMwmHintsFunctions = 1L << 0;
+constexpr long kMwmHintsDecorations = 1L << 1;
+constexpr long kMwmFuncMove = 1L << 2;
+constexpr long kMwmFuncMinimize = 1L << 3;
+constexpr long kMwmFuncClose = 1L << 5;
+constexpr long kMwmDecorBorder = 1L << 1;
+constexpr long kMwmDecorTitle = 1L << 3;
+constexpr long kMwmDecorMenu = 1L << 4;
+constexpr long kMwmDecorMinimize = 1L << 5;
+constexpr int kMwmHintsItems = 5;
+
+// A framed window offers what Windows' caption, system menu and minimise box
+// offer: moving, minimising and closing, and no maximise box or sizing border
+// (its size is the screen mode's). SDL's own hint names no functions, so a
+// window manager would offer a maximise button that does nothing.
+void OfferFramedFunctions(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    ::Display* const display = info.info.x11.display;
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    const long value[kMwmHintsItems] = {
+        kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncMinimize | kMwmFuncClose,
+        kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize, 0, 0};
+    XChangeProperty(display, info.info.x11.window, hints, hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), kMwmHintsItems);
+    XFlush(display);
 }
 
 class SdlMainWindow final : public MainWindow {
@@ -141,6 +174,11 @@ public:
     void SetFramed(bool framed) override {
         if (window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) {
             SDL_SetWindowBordered(window_, framed ? SDL_TRUE : SDL_FALSE);
+            // After SDL's hint, which would replace ours; a full-screen window
+            // is framed anew when it leaves full screen.
+            if (Framed() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+                OfferFramedFunctions(window_);
+            }
         }
     }
     void PlaceWindowed(std::int32_t width, std::int32_t height) override {
@@ -267,8 +305,18 @@ private:
     // True when a message was posted.
     bool Translate(const SDL_Event& event) {
         // An Alt chord's mark covers only its own key's text, which SDL sends
-        // right after the key: any other event ends it.
-        const bool altChord = std::exchange(altChord_, false);
+        // right after the key or after the key and its X note: any other
+        // event ends it. A note is for the key that comes right after it, or
+        // (in an input method's order) for the key right before it that came
+        // without one.
+        const bool altChord = altChord_;
+        const std::optional<unsigned int> pressState = pressState_;
+        const bool keyAwaitsNote = keyAwaitsNote_;
+        if (event.type != SDL_SYSWMEVENT) {
+            altChord_ = false;
+            pressState_.reset();
+            keyAwaitsNote_ = false;
+        }
         switch (event.type) {
             case SDL_QUIT:
                 Post({WM_CLOSE, 0, 0});
@@ -301,7 +349,13 @@ private:
                 const SDL_SysWMmsg* msg = event.syswm.msg;
                 if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 &&
                     msg->msg.x11.event.type == KeyPress) {
-                    pressState_ = msg->msg.x11.event.xkey.state;
+                    const unsigned int state = msg->msg.x11.event.xkey.state;
+                    if (keyAwaitsNote) {
+                        altChord_ = IsAltChord(state);
+                        keyAwaitsNote_ = false;
+                    } else {
+                        pressState_ = state;
+                    }
                 }
                 return false;
             }
@@ -310,10 +364,10 @@ private:
                 if (event.type == SDL_KEYDOWN) {
                     // The text SDL sends after this key is typed unless the
                     // key made an Alt chord.
-                    altChord_ = pressState_.has_value()
-                                    ? IsAltChord(*pressState_)
+                    altChord_ = pressState.has_value()
+                                    ? IsAltChord(*pressState)
                                     : IsAltChord(static_cast<std::uint16_t>(event.key.keysym.mod));
-                    pressState_.reset();
+                    keyAwaitsNote_ = !pressState.has_value();
                 }
                 const std::int32_t key = VirtualKeyFromSdl(event.key.keysym.sym);
                 if (key == 0) {
@@ -394,7 +448,9 @@ private:
     std::uint16_t keyMods_ = KMOD_NONE;
     // The X state of the key press whose SDL key event comes next.
     std::optional<unsigned int> pressState_;
-    // The last event was a key-down that made an Alt chord.
+    // The last key-down came without its X note, which may still follow.
+    bool keyAwaitsNote_ = false;
+    // The last key-down made an Alt chord: its text types nothing.
     bool altChord_ = false;
 };
 
@@ -532,6 +588,9 @@ std::unique_ptr<MainWindow> CreateSdlMainWindow(const SdlWindowOptions& options,
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
+    }
+    if (!options.borderless && !options.fullScreen) {
+        OfferFramedFunctions(window);
     }
     // A framed window goes where it and its frame fit on the desktop.
     FitSdlWindow(window, options.width, options.height);

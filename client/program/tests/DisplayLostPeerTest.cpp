@@ -203,20 +203,18 @@ TEST_F(DisplayLostPeerTest, ALostDisplayStoresEverySettingTheProgramsOwnEndStore
 // The game's window on the client's display (the only framed window there), focused, the
 // pointer inside it.
 void ToTheGame(Display* display) {
-    ::Window game = 0;
-    std::optional<XWindowAttributes> found;
+    std::optional<testsupport::TopLevel> found;
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
-            found = testsupport::FindTopLevel(display, [&game](::Window window, const XWindowAttributes& a) {
-                game = window;
-                return !a.override_redirect && a.width >= 640;
+            found = testsupport::FindTopLevel(display, [](const testsupport::TopLevel& window) {
+                return !window.overrideRedirect && window.width >= 640;
             });
             return found.has_value();
         },
         30s))
         << "no game window";
     XTestFakeMotionEvent(display, -1, found->x + 300, found->y + 200, CurrentTime);
-    XSetInputFocus(display, game, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(display, found->window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
 }
 

@@ -1,9 +1,11 @@
-// The real client, full screen on an X server of its own (1024 x 768), at
-// its log-on screen: Alt+Return gives a window wholly on the desktop, without
-// a frame at the desktop's size and with one below it; Alt+Return (or the
-// keypad's Enter) again gives full screen. The X server has no window
-// manager: the test reads what the window asks of one, its decorations hint
-// and its full-screen requests, and where the window lies.
+// The real client on an X server of its own (1024 x 768), at its log-on
+// screen, full screen or windowed at the start: Alt+Return gives a window
+// wholly on the desktop, without a frame at the desktop's size and with one
+// below it, which offers moving, minimising and closing and no maximise box;
+// Alt+Return (or the keypad's Enter) again gives full screen. The X server
+// has no window manager: the test reads what the window asks of one, its
+// Motif hint of functions and decorations and its full-screen requests, and
+// where the window lies.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -41,6 +43,18 @@ constexpr int kScreenHeight = 768;
 // How long the test waits for the window to follow a key.
 constexpr auto kGuard = 30s;
 
+// Motif's window-manager hints, as window managers read them: the functions
+// and the decorations a window offers.
+constexpr long kGivesFunctions = 1L << 0;
+constexpr long kGivesDecorations = 1L << 1;
+constexpr long kFunctionMove = 1L << 2;
+constexpr long kFunctionMinimise = 1L << 3;
+constexpr long kFunctionClose = 1L << 5;
+constexpr long kDecorationBorder = 1L << 1;
+constexpr long kDecorationTitle = 1L << 3;
+constexpr long kDecorationMenu = 1L << 4;
+constexpr long kDecorationMinimise = 1L << 5;
+
 // The game's window as a window manager would see it.
 struct Look {
     bool viewable = false;
@@ -48,8 +62,18 @@ struct Look {
     int y = 0;
     int width = 0;
     int height = 0;
-    bool decorated = true;                // no Motif hint turning decorations off
+    std::optional<long> functions;        // as the Motif hint gives them
+    std::optional<long> decorations;      // the same
     std::optional<bool> fullScreenAsked;  // the last _NET_WM_STATE request about full screen
+
+    // No Motif hint turns the decorations off.
+    bool Decorated() const { return !decorations || *decorations != 0; }
+    // A caption with the system menu and a minimise box, moved, minimised
+    // and closed: no maximise box, no sizing border.
+    bool OffersTheWindowedStyle() const {
+        return functions == (kFunctionMove | kFunctionMinimise | kFunctionClose) &&
+               decorations == (kDecorationBorder | kDecorationTitle | kDecorationMenu | kDecorationMinimise);
+    }
 
     bool CoversTheScreen() const {
         return viewable && x == 0 && y == 0 && width == kScreenWidth && height == kScreenHeight;
@@ -60,7 +84,9 @@ struct Look {
     std::string Text() const {
         std::ostringstream text;
         text << (viewable ? "shown" : "not shown") << " at (" << x << ", " << y << ") " << width << " x "
-             << height << (decorated ? ", framed" : ", frameless") << ", full screen "
+             << height << (Decorated() ? ", framed" : ", frameless") << ", functions "
+             << (functions ? std::to_string(*functions) : "not given") << ", decorations "
+             << (decorations ? std::to_string(*decorations) : "not given") << ", full screen "
              << (!fullScreenAsked   ? "never asked"
                  : *fullScreenAsked ? "asked"
                                     : "left");
@@ -89,14 +115,10 @@ public:
 
     // The only framed-sized top-level window: the game's.
     bool FindGame() {
-        const auto found =
-            testsupport::FindTopLevel(x_.get(), [this](::Window window, const XWindowAttributes& a) {
-                game_ = window;
-                return !a.override_redirect && a.width >= 640;
-            });
-        if (!found) {
-            game_ = 0;
-        }
+        const auto found = testsupport::FindTopLevel(x_.get(), [](const testsupport::TopLevel& window) {
+            return !window.overrideRedirect && window.width >= 640;
+        });
+        game_ = found ? found->window : 0;
         return game_ != 0;
     }
 
@@ -129,9 +151,11 @@ public:
                                &count, &left, &data) == Success &&
             data != nullptr) {
             const auto* hints = reinterpret_cast<const long*>(data);
-            constexpr long kDecorationsGiven = 1L << 1;
-            if (format == 32 && count >= 3 && (hints[0] & kDecorationsGiven) != 0) {
-                look.decorated = hints[2] != 0;
+            if (format == 32 && count >= 3 && (hints[0] & kGivesFunctions) != 0) {
+                look.functions = hints[1];
+            }
+            if (format == 32 && count >= 3 && (hints[0] & kGivesDecorations) != 0) {
+                look.decorations = hints[2];
             }
         }
         if (data != nullptr) {
@@ -167,21 +191,24 @@ private:
 
 class WindowStyleDisplayTest : public programrun::ClientRunTest {};
 
+// A framed window offers only what its windowed style has: no maximise box.
 TEST_F(WindowStyleDisplayTest, AltReturnLeavesFullScreenForAWindowWhollyOnTheDesktopAndComesBack) {
     const struct {
         const char* name;
         int width;
         int height;
         bool framed;  // windowed
+        bool windowedAtTheStart;
     } cases[] = {
-        {"the desktop's size", kScreenWidth, kScreenHeight, false},
-        {"smaller than the desktop", 800, 600, true},
+        {"the desktop's size", kScreenWidth, kScreenHeight, false, false},
+        {"smaller than the desktop", 800, 600, true, false},
+        {"smaller than the desktop, windowed at the start", 800, 600, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Place place = Prepare(c.framed ? "framed" : "frameless");
+        const Place place = Prepare(c.windowedAtTheStart ? "windowed" : c.framed ? "framed" : "frameless");
         core::SettingsStore settings = Settings(place);
-        settings.WriteString("Windowed", "0");
+        settings.WriteString("Windowed", c.windowedAtTheStart ? "1" : "0");
         settings.WriteLong("mc5ScreenWidth", c.width);
         settings.WriteLong("mc5ScreenHeight", c.height);
 
@@ -212,35 +239,50 @@ TEST_F(WindowStyleDisplayTest, AltReturnLeavesFullScreenForAWindowWhollyOnTheDes
         ::close(firstFrame[0]);
         ASSERT_TRUE(drawn) << "the log-on screen was never drawn\n" << Said(place);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return observer.FindGame(); }, kGuard)) << "no game window";
-        const Look start = observer.LookNow();
-        ASSERT_TRUE(start.viewable && (c.framed || start.CoversTheScreen()))
-            << "full screen at the start: " << start.Text();
+        // Windowed: framed with the windowed style's functions alone, or frameless.
+        const auto windowedStyle = [&c](const Look& look) {
+            return c.framed ? look.Decorated() && look.OffersTheWindowedStyle() : !look.Decorated();
+        };
+        Look start = observer.LookNow();
+        if (c.windowedAtTheStart) {
+            EXPECT_TRUE(testsupport::WaitUntil(
+                [&] {
+                    start = observer.LookNow();
+                    return start.OnTheScreen() && windowedStyle(start);
+                },
+                kGuard))
+                << "windowed at the start: " << start.Text();
+        } else {
+            ASSERT_TRUE(start.viewable && (c.framed || start.CoversTheScreen()))
+                << "full screen at the start: " << start.Text();
+        }
 
         const struct {
             const char* keys;
             KeySym enter;
-            bool fullScreen;
         } toggles[] = {
-            {"Alt+Return", XK_Return, false},
-            {"Alt+keypad Enter", XK_KP_Enter, true},
-            {"Alt+Return again", XK_Return, false},
+            {"Alt+Return", XK_Return},
+            {"Alt+keypad Enter", XK_KP_Enter},
+            {"Alt+Return again", XK_Return},
         };
+        bool fullScreen = !c.windowedAtTheStart;
         for (const auto& toggle : toggles) {
             SCOPED_TRACE(toggle.keys);
+            fullScreen = !fullScreen;
             ASSERT_NE(XKeysymToKeycode(observer.display(), toggle.enter), 0);
             observer.ToTheGame();
             testsupport::PressChord(observer.display(), {XK_Alt_L, toggle.enter});
             Look look;
             const auto expected = [&] {
                 look = observer.LookNow();
-                if (toggle.fullScreen) {
+                if (fullScreen) {
                     // Frameless before the switch; without a window manager nothing
                     // resizes it, so only the desktop's size covers the screen.
-                    return look.fullScreenAsked == true && !look.decorated &&
+                    return look.fullScreenAsked == true && !look.Decorated() &&
                            (c.framed || look.CoversTheScreen());
                 }
-                return look.fullScreenAsked == false && look.decorated == c.framed && look.x == 0 &&
-                       look.y == 0 && look.width == c.width && look.height == c.height && look.OnTheScreen();
+                return look.fullScreenAsked == false && windowedStyle(look) && look.x == 0 && look.y == 0 &&
+                       look.width == c.width && look.height == c.height && look.OnTheScreen();
             };
             EXPECT_TRUE(testsupport::WaitUntil(expected, kGuard))
                 << "the window after " << toggle.keys << ": " << look.Text() << "\n"

@@ -120,14 +120,15 @@ public:
     // A borderless window more than a pixel wide, mapped with its corner at
     // the pointer: the menu.
     bool MenuShown() {
-        return FindTopLevel([this](::Window, const XWindowAttributes& a) {
-            return a.override_redirect && a.x == pointerX_ && a.y == pointerY_ && a.width > 1;
+        return FindTopLevel([this](const testsupport::TopLevel& window) {
+            return window.overrideRedirect && window.x == pointerX_ && window.y == pointerY_ &&
+                   window.width > 1;
         });
     }
     bool WindowShown(const std::string& title) { return testsupport::WindowShown(x_.get(), title); }
 
 private:
-    bool FindTopLevel(const std::function<bool(::Window, const XWindowAttributes&)>& match) {
+    bool FindTopLevel(const std::function<bool(const testsupport::TopLevel&)>& match) {
         return testsupport::FindTopLevel(x_.get(), match).has_value();
     }
 
@@ -144,12 +145,10 @@ std::string ShownWindows() {
     if (x == nullptr) {
         return "no X connection";
     }
-    (void)testsupport::FindTopLevel(x.get(), [&](::Window window, const XWindowAttributes& a) {
-        char* name = nullptr;
-        std::string title = a.override_redirect && a.width > 1 && a.height > 1 ? "a menu" : "";
-        if (!a.override_redirect && XFetchName(x.get(), window, &name) != 0 && name != nullptr) {
-            title = '"' + std::string(name) + '"';
-            XFree(name);
+    (void)testsupport::FindTopLevel(x.get(), [&](const testsupport::TopLevel& window) {
+        std::string title = window.overrideRedirect && window.width > 1 && window.height > 1 ? "a menu" : "";
+        if (!window.overrideRedirect && !window.title.empty()) {
+            title = '"' + window.title + '"';
         }
         if (!title.empty()) {
             shown += (shown.empty() ? "" : ", ") + title;
@@ -601,7 +600,7 @@ struct Box {
 // The menu wherever it opened: a mapped borderless top-level window larger
 // than the one-pixel window it opens from.
 std::optional<Box> ShownMenu(Display* display) {
-    const std::optional<XWindowAttributes> menu = testsupport::ShownMenu(display);
+    const std::optional<testsupport::TopLevel> menu = testsupport::ShownMenu(display);
     if (!menu) {
         return std::nullopt;
     }

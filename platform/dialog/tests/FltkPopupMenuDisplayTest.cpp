@@ -47,7 +47,7 @@ struct Place {
 // The mapped borderless window more than a pixel wide and high: the menu
 // (the window it opens from is one pixel).
 std::optional<Place> ShownMenu(Display* display) {
-    const std::optional<XWindowAttributes> menu = testsupport::ShownMenu(display);
+    const std::optional<testsupport::TopLevel> menu = testsupport::ShownMenu(display);
     if (!menu) {
         return std::nullopt;
     }
@@ -79,8 +79,6 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         ASSERT_NE(x_, nullptr);
         ASSERT_TRUE(testsupport::HasXTest(x_.get())) << "no XTest";
-        // A window the test looks at may go between the listing and the look.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         system_ = FltkDialogSystem::Open();
         ASSERT_NE(system_, nullptr);
         // The pointer well away from where the menu opens.

@@ -60,7 +60,6 @@ protected:
         // ./test always gives display tests an X display: without one they fail.
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         ASSERT_NE(x_, nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         system_ = FltkDialogSystem::Open();
         ASSERT_NE(system_, nullptr);
         struct sigaction action {};

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -162,12 +163,18 @@ SDL_SysWMmsg XKeyPress(unsigned int state) {
     return msg;
 }
 
+// Where a key press's X note comes: before the SDL key (SDL's own order), or
+// between the key and its text (SDL's order with an X input method that
+// hands the key back: SDL sends the key first, then the note and the text of
+// the key handed back).
+enum class NoteAt { BeforeKey, AfterKey };
+
 // A key and the text SDL sends with it: a Ctrl chord (a macro key) and an Alt
 // chord (a system key) type nothing; AltGr (Ctrl and Alt on some desktops,
 // the right Alt with another X level on this one) and Shift type their
-// characters. SDL calls AltGr the right Alt: the X state tells them apart.
-// Text with no key press of its own (an input method's) is typed whatever
-// chord came before it.
+// characters. SDL calls AltGr the right Alt: the X state tells them apart,
+// wherever its note comes. Text with no key press of its own (an input
+// method's) is typed whatever chord came before it.
 TEST(SdlMainWindowDisplayTest, TextTypedWithControlOrAltHeldIsNoCharacter) {
     struct Case {
         const char* name;
@@ -178,6 +185,9 @@ TEST(SdlMainWindowDisplayTest, TextTypedWithControlOrAltHeldIsNoCharacter) {
         bool ownKey = true;  // false: the text alone
         // An input method's text right after the key's own, before its release.
         const char* laterText = nullptr;
+        NoteAt note = NoteAt::BeforeKey;
+        // A modifier pressed first, with a note of its own (no modifier yet) in the same order.
+        SDL_Keycode modifierFirst = SDLK_UNKNOWN;
     };
     const Case cases[] = {
         {"1", KMOD_NONE, std::nullopt, "1", {'1'}},
@@ -200,27 +210,98 @@ TEST(SdlMainWindowDisplayTest, TextTypedWithControlOrAltHeldIsNoCharacter) {
         {"AltGr+e on X", KMOD_RALT, Mod5Mask, "\xE2\x82\xAC", {0x20AC}},
         {"Control+Alt+e on X", KMOD_LCTRL | KMOD_LALT, ControlMask | Mod1Mask, "\xE2\x82\xAC", {0x20AC}},
         {"1 on X after an Alt chord", KMOD_NONE, 0u, "1", {'1'}},
+        {"left Alt+1 on X, the note after the key",
+         KMOD_LALT,
+         Mod1Mask,
+         "1",
+         {},
+         true,
+         nullptr,
+         NoteAt::AfterKey},
+        {"right Alt+1 on X, the note after the key",
+         KMOD_RALT,
+         Mod1Mask,
+         "1",
+         {},
+         true,
+         nullptr,
+         NoteAt::AfterKey},
+        {"1 on X after an Alt chord, the note after the key",
+         KMOD_NONE,
+         0u,
+         "1",
+         {'1'},
+         true,
+         nullptr,
+         NoteAt::AfterKey},
+        {"AltGr+e on X, the note after the key",
+         KMOD_RALT,
+         Mod5Mask,
+         "\xE2\x82\xAC",
+         {0x20AC},
+         true,
+         nullptr,
+         NoteAt::AfterKey},
+        {"the right Alt (Alt on X), then 1, each note after its key",
+         KMOD_RALT,
+         Mod1Mask,
+         "1",
+         {},
+         true,
+         nullptr,
+         NoteAt::AfterKey,
+         SDLK_RALT},
     };
     std::string error;
     auto window = OpenWindow("chord text", error);
     ASSERT_NE(window, nullptr) << error;
     platform::WindowMessage message;
+    // The queue keeps a copy of each note once it is pushed.
+    std::deque<SDL_SysWMmsg> notes;
+    const auto note = [&notes](unsigned int state) {
+        notes.push_back(XKeyPress(state));
+        SDL_Event event{};
+        event.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &notes.back();
+        return event;
+    };
+    // A key's events in the case's order: its note (when it has one), the key, then `after`.
+    const auto keyWithNote = [](const Case& c, SDL_Event key, std::optional<SDL_Event> keyNote,
+                                std::vector<SDL_Event> after) {
+        std::vector<SDL_Event> events;
+        if (keyNote && c.note == NoteAt::BeforeKey) {
+            events.push_back(*keyNote);
+        }
+        events.push_back(key);
+        if (keyNote && c.note == NoteAt::AfterKey) {
+            events.push_back(*keyNote);
+        }
+        events.insert(events.end(), after.begin(), after.end());
+        return events;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        notes.clear();
+        std::vector<SDL_Event> events;
+        if (c.modifierFirst != SDLK_UNKNOWN) {
+            events = keyWithNote(c, Key(SDL_KEYDOWN, c.modifierFirst, c.mod), note(0), {});
+        }
+        std::optional<SDL_Event> keyNote;
         if (c.xState.has_value()) {
-            SDL_SysWMmsg press = XKeyPress(*c.xState);
-            SDL_Event event{};
-            event.type = SDL_SYSWMEVENT;
-            event.syswm.msg = &press;  // the queue keeps a copy
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            keyNote = note(*c.xState);
         }
-        std::vector<SDL_Event> events = {Text(c.text)};
+        std::vector<SDL_Event> typed = {Text(c.text)};
         if (c.ownKey) {
-            events = {Key(SDL_KEYDOWN, SDLK_1, c.mod), Text(c.text), Key(SDL_KEYUP, SDLK_1, c.mod)};
+            std::vector<SDL_Event> after = {Text(c.text)};
+            if (c.laterText != nullptr) {
+                after.push_back(Text(c.laterText));
+            }
+            after.push_back(Key(SDL_KEYUP, SDLK_1, c.mod));
+            typed = keyWithNote(c, Key(SDL_KEYDOWN, SDLK_1, c.mod), keyNote, after);
+        } else if (keyNote) {
+            typed.insert(typed.begin(), *keyNote);
         }
-        if (c.laterText != nullptr) {
-            events.insert(events.end() - 1, Text(c.laterText));
-        }
+        events.insert(events.end(), typed.begin(), typed.end());
         for (SDL_Event& event : events) {
             ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         }

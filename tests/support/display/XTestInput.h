@@ -4,8 +4,9 @@
 // reach the headers after it.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
 // clang-format on
 
 namespace testsupport {
@@ -40,7 +42,7 @@ inline void PressKey(Display* display, KeySym symbol) {
 }
 
 // The keys held down in order, then let go in the reverse order: a chord.
-inline void PressChord(Display* display, std::initializer_list<KeySym> symbols) {
+inline void PressChord(Display* display, const std::vector<KeySym>& symbols) {
     std::vector<KeyCode> codes;
     for (const KeySym symbol : symbols) {
         codes.push_back(XKeysymToKeycode(display, symbol));
@@ -59,55 +61,112 @@ inline void ClickAt(Display* display, int x, int y) {
     XSync(display, False);
 }
 
-// The first mapped top-level window that `match` accepts.
-inline std::optional<XWindowAttributes> FindTopLevel(
-    Display* display, const std::function<bool(::Window, const XWindowAttributes&)>& match) {
-    ::Window rootReturn = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    std::optional<XWindowAttributes> found;
-    // Other programs' windows on the shared display may go between the list
-    // and the look at them: Xlib's own handler would end the test's process.
-    auto* const kept = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
-                match(children[i], a)) {
-                found = a;
-            }
+// A mapped top-level window as the search saw it.
+struct TopLevel {
+    ::Window window = 0;
+    int x = 0;  // on the root window
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool overrideRedirect = false;
+    std::string title;  // WM_NAME; empty without one
+};
+
+namespace xcbreply {
+
+struct Free {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, Free>;
+
+// The answer to one request; null when the server answered with an error,
+// which goes no further.
+template <typename T, typename Cookie>
+Reply<T> Take(xcb_connection_t* c, Cookie cookie,
+              T* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
+    xcb_generic_error_t* error = nullptr;
+    Reply<T> answer(reply(c, cookie, &error));
+    std::free(error);
+    return answer;
+}
+
+}  // namespace xcbreply
+
+// The first mapped top-level window that `match` accepts, bottom of the stack
+// first. The search has an XCB connection of its own, on which a window that
+// goes while it looks is an error answer to that one look: Xlib's error
+// handler, which the whole process shares, is never touched, so a test's
+// thread may look while the program under test uses Xlib on another.
+inline std::optional<TopLevel> FindTopLevel(Display* display,
+                                            const std::function<bool(const TopLevel&)>& match) {
+    using xcbreply::Take;
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(DisplayString(display), nullptr), &xcb_disconnect);
+    xcb_connection_t* const c = connection.get();
+    if (xcb_connection_has_error(c) != 0) {
+        return std::nullopt;
+    }
+    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(display));
+    const auto tree = Take(c, xcb_query_tree(c, root), &xcb_query_tree_reply);
+    if (tree == nullptr) {
+        return std::nullopt;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
+    // Every question first, then the answers: one round trip for them all.
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_property_cookie_t name;
+    };
+    constexpr std::uint32_t kNameLongs = 1024;
+    std::vector<Asked> asked;
+    asked.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        asked.push_back({xcb_get_window_attributes(c, children[i]), xcb_get_geometry(c, children[i]),
+                         xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                          kNameLongs)});
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto attributes = Take(c, asked[i].attributes, &xcb_get_window_attributes_reply);
+        const auto geometry = Take(c, asked[i].geometry, &xcb_get_geometry_reply);
+        const auto name = Take(c, asked[i].name, &xcb_get_property_reply);
+        if (attributes == nullptr || geometry == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+            continue;
+        }
+        TopLevel window;
+        window.window = children[i];
+        window.x = geometry->x;
+        window.y = geometry->y;
+        window.width = geometry->width;
+        window.height = geometry->height;
+        window.overrideRedirect = attributes->override_redirect != 0;
+        if (name != nullptr && name->format == 8) {
+            window.title.assign(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        }
+        if (match(window)) {
+            return window;
         }
     }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    XSync(display, False);
-    XSetErrorHandler(kept);
-    return found;
+    return std::nullopt;
 }
 
 // The pop-up menu wherever it opened: the mapped borderless top-level window
 // more than a pixel wide and high (the window it opens from is one pixel).
-inline std::optional<XWindowAttributes> ShownMenu(Display* display) {
-    return FindTopLevel(display, [](::Window, const XWindowAttributes& a) {
-        return a.override_redirect && a.width > 1 && a.height > 1;
+inline std::optional<TopLevel> ShownMenu(Display* display) {
+    return FindTopLevel(display, [](const TopLevel& window) {
+        return window.overrideRedirect && window.width > 1 && window.height > 1;
     });
 }
 
 // A mapped framed top-level window whose title begins with `title`.
 inline bool WindowShown(Display* display, const std::string& title) {
-    return FindTopLevel(
-               display,
-               [display, &title](::Window window, const XWindowAttributes& a) {
-                   char* name = nullptr;
-                   bool match = false;
-                   if (!a.override_redirect && XFetchName(display, window, &name) != 0 && name != nullptr) {
-                       match = std::string(name).rfind(title, 0) == 0;
-                       XFree(name);
-                   }
-                   return match;
-               })
+    return FindTopLevel(display,
+                        [&title](const TopLevel& window) {
+                            return !window.overrideRedirect && window.title.rfind(title, 0) == 0;
+                        })
         .has_value();
 }
 
