@@ -1,9 +1,11 @@
 // Every dialog of the launcher, as its own code fills it in each language
 // that ships: every text of a static, link, button, check box and group box,
 // measured in the face the dialogs draw with, fits its control (wrapped where
-// the control wraps), and no control reaches past its dialog.
+// the control wraps), and no control reaches past its dialog; so too the help
+// popup of every control with a help text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "launcher/HelpSurface.h"
+#include "launcher/HelpWindow.h"
 #include "launcher/LauncherTexts.h"
 #include "launcher/tests/LauncherFixture.h"
+#include "platform/dialog/FltkDialogSystem.h"
 #include "platform/dialog/FltkX11.h"
 #include "platform/dialog/tests/LabelFit.h"
 #include "platform/process/RecordingProcessLauncher.h"
@@ -41,6 +46,8 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         ASSERT_TRUE(platform::OpenFltkDisplay()) << "the display would not open";
         LauncherFixture::SetUp();
+        // The help popup is sized as the FLTK backend measures its text.
+        dialogs_.SetTextMeasure(&platform::FltkMeasureStaticText);
     }
 
     // The product's installation: Quorvane Empire has the tutorials and the SYNC settings.
@@ -66,10 +73,37 @@ protected:
         });
     }
 
-    void Look(const Dialog& dialog) {
+    void Look(Dialog& dialog) {
         seen_.insert(dialog.TemplateId());
+        ExpectWhole(dialog);
+        LookAtHelp(dialog);
+    }
+
+    static void ExpectWhole(const Dialog& dialog) {
         for (const std::string& cut : platform::testing::CutLabels(dialog)) {
             ADD_FAILURE() << cut;
+        }
+    }
+
+    // The help popup of every control that has a help text, as F1 on it shows it.
+    void LookAtHelp(Dialog& dialog) {
+        for (const platform::ControlState& control : dialog.Controls()) {
+            if (control.id() <= 0 || dialogs_.Help(dialog, control.id()) != platform::InputResult::Done) {
+                continue;
+            }
+            dialogs_.WaitForPosted(dialog, std::chrono::milliseconds(0));
+            const HelpWindow* help = TheHelpWindow();
+            if (help == nullptr || !help->IsShown()) {
+                continue;
+            }
+            const auto* surface = dynamic_cast<const DialogHelpSurface*>(help->Surface());
+            ASSERT_NE(surface, nullptr);
+            ASSERT_NE(surface->Window(), nullptr);
+            SCOPED_TRACE("help of control " + std::to_string(control.id()) + " of dialog " +
+                         std::to_string(dialog.TemplateId()));
+            ExpectWhole(*surface->Window());
+            helped_.insert(dialog.TemplateId());
+            HideHelpWindow();
         }
     }
 
@@ -106,6 +140,7 @@ protected:
 
     platform::RecordingProcessLauncher processes_;
     std::set<std::int32_t> seen_;
+    std::set<std::int32_t> helped_;  // dialogs with a help popup looked at
 };
 
 TEST_F(DialogLabelsDisplayTest, EveryDialogShowsItsTextsWholeInEveryLanguage) {
@@ -113,11 +148,16 @@ TEST_F(DialogLabelsDisplayTest, EveryDialogShowsItsTextsWholeInEveryLanguage) {
         std::string product;
         bool quorvane;
         std::set<std::int32_t> dialogs;
+        std::set<std::int32_t> helped;
     } products[] = {
-        {kProduct, false, {0, 101, 102, 105, 109, 110, 111, 112, 113, 114, 119}},
+        {kProduct,
+         false,
+         {0, 101, 102, 105, 109, 110, 111, 112, 113, 114, 119},
+         {0, 101, 102, 105, 109, 110, 111, 112, 113, 114, 119}},
         {std::string(kQuorvaneProduct),
          true,
-         {0, 101, 102, 105, 109, 110, 111, 112, 114, 115, 117, 118, 119}},
+         {0, 101, 102, 105, 109, 110, 111, 112, 114, 115, 117, 118, 119},
+         {0, 101, 102, 105, 109, 110, 111, 112, 114, 115, 117, 119}},
     };
     const std::vector<std::int32_t> languages = ShippedLanguages();
     ASSERT_FALSE(languages.empty());
@@ -126,9 +166,11 @@ TEST_F(DialogLabelsDisplayTest, EveryDialogShowsItsTextsWholeInEveryLanguage) {
             SCOPED_TRACE(product.product + ", language " + std::to_string(language));
             Install(product.product, language);
             seen_.clear();
+            helped_.clear();
             QueueEveryDialog(product.quorvane);
             MakeApp(processes_)->WinMain();
             EXPECT_EQ(seen_, product.dialogs);
+            EXPECT_EQ(helped_, product.helped);
         }
     }
 }
