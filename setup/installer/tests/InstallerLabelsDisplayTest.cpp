@@ -61,8 +61,7 @@ TEST_F(InstallerLabelsDisplayTest, EveryPageShowsItsTextsWholeInEveryLanguage) {
     } runs[] = {
         {"fresh",
          Kind::Fresh,
-         {step::kLanguage, step::kWelcomeNew, step::kSystemCheck, step::kFolder, step::kInstalling,
-          step::kFinishInstall}},
+         {step::kLanguage, step::kWelcomeNew, step::kSystemCheck, step::kFolder, step::kFinishInstall}},
         {"upgrade", Kind::Upgrade, {step::kWelcomeUpgrade, step::kSystemCheck, step::kFinishUpgrade}},
         {"older client",
          Kind::OlderClient,
@@ -106,7 +105,8 @@ TEST_F(InstallerLabelsDisplayTest, EveryPageShowsItsTextsWholeInEveryLanguage) {
             QueueLook();
             ClickFinish();
             ASSERT_EQ(RunInstaller(), 0);
-            // Every page looked at that the run has; the copy page may have passed by.
+            // Every page of the run looked at; the copy page only if the copy
+            // did not end before the look.
             for (const std::int32_t page : run.pages) {
                 EXPECT_TRUE(seen_.count(page) != 0) << "page " << page << " not looked at";
             }
