@@ -1,15 +1,18 @@
-// Every page of the wizard and the wait dialog, as Setup fills them in each
-// of its languages: every text of a static, button and check box, measured
-// in the face the dialogs draw with, fits its control (wrapped where the
-// control wraps), and no control reaches past its dialog.
+// Every page of the wizard, its folder browser and the wait dialog, as Setup
+// fills them in each of its languages: every text of a static, button and
+// check box, measured in the face the dialogs draw with, fits its control
+// (wrapped where the control wraps), and no control reaches past its dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "platform/dialog/FltkX11.h"
+#include "platform/dialog/FolderBrowser.h"
 #include "platform/dialog/tests/LabelFit.h"
 #include "setup/installer/tests/InstallerFixture.h"
 
@@ -46,7 +49,23 @@ protected:
         QueueLook();
     }
 
+    // Change Folder on the folder page: the folder browser the display's
+    // backend shows with the title Setup gives it.
+    void QueueLookAtFolderBrowser() {
+        dialogs_.AnswerFolderBrowse(std::nullopt);
+        dialogs_.QueueClick(control::kChangeFolder).QueueCall([this](Dialog&) {
+            const auto browses = dialogs_.EventsOf(platform::HeadlessEventKind::FolderBrowse);
+            ASSERT_FALSE(browses.empty());
+            platform::FolderBrowser browser(browses.back().caption, DefaultFolder());
+            std::unique_ptr<Dialog> shown = dialogs_.Create(browser.Description(), browser);
+            ASSERT_NE(shown, nullptr);
+            Look(*shown);
+            browsers_ += 1;
+        });
+    }
+
     std::set<std::int32_t> seen_;
+    int browsers_ = 0;
 };
 
 // A fresh installation, an upgrade of a found one and an upgrade of an older
@@ -79,6 +98,7 @@ TEST_F(InstallerLabelsDisplayTest, EveryPageShowsItsTextsWholeInEveryLanguage) {
             SCOPED_TRACE(std::string(run.name) + ", " + language.name);
             SetUp();
             seen_.clear();
+            browsers_ = 0;
             if (run.kind != Kind::Fresh) {
                 platform::RegKey key;
                 ASSERT_EQ(registry_->CreateKey(platform::reg::HKEY_CURRENT_USER, SettingsKey(), key), 0);
@@ -97,6 +117,7 @@ TEST_F(InstallerLabelsDisplayTest, EveryPageShowsItsTextsWholeInEveryLanguage) {
             NextAndLook();
             if (run.kind != Kind::Upgrade) {
                 NextAndLook();
+                QueueLookAtFolderBrowser();
             }
             // The copy page, as the copy starts.
             Next();
@@ -110,6 +131,7 @@ TEST_F(InstallerLabelsDisplayTest, EveryPageShowsItsTextsWholeInEveryLanguage) {
             for (const std::int32_t page : run.pages) {
                 EXPECT_TRUE(seen_.count(page) != 0) << "page " << page << " not looked at";
             }
+            EXPECT_EQ(browsers_, run.kind == Kind::Upgrade ? 0 : 1);
         }
     }
 }
