@@ -268,12 +268,4 @@ std::int32_t RunChangePasswordDialog(LauncherApp& app) {
     return dialog.Run(nullptr);
 }
 
-const DialogTemplate& AccountPageTemplate() {
-    return kAccountTemplate;
-}
-
-const DialogTemplate& ChangePasswordTemplate() {
-    return kPasswordTemplate;
-}
-
 }  // namespace launcher

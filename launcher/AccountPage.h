@@ -35,8 +35,4 @@ private:
 // log-on's digest, sends the new one, and keeps the new digest.
 std::int32_t RunChangePasswordDialog(LauncherApp& app);
 
-// The layouts, for checks of how their texts fit.
-const DialogTemplate& AccountPageTemplate();
-const DialogTemplate& ChangePasswordTemplate();
-
 }  // namespace launcher

@@ -33,23 +33,24 @@ constexpr std::int32_t kExplanation = 1020;
 // Values the dialog reads are cut where a settings read would stop.
 constexpr std::size_t kMaxValue = 2047;
 
+// Wide enough for the synchronise check box's text whole.
 constexpr ControlRow kFtpRows[] = {
-    {id::kGroup, ControlKind::GroupBox, {10, 8, 340, 200}, ControlStyle::None, 421, 0},
+    {id::kGroup, ControlKind::GroupBox, {10, 8, 360, 200}, ControlStyle::None, 421, 0},
     {id::kServerLabel, ControlKind::StaticText, {24, 34, 110, 20}, ControlStyle::None, 422, 0},
-    {id::kServer, ControlKind::Edit, {140, 30, 196, 24}, ControlStyle::None, 0, 428},
+    {id::kServer, ControlKind::Edit, {140, 30, 216, 24}, ControlStyle::None, 0, 428},
     {id::kUserLabel, ControlKind::StaticText, {24, 64, 110, 20}, ControlStyle::None, 423, 0},
-    {id::kUser, ControlKind::Edit, {140, 60, 196, 24}, ControlStyle::None, 0, 429},
+    {id::kUser, ControlKind::Edit, {140, 60, 216, 24}, ControlStyle::None, 0, 429},
     {id::kPasswordLabel, ControlKind::StaticText, {24, 94, 110, 20}, ControlStyle::None, 424, 0},
-    {id::kPassword, ControlKind::Edit, {140, 90, 196, 24}, ControlStyle::Password, 0, 430},
+    {id::kPassword, ControlKind::Edit, {140, 90, 216, 24}, ControlStyle::Password, 0, 430},
     {id::kFolderLabel, ControlKind::StaticText, {24, 124, 110, 20}, ControlStyle::None, 425, 0},
-    {id::kFolder, ControlKind::Edit, {140, 120, 196, 24}, ControlStyle::None, 0, 431},
-    {id::kSync, ControlKind::CheckBox, {24, 152, 312, 22}, ControlStyle::None, 426, 432},
-    {id::kRemember, ControlKind::CheckBox, {24, 176, 312, 22}, ControlStyle::None, 427, 433},
-    {platform::IDOK, ControlKind::DefaultButton, {170, 218, 86, 26}, ControlStyle::None, text::kOk, 434},
-    {platform::IDCANCEL, ControlKind::Button, {264, 218, 86, 26}, ControlStyle::None, text::kCancel, 435},
+    {id::kFolder, ControlKind::Edit, {140, 120, 216, 24}, ControlStyle::None, 0, 431},
+    {id::kSync, ControlKind::CheckBox, {24, 152, 332, 22}, ControlStyle::None, 426, 432},
+    {id::kRemember, ControlKind::CheckBox, {24, 176, 332, 22}, ControlStyle::None, 427, 433},
+    {platform::IDOK, ControlKind::DefaultButton, {190, 218, 86, 26}, ControlStyle::None, text::kOk, 434},
+    {platform::IDCANCEL, ControlKind::Button, {284, 218, 86, 26}, ControlStyle::None, text::kCancel, 435},
 };
 // The caption is text 320, the same text as the display settings' caption.
-constexpr DialogTemplate kFtpTemplate{113, 320, 360, 256, kFtpRows};
+constexpr DialogTemplate kFtpTemplate{113, 320, 380, 256, kFtpRows};
 
 // The short dialog keeps its template's own texts: they are not language texts.
 constexpr ControlRow kSyncRows[] = {

@@ -82,7 +82,12 @@ void DialogHelpSurface::Show(const platform::Rect& bounds, std::string_view text
     description.width = std::max(1, bounds.width);
     description.height = std::max(1, bounds.height);
     description.style = platform::DialogStyle::KeepOnTop | platform::DialogStyle::Tool;
-    description.controls.push_back({kTextId, platform::ControlKind::StaticText, kTextRect, std::string(text),
+    // The text's rectangle ends at the window's edge: the lines it was measured
+    // to, none wider than the window leaves, break there alike.
+    platform::Rect textRect = kTextRect;
+    textRect.width = std::clamp(description.width - textRect.x, 1, kTextRect.width);
+    textRect.height = std::clamp(description.height - textRect.y, 1, kTextRect.height);
+    description.controls.push_back({kTextId, platform::ControlKind::StaticText, textRect, std::string(text),
                                     platform::ControlStyle::None});
     window_ = system_.Create(description, *this);
     if (window_) {

@@ -95,7 +95,16 @@ void CreateHelpWindow(platform::DialogSystem& system) {
                 theHelpWindow->OnDeactivated(toAnotherOfOurs);
             }
         });
-    CreateHelpWindow(std::move(surface));
+    // Measured in the face the popup draws with (the backend's own size), so
+    // the popup holds its text whole; a backend that draws no text keeps the
+    // popup font's metrics.
+    auto measure = [&system](std::string_view text, std::int32_t wrapWidth) {
+        if (const std::optional<platform::TextSize> size = system.MeasureStaticText(text, wrapWidth, 0)) {
+            return TextExtent{size->width, size->height};
+        }
+        return HelpFontMetrics::Measure(text, wrapWidth);
+    };
+    CreateHelpWindow(std::move(surface), std::move(measure));
     // Every button press in the launcher's windows passes the hook, and a
     // switch to another program hides the popup too.
     system.SetInputHook([](std::uint32_t message) {
@@ -110,8 +119,8 @@ void CreateHelpWindow(platform::DialogSystem& system) {
     });
 }
 
-void CreateHelpWindow(std::unique_ptr<HelpSurface> surface) {
-    theHelpWindow = std::make_unique<HelpWindow>(std::move(surface));
+void CreateHelpWindow(std::unique_ptr<HelpSurface> surface, TextMeasure measure) {
+    theHelpWindow = std::make_unique<HelpWindow>(std::move(surface), std::move(measure));
 }
 
 void DestroyHelpWindow() {

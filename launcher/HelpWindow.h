@@ -58,6 +58,7 @@ public:
     const std::string& CurrentText() const { return currentText_; }
     const platform::Rect& Bounds() const { return bounds_; }
     std::size_t EntryCount() const { return entries_.size(); }
+    const HelpSurface* Surface() const { return surface_.get(); }
 
 private:
     struct Entry {
@@ -77,7 +78,7 @@ private:
 // The process's popup, made at start-up on the launcher's dialog system and
 // dropped at shut-down; the free functions below do nothing without it.
 void CreateHelpWindow(platform::DialogSystem& system);
-void CreateHelpWindow(std::unique_ptr<HelpSurface> surface);
+void CreateHelpWindow(std::unique_ptr<HelpSurface> surface, TextMeasure measure = &HelpFontMetrics::Measure);
 void DestroyHelpWindow();
 HelpWindow* TheHelpWindow();
 

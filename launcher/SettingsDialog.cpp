@@ -58,19 +58,20 @@ constexpr std::array<std::string_view, 4> kLanguages = {"English (UK)", "Deutsch
                                                         "ais",
                                                         "Italiano"};
 
+// Wide enough for "Display Settings..." whole on its button.
 constexpr ControlRow kSettingsRows[] = {
-    {settings_id::kGroup, ControlKind::GroupBox, {10, 8, 340, 112}, ControlStyle::None, 201, 0},
+    {settings_id::kGroup, ControlKind::GroupBox, {10, 8, 360, 112}, ControlStyle::None, 201, 0},
     {settings_id::kLanguageLabel, ControlKind::StaticText, {24, 34, 110, 20}, ControlStyle::None, 202, 0},
-    {settings_id::kLanguage, ControlKind::ComboBox, {140, 30, 196, 24}, ControlStyle::None, 0, 208},
-    {settings_id::kLogChat, ControlKind::CheckBox, {24, 62, 312, 22}, ControlStyle::None, 203, 209},
-    {settings_id::kChatServer, ControlKind::CheckBox, {24, 88, 312, 22}, ControlStyle::None, 204, 210},
-    {settings_id::kAudio, ControlKind::Button, {10, 130, 108, 28}, ControlStyle::None, 205, 211},
-    {settings_id::kDisplay, ControlKind::Button, {126, 130, 108, 28}, ControlStyle::None, 206, 212},
-    {settings_id::kFtp, ControlKind::Button, {242, 130, 108, 28}, ControlStyle::None, 207, 213},
-    {platform::IDOK, ControlKind::DefaultButton, {170, 172, 86, 26}, ControlStyle::None, text::kOk, 214},
-    {platform::IDCANCEL, ControlKind::Button, {264, 172, 86, 26}, ControlStyle::None, text::kCancel, 215},
+    {settings_id::kLanguage, ControlKind::ComboBox, {140, 30, 216, 24}, ControlStyle::None, 0, 208},
+    {settings_id::kLogChat, ControlKind::CheckBox, {24, 62, 332, 22}, ControlStyle::None, 203, 209},
+    {settings_id::kChatServer, ControlKind::CheckBox, {24, 88, 332, 22}, ControlStyle::None, 204, 210},
+    {settings_id::kAudio, ControlKind::Button, {10, 130, 116, 28}, ControlStyle::None, 205, 211},
+    {settings_id::kDisplay, ControlKind::Button, {132, 130, 116, 28}, ControlStyle::None, 206, 212},
+    {settings_id::kFtp, ControlKind::Button, {254, 130, 116, 28}, ControlStyle::None, 207, 213},
+    {platform::IDOK, ControlKind::DefaultButton, {190, 172, 86, 26}, ControlStyle::None, text::kOk, 214},
+    {platform::IDCANCEL, ControlKind::Button, {284, 172, 86, 26}, ControlStyle::None, text::kCancel, 215},
 };
-constexpr DialogTemplate kSettingsTemplate{112, 200, 360, 210, kSettingsRows};
+constexpr DialogTemplate kSettingsTemplate{112, 200, 380, 210, kSettingsRows};
 
 class SettingsDialog final : public LauncherDialog {
 public:
@@ -326,33 +327,34 @@ constexpr std::array<BoxSetting, 8> kDisplayBoxes = {{
     {1019, &LauncherSettings::ru4UseReferenceRast, &LauncherSettings::Setru4UseReferenceRast, false},
 }};
 
+// Wide enough for "Run the game in a window" whole in its column.
 constexpr ControlRow kDisplayRows[] = {
     {1078, ControlKind::StaticText, {14, 18, 120, 20}, ControlStyle::None, 322, 0},
-    {1026, ControlKind::ComboBox, {140, 14, 206, 24}, ControlStyle::None, 0, 337},
+    {1026, ControlKind::ComboBox, {140, 14, 246, 24}, ControlStyle::None, 0, 337},
     {1079, ControlKind::StaticText, {14, 48, 120, 20}, ControlStyle::None, 323, 0},
-    {1027, ControlKind::ComboBox, {140, 44, 206, 24}, ControlStyle::None, 0, 338},
+    {1027, ControlKind::ComboBox, {140, 44, 246, 24}, ControlStyle::None, 0, 338},
     {1080, ControlKind::StaticText, {14, 78, 120, 20}, ControlStyle::None, 324, 0},
-    {1028, ControlKind::ComboBox, {140, 74, 206, 24}, ControlStyle::None, 0, 338},
+    {1028, ControlKind::ComboBox, {140, 74, 246, 24}, ControlStyle::None, 0, 338},
     {1081, ControlKind::StaticText, {14, 108, 120, 20}, ControlStyle::None, 325, 0},
-    {1029, ControlKind::ComboBox, {140, 104, 206, 24}, ControlStyle::None, 0, 338},
+    {1029, ControlKind::ComboBox, {140, 104, 246, 24}, ControlStyle::None, 0, 338},
     {1082, ControlKind::StaticText, {14, 138, 120, 20}, ControlStyle::None, 326, 0},
-    {1030, ControlKind::ComboBox, {140, 134, 206, 24}, ControlStyle::None, 0, 338},
+    {1030, ControlKind::ComboBox, {140, 134, 246, 24}, ControlStyle::None, 0, 338},
     {1005, ControlKind::StaticText, {14, 168, 120, 20}, ControlStyle::None, 327, 0},
-    {1032, ControlKind::ComboBox, {140, 164, 206, 24}, ControlStyle::None, 0, 339},
+    {1032, ControlKind::ComboBox, {140, 164, 246, 24}, ControlStyle::None, 0, 339},
     {1083, ControlKind::StaticText, {14, 198, 120, 20}, ControlStyle::None, 328, 0},
-    {1033, ControlKind::ComboBox, {140, 194, 206, 24}, ControlStyle::None, 0, 340},
-    {1084, ControlKind::CheckBox, {14, 230, 166, 22}, ControlStyle::None, 329, 341},
-    {1127, ControlKind::CheckBox, {184, 230, 166, 22}, ControlStyle::None, 330, 342},
-    {1015, ControlKind::CheckBox, {14, 254, 166, 22}, ControlStyle::None, 331, 343},
-    {1085, ControlKind::CheckBox, {184, 254, 166, 22}, ControlStyle::None, 332, 344},
-    {1016, ControlKind::CheckBox, {14, 278, 166, 22}, ControlStyle::None, 333, 345},
-    {1017, ControlKind::CheckBox, {184, 278, 166, 22}, ControlStyle::None, 334, 346},
-    {1018, ControlKind::CheckBox, {14, 302, 166, 22}, ControlStyle::None, 335, 347},
-    {1019, ControlKind::CheckBox, {184, 302, 166, 22}, ControlStyle::None, 336, 348},
-    {platform::IDOK, ControlKind::DefaultButton, {170, 338, 86, 26}, ControlStyle::None, text::kOk, 349},
-    {platform::IDCANCEL, ControlKind::Button, {264, 338, 86, 26}, ControlStyle::None, text::kCancel, 350},
+    {1033, ControlKind::ComboBox, {140, 194, 246, 24}, ControlStyle::None, 0, 340},
+    {1084, ControlKind::CheckBox, {14, 230, 184, 22}, ControlStyle::None, 329, 341},
+    {1127, ControlKind::CheckBox, {204, 230, 182, 22}, ControlStyle::None, 330, 342},
+    {1015, ControlKind::CheckBox, {14, 254, 184, 22}, ControlStyle::None, 331, 343},
+    {1085, ControlKind::CheckBox, {204, 254, 182, 22}, ControlStyle::None, 332, 344},
+    {1016, ControlKind::CheckBox, {14, 278, 184, 22}, ControlStyle::None, 333, 345},
+    {1017, ControlKind::CheckBox, {204, 278, 182, 22}, ControlStyle::None, 334, 346},
+    {1018, ControlKind::CheckBox, {14, 302, 184, 22}, ControlStyle::None, 335, 347},
+    {1019, ControlKind::CheckBox, {204, 302, 182, 22}, ControlStyle::None, 336, 348},
+    {platform::IDOK, ControlKind::DefaultButton, {210, 338, 86, 26}, ControlStyle::None, text::kOk, 349},
+    {platform::IDCANCEL, ControlKind::Button, {304, 338, 86, 26}, ControlStyle::None, text::kCancel, 350},
 };
-constexpr DialogTemplate kDisplayTemplate{119, 320, 360, 376, kDisplayRows};
+constexpr DialogTemplate kDisplayTemplate{119, 320, 400, 376, kDisplayRows};
 
 class DisplaySettingsDialog final : public LauncherDialog {
 public:

@@ -26,6 +26,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #include "platform/dialog/tests/FltkPhoto.h"
+#include "platform/dialog/tests/LabelFit.h"
 #ifdef None
 #undef None
 #endif
@@ -38,6 +39,13 @@ using companion::CompanionController;
 using platform::testing::Photo;
 using platform::testing::Photograph;
 namespace lunetra = companion::lunetra;
+
+// Every text of the window fits its control, measured in the window's face.
+void ExpectTextsWhole(const platform::Dialog& dialog) {
+    for (const std::string& cut : platform::testing::CutLabels(dialog)) {
+        ADD_FAILURE() << cut;
+    }
+}
 
 // Rows of the picture with any text ink in them.
 int InkRows(const Photo& photo) {
@@ -109,9 +117,12 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     controller = std::make_unique<CompanionController>(options);
     main = dialogs->Create(companion::CompanionDialogDescription(), *controller);
     ASSERT_TRUE(main);
+    EXPECT_EQ(main->Text(lunetra::kStatusLine), "Searching for Orvandel...");
+    ExpectTextsWhole(*main);
     main->ShowDialog(true);
     ASSERT_TRUE(PumpUntil([&] { return main->Text(lunetra::kStatusLine).starts_with("Connected"); }));
     Settle();
+    ExpectTextsWhole(*main);
     Fl_Window* window = dialogs->WindowOf(*main);
     ASSERT_NE(window, nullptr);
     // Centred on the screen, and there on the display.
@@ -147,6 +158,7 @@ TEST_F(LunetraDisplay, TheMainWindowWithFiguresAndAChatMonitorWithLines) {
     }
     ASSERT_TRUE(PumpUntil([&] { return monitor.ComboOf(lunetra::kChatList)->items.size() >= 3; }));
     Settle();
+    ExpectTextsWhole(monitor);
     Fl_Window* chat = dialogs->WindowOf(monitor);
     ASSERT_NE(chat, nullptr);
     const Photo lines = Photograph(*chat);

@@ -10,6 +10,10 @@ namespace platform {
 
 DialogSystem::~DialogSystem() = default;
 
+std::optional<TextSize> DialogSystem::MeasureStaticText(std::string_view, std::int32_t, std::int32_t) const {
+    return std::nullopt;
+}
+
 std::unique_ptr<Dialog> DialogSystem::Create(const DialogDescription& description,
                                              DialogController& controller, Dialog* owner) {
     if (const DescriptionCheck check = CheckDescription(description); !check) {

@@ -84,6 +84,13 @@ public:
     bool QuitPosted() const { return quitPosted_; }
     std::int32_t QuitCode() const { return quitCode_; }
 
+    // The size a static text control `width` pixels wide needs to show the
+    // text (Windows-1252) whole, wrapped at its width, in the face the backend
+    // draws it with at `fontSize` pixels (0: the backend's own), its margins
+    // included. Nothing from a backend that draws no text.
+    virtual std::optional<TextSize> MeasureStaticText(std::string_view text, std::int32_t width,
+                                                      std::int32_t fontSize) const;
+
     virtual bool IsHeadless() const = 0;
     virtual std::string_view Name() const = 0;
     // The screen that centring uses.

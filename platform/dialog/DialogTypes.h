@@ -139,6 +139,14 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// What a text needs on the screen: its widest line and the height of its lines.
+struct TextSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    friend bool operator==(const TextSize&, const TextSize&) = default;
+};
+
 // A posted message: the message number, two values and an optional text
 // (the text travels by value, so no one frees it by hand).
 struct PostedMessage {

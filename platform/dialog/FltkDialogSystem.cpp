@@ -5,6 +5,7 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 
 // Xlib, pulled in by FLTK, defines None as a macro.
 #ifdef None
@@ -138,6 +139,21 @@ void OnQuitSignalWake(int, void*) {
 }
 
 }  // namespace
+
+TextSize FltkMeasureStaticText(std::string_view text, std::int32_t width, std::int32_t fontSize) {
+    // A left-aligned static keeps 3 pixels off either edge and wraps between them (Fl_Widget::draw_label).
+    const int inset = width > 11 ? 3 : 0;
+    fl_font(FL_HELVETICA, fontSize > 0 ? fontSize : kFltkFontSize);
+    int w = std::max(1, width - 2 * inset);
+    int h = 0;
+    fl_measure(LabelText(text).c_str(), w, h, 1);
+    return {w + 2 * inset, h};
+}
+
+std::optional<TextSize> FltkDialogSystem::MeasureStaticText(std::string_view text, std::int32_t width,
+                                                            std::int32_t fontSize) const {
+    return FltkMeasureStaticText(text, width, fontSize);
+}
 
 std::unique_ptr<FltkDialogSystem> FltkDialogSystem::Open() {
     if (systemOpen.exchange(true)) {

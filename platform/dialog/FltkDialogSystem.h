@@ -13,6 +13,10 @@ class Fl_Window;
 
 namespace platform {
 
+// How a static text control of the FLTK backend lays the text out (see
+// DialogSystem::MeasureStaticText); needs the display open.
+TextSize FltkMeasureStaticText(std::string_view text, std::int32_t width, std::int32_t fontSize);
+
 // Real windows through FLTK 1.3 on X11. One per process.
 class FltkDialogSystem final : public DialogSystem {
 public:
@@ -29,6 +33,8 @@ public:
     std::int32_t PopupMenu(const Dialog* owner, const std::vector<MenuItem>& items, std::int32_t x,
                            std::int32_t y) override;
     bool Pump(std::chrono::milliseconds wait) override;
+    std::optional<TextSize> MeasureStaticText(std::string_view text, std::int32_t width,
+                                              std::int32_t fontSize) const override;
     bool IsHeadless() const override { return false; }
     std::string_view Name() const override { return "fltk"; }
     Rect Screen() const override;

@@ -109,6 +109,14 @@ public:
     std::optional<std::string> BrowseForFolder(const Dialog* owner, std::string_view title,
                                                std::string_view initialFolder) override;
     bool Pump(std::chrono::milliseconds wait) override;
+    std::optional<TextSize> MeasureStaticText(std::string_view text, std::int32_t width,
+                                              std::int32_t fontSize) const override {
+        return measureText_ ? measureText_(text, width, fontSize) : std::nullopt;
+    }
+    // Tests: texts measured as the backend under test measures them (by
+    // default nothing is measured, as nothing is drawn).
+    using TextMeasure = std::function<std::optional<TextSize>(std::string_view, std::int32_t, std::int32_t)>;
+    void SetTextMeasure(TextMeasure measure) { measureText_ = std::move(measure); }
     bool IsHeadless() const override { return true; }
     std::string_view Name() const override { return "headless"; }
     Rect Screen() const override { return options_.screen; }
@@ -254,6 +262,7 @@ private:
     std::function<void(const std::string&)> onFailure_;
     std::chrono::steady_clock::time_point waitStarted_{};
     bool waiting_ = false;
+    TextMeasure measureText_;
 };
 
 }  // namespace platform

@@ -123,8 +123,8 @@ platform::DialogDescription InstallerWizard::Description() {
     d.templateId = kWizardTemplate;
     d.caption = "Installer";
     // The step list's box takes the longest step title of the four languages
-    // whole, in the list's font.
-    d.width = 720;
+    // whole, in the list's font; the page beside it the longest check box text.
+    d.width = 760;
     d.height = 400;
     d.style = platform::DialogStyle::Centre;
     const S off = S::Hidden | S::Disabled;
@@ -132,22 +132,22 @@ platform::DialogDescription InstallerWizard::Description() {
         {control::kStepGroup, K::GroupBox, {0, 0, 310, 300}, "", S::None},
         {control::kStepList, K::Canvas, {0, 0, 310, 220}, "", S::None},
         {control::kPagePicture, K::Picture, {85, 228, 140, 64}, "", S::None},
-        {control::kPageText, K::StaticText, {320, 10, 390, 228}, "", S::None},
+        {control::kPageText, K::StaticText, {320, 10, 430, 228}, "", S::None},
         {control::kLanguage1, K::Button, {330, 40, 80, 56}, "", S::Hidden},
         {control::kLanguage2, K::Button, {420, 40, 80, 56}, "", S::Hidden},
         {control::kLanguage3, K::Button, {510, 40, 80, 56}, "", S::Hidden},
         {control::kLanguage4, K::Button, {600, 40, 80, 56}, "", S::Hidden},
-        {control::kFolder, K::Edit, {320, 245, 280, 22}, "", off},
-        {control::kChangeFolder, K::Button, {608, 245, 102, 22}, "Change Folder", off},
-        {control::kLaunch, K::CheckBox, {320, 245, 390, 18}, "", off},
-        {control::kDesktop, K::CheckBox, {320, 266, 390, 18}, "", off},
-        {control::kStepLine, K::StaticText, {320, 290, 390, 16}, "", S::None},
-        {control::kProgress, K::ProgressBar, {320, 310, 330, 16}, "", S::None},
-        {control::kPercent, K::StaticText, {658, 310, 52, 16}, "", S::Right},
-        {control::kStatus, K::StaticText, {10, 336, 700, 16}, "", S::None},
-        {control::kBack, K::Button, {450, 364, 80, 26}, "Back", S::None},
-        {control::kNext, K::DefaultButton, {540, 364, 80, 26}, "Next", S::None},
-        {control::kCancel, K::Button, {630, 364, 80, 26}, "Cancel", S::None},
+        {control::kFolder, K::Edit, {320, 245, 320, 22}, "", off},
+        {control::kChangeFolder, K::Button, {648, 245, 102, 22}, "Change Folder", off},
+        {control::kLaunch, K::CheckBox, {320, 245, 430, 18}, "", off},
+        {control::kDesktop, K::CheckBox, {320, 266, 430, 18}, "", off},
+        {control::kStepLine, K::StaticText, {320, 290, 430, 16}, "", S::None},
+        {control::kProgress, K::ProgressBar, {320, 310, 370, 16}, "", S::None},
+        {control::kPercent, K::StaticText, {698, 310, 52, 16}, "", S::Right},
+        {control::kStatus, K::StaticText, {10, 336, 740, 16}, "", S::None},
+        {control::kBack, K::Button, {490, 364, 80, 26}, "Back", S::None},
+        {control::kNext, K::DefaultButton, {580, 364, 80, 26}, "Next", S::None},
+        {control::kCancel, K::Button, {670, 364, 80, 26}, "Cancel", S::None},
     };
     return d;
 }
