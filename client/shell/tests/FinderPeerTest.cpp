@@ -1,6 +1,7 @@
 // The finders and the settings window against the game-server stand-in: a
 // name not known here is asked for once and the answer reaches the player
-// finder; faulty answers are dropped and logged; Apply sends one record; the
+// finder; faulty answers are dropped and logged; Apply sends one record, and
+// the choices come back with the next status record, headed by their words; the
 // session window's buttons ask for the lists and the next message.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/PlayerLists.h"
+#include "client/shell/RunRecords.h"
 #include "client/shell/SessionStatus.h"
 #include "client/shell/tests/FrontEndTestSupport.h"
 #include "client/shell/tests/GamePeerSupport.h"
@@ -164,6 +166,46 @@ TEST_F(FinderPeerTest, ApplySendsOneSettingsRecord) {
     ASSERT_TRUE(StepUntil([&] { return Seen(0x3025) > before; }));
     ClientSentThrough();
     EXPECT_EQ(Seen(0x3025), before + 1);
+}
+
+TEST_F(FinderPeerTest, AppliedChoicesComeBackWithTheNextStatusRecordUnderTheirColumnsWords) {
+    using Window = client::ClientSettingsWindow;
+    Run();
+    Session().Status().setupReceived = true;
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/setup", 0));
+    client::InGameSettingsWindow& settings = *Session().Windows().Find<client::InGameSettingsWindow>();
+    ASSERT_TRUE(settings.IsShown());
+    Window& window = *settings.Window();
+    // Each column is headed by the word of what its boxes ask for.
+    const struct {
+        Window::Column column;
+        const char* word;
+    } headings[] = {{Window::kEmail, "Email"}, {Window::kQueued, "Msg"}, {Window::kSms, "SMS"}};
+    for (const auto& heading : headings) {
+        EXPECT_EQ(window.ColumnHeading(heading.column).GetText(), heading.word);
+    }
+
+    // An e-mail when an island is taken over, a message when a player chats.
+    window.EventBox(3, Window::kEmail)->SetChecked(0);
+    window.EventBox(0, Window::kQueued)->SetChecked(0);
+    window.OnButtonClicked(&window.ApplyButton());
+    ASSERT_FALSE(settings.IsShown());
+    ASSERT_TRUE(StepUntil([&] { return Seen(0x3025) == 1; }));
+    const std::array<std::int32_t, 3> chosen = {0x8, 0x1, 0};
+    ASSERT_TRUE(Session().SendToServer(client::HeaderOnlyRecord(client::kStatusRequestType)));
+    ASSERT_TRUE(StepUntil([&] { return Session().Status().notificationMasks == chosen; }));
+
+    ASSERT_TRUE(Session().ExecuteSlashCommand("/setup", 0));
+    ASSERT_TRUE(settings.IsShown());
+    for (std::size_t row = 0; row < Window::kEventRows; ++row) {
+        for (const Window::Column column : {Window::kEmail, Window::kQueued}) {
+            const bool chosenHere =
+                (row == 3 && column == Window::kEmail) || (row == 0 && column == Window::kQueued);
+            if (const client::CheckBox* box = window.EventBox(row, column)) {
+                EXPECT_EQ(box->IsChecked() == 0, chosenHere) << row << " " << column;
+            }
+        }
+    }
 }
 
 TEST_F(FinderPeerTest, TheSessionWindowsButtonsReachTheStandIn) {

@@ -135,8 +135,11 @@ ClientSettingsWindow::ClientSettingsWindow(ClientSettingsActions* actions)
     }
     labels_.push_back(Label(UiText(617), 8, 141, kSectionColour));
     labels_.push_back(Label("SMS", 100, 141, 0xFF094A87u, kAnchorFar));
+    headings_[kSms] = labels_.back().get();
     labels_.push_back(Label("Msg", 55, 141, 0xFFFFA800u, kAnchorFar));
+    headings_[kQueued] = labels_.back().get();
     labels_.push_back(Label(UiText(618), 10, 141, 0xFFFFA800u, kAnchorFar));
+    headings_[kEmail] = labels_.back().get();
     std::int32_t y = kFirstRowY;
     for (std::size_t r = 0; r < kEventRows; ++r, y += kRowStep) {
         const EventRowSpec& spec = kEvents[r];

@@ -41,8 +41,10 @@ public:
     void LoadPosition();
     void SavePosition() const;
 
-    // What tests look at: the box of an event row's column (null: none), an option's box.
+    // What tests look at: the box of an event row's column (null: none), a column's heading, an
+    // option's box.
     CheckBox* EventBox(std::size_t row, Column column) const { return rows_[row].boxes[column].get(); }
+    const AnsiText& ColumnHeading(Column column) const { return *headings_[column]; }
     CheckBox& OptionBox(std::size_t option) const { return *optionBoxes_[option]; }
     Button& ApplyButton() const { return *applyButton_; }
     Button& CloseButton() const { return *closeButton_; }
@@ -66,6 +68,7 @@ private:
     NotificationMasks shownMasks_{};
     std::array<bool, kOptionCount> shownOptions_{};
     std::vector<std::unique_ptr<AnsiText>> labels_;
+    std::array<AnsiText*, 3> headings_{};  // of the columns, among the labels
     std::array<EventRow, kEventRows> rows_;
     std::array<std::unique_ptr<CheckBox>, kOptionCount> optionBoxes_;
     std::unique_ptr<Button> applyButton_;

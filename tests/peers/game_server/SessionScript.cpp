@@ -130,6 +130,11 @@ bool SessionScript::Answers(std::uint16_t type) {
     }
 }
 
+NotificationMasks SessionScript::Notifications() const {
+    std::lock_guard lock(mutex_);
+    return masks_;
+}
+
 std::int32_t SessionScript::Waiting() const {
     std::lock_guard lock(mutex_);
     return static_cast<std::int32_t>(fields_.stored.size() - nextStored_);
@@ -207,6 +212,7 @@ Bytes SessionScript::Build(const MessageSeen& message, SessionFault fault) {
             status.alliesTotal = 2;
             status.watchedOnline = 5;
             status.watchedTotal = 9;
+            std::copy(masks_.begin(), masks_.end(), status.masks);
             return StatusRecord(status);
         }
         case msg::kListRequest: {
@@ -239,13 +245,17 @@ Bytes SessionScript::Build(const MessageSeen& message, SessionFault fault) {
             out.i32(IntAt(message, 8) & 7);
             return Message(msg::kWebVisibility, 0, out);
         }
-        case msg::kNotificationSettings:
-            if (fields_.refuseFriends) {
+        case msg::kNotificationSettings: {
+            // Accepted choices come back in every later status record.
+            const std::optional<NotificationMasks> masks = ReadNotificationSettings(message.bytes);
+            if (!masks || fields_.refuseFriends) {
                 WireBytes out;
-                out.i32(fields_.refusalCode);
+                out.i32(masks ? fields_.refusalCode : refusal::kOutOfRange);
                 return Message(msg::kNotificationRefused, 0, out);
             }
+            masks_ = *masks;
             return GameMessage(msg::kNotificationAccepted, 0, {});
+        }
         case msg::kAttemptRequest: {
             WireBytes out;
             out.i32(1);

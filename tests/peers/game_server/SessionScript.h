@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -100,6 +101,9 @@ public:
     static bool Answers(std::uint16_t type);
     ScriptAnswer Answer(const MessageSeen& message);
     std::int32_t Waiting() const;
+    // The notification choices last accepted (all 0 before any), which the
+    // status record carries.
+    std::array<std::int32_t, 3> Notifications() const;
 
 private:
     Bytes Build(const MessageSeen& message, SessionFault fault);
@@ -110,6 +114,7 @@ private:
     SessionFields fields_;
     std::map<std::uint16_t, SessionFault> faults_;
     std::size_t nextStored_ = 0;
+    std::array<std::int32_t, 3> masks_{};
 };
 
 }  // namespace peers

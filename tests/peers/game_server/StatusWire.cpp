@@ -100,4 +100,30 @@ Bytes AttemptReply(std::int32_t result) {
     return GameMessage(msg::kAttemptReply, 0, payload.bytes());
 }
 
+Bytes NotificationSettings(const NotificationMasks& masks) {
+    WireBytes payload;
+    payload.i32(kNotificationMaskCount).i32(masks[0]).i32(masks[1]).i32(masks[2]);
+    payload.zeros(kNotificationSettingsLength - 8 - payload.size());
+    return GameMessage(msg::kNotificationSettings, 0, payload.bytes());
+}
+
+std::optional<NotificationMasks> ReadNotificationSettings(std::span<const std::uint8_t> record) {
+    if (record.size() != kNotificationSettingsLength) {
+        return std::nullopt;
+    }
+    WireCursor cursor(record);
+    const std::uint16_t type = cursor.u16();
+    const std::uint16_t length = cursor.u16();
+    cursor.take(4);  // the parameter
+    if (type != msg::kNotificationSettings || length != kNotificationSettingsLength ||
+        cursor.i32() != kNotificationMaskCount) {
+        return std::nullopt;
+    }
+    NotificationMasks masks{};
+    for (std::int32_t& mask : masks) {
+        mask = cursor.i32();
+    }
+    return cursor.failed() ? std::nullopt : std::optional<NotificationMasks>(masks);
+}
+
 }  // namespace peers

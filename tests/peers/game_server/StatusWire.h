@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "tests/peers/game_server/GameServerWire.h"
@@ -10,6 +13,7 @@
 // The server's status records and notices as the documented layouts give
 // them: the status record with its score block, server values, effect
 // events, the home island and delivery results; each can be spoiled on purpose.
+// And the client's notification choices the status record carries back.
 namespace peers {
 
 namespace msg {
@@ -82,5 +86,15 @@ Bytes DeliveryResult(std::int32_t player, const std::string& name, std::int32_t 
                      PushFault fault = PushFault::None);
 // 0x3014, 12 bytes.
 Bytes AttemptReply(std::int32_t result);
+
+// The notification masks of the e-mail, queued-message and SMS columns, in
+// the order the settings record and the status record carry them.
+using NotificationMasks = std::array<std::int32_t, 3>;
+// 0x3025 from the client, 155 bytes: the count 3, the three masks, zeros.
+inline constexpr std::size_t kNotificationSettingsLength = 155;
+inline constexpr std::int32_t kNotificationMaskCount = 3;
+Bytes NotificationSettings(const NotificationMasks& masks);
+// The masks of a settings record; nothing for another type, length or count.
+std::optional<NotificationMasks> ReadNotificationSettings(std::span<const std::uint8_t> record);
 
 }  // namespace peers

@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     // The helper's lines, one with each status answer, in turn.
     const std::vector<peers::ServerLine> helperLines = realm.helperLines;
     std::atomic<std::size_t> nextHelperLine{0};
-    // The figures with the messages still waiting.
+    // The figures with the messages still waiting and the notification choices last accepted.
     const auto statusNow = [&status, &figures, &session] {
         peers::StatusFields now;
         {
@@ -192,6 +192,8 @@ int main(int argc, char** argv) {
             now = status;
         }
         now.waiting = session.Waiting();
+        const peers::NotificationMasks masks = session.Notifications();
+        std::copy(masks.begin(), masks.end(), now.masks);
         return peers::StatusRecord(now);
     };
     // The world of the served folder's class file; items are built in their class's time.

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "tests/peers/game_server/HuntingScript.h"
 #include "tests/peers/game_server/MarketScript.h"
 #include "tests/peers/game_server/SessionScript.h"
+#include "tests/peers/game_server/StatusWire.h"
 #include "tests/peers/game_server/WorldWire.h"
 #include "tests/peers/game_server/tests/ScriptTestSupport.h"
 
@@ -363,6 +365,45 @@ TEST(StandaloneRealmPeerTest, AHouseVisitOfAnEarlierConnectionIsOverForTheNext) 
                peertest::I32At(message, 12) == peertest::I32At(*amounts, 12);
     });
     EXPECT_TRUE(gateSent);
+}
+
+// The notification masks of the next status record the realm sends.
+std::optional<peers::NotificationMasks> StatusMasks(Connection& connection) {
+    if (!connection.Send(peers::msg::kStatusRequest)) {
+        return std::nullopt;
+    }
+    const std::optional<Bytes> status = connection.Await(peers::msg::kStatusRecord);
+    if (!status || status->size() < 40) {
+        return std::nullopt;
+    }
+    return peers::NotificationMasks{peertest::I32At(*status, 28), peertest::I32At(*status, 32),
+                                    peertest::I32At(*status, 36)};
+}
+
+TEST(StandaloneRealmPeerTest, NotificationChoicesComeBackInTheStatusRecordsOfLaterConnections) {
+    RealmProgram realm;
+    const std::optional<std::uint16_t> port = realm.Port();
+    ASSERT_TRUE(port);
+    const peers::NotificationMasks chosen = {0x8, 0x1, 0};
+    {
+        Connection first(*port);
+        ASSERT_TRUE(first.Admitted());
+        ASSERT_TRUE(first.Send(peers::msg::kConnect));
+        EXPECT_EQ(StatusMasks(first), (peers::NotificationMasks{0, 0, 0}));
+        // The settings record's payload, after its header.
+        const Bytes record = peers::NotificationSettings(chosen);
+        peers::WireBytes payload;
+        payload.raw(std::span<const std::uint8_t>(record).subspan(8));
+        ASSERT_TRUE(first.Send(peers::msg::kNotificationSettings, payload));
+        ASSERT_TRUE(first.Await(peers::msg::kNotificationAccepted));
+        EXPECT_EQ(StatusMasks(first), chosen);
+        first.Close();
+    }
+
+    Connection next(*port);
+    ASSERT_TRUE(next.Admitted());
+    ASSERT_TRUE(next.Send(peers::msg::kConnect));
+    EXPECT_EQ(StatusMasks(next), chosen);
 }
 
 }  // namespace
