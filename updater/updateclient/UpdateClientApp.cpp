@@ -10,6 +10,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
 #include "updater/updateclient/FileLayer.h"
@@ -217,7 +218,8 @@ void UpdateClientApp::RunMessageLoop() {
         // Read the phase first: whatever the session posted before ending is
         // then in the queue and handled by this turn.
         bool ended = session_ && session_->phase() == UpdateSession::kEnded;
-        if (!dialogs_.Pump(ended ? std::chrono::milliseconds(0) : kLoopWait) || ended) {
+        if (!dialogs_.Pump(ended ? std::chrono::milliseconds(0) : kLoopWait) || ended ||
+            platform::QuitSignalled()) {
             return;
         }
     }
@@ -226,6 +228,10 @@ void UpdateClientApp::RunMessageLoop() {
 void UpdateClientApp::StopUpdateClient() {
     if (worker_.joinable()) {
         session_->SetCancel(true);
+        if (platform::QuitSignalled()) {
+            // The program is asked to end: the file in hand is not waited for.
+            session_->Interrupt();
+        }
         worker_.join();  // returns once the session has written its status
     }
     statusFile_.Close();

@@ -102,12 +102,12 @@ bool UpdateSession::DownloadChangedFiles() {
     bytesDone_ = 0;
     for (std::size_t index = 0; index < files_.size(); ++index) {
         ServerFileEntry& entry = files_[index];
-        while (pause_) {
+        while (pause_ && !interrupted_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (cancel_) {
             status_ = updater::status::kCancelled;
-            return Fail("FAILURE: User cancellation");
+            return Fail(kUserCancellation);
         }
         Post(control::kCurrentFile, entry.path);
         Post(control::kFileCount,
@@ -172,6 +172,10 @@ bool UpdateSession::ReceiveFileData(const ServerFileEntry& entry) {
     std::uint32_t remaining = entry.size;
     std::uint32_t lastShown = platform::clock().MilliTime();
     while (remaining > 0) {
+        // A stream that never waits would otherwise carry the file to its end.
+        if (interrupted_) {
+            return Fail(kUserCancellation);
+        }
         char piece[kReceivePiece];
         platform::ReceiveResult got =
             socket_.ReceiveSome(piece, std::min<std::size_t>(remaining, sizeof piece));

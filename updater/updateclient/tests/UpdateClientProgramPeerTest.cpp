@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 #include "updater/updateclient/tests/ProgramRun.h"
 
 namespace {
@@ -13,13 +16,60 @@ using namespace std::chrono_literals;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
+constexpr auto kGuard = 30s;
+// The stalled file: its first half reaches the disk (the client writes in 64 KiB blocks).
+constexpr std::size_t kStalledSize = 256 * 1024;
+constexpr std::uintmax_t kOnDiskBlock = 64 * 1024;
+
 // A scratch installation laid out as shipped: the program runs in "Launcher".
 class UpdateClientProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(install_ / "Assets/_build_version", "$installProductName = \"Orvandel Program Test\"\r\n");
-        WriteFile(launcher_ / "Languages/_MirelLang_001.ALANG", "s1050:Update server\r\ns1051:Progress\r\n");
+        MakeInstallation(install_);
         std::filesystem::create_directories(served_);
+    }
+
+    static void MakeInstallation(const std::filesystem::path& install) {
+        WriteFile(install / "Assets/_build_version", "$installProductName = \"Orvandel Program Test\"\r\n");
+        WriteFile(install / "Launcher/Languages/_MirelLang_001.ALANG",
+                  "s1050:Update server\r\ns1051:Progress\r\n");
+    }
+
+    static std::string Argument(const std::filesystem::path& install) {
+        return "127.0.0.1#" + install.string() + "#sku#42##";
+    }
+
+    // A small map that arrives whole, then the list's last file, which the
+    // stalling peer sends only half of.
+    void ServeTwoMaps() {
+        WriteFile(served_ / "Assets/Maps/a.map", "a whole map");
+        std::string big(kStalledSize, '\0');
+        for (std::size_t i = 0; i < big.size(); ++i) {
+            big[i] = static_cast<char>('a' + i % 26);
+        }
+        WriteFile(served_ / "Assets/Maps/z.map", big);
+    }
+
+    // The run folder, other than those in `besides`, that holds a part of the
+    // stalled file on disk; empty when none does within the guard.
+    std::filesystem::path PartialDownload(const std::vector<std::filesystem::path>& besides = {}) const {
+        std::filesystem::path found;
+        testsupport::WaitUntil(
+            [&] {
+                for (const auto& folder : programtest::RunFolders(work_.path())) {
+                    std::error_code error;
+                    const bool other = std::find(besides.begin(), besides.end(), folder) == besides.end();
+                    const std::uintmax_t size =
+                        std::filesystem::file_size(folder / "Assets/Maps/z.map", error);
+                    if (other && !error && size >= kOnDiskBlock) {
+                        found = folder;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kGuard);
+        return found;
     }
 
     std::vector<std::pair<std::string, std::string>> Environment(std::uint16_t port) const {
@@ -67,6 +117,38 @@ TEST_F(UpdateClientProgram, SilentServerEndsAfterTenSecondsWith10060) {
     EXPECT_EQ(Status(), "-1\r\nFAILURE: Unable to receive reply (recv() failed with error 10060)\r\n");
     EXPECT_GE(result.took, 10s);
     EXPECT_LT(result.took, 30s);
+}
+
+// A quit signal while a file arrives ends the run as the player's cancel
+// does, without waiting for the file: the program ends by itself, its status
+// file says -2 in whole, its log ends with the status, its folder and the
+// part of the file in it are gone, and nothing fetched was installed.
+TEST_F(UpdateClientProgram, AQuitSignalMidFileEndsTheRunCancelledWithNothingLeftOrInstalled) {
+    ServeTwoMaps();
+    const struct {
+        const char* name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        programtest::StandalonePeer peer(served_, {"--fault", "stall-mid-file"});
+        ASSERT_NE(peer.port(), 0);
+        programtest::RunningClient client(launcher_, {Argument(install_)}, Environment(peer.port()),
+                                          work_ / "errors.txt");
+        ASSERT_TRUE(client.Started());
+        ASSERT_FALSE(PartialDownload().empty()) << "the file never arrived in part";
+
+        ASSERT_TRUE(client.Signal(c.signal));
+        const std::optional<int> ended = client.Wait(kGuard);
+        ASSERT_TRUE(ended) << "the update client did not end on the signal";
+        ASSERT_TRUE(WIFEXITED(*ended)) << "the signal's default action ended it";
+        EXPECT_EQ(WEXITSTATUS(*ended), 0);
+        EXPECT_EQ(Status(), "-2\r\nFAILURE: User cancellation\r\n");
+        const std::string log = ReadFile(launcher_ / "kesk_update_client.log");
+        EXPECT_TRUE(log.ends_with(" UTC  **** Status: -2 ****\r\n")) << log;
+        EXPECT_TRUE(programtest::RunFolders(work_.path()).empty()) << "the partial download was left";
+        EXPECT_FALSE(std::filesystem::exists(install_ / "Assets/Maps")) << "a fetched file was installed";
+    }
 }
 
 }  // namespace
