@@ -181,16 +181,18 @@ bool UpdateSession::PrepareTemporaryFolder() {
     }
     // A fresh folder of our own (mode 0700) each run: a fixed name in a shared
     // temporary folder could be planted by another user.
-    std::string pattern = root + (root.back() == '/' ? "" : "/") + kTemporaryFolderName + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) {
-        int error = errno;
-        return SystemFailure("FAILURE: Unable to create directory '" + pattern + "'", "CreateDirectory",
-                             SystemErrorFromErrno(error));
+    if (const int error = runFolder_.Create(root, kTemporaryFolderName); error != 0) {
+        return SystemFailure("FAILURE: Unable to create directory '" + root +
+                                 (root.back() == '/' ? "" : "/") + kTemporaryFolderName + ".XXXXXX'",
+                             "CreateDirectory", SystemErrorFromErrno(error));
     }
-    temporaryFolder_ = name.data();
+    temporaryFolder_ = runFolder_.path();
     Log("Temp Directory: '" + temporaryFolder_ + "'");
+    // What runs ended by a kill, a crash or a power cut left; never the
+    // folder of a run that goes on.
+    for (const std::string& left : RunFolder::RemoveAbandoned(root, kTemporaryFolderName)) {
+        Log("Removed directory '" + left + "' left by an earlier run");
+    }
     return true;
 }
 

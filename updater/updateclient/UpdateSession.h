@@ -10,6 +10,7 @@
 #include "platform/base/UniqueFd.h"
 #include "platform/net/TcpClient.h"
 #include "updater/updateclient/CommandLine.h"
+#include "updater/updateclient/RunFolder.h"
 #include "updater/updateclient/ServerFileEntry.h"
 #include "updater/updateclient/TreeFileCrc32.h"
 #include "updater/updateclient/UpdateProtocol.h"
@@ -118,7 +119,8 @@ private:
     std::string serverIp_;
     std::string clientHostName_;
     std::string clientIp_;
-    std::string temporaryFolder_;
+    RunFolder runFolder_;
+    std::string temporaryFolder_;  // runFolder_'s path while it exists
     platform::TcpClient socket_;
     bool socketOpen_ = false;
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -309,11 +308,7 @@ bool UpdateSession::CreateFoldersForFile(const std::string& base, const std::str
 }
 
 void UpdateSession::RemoveTemporaryFolder() {
-    if (temporaryFolder_.empty()) {
-        return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(temporaryFolder_, ignored);
+    runFolder_.Remove();
     temporaryFolder_.clear();
 }
 

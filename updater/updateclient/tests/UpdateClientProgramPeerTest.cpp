@@ -151,4 +151,52 @@ TEST_F(UpdateClientProgram, AQuitSignalMidFileEndsTheRunCancelledWithNothingLeft
     }
 }
 
+// Every run removes the folders that killed runs left, but never the folder
+// of an update client that still runs (here one of another installation),
+// nor anything that only carries the name.
+TEST_F(UpdateClientProgram, ARunRemovesWhatKilledRunsLeftButNeverTheFolderOfARunningClient) {
+    ServeTwoMaps();
+    const std::filesystem::path second = work_ / "Second Game";
+    MakeInstallation(second);
+    // A link with a run folder's name, to a folder of someone else's.
+    WriteFile(work_ / "elsewhere/keep", "kept");
+    std::filesystem::create_directory_symlink(work_ / "elsewhere", work_ / "kesk_update_temp_folder.linked");
+
+    // Both stall half-way through the same file; the live one goes on, the other is killed.
+    programtest::StandalonePeer stalledForTheKilled(served_, {"--fault", "stall-mid-file"});
+    programtest::RunningClient killed(launcher_, {Argument(install_)},
+                                      Environment(stalledForTheKilled.port()), work_ / "killed.txt");
+    const std::filesystem::path killedFolder = PartialDownload();
+    ASSERT_FALSE(killedFolder.empty());
+    programtest::StandalonePeer stalledForTheLive(served_, {"--fault", "stall-mid-file"});
+    programtest::RunningClient live(second / "Launcher", {Argument(second)},
+                                    Environment(stalledForTheLive.port()), work_ / "live.txt");
+    const std::filesystem::path liveFolder = PartialDownload({killedFolder});
+    ASSERT_FALSE(liveFolder.empty());
+    ASSERT_TRUE(killed.Signal(SIGKILL));
+    ASSERT_TRUE(killed.Wait(kGuard));
+    ASSERT_TRUE(std::filesystem::exists(killedFolder)) << "the kill left nothing to remove";
+
+    programtest::StandalonePeer whole(served_);
+    auto result = programtest::RunUpdateClient(launcher_, {Argument(install_)}, Environment(whole.port()));
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(Status(), "1\r\n");
+    EXPECT_EQ(ReadFile(install_ / "Assets/Maps/a.map"), "a whole map");
+    EXPECT_FALSE(std::filesystem::exists(killedFolder)) << "the killed run's folder stayed";
+    std::vector<std::filesystem::path> left = {work_ / "kesk_update_temp_folder.linked", liveFolder};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(programtest::RunFolders(work_.path()), left)
+        << "the whole run's own folder stayed, or the running client's went";
+    EXPECT_GE(std::filesystem::file_size(liveFolder / "Assets/Maps/z.map"), kOnDiskBlock);
+    EXPECT_EQ(ReadFile(work_ / "elsewhere/keep"), "kept");
+    EXPECT_THAT(
+        ReadFile(launcher_ / "kesk_update_client.log"),
+        ::testing::HasSubstr("Removed directory '" + killedFolder.string() + "' left by an earlier run"));
+
+    ASSERT_TRUE(live.Signal(SIGTERM));
+    ASSERT_TRUE(live.Wait(kGuard));
+    EXPECT_EQ(ReadFile(second / "Launcher/kesk_update_client.status"),
+              "-2\r\nFAILURE: User cancellation\r\n");
+}
+
 }  // namespace
