@@ -199,4 +199,44 @@ TEST_F(UpdateClientProgram, ARunRemovesWhatKilledRunsLeftButNeverTheFolderOfARun
               "-2\r\nFAILURE: User cancellation\r\n");
 }
 
+// A second update client of an installation waits, its window up, while the
+// first runs: it never writes the first one's log or status file. Once the
+// first has ended, it runs its own update and reports it in its own files.
+TEST_F(UpdateClientProgram, ASecondUpdateClientOfTheInstallationWaitsAndLeavesTheFirstOnesFilesAlone) {
+    ServeTwoMaps();
+    programtest::StandalonePeer stalled(served_, {"--fault", "stall-mid-file"});
+    programtest::RunningClient first(launcher_, {Argument(install_)}, Environment(stalled.port()),
+                                     work_ / "first.txt");
+    ASSERT_FALSE(PartialDownload().empty());
+    const std::string firstLog = ReadFile(launcher_ / "kesk_update_client.log");
+    ASSERT_THAT(firstLog, ::testing::HasSubstr("Opening '"));
+
+    programtest::StandalonePeer whole(served_);
+    programtest::RunningClient second(launcher_, {Argument(install_)}, Environment(whole.port()),
+                                      work_ / "second.txt");
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            return ReadFile(work_ / "second.txt")
+                       .find("Waiting for the other update of this installation to end") != std::string::npos;
+        },
+        kGuard))
+        << "the second update client did not wait: " << ReadFile(work_ / "second.txt");
+    const std::string logMeanwhile = ReadFile(launcher_ / "kesk_update_client.log");
+    EXPECT_TRUE(logMeanwhile.starts_with(firstLog)) << logMeanwhile;
+    EXPECT_EQ(logMeanwhile.find('\0'), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(launcher_ / "kesk_update_client.status"));
+    EXPECT_EQ(Status(), "") << "the first one's status file was written by another";
+
+    ASSERT_TRUE(first.Signal(SIGTERM));
+    ASSERT_TRUE(first.Wait(kGuard));
+    const std::optional<int> secondEnded = second.Wait(60s);
+    ASSERT_TRUE(secondEnded) << "the second update client never ran";
+    EXPECT_EQ(WEXITSTATUS(*secondEnded), 0);
+    EXPECT_EQ(Status(), "1\r\n");
+    EXPECT_EQ(ReadFile(install_ / "Assets/Maps/z.map").size(), kStalledSize);
+    const std::string secondLog = ReadFile(launcher_ / "kesk_update_client.log");
+    EXPECT_TRUE(secondLog.ends_with(" UTC  **** Status: 1 ****\r\n")) << secondLog;
+    EXPECT_EQ(secondLog.find('\0'), std::string::npos);
+}
+
 }  // namespace
