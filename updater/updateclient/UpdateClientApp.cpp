@@ -265,11 +265,8 @@ bool UpdateClientApp::TakeInstallationLock() {
         if (!waiting) {
             waiting = true;
             std::fprintf(stderr, "KeskUpdateClient: %s\n", kWaitingText);
-            dialog_->SetText(control::kServer, kWaitingText);
-            dialog_->CentreOnScreen();
-            dialog_->ShowDialog(true);
         }
-        // A close request does nothing now, as while the session connects.
+        // Our dialog stays hidden: the running update client's shows the player how far it is.
         dialogs_.Pump(kLockRetry);
     }
 }

@@ -101,9 +101,8 @@ public:
 
 private:
     bool ChooseLanguage();
-    // Takes the installation's lock, waiting with the dialog shown while
-    // another update client of the installation runs; false when a quit
-    // signal ended the wait.
+    // Takes the installation's lock, waiting while another update client of
+    // the installation runs; false when a quit signal ended the wait.
     bool TakeInstallationLock();
     std::string Text(std::int32_t id) const;
     std::string InFolder(const std::string& windowsPath) const;

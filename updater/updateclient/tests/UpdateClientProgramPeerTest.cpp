@@ -199,9 +199,8 @@ TEST_F(UpdateClientProgram, ARunRemovesWhatKilledRunsLeftButNeverTheFolderOfARun
               "-2\r\nFAILURE: User cancellation\r\n");
 }
 
-// A second update client of an installation waits, its window up, while the
-// first runs: it never writes the first one's log or status file. Once the
-// first has ended, it runs its own update and reports it in its own files.
+// A second update client of an installation waits while the first runs: it never writes the first one's log
+// or status file. Once the first has ended, it runs its own update and reports it in its own files.
 TEST_F(UpdateClientProgram, ASecondUpdateClientOfTheInstallationWaitsAndLeavesTheFirstOnesFilesAlone) {
     ServeTwoMaps();
     programtest::StandalonePeer stalled(served_, {"--fault", "stall-mid-file"});
