@@ -1,10 +1,13 @@
 #include "launcher/UpdateCheck.h"
 
+#include <signal.h>
+
 #include <cstdio>
 
 #include "launcher/GameList.h"
 #include "launcher/LauncherApp.h"
 #include "platform/base/LineReader.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/ProcessLauncher.h"
 
@@ -12,6 +15,25 @@ namespace launcher {
 namespace {
 
 constexpr std::size_t kMaxLine = 2047;
+
+// Waits for a program we must not outlive: a quit signal meanwhile is handed
+// on to it, and once it has ended we end as the signal would have ended us.
+platform::WaitResult WaitHandingOnQuit(platform::Process& process) {
+    for (;;) {
+        if (platform::QuitSignalled()) {
+            const int number = platform::QuitSignalNumber();
+            static_cast<void>(process.SendSignal(number != 0 ? number : SIGTERM));
+            static_cast<void>(process.Wait(platform::kInfinite));
+            platform::ScopedQuitSignalHandlers::EndByQuitSignal();
+        }
+        const platform::WaitResult waited =
+            process.WaitOrWake(platform::kInfinite, platform::QuitSignalWakeFd());
+        if (waited != platform::WaitResult::TimedOut) {
+            return waited;
+        }
+        platform::DrainQuitSignalWake();
+    }
+}
 
 }  // namespace
 
@@ -64,12 +86,28 @@ void UpdateCheck::RunUpdateClient(platform::Dialog* owner) {
     request.arguments = {UpdateClientArgument(app_.settings(), app_.account().current())};
     request.workingFolder = app_.options().folder;
     request.environment = {{std::string(kDigestEnvironmentName), app_.account().current().hpw}};
-    platform::SpawnResult started = app_.processes().Spawn(request);
+    platform::SpawnResult started;
+    platform::WaitResult waited = platform::WaitResult::Failed;
+    {
+        // While the update client runs, a quit signal ends it through its
+        // own quit (its status file whole, its folder gone) before we end.
+        platform::ScopedQuitSignalHandlers quitSignals;
+        if (!platform::QuitSignalled()) {
+            started = app_.processes().Spawn(request);
+        }
+        if (started && started.process) {
+            waited = WaitHandingOnQuit(*started.process);
+        }
+    }
+    // A signal that came as the update client ended.
+    if (platform::QuitSignalled()) {
+        platform::ScopedQuitSignalHandlers::EndByQuitSignal();
+    }
     if (!started || !started.process) {
         app_.Box(owner, app_.Text(text::kUpdateClientFailed), platform::MessageBoxIcon::Warning);
         return;
     }
-    if (started.process->Wait(platform::kInfinite) != platform::WaitResult::Exited) {
+    if (waited != platform::WaitResult::Exited) {
         return;
     }
     std::int32_t status = 0;

@@ -6,19 +6,31 @@
 
 #include <atomic>
 #include <cerrno>
-#include <initializer_list>
 
 namespace platform {
 namespace {
 
 // Lock-free, so the handler may touch them.
 std::atomic<bool> requested{false};
+std::atomic<int> signalNumber{0};
 std::atomic<int> readEnd{-1};
 std::atomic<int> writeEnd{-1};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnQuitSignal(int) {
+constexpr std::array<int, 3> kQuitSignals = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void OnQuitSignal(int number) {
+    signalNumber.store(number);
     RequestQuitFromSignal();
+}
+
+struct sigaction QuitAction() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // Calls that do not look at the mark carry on as if nothing came.
+    action.sa_flags = SA_RESTART;
+    return action;
 }
 
 }  // namespace
@@ -38,12 +50,8 @@ void PrepareQuitSignalWake() {
 
 void InstallQuitSignalHandlers() {
     PrepareQuitSignalWake();
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    // Calls that do not look at the mark carry on as if nothing came.
-    action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    const struct sigaction action = QuitAction();
+    for (const int number : kQuitSignals) {
         ::sigaction(number, &action, nullptr);
     }
 }
@@ -62,6 +70,10 @@ bool QuitSignalled() noexcept {
     return requested.load();
 }
 
+int QuitSignalNumber() noexcept {
+    return signalNumber.load();
+}
+
 int QuitSignalWakeFd() noexcept {
     return readEnd.load();
 }
@@ -75,7 +87,37 @@ void DrainQuitSignalWake() noexcept {
 
 void ClearQuitSignal() noexcept {
     requested.store(false);
+    signalNumber.store(0);
     DrainQuitSignalWake();
+}
+
+ScopedQuitSignalHandlers::ScopedQuitSignalHandlers() {
+    PrepareQuitSignalWake();
+    const struct sigaction action = QuitAction();
+    for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+        ::sigaction(kQuitSignals[i], &action, &kept_[i]);
+    }
+}
+
+ScopedQuitSignalHandlers::~ScopedQuitSignalHandlers() {
+    for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+        ::sigaction(kQuitSignals[i], &kept_[i], nullptr);
+    }
+}
+
+void ScopedQuitSignalHandlers::EndByQuitSignal() {
+    const int marked = signalNumber.load();
+    const int number = marked != 0 ? marked : SIGTERM;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(number, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+    ::_exit(128 + number);  // not reached: the default action of every quit signal ends the process
 }
 
 }  // namespace platform

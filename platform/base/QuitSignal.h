@@ -1,5 +1,9 @@
 #pragma once
 
+#include <signal.h>
+
+#include <array>
+
 namespace platform {
 
 // A request to end the program that comes as a signal (SIGTERM, SIGINT,
@@ -17,10 +21,30 @@ void InstallQuitSignalHandlers();
 // From the signal handler: async-signal-safe.
 void RequestQuitFromSignal() noexcept;
 bool QuitSignalled() noexcept;
+// The signal that made the last request through the handlers (0: none did).
+int QuitSignalNumber() noexcept;
 // The pipe's read end (-1 while there is none), and its emptying by the loop that woke.
 int QuitSignalWakeFd() noexcept;
 void DrainQuitSignalWake() noexcept;
 // A process that goes on after the request (a test) starts again from none.
 void ClearQuitSignal() noexcept;
+
+// The handlers for a while only, in a program that otherwise keeps the
+// signals' earlier actions (the launcher while it waits for a program that
+// must end before it does): the earlier actions come back when it is dropped.
+class ScopedQuitSignalHandlers {
+public:
+    ScopedQuitSignalHandlers();
+    ~ScopedQuitSignalHandlers();
+    ScopedQuitSignalHandlers(const ScopedQuitSignalHandlers&) = delete;
+    ScopedQuitSignalHandlers& operator=(const ScopedQuitSignalHandlers&) = delete;
+
+    // Ends the process as the marked signal's default action would (SIGTERM's
+    // when none is known), so the one who sent it sees it end by it.
+    [[noreturn]] static void EndByQuitSignal();
+
+private:
+    std::array<struct sigaction, 3> kept_{};
+};
 
 }  // namespace platform

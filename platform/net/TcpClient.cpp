@@ -123,6 +123,7 @@ TcpClient& TcpClient::operator=(TcpClient&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        interruptFd_ = std::exchange(other.interruptFd_, -1);
         receiveTimeout_ = other.receiveTimeout_;
         sendTimeout_ = other.sendTimeout_;
         buffer_ = std::move(other.buffer_);
@@ -347,9 +348,13 @@ void TcpClient::Close() {
 }
 
 std::int32_t TcpClient::WaitFor(short events, std::chrono::milliseconds timeout) {
-    pollfd entry{fd_, events, 0};
+    // A negative descriptor is left out of the poll.
+    pollfd entries[2] = {{fd_, events, 0}, {interruptFd_, POLLIN, 0}};
     for (;;) {
-        int rc = ::poll(&entry, 1, PollTimeout(timeout));
+        int rc = ::poll(entries, 2, PollTimeout(timeout));
+        if (rc > 0 && entries[1].revents != 0) {
+            return wsa::kInterrupted;
+        }
         if (rc > 0) {
             return 0;  // readiness or an error: the next call reports which
         }

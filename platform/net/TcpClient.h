@@ -105,6 +105,11 @@ public:
     // Exactly count bytes, or a failure; count holds how many arrived.
     [[nodiscard]] ReceiveResult ReceiveExact(void* buffer, std::size_t count);
 
+    // A descriptor (eventfd or pipe) owned by the caller: once it is
+    // readable, every wait of this client, the one under way included, fails
+    // at once with wsa::kInterrupted. -1: none. It may be set before Create.
+    void SetInterruptFd(int fd) { interruptFd_ = fd; }
+
     // Ends the sending side, so the peer reads end-of-stream.
     void ShutdownSend();
     void Close();
@@ -113,10 +118,11 @@ public:
 private:
     // Waits for readable data and moves it into the buffer.
     ReceiveResult Fill();
-    // Waits for one of the poll events; 0, or wsa::kTimedOut, or an error.
+    // Waits for one of the poll events; 0, or wsa::kTimedOut, wsa::kInterrupted, or an error.
     std::int32_t WaitFor(short events, std::chrono::milliseconds timeout);
 
     int fd_ = -1;
+    int interruptFd_ = -1;
     std::chrono::milliseconds receiveTimeout_ = kDefaultTimeout;
     std::chrono::milliseconds sendTimeout_ = kDefaultTimeout;
     std::vector<char> buffer_;

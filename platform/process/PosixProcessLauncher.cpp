@@ -15,7 +15,6 @@
 #include <climits>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 
 extern char** environ;
 
@@ -25,6 +24,9 @@ namespace {
 std::error_code Errno(int value) {
     return {value, std::generic_category()};
 }
+
+// How often a wait without a process handle looks whether the program ended.
+constexpr int kNoHandleSliceMs = 5;
 
 bool HasNul(std::string_view text) {
     return text.find('\0') != std::string_view::npos;
@@ -139,7 +141,15 @@ public:
         if (timeoutMs == kInfinite) {
             return Reap(0) == State::Ended ? WaitResult::Exited : WaitResult::Failed;
         }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        return WaitOrWake(timeoutMs, -1);
+    }
+
+    WaitResult WaitOrWake(std::uint32_t timeoutMs, int wakeFd) override {
+        if (reaped_) {
+            return WaitResult::Exited;
+        }
+        const bool endless = timeoutMs == kInfinite;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(endless ? 0 : timeoutMs);
         for (;;) {
             State state = Reap(WNOHANG);
             if (state != State::Running) {
@@ -148,24 +158,30 @@ public:
             // Rounded up, so the wait never ends before its time.
             auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
+            if (!endless && left.count() <= 0) {
                 return WaitResult::TimedOut;
             }
-            if (pidfd_ >= 0) {
-                pollfd entry{pidfd_, POLLIN, 0};
-                ::poll(&entry, 1, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
-            } else {
-                std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+            int slice = endless ? -1 : static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX));
+            if (pidfd_ < 0) {
+                // Without a process handle the program's end is looked for every few milliseconds.
+                slice = slice < 0 ? kNoHandleSliceMs : std::min(slice, kNoHandleSliceMs);
+            }
+            pollfd entries[2] = {{pidfd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+            const int rc = ::poll(entries, 2, slice);
+            if (rc > 0 && (entries[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                return WaitResult::TimedOut;
             }
         }
     }
 
     bool IsRunning() override { return !reaped_ && Reap(WNOHANG) == State::Running; }
 
-    bool Kill() override {
+    bool Kill() override { return SendSignal(SIGKILL); }
+
+    bool SendSignal(int number) override {
         // Until reaped the id cannot pass to another process, so this signal
         // reaches only ours.
-        return !reaped_ && ::kill(pid_, SIGKILL) == 0;
+        return !reaped_ && ::kill(pid_, number) == 0;
     }
 
 private:

@@ -21,15 +21,21 @@ public:
         return timeoutMs == kInfinite ? WaitResult::Failed : WaitResult::TimedOut;
     }
 
+    // Nothing ever wakes it early.
+    WaitResult WaitOrWake(std::uint32_t timeoutMs, int) override { return Wait(timeoutMs); }
+
     bool IsRunning() override { return running_; }
 
-    bool Kill() override {
+    bool Kill() override { return SendSignal(SIGKILL); }
+
+    // Every signal ends a recorded program.
+    bool SendSignal(int number) override {
         if (!running_) {
             return false;
         }
         running_ = false;
-        signal_ = SIGKILL;
-        exitCode_ = 128 + SIGKILL;
+        signal_ = number;
+        exitCode_ = 128 + number;
         return true;
     }
 

@@ -1,15 +1,18 @@
 #include "updater/updateclient/UpdateClientApp.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "core/LanguageDatabase.h"
+#include "core/Md5.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
 #include "updater/updateclient/FileLayer.h"
@@ -25,6 +28,10 @@ constexpr std::size_t kMaxBuildVersionLine = 2047;
 constexpr std::int32_t kDefaultLanguage = 1;
 constexpr std::int32_t kTestLanguage = 0;
 constexpr std::chrono::milliseconds kLoopWait{10};
+// How often a waiting update client tries the installation's lock again.
+constexpr std::chrono::milliseconds kLockRetry{100};
+constexpr const char* kLockPrefix = "kesk_update_client_";
+constexpr const char* kWaitingText = "Waiting for the other update of this installation to end...";
 
 using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
@@ -181,12 +188,21 @@ bool UpdateClientApp::StartUpdateClient(const std::string& commandLine) {
     dialog_->SetText(control::kProgressFrame, Text(text::kProgressFrame));
     dialog_->SetCaption(kUpdateClientCaption);
     poster_ = dialog_->Poster();
+    // Before the log and the status file: a running update client of this
+    // installation writes them.
+    if (!TakeInstallationLock()) {
+        return false;
+    }
 
     if (log_.Create(InFolder(kLogFileName))) {
         Box(Text(text::kLogFileFailed), kUpdateClientCaption, MessageBoxIcon::Error);
         return false;
     }
     log_.Line("Dialogs: " + std::string(dialogs_.Name()));
+    if (!installationLock_.held()) {
+        log_.Line("Unable to take the update lock of this installation (" +
+                  installationLock_.error().message() + ")");
+    }
     // What an update client killed while it wrote its status file left.
     const std::string statusPath = InFolder(kStatusFileName);
     const std::string statusFolder = std::filesystem::path(statusPath).parent_path().string();
@@ -212,12 +228,56 @@ bool UpdateClientApp::StartUpdateClient(const std::string& commandLine) {
     return true;
 }
 
+std::string UpdateClientApp::InstallationLockName() const {
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::canonical(options_.folder.empty() ? "." : options_.folder, error);
+    if (error) {
+        folder = std::filesystem::absolute(options_.folder, error);
+    }
+    const std::string text = folder.string();
+    core::MD5State state;
+    core::MD5Init(state);
+    core::MD5Update(state, text.data(), text.size());
+    std::uint8_t digest[16];
+    core::MD5Final(digest, state);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name = kLockPrefix;
+    for (std::uint8_t byte : digest) {
+        name += kHex[byte >> 4];
+        name += kHex[byte & 0x0F];
+    }
+    return name;
+}
+
+bool UpdateClientApp::TakeInstallationLock() {
+    const std::string name = InstallationLockName();
+    bool waiting = false;
+    for (;;) {
+        installationLock_ = platform::InstanceLock::Create(name);
+        // Failed: a runtime folder we cannot use; the run goes on without the lock, as it always did.
+        if (installationLock_.status() != platform::InstanceLock::Status::AlreadyExists) {
+            return true;
+        }
+        if (platform::QuitSignalled()) {
+            return false;
+        }
+        if (!waiting) {
+            waiting = true;
+            std::fprintf(stderr, "KeskUpdateClient: %s\n", kWaitingText);
+        }
+        // Our dialog stays hidden: the running update client's shows the player how far it is.
+        dialogs_.Pump(kLockRetry);
+    }
+}
+
 void UpdateClientApp::RunMessageLoop() {
     for (;;) {
         // Read the phase first: whatever the session posted before ending is
         // then in the queue and handled by this turn.
         bool ended = session_ && session_->phase() == UpdateSession::kEnded;
-        if (!dialogs_.Pump(ended ? std::chrono::milliseconds(0) : kLoopWait) || ended) {
+        if (!dialogs_.Pump(ended ? std::chrono::milliseconds(0) : kLoopWait) || ended ||
+            platform::QuitSignalled()) {
             return;
         }
     }
@@ -226,6 +286,10 @@ void UpdateClientApp::RunMessageLoop() {
 void UpdateClientApp::StopUpdateClient() {
     if (worker_.joinable()) {
         session_->SetCancel(true);
+        if (platform::QuitSignalled()) {
+            // The program is asked to end: the file in hand is not waited for.
+            session_->Interrupt();
+        }
         worker_.join();  // returns once the session has written its status
     }
     statusFile_.Close();

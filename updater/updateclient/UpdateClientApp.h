@@ -11,6 +11,7 @@
 #include "platform/dialog/DialogDescription.h"
 #include "platform/dialog/DialogTypes.h"
 #include "platform/dialog/PostQueue.h"
+#include "platform/process/InstanceLock.h"
 #include "updater/updateclient/SessionSink.h"
 #include "updater/updateclient/StatusFile.h"
 #include "updater/updateclient/UpdateLog.h"
@@ -93,8 +94,16 @@ public:
     void PostDialogProgress(std::int32_t position) override;
     void ShowDialog() override;
 
+    // The name of the lock that one update client of this installation
+    // holds while it runs (its folder's logs and status file are the one
+    // set every run of the installation writes).
+    std::string InstallationLockName() const;
+
 private:
     bool ChooseLanguage();
+    // Takes the installation's lock, waiting while another update client of
+    // the installation runs; false when a quit signal ended the wait.
+    bool TakeInstallationLock();
     std::string Text(std::int32_t id) const;
     std::string InFolder(const std::string& windowsPath) const;
     void Box(const std::string& text, const char* caption, platform::MessageBoxIcon icon);
@@ -110,6 +119,7 @@ private:
     StatusFile statusFile_;
     std::unique_ptr<UpdateSession> session_;
     std::thread worker_;
+    platform::InstanceLock installationLock_;
     launcher::LanguageErrorLog languageErrors_;
     bool languageDatabaseCreated_ = false;
 };

@@ -1,6 +1,8 @@
 #include "updater/updateclient/UpdateSession.h"
 
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -40,10 +42,21 @@ UpdateSession::UpdateSession(SessionSink& sink, UpdateLog& log, StatusFile& stat
       statusFile_(statusFile),
       fileLayer_(files),
       options_(std::move(options)),
-      status_(updater::status::kFailed) {}
+      status_(updater::status::kFailed),
+      interruptWake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    socket_.SetInterruptFd(interruptWake_.get());
+}
 
 UpdateSession::~UpdateSession() {
     RemoveTemporaryFolder();
+}
+
+void UpdateSession::Interrupt() {
+    interrupted_ = true;
+    cancel_ = true;
+    const std::uint64_t one = 1;
+    // Without the descriptor the session still stops, at its next look at the flags or its next time-out.
+    (void)!::write(interruptWake_.get(), &one, sizeof one);
 }
 
 void UpdateSession::Log(std::string_view text) {
@@ -87,6 +100,11 @@ int UpdateSession::UpdateThreadProc(std::string_view commandLine) {
         }
         failureText_.clear();
     } else {
+        if (interrupted_) {
+            // Whatever the step under way made of the interruption, the session was cancelled.
+            status_ = updater::status::kCancelled;
+            failureText_ = kUserCancellation;
+        }
         Log(failureText_);
     }
     EndSession();
@@ -163,16 +181,18 @@ bool UpdateSession::PrepareTemporaryFolder() {
     }
     // A fresh folder of our own (mode 0700) each run: a fixed name in a shared
     // temporary folder could be planted by another user.
-    std::string pattern = root + (root.back() == '/' ? "" : "/") + kTemporaryFolderName + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) {
-        int error = errno;
-        return SystemFailure("FAILURE: Unable to create directory '" + pattern + "'", "CreateDirectory",
-                             SystemErrorFromErrno(error));
+    if (const int error = runFolder_.Create(root, kTemporaryFolderName); error != 0) {
+        return SystemFailure("FAILURE: Unable to create directory '" + root +
+                                 (root.back() == '/' ? "" : "/") + kTemporaryFolderName + ".XXXXXX'",
+                             "CreateDirectory", SystemErrorFromErrno(error));
     }
-    temporaryFolder_ = name.data();
+    temporaryFolder_ = runFolder_.path();
     Log("Temp Directory: '" + temporaryFolder_ + "'");
+    // What runs ended by a kill, a crash or a power cut left; never the
+    // folder of a run that goes on.
+    for (const std::string& left : RunFolder::RemoveAbandoned(root, kTemporaryFolderName)) {
+        Log("Removed directory '" + left + "' left by an earlier run");
+    }
     return true;
 }
 

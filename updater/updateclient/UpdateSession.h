@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/UniqueFd.h"
 #include "platform/net/TcpClient.h"
 #include "updater/updateclient/CommandLine.h"
+#include "updater/updateclient/RunFolder.h"
 #include "updater/updateclient/ServerFileEntry.h"
 #include "updater/updateclient/TreeFileCrc32.h"
 #include "updater/updateclient/UpdateProtocol.h"
@@ -19,6 +21,9 @@ class FileLayer;
 class SessionSink;
 class StatusFile;
 class UpdateLog;
+
+// The failure text of a session the player or a quit signal cancelled.
+inline constexpr const char* kUserCancellation = "FAILURE: User cancellation";
 
 struct SessionOptions {
     std::uint16_t port = protocol::kPort;
@@ -56,6 +61,12 @@ public:
     int phase() const { return phase_.load(); }
     void SetCancel(bool cancel) { cancel_ = cancel; }
     void SetPause(bool pause) { pause_ = pause; }
+    // The session stops where it is (a quit signal; from any thread): the
+    // wait for the server under way ends, the file being received is
+    // dropped, and the session ends cancelled, nothing installed. An
+    // installation already begun is finished first, so no file is left half
+    // replaced.
+    void Interrupt();
 
     // Valid once the phase is 3.
     std::int32_t status() const { return status_.load(); }
@@ -108,7 +119,8 @@ private:
     std::string serverIp_;
     std::string clientHostName_;
     std::string clientIp_;
-    std::string temporaryFolder_;
+    RunFolder runFolder_;
+    std::string temporaryFolder_;  // runFolder_'s path while it exists
     platform::TcpClient socket_;
     bool socketOpen_ = false;
 
@@ -128,6 +140,9 @@ private:
     std::atomic<int> phase_{kNotStarted};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> pause_{false};
+    std::atomic<bool> interrupted_{false};
+    // Readable once Interrupt() was called: every wait of the socket ends.
+    platform::UniqueFd interruptWake_;
 };
 
 }  // namespace updater

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -102,12 +101,12 @@ bool UpdateSession::DownloadChangedFiles() {
     bytesDone_ = 0;
     for (std::size_t index = 0; index < files_.size(); ++index) {
         ServerFileEntry& entry = files_[index];
-        while (pause_) {
+        while (pause_ && !interrupted_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (cancel_) {
             status_ = updater::status::kCancelled;
-            return Fail("FAILURE: User cancellation");
+            return Fail(kUserCancellation);
         }
         Post(control::kCurrentFile, entry.path);
         Post(control::kFileCount,
@@ -172,6 +171,10 @@ bool UpdateSession::ReceiveFileData(const ServerFileEntry& entry) {
     std::uint32_t remaining = entry.size;
     std::uint32_t lastShown = platform::clock().MilliTime();
     while (remaining > 0) {
+        // A stream that never waits would otherwise carry the file to its end.
+        if (interrupted_) {
+            return Fail(kUserCancellation);
+        }
         char piece[kReceivePiece];
         platform::ReceiveResult got =
             socket_.ReceiveSome(piece, std::min<std::size_t>(remaining, sizeof piece));
@@ -305,11 +308,7 @@ bool UpdateSession::CreateFoldersForFile(const std::string& base, const std::str
 }
 
 void UpdateSession::RemoveTemporaryFolder() {
-    if (temporaryFolder_.empty()) {
-        return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(temporaryFolder_, ignored);
+    runFolder_.Remove();
     temporaryFolder_.clear();
 }
 

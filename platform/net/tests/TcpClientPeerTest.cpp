@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -126,6 +127,34 @@ TEST(TcpClientReceive, SilentServerTimesOutWith10060) {
     EXPECT_EQ(result.status, ReceiveStatus::Failed);
     EXPECT_EQ(result.error, 10060);
     client.Close();
+}
+
+// The update client's quit: a receive that waits for a silent server ends at
+// once when the interrupt descriptor becomes readable, and so does every later wait.
+TEST(TcpClientReceive, InterruptEndsTheWaitUnderWayAndEveryLaterOneWith10004) {
+    ScriptedServer server([](int fd) { DrainUntilClosed(fd); });
+    int interrupt[2];
+    ASSERT_EQ(::pipe2(interrupt, O_CLOEXEC), 0);
+    TcpClient client;
+    client.SetInterruptFd(interrupt[0]);
+    ASSERT_EQ(client.Connect("127.0.0.1", server.port()), 0);
+    ASSERT_EQ(client.SetReceiveTimeout(30s), 0);
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(::write(interrupt[1], "x", 1), 1);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    std::string line;
+    auto result = client.ReceiveLine(line, 300);
+    interrupter.join();
+    EXPECT_EQ(result.status, ReceiveStatus::Failed);
+    EXPECT_EQ(result.error, platform::wsa::kInterrupted);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "the wait ran to its time-out";
+    char byte = 0;
+    EXPECT_EQ(client.ReceiveSome(&byte, 1).error, platform::wsa::kInterrupted);
+    client.Close();
+    ::close(interrupt[0]);
+    ::close(interrupt[1]);
 }
 
 struct LineCase {

@@ -158,6 +158,29 @@ TEST(ProcessTest, TimedWaitSeesAQuickEnd) {
     EXPECT_EQ(result.process->signal(), 0);
 }
 
+// The launcher's wait for its update client: a byte on the wake pipe ends it
+// while the program runs on; the program's end ends it whatever the pipe holds.
+TEST(ProcessTest, WaitOrWakeEndsOnTheWakeOrTheProgramsEnd) {
+    SpawnResult result = SystemProcessLauncher().Spawn({kHelper, {"sleep", "60000"}, {}, {}});
+    ASSERT_TRUE(result) << result.error.message();
+    Process& process = *result.process;
+    int wake[2];
+    ASSERT_EQ(::pipe2(wake, O_CLOEXEC), 0);
+    EXPECT_EQ(process.WaitOrWake(20, wake[0]), WaitResult::TimedOut);
+    ASSERT_EQ(::write(wake[1], "q", 1), 1);
+    EXPECT_EQ(process.WaitOrWake(kInfinite, wake[0]), WaitResult::TimedOut);
+    EXPECT_TRUE(process.IsRunning());
+
+    EXPECT_TRUE(process.SendSignal(SIGTERM));
+    char byte = 0;
+    ASSERT_EQ(::read(wake[0], &byte, 1), 1);
+    EXPECT_EQ(process.WaitOrWake(kInfinite, wake[0]), WaitResult::Exited);
+    EXPECT_EQ(process.signal(), SIGTERM);
+    EXPECT_FALSE(process.SendSignal(SIGTERM)) << "a reaped program's id may be another's";
+    ::close(wake[0]);
+    ::close(wake[1]);
+}
+
 TEST(ProcessTest, RefusesWhatCannotBeStarted) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir / "not-executable", "#!/bin/sh\n");

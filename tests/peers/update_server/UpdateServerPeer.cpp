@@ -26,6 +26,8 @@ constexpr std::size_t kMaxLineBytes = 300;
 constexpr int kPollSliceMs = 50;
 constexpr int kIdleLimitMs = 30000;
 constexpr int kMaxCommands = 200000;
+// A stalled file trickles one byte this often: the client neither finishes it nor times out.
+constexpr int kTrickleMs = 1000;
 
 std::array<std::uint32_t, 256> MakeCrcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -65,6 +67,7 @@ bool ParseUpdateFault(const std::string& name, UpdateFault& fault) {
         {"wrong-goodbye", UpdateFault::WrongGoodbye},
         {"close-mid-file", UpdateFault::CloseMidFile},
         {"wrong-crc", UpdateFault::WrongCrc},
+        {"stall-mid-file", UpdateFault::StallMidFile},
     };
     for (const Entry& entry : kNames) {
         if (name == entry.name) {
@@ -241,6 +244,29 @@ bool UpdateServerPeer::ReadLine(int fd, std::string& pending, std::string& line)
     }
 }
 
+void UpdateServerPeer::Trickle(int fd, const std::string& bytes) {
+    std::size_t sent = bytes.size() / 2;
+    if (!SendAll(fd, bytes.substr(0, sent))) {
+        return;
+    }
+    // Ends when the client closes (or sends anything), or the peer stops;
+    // the file's last byte is never sent.
+    while (!stop_ && sent + 1 < bytes.size()) {
+        pollfd entry{fd, POLLIN, 0};
+        int rc = ::poll(&entry, 1, kTrickleMs);
+        if (rc < 0 && errno == EINTR) {
+            continue;
+        }
+        if (rc != 0) {
+            return;
+        }
+        if (!SendAll(fd, bytes.substr(sent, 1))) {
+            return;
+        }
+        ++sent;
+    }
+}
+
 void UpdateServerPeer::HandleConnection(int fd) {
     std::string pending;
     std::string line;
@@ -319,6 +345,10 @@ bool UpdateServerPeer::HandleCommand(int fd, const std::string& line, const std:
         bytes.resize(it->size);  // exactly the listed count, even if the file changed since
         if (config_.fault == UpdateFault::CloseMidFile) {
             SendAll(fd, bytes.substr(0, bytes.size() / 2));
+            return false;
+        }
+        if (config_.fault == UpdateFault::StallMidFile && it + 1 == files.end()) {
+            Trickle(fd, bytes);
             return false;
         }
         return SendAll(fd, bytes);

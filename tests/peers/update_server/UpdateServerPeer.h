@@ -23,11 +23,12 @@ enum class UpdateFault {
     WrongGoodbye,       // answers leave with another line than "201 Goodbye"
     CloseMidFile,       // closes half-way through the first fetched file
     WrongCrc,           // lists every CRC off by one
+    StallMidFile,       // sends half of the last listed file, then a byte a second until the client goes
 };
 
 // Parses the names used on the standalone command line ("none", "silence",
 // "code404", "header-count-letter", "long-line", "size-letter", "wrong-goodbye",
-// "close-mid-file", "wrong-crc").
+// "close-mid-file", "wrong-crc", "stall-mid-file").
 bool ParseUpdateFault(const std::string& name, UpdateFault& fault);
 
 struct CodedAnswer {
@@ -101,6 +102,8 @@ private:
     void HandleConnection(int fd);
     bool HandleCommand(int fd, const std::string& line, const std::vector<ListedFile>& files);
     bool SendAll(int fd, const std::string& bytes);
+    // StallMidFile: half the file at once, then a byte a second.
+    void Trickle(int fd, const std::string& bytes);
     // Reads one CRLF line; false on close, error, stop or an overlong line.
     bool ReadLine(int fd, std::string& pending, std::string& line);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/DialogBackend.h"
 #include "updater/updateclient/CommandLine.h"
 #include "updater/updateclient/FileLayer.h"
@@ -32,6 +33,10 @@ bool PortFromEnvironment(std::uint16_t& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A quit signal ends the run as the player's cancel does, only without
+    // waiting for the file in hand: the status file is written whole, the
+    // temporary folder goes, and the program ends by itself.
+    platform::InstallQuitSignalHandlers();
     // The launcher passes one argument; should a caller split it into words
     // (an installation folder with blanks), the blanks are put back.
     std::string commandLine;

@@ -2,15 +2,19 @@
 
 // Starting the real programs in the update client's program tests.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +76,98 @@ private:
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
 };
+
+// KeskUpdateClient started in `folder` and left running: the test signals it
+// and waits for it. What it writes to standard error goes to `errors`. Killed
+// when dropped still running, so a failed check leaves no client behind.
+class RunningClient {
+public:
+    RunningClient(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                  const std::vector<std::pair<std::string, std::string>>& environment,
+                  const std::filesystem::path& errors) {
+        std::vector<std::string> args = {HM_UPDATE_CLIENT};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> lines;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string line = *entry;
+            const std::string name = line.substr(0, line.find('='));
+            bool replaced = false;
+            for (const auto& variable : environment) {
+                replaced = replaced || variable.first == name;
+            }
+            if (!replaced) {
+                lines.push_back(line);
+            }
+        }
+        for (const auto& [name, value] : environment) {
+            lines.push_back(name + "=" + value);
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& line : lines) {
+            envp.push_back(line.data());
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        if (posix_spawn(&pid_, HM_UPDATE_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RunningClient() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    RunningClient(const RunningClient&) = delete;
+    RunningClient& operator=(const RunningClient&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    bool Signal(int number) const { return pid_ > 0 && ::kill(pid_, number) == 0; }
+    // Its wait status once it ended within `limit`; nothing when it did not.
+    std::optional<int> Wait(std::chrono::milliseconds limit) {
+        if (pid_ <= 0) {
+            return std::nullopt;
+        }
+        const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        pollfd ended{handle, POLLIN, 0};
+        const bool done = handle >= 0 && ::poll(&ended, 1, static_cast<int>(limit.count())) == 1;
+        if (handle >= 0) {
+            ::close(handle);
+        }
+        int status = 0;
+        if (!done || ::waitpid(pid_, &status, 0) != pid_) {
+            return std::nullopt;
+        }
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The update clients' private folders ("kesk_update_temp_folder.XXXXXX") in a temporary root, sorted.
+inline std::vector<std::filesystem::path> RunFolders(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
+        if (entry.path().filename().string().rfind("kesk_update_temp_folder.", 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 struct ProgramResult {
     bool exited = false;

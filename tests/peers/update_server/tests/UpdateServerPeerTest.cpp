@@ -194,4 +194,29 @@ TEST_F(UpdateServerPeerSession, LongLineAndMidFileCloseAndSilence) {
     EXPECT_EQ(silence.error, 10060);
 }
 
+// A stalled file: the list's last one arrives half at once, then a byte at a
+// time, so the client neither completes it nor times out; files before it come whole.
+TEST_F(UpdateServerPeerSession, StallMidFileTricklesTheLastListedFile) {
+    testsupport::WriteFile(root_ / "a", "whole");
+    testsupport::WriteFile(root_ / "b", "0123456789");
+    UpdateServerConfig config;
+    config.fault = UpdateFault::StallMidFile;
+    StartPeer(config);
+    Line();
+    Line();
+    Send("fetch a");
+    char whole[5];
+    ASSERT_TRUE(client_.ReceiveExact(whole, 5).ok());
+    EXPECT_EQ(std::string(whole, 5), "whole");
+    Send("fetch b");
+    char data[7];
+    ASSERT_TRUE(client_.ReceiveExact(data, 5).ok());
+    EXPECT_EQ(std::string(data, 5), "01234");
+    // The next byte is a second away, within the 3-second receive time-out.
+    ASSERT_TRUE(client_.ReceiveExact(data + 5, 1).ok());
+    EXPECT_EQ(data[5], '5');
+    client_.Close();
+    peer_->Stop();  // the trickle ends with the client
+}
+
 }  // namespace

@@ -1,0 +1,307 @@
+// The built KeskLauncher on an X server of the test's own, logged on (the
+// account service out of reach, the box's Cancel) so that it runs its
+// KeskUpdateClient against the update-server peer, which stalls in the middle
+// of a file. A quit signal to the launcher then ends the update client through
+// its own quit before the launcher ends: no update client is left running,
+// and its status file and folder are as its own quit leaves them.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher/tests/LauncherFixture.h"
+#include "platform/base/UniqueFd.h"
+#include "tests/peers/update_server/UpdateServerPeer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/display/PrivateXServer.h"
+
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+// clang-format off
+#include <X11/keysym.h>
+#include "tests/support/display/XTestInput.h"
+// clang-format on
+
+extern char** environ;
+
+namespace launcher::flowtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kGuard = 60s;
+// The stalled file; its first half reaches the disk in the update client's 64 KiB blocks.
+constexpr std::size_t kStalledSize = 256 * 1024;
+constexpr std::uintmax_t kOnDiskBlock = 64 * 1024;
+
+platform::UniqueFd ProcessHandle(pid_t pid) {
+    return platform::UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+}
+
+bool Ended(const platform::UniqueFd& handle, std::chrono::milliseconds limit) {
+    pollfd entry{handle.get(), POLLIN, 0};
+    return ::poll(&entry, 1, static_cast<int>(limit.count())) == 1;
+}
+
+// The processes whose parent is `parent`, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string stat = testsupport::ReadFile(entry.path() / "stat");
+        // "pid (comm) state ppid ...": the name may hold blanks and brackets.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) {
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return children;
+}
+
+// The first mapped top-level window whose title is `title` exactly.
+std::optional<XWindowAttributes> WindowTitled(Display* display, const std::string& title) {
+    return testsupport::FindTopLevel(display, [display, &title](::Window window, const XWindowAttributes& a) {
+        char* name = nullptr;
+        bool match = false;
+        if (!a.override_redirect && XFetchName(display, window, &name) != 0 && name != nullptr) {
+            match = title == name;
+            XFree(name);
+        }
+        return match;
+    });
+}
+
+// The key goes to the window under the pointer: there is no window manager.
+void PressIn(Display* display, const XWindowAttributes& window, KeySym key) {
+    XTestFakeMotionEvent(display, -1, window.x + window.width / 2, window.y + window.height / 2, CurrentTime);
+    XSync(display, False);
+    testsupport::PressKey(display, key);
+}
+
+class LauncherQuitDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xServer_.Name().empty()) << "no X server of the test's own";
+        x_ = testsupport::XConnection(XOpenDisplay(xServer_.Name().c_str()), &XCloseDisplay);
+        ASSERT_NE(x_, nullptr);
+        ASSERT_TRUE(testsupport::HasXTest(x_.get()));
+        std::string big(kStalledSize, '\0');
+        for (std::size_t i = 0; i < big.size(); ++i) {
+            big[i] = static_cast<char>('a' + i % 26);
+        }
+        testsupport::WriteFile(served_ / "Assets/Maps/a.map", "a whole map");
+        testsupport::WriteFile(served_ / "Assets/Maps/z.map", big);
+        peers::UpdateServerConfig config;
+        config.root = served_;
+        config.fault = peers::UpdateFault::StallMidFile;
+        peer_ = std::make_unique<peers::UpdateServerPeer>(config);
+        ASSERT_TRUE(peer_->Start());
+    }
+
+    // An installation as Setup leaves it, with private user folders, under `root`.
+    void Prepare(const fs::path& root) const {
+        const fs::path launcher = root / "Orvandel Game" / "Launcher";
+        fs::create_directories(launcher / "Languages");
+        fs::copy_file(fs::path(HM_LAUNCHER_LANGUAGES) / "_MirelLang_001.ALANG",
+                      launcher / "Languages" / "_MirelLang_001.ALANG");
+        for (std::size_t i = 0; i < kGameKindBitmaps.size(); ++i) {
+            testsupport::WriteFile(launcher / std::string(kGameKindBitmaps[i]),
+                                   BitmapFile::Encode(Square(16, static_cast<std::uint8_t>(30 * i))));
+        }
+        fs::create_symlink(HM_UPDATE_CLIENT, launcher / "KeskUpdateClient");
+        testsupport::WriteFile(root / "Orvandel Game" / "Assets" / "_build_version",
+                               BuildVersionFile(kProduct));
+        for (const char* folder : {"config", "data", "home", "runtime", "tmp"}) {
+            fs::create_directories(root / folder);
+        }
+        fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        const platform::Registry registry(root / "config" / "hollowmere" / "registry",
+                                          root / "data" / "hollowmere" / "registry");
+        platform::RegKey key;
+        ASSERT_EQ(
+            registry.CreateKey(platform::reg::HKEY_CURRENT_USER, LauncherSettings::KeyPath(kProduct), key),
+            platform::reg::ERROR_SUCCESS);
+        const std::pair<std::string_view, std::string> values[] = {
+            {setting::kInstallationFolder, (root / "Orvandel Game").string()},
+            {setting::kSkuProductName, "ORVANDEL"},
+            {setting::kSkuPublisherName, "HOLLOWMERE"},
+            {setting::kSkuVersion, "STANDARD"},
+            {setting::kPublisherWebLink, "http://www.hollowmere.example/"},
+            {setting::kGameServerAddress, "127.0.0.9"},
+            {setting::kUpdateServerAddress, "127.0.0.1"},
+            // Nothing listens there: the log-on fails and its box's Cancel goes on without it.
+            {setting::kAccountServiceAddress, "http://127.0.0.1:9"},
+        };
+        for (const auto& [name, value] : values) {
+            ASSERT_EQ(key.SetString(name, value), platform::reg::ERROR_SUCCESS);
+        }
+    }
+
+    pid_t StartLauncher(const fs::path& root) const {
+        const std::vector<std::string> added = {
+            "XDG_CONFIG_HOME=" + (root / "config").string(),
+            "XDG_DATA_HOME=" + (root / "data").string(),
+            "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
+            "HOME=" + (root / "home").string(),
+            "TMPDIR=" + (root / "tmp").string(),
+            "DISPLAY=" + xServer_.Name(),
+            "HOLLOWMERE_HEADLESS=0",
+            "HOLLOWMERE_UPDATE_PORT=" + std::to_string(peer_->port()),
+        };
+        std::vector<std::string> lines;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string line = *entry;
+            const std::string name = line.substr(0, line.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& variable : added) {
+                replaced = replaced || variable.rfind(name, 0) == 0;
+            }
+            if (!replaced) {
+                lines.push_back(line);
+            }
+        }
+        lines.insert(lines.end(), added.begin(), added.end());
+        std::vector<char*> envp;
+        for (std::string& line : lines) {
+            envp.push_back(line.data());
+        }
+        envp.push_back(nullptr);
+        std::string program = HM_KESK_LAUNCHER;
+        char* argv[] = {program.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, (root / "Orvandel Game" / "Launcher").c_str());
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root / "errors.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    testsupport::PrivateXServer xServer_;
+    testsupport::XConnection x_{nullptr, &XCloseDisplay};
+    testsupport::TempDir dir_;
+    fs::path served_ = dir_ / "served";
+    std::unique_ptr<peers::UpdateServerPeer> peer_;
+};
+
+TEST_F(LauncherQuitDisplayTest, AQuitSignalWhileTheUpdateClientRunsEndsItThroughItsOwnQuitFirst) {
+    const struct {
+        const char* name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir_ / c.name;
+        ASSERT_NO_FATAL_FAILURE(Prepare(root));
+        pid_t launcher = StartLauncher(root);
+        ASSERT_GT(launcher, 0);
+        const platform::UniqueFd launcherHandle = ProcessHandle(launcher);
+        ASSERT_TRUE(launcherHandle);
+        pid_t updateClient = -1;
+        // Whatever fails below, neither program outlives the case.
+        struct Ender {
+            pid_t& launcher;
+            pid_t& updateClient;
+            ~Ender() {
+                for (pid_t* pid : {&updateClient, &launcher}) {
+                    if (*pid > 0) {
+                        ::kill(*pid, SIGKILL);
+                    }
+                }
+                if (launcher > 0) {
+                    ::waitpid(launcher, nullptr, 0);
+                }
+            }
+        } ender{launcher, updateClient};
+
+        std::optional<XWindowAttributes> login;
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] {
+                login =
+                    testsupport::FindTopLevel(x_.get(), [this](::Window window, const XWindowAttributes& a) {
+                        char* name = nullptr;
+                        bool match = false;
+                        if (XFetchName(x_.get(), window, &name) != 0 && name != nullptr) {
+                            match = std::string(name).rfind("Kesk Launcher - ", 0) == 0 && a.width > 1;
+                            XFree(name);
+                        }
+                        return match;
+                    });
+                return login.has_value();
+            },
+            kGuard))
+            << "the log-on dialog never showed: " << testsupport::ReadFile(root / "errors.txt");
+        PressIn(x_.get(), *login, XK_Return);  // Login
+        std::optional<XWindowAttributes> box;
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return (box = WindowTitled(x_.get(), "Kesk Launcher")).has_value(); }, kGuard))
+            << "the failed log-on's box never showed";
+        PressIn(x_.get(), *box, XK_Escape);  // Cancel: on without the account
+
+        const fs::path partial = root / "tmp";
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] {
+                std::error_code error;
+                for (const auto& entry : fs::directory_iterator(partial, error)) {
+                    std::error_code sized;
+                    const std::uintmax_t size = fs::file_size(entry.path() / "Assets/Maps/z.map", sized);
+                    if (!sized && size >= kOnDiskBlock) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kGuard))
+            << "the update client never received the file in part";
+        const std::vector<pid_t> children = ChildrenOf(launcher);
+        ASSERT_EQ(children.size(), 1u) << "the launcher runs no update client";
+        updateClient = children.front();
+        const platform::UniqueFd updateClientHandle = ProcessHandle(updateClient);
+        ASSERT_TRUE(updateClientHandle);
+
+        ASSERT_EQ(::kill(launcher, c.signal), 0);
+        ASSERT_TRUE(Ended(launcherHandle, kGuard)) << "the launcher did not end on the signal";
+        EXPECT_TRUE(Ended(updateClientHandle, 0ms)) << "the launcher ended before its update client";
+        int status = 0;
+        ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+        launcher = -1;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "wait status " << status;
+        if (Ended(updateClientHandle, 0ms)) {
+            updateClient = -1;  // gone: its id may be another's now
+        }
+        const fs::path install = root / "Orvandel Game";
+        EXPECT_EQ(testsupport::ReadFile(install / "Launcher" / "kesk_update_client.status"),
+                  "-2\r\nFAILURE: User cancellation\r\n");
+        std::error_code error;
+        EXPECT_TRUE(fs::is_empty(partial, error)) << "the update client's folder was left";
+        EXPECT_FALSE(fs::exists(install / "Assets" / "Maps")) << "a fetched file was installed";
+    }
+}
+
+}  // namespace
+}  // namespace launcher::flowtest
