@@ -80,20 +80,14 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 }
 
 // The first mapped top-level window whose title is `title` exactly.
-std::optional<XWindowAttributes> WindowTitled(Display* display, const std::string& title) {
-    return testsupport::FindTopLevel(display, [display, &title](::Window window, const XWindowAttributes& a) {
-        char* name = nullptr;
-        bool match = false;
-        if (!a.override_redirect && XFetchName(display, window, &name) != 0 && name != nullptr) {
-            match = title == name;
-            XFree(name);
-        }
-        return match;
+std::optional<testsupport::TopLevel> WindowTitled(Display* display, const std::string& title) {
+    return testsupport::FindTopLevel(display, [&title](const testsupport::TopLevel& window) {
+        return !window.overrideRedirect && window.title == title;
     });
 }
 
 // The key goes to the window under the pointer: there is no window manager.
-void PressIn(Display* display, const XWindowAttributes& window, KeySym key) {
+void PressIn(Display* display, const testsupport::TopLevel& window, KeySym key) {
     XTestFakeMotionEvent(display, -1, window.x + window.width / 2, window.y + window.height / 2, CurrentTime);
     XSync(display, False);
     testsupport::PressKey(display, key);
@@ -239,25 +233,18 @@ TEST_F(LauncherQuitDisplayTest, AQuitSignalWhileTheUpdateClientRunsEndsItThrough
             }
         } ender{launcher, updateClient};
 
-        std::optional<XWindowAttributes> login;
+        std::optional<testsupport::TopLevel> login;
         ASSERT_TRUE(testsupport::WaitUntil(
             [&] {
-                login =
-                    testsupport::FindTopLevel(x_.get(), [this](::Window window, const XWindowAttributes& a) {
-                        char* name = nullptr;
-                        bool match = false;
-                        if (XFetchName(x_.get(), window, &name) != 0 && name != nullptr) {
-                            match = std::string(name).rfind("Kesk Launcher - ", 0) == 0 && a.width > 1;
-                            XFree(name);
-                        }
-                        return match;
-                    });
+                login = testsupport::FindTopLevel(x_.get(), [](const testsupport::TopLevel& window) {
+                    return window.title.rfind("Kesk Launcher - ", 0) == 0 && window.width > 1;
+                });
                 return login.has_value();
             },
             kGuard))
             << "the log-on dialog never showed: " << testsupport::ReadFile(root / "errors.txt");
         PressIn(x_.get(), *login, XK_Return);  // Login
-        std::optional<XWindowAttributes> box;
+        std::optional<testsupport::TopLevel> box;
         ASSERT_TRUE(testsupport::WaitUntil(
             [&] { return (box = WindowTitled(x_.get(), "Kesk Launcher")).has_value(); }, kGuard))
             << "the failed log-on's box never showed";
