@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "platform/dialog/DialogSystem.h"
+#include "platform/dialog/FltkClipboard.h"
 
 class Fl_Widget;
 class Fl_Window;
 
 namespace platform {
 
-// Real windows through FLTK 1.3 on X11. One per process.
+// Real windows through FLTK 1.3 on X11. One per process; while it lives the
+// process's clipboard is the desktop's (FltkClipboard), handed to the
+// desktop's clipboard manager as it ends.
 class FltkDialogSystem final : public DialogSystem {
 public:
     // Null when the X display does not open (FLTK itself would end the
@@ -47,6 +50,8 @@ private:
     void TrackActivation();
 
     const Dialog* activeDialog_ = nullptr;
+    std::unique_ptr<FltkClipboard> clipboard_;
+    std::unique_ptr<ScopedClipboard> installedClipboard_;
 };
 
 }  // namespace platform
