@@ -260,7 +260,7 @@ ClientStart::ClientRun ClientStart::RunClient(platform::Dialog& owner, std::vect
             platform::MessageBoxIcon::Warning);
         return ClientRun::NotStarted;
     }
-    if (started.process->Wait(platform::kInfinite) != platform::WaitResult::Exited) {
+    if (app_.WaitForProgram(*started.process) != platform::WaitResult::Exited) {
         owner.ShowDialog(true);
         app_.Box(&owner, app_.Text(text::kClientWaitFailed), platform::MessageBoxIcon::Warning);
         return ClientRun::Lost;

@@ -69,7 +69,7 @@ void UpdateCheck::RunUpdateClient(platform::Dialog* owner) {
         app_.Box(owner, app_.Text(text::kUpdateClientFailed), platform::MessageBoxIcon::Warning);
         return;
     }
-    if (started.process->Wait(platform::kInfinite) != platform::WaitResult::Exited) {
+    if (app_.WaitForProgram(*started.process) != platform::WaitResult::Exited) {
         return;
     }
     std::int32_t status = 0;
