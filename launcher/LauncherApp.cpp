@@ -11,7 +11,6 @@
 #include "platform/base/PathResolver.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
-#include "platform/window/Clipboard.h"
 
 namespace launcher {
 namespace {
@@ -236,19 +235,6 @@ void LauncherApp::EndForDemon() {
     instanceLock_.Release();
     endRequested_ = true;
     dialogs_.PostQuit(0);
-}
-
-platform::WaitResult LauncherApp::WaitForProgram(platform::Process& process) {
-    if (dialogs_.IsHeadless()) {
-        return process.Wait(platform::kInfinite);  // a board in memory: nobody asks
-    }
-    // The dialogs' loops do not run meanwhile; the clipboard's requests are answered between waits.
-    constexpr std::uint32_t kClipboardTurnMs = 50;
-    platform::WaitResult result = platform::WaitResult::TimedOut;
-    while ((result = process.Wait(kClipboardTurnMs)) == platform::WaitResult::TimedOut) {
-        platform::clipboard().ServeRequests();
-    }
-    return result;
 }
 
 }  // namespace launcher

@@ -22,7 +22,6 @@
 #include "platform/net/FtpSession.h"
 #include "platform/net/HttpClient.h"
 #include "platform/process/InstanceLock.h"
-#include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
 #include "platform/secret/SecretStore.h"
 
@@ -111,9 +110,6 @@ public:
 
     platform::DialogSystem& dialogs() { return dialogs_; }
     platform::ProcessLauncher& processes() { return processes_; }
-    // Waits for a program the launcher started to end, answering meanwhile
-    // the requests of other programs for the text the player copied here.
-    [[nodiscard]] platform::WaitResult WaitForProgram(platform::Process& process);
     LauncherSettings& settings() { return settings_; }
     platform::SecretStore& secrets() { return secrets_; }
     WebServiceClient& web() { return *web_; }

@@ -4,6 +4,7 @@
 
 #include "launcher/GameList.h"
 #include "launcher/LauncherApp.h"
+#include "launcher/ProgramWait.h"
 #include "platform/base/LineReader.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/ProcessLauncher.h"
@@ -69,7 +70,7 @@ void UpdateCheck::RunUpdateClient(platform::Dialog* owner) {
         app_.Box(owner, app_.Text(text::kUpdateClientFailed), platform::MessageBoxIcon::Warning);
         return;
     }
-    if (app_.WaitForProgram(*started.process) != platform::WaitResult::Exited) {
+    if (WaitForProgram(*started.process, app_.dialogs()) != platform::WaitResult::Exited) {
         return;
     }
     std::int32_t status = 0;
