@@ -48,4 +48,18 @@ std::string EncodeSelectionText(std::u16string_view text, SelectionCharset chars
     return bytes;
 }
 
+std::optional<std::vector<SelectionPair>> ReadSelectionPairs(int format, std::span<const unsigned long> items,
+                                                             bool more) {
+    if (format != 32 || more || items.empty() || items.size() % 2 != 0 ||
+        items.size() / 2 > kMaxSelectionPairs) {
+        return std::nullopt;
+    }
+    std::vector<SelectionPair> pairs;
+    pairs.reserve(items.size() / 2);
+    for (std::size_t i = 0; i < items.size(); i += 2) {
+        pairs.emplace_back(items[i], items[i + 1]);
+    }
+    return pairs;
+}
+
 }  // namespace platform

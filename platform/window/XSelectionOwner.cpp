@@ -11,8 +11,6 @@
 namespace platform {
 namespace {
 
-// A MULTIPLE request names at most this many (target, property) pairs.
-constexpr long kMaxPairs = 64;
 // Room a ChangeProperty request needs besides its data.
 constexpr long kRequestHead = 64;
 
@@ -92,29 +90,29 @@ bool WriteMultiple(Display* display, const Atoms& atoms, Window requestor, Atom 
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, requestor, property, 0, 2 * kMaxPairs, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) != Success ||
-        data == nullptr) {
+    if (XGetWindowProperty(display, requestor, property, 0, 2 * static_cast<long>(kMaxSelectionPairs), False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
         return false;
     }
-    std::vector<Atom> pairs;
-    if (format == 32 && count % 2 == 0) {
+    std::optional<std::vector<SelectionPair>> pairs;
+    if (data != nullptr) {
         // Xlib hands 32-bit items to the client as longs.
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        pairs.assign(items, items + count);
+        pairs = ReadSelectionPairs(format, {reinterpret_cast<const unsigned long*>(data), count}, after > 0);
+        XFree(data);
     }
-    XFree(data);
-    if (pairs.empty()) {
+    if (!pairs) {
         return false;
     }
-    for (std::size_t i = 0; i < pairs.size(); i += 2) {
-        if (pairs[i] == atoms.atom[kMultiple] ||
-            !WriteTarget(display, atoms, requestor, pairs[i], pairs[i + 1], utf8)) {
-            pairs[i + 1] = None;
-        }
+    std::vector<Atom> answered;
+    for (const auto& [target, into] : *pairs) {
+        const bool given =
+            target != atoms.atom[kMultiple] && WriteTarget(display, atoms, requestor, target, into, utf8);
+        answered.push_back(target);
+        answered.push_back(given ? into : None);
     }
     XChangeProperty(display, requestor, property, type, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+                    reinterpret_cast<const unsigned char*>(answered.data()),
+                    static_cast<int>(answered.size()));
     return true;
 }
 

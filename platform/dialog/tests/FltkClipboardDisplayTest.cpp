@@ -100,6 +100,13 @@ TEST_F(FltkClipboardDisplayTest, OtherProgramsReadOurCopyInEveryTextFormTheyAskF
     for (const char* offered : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"}) {
         EXPECT_NE(std::find(targets.begin(), targets.end(), offered), targets.end()) << offered;
     }
+    // MULTIPLE, as a clipboard manager asks: each target answered in one request, the one we
+    // do not give refused.
+    const std::vector<std::optional<std::string>> parts = WhileFltkRuns([&] {
+        return reader.ReadMultiple({"UTF8_STRING", "image/png", "STRING"});
+    });
+    EXPECT_EQ(parts, (std::vector<std::optional<std::string>>{"caf\xC3\xA9 \xE2\x82\xAC 20\xC2\xB0",
+                                                              std::nullopt, "caf\xE9 ? 20\xB0"}));
     // A kind of data we do not hold is refused, not answered with the text.
     EXPECT_EQ(WhileFltkRuns([&] { return reader.Read("image/png", 5s); }), std::nullopt);
 }

@@ -41,5 +41,34 @@ TEST(SelectionTextTest, EncodesIso88591WithOneQuestionMarkForEachCharacterItLack
               "a?b");
 }
 
+TEST(SelectionTextTest, AMultipleRequestsPairsAreReadOnlyFromAWholeListOf32BitItems) {
+    const std::vector<unsigned long> two{31, 400, 4, 401};
+    const std::vector<unsigned long> odd{31, 400, 4};
+    const std::vector<unsigned long> tooMany(2 * (kMaxSelectionPairs + 1), 5);
+    const std::vector<unsigned long> most(2 * kMaxSelectionPairs, 5);
+    const struct {
+        const char* name;
+        int format;
+        const std::vector<unsigned long>& items;
+        bool more;
+        std::size_t pairs;  // 0: refused
+    } cases[] = {
+        {"two pairs", 32, two, false, 2},
+        {"another format", 8, two, false, 0},
+        {"an odd count", 32, odd, false, 0},
+        {"items left behind", 32, two, true, 0},
+        {"no item", 32, {}, false, 0},
+        {"too many pairs", 32, tooMany, false, 0},
+        {"the most pairs", 32, most, false, kMaxSelectionPairs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pairs = ReadSelectionPairs(c.format, c.items, c.more);
+        EXPECT_EQ(pairs ? pairs->size() : 0, c.pairs);
+    }
+    EXPECT_EQ(ReadSelectionPairs(32, two, false),
+              (std::optional<std::vector<SelectionPair>>{{{31, 400}, {4, 401}}}));
+}
+
 }  // namespace
 }  // namespace platform

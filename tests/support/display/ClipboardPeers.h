@@ -163,6 +163,34 @@ public:
         return TakeProperty(d, x_.window, property).bytes;
     }
 
+    // MULTIPLE: the text as each target in one request; nothing for a target
+    // the owner refused (it wrote None for its property).
+    std::vector<std::optional<std::string>> ReadMultiple(const std::vector<std::string>& targets) {
+        using namespace clipboardpeers;
+        Display* d = x_.display;
+        std::vector<Atom> pairs;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            pairs.push_back(Intern(d, targets[i].c_str()));
+            pairs.push_back(Intern(d, ("PART" + std::to_string(i)).c_str()));
+        }
+        const Atom list = Intern(d, "PARTS");
+        XChangeProperty(d, x_.window, list, Intern(d, "ATOM_PAIR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+        std::vector<std::optional<std::string>> texts(targets.size());
+        const std::optional<Atom> given = Convert(d, x_.window, Intern(d, "CLIPBOARD"), Intern(d, "MULTIPLE"),
+                                                  list, std::chrono::seconds(10));
+        if (!given || *given == 0) {
+            return texts;
+        }
+        const std::vector<Atom> answered = TakeProperty(d, x_.window, list).atoms;
+        for (std::size_t i = 0; i < targets.size() && 2 * i + 1 < answered.size(); ++i) {
+            if (answered[2 * i + 1] != 0) {
+                texts[i] = TakeProperty(d, x_.window, answered[2 * i + 1]).bytes;
+            }
+        }
+        return texts;
+    }
+
     // The targets the owner offers, by name.
     std::vector<std::string> Targets() {
         using namespace clipboardpeers;
