@@ -7,6 +7,7 @@
 #include "launcher/FtpSettingsDialog.h"
 #include "launcher/GameList.h"
 #include "launcher/LauncherApp.h"
+#include "launcher/ProgramWait.h"
 #include "launcher/UnsentMark.h"
 #include "launcher/UpdateCheck.h"
 #include "platform/base/TextEncoding.h"
@@ -260,7 +261,7 @@ ClientStart::ClientRun ClientStart::RunClient(platform::Dialog& owner, std::vect
             platform::MessageBoxIcon::Warning);
         return ClientRun::NotStarted;
     }
-    if (started.process->Wait(platform::kInfinite) != platform::WaitResult::Exited) {
+    if (WaitForProgram(*started.process, app_.dialogs()) != platform::WaitResult::Exited) {
         owner.ShowDialog(true);
         app_.Box(&owner, app_.Text(text::kClientWaitFailed), platform::MessageBoxIcon::Warning);
         return ClientRun::Lost;

@@ -6,6 +6,7 @@
 
 #include "launcher/GameList.h"
 #include "launcher/LauncherApp.h"
+#include "launcher/ProgramWait.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/QuitSignal.h"
 #include "platform/dialog/Dialog.h"
@@ -18,16 +19,15 @@ constexpr std::size_t kMaxLine = 2047;
 
 // Waits for a program we must not outlive: a quit signal meanwhile is handed
 // on to it, and once it has ended we end as the signal would have ended us.
-platform::WaitResult WaitHandingOnQuit(platform::Process& process) {
+platform::WaitResult WaitHandingOnQuit(platform::Process& process, const platform::DialogSystem& dialogs) {
     for (;;) {
         if (platform::QuitSignalled()) {
             const int number = platform::QuitSignalNumber();
             static_cast<void>(process.SendSignal(number != 0 ? number : SIGTERM));
-            static_cast<void>(process.Wait(platform::kInfinite));
+            static_cast<void>(WaitForProgram(process, dialogs));
             platform::ScopedQuitSignalHandlers::EndByQuitSignal();
         }
-        const platform::WaitResult waited =
-            process.WaitOrWake(platform::kInfinite, platform::QuitSignalWakeFd());
+        const platform::WaitResult waited = WaitForProgram(process, dialogs, platform::QuitSignalWakeFd());
         if (waited != platform::WaitResult::TimedOut) {
             return waited;
         }
@@ -96,7 +96,7 @@ void UpdateCheck::RunUpdateClient(platform::Dialog* owner) {
             started = app_.processes().Spawn(request);
         }
         if (started && started.process) {
-            waited = WaitHandingOnQuit(*started.process);
+            waited = WaitHandingOnQuit(*started.process, app_.dialogs());
         }
     }
     // A signal that came as the update client ended.

@@ -189,9 +189,11 @@ public:
         if (endpoint_) {
             endpoint_->Pump();
         }
-        if (about_ && !aboutController_.closed) {
+        // FLTK's turn also answers other programs that paste what the player copied here.
+        if (!dialogs_.IsHeadless() || (about_ && !aboutController_.closed)) {
             dialogs_.Pump(std::chrono::milliseconds(0));
-        } else if (about_) {
+        }
+        if (about_ && aboutController_.closed) {
             about_.reset();
         }
         if (env_.closeAfter && !closePosted_ &&

@@ -173,9 +173,18 @@ FltkDialogSystem::FltkDialogSystem() {
     if (const int fd = QuitSignalWakeFd(); fd >= 0) {
         Fl::add_fd(fd, FL_READ, OnQuitSignalWake);
     }
+    clipboard_ = FltkClipboard::Create();
+    if (clipboard_) {
+        installedClipboard_ = std::make_unique<ScopedClipboard>(*clipboard_);
+    }
 }
 
 FltkDialogSystem::~FltkDialogSystem() {
+    if (clipboard_) {
+        clipboard_->HandOff();
+    }
+    installedClipboard_.reset();
+    clipboard_.reset();
     if (const int fd = QuitSignalWakeFd(); fd >= 0) {
         Fl::remove_fd(fd);
     }
@@ -199,6 +208,10 @@ void FltkDialogSystem::RunModalLoop(Dialog& dialog) {
 }
 
 void FltkDialogSystem::TrackActivation() {
+    // The client pumps every frame, mostly with no dialog open: no round trip then.
+    if (Live().empty() && activeDialog_ == nullptr) {
+        return;
+    }
     const unsigned long focus = InputFocusWindow();
     const Dialog* now = nullptr;
     for (const Dialog* dialog : Live()) {

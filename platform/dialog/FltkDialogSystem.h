@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialog/DialogSystem.h"
+#include "platform/dialog/FltkClipboard.h"
 
 class Fl_Widget;
 class Fl_Window;
@@ -17,7 +18,9 @@ namespace platform {
 // DialogSystem::MeasureStaticText); needs the display open.
 TextSize FltkMeasureStaticText(std::string_view text, std::int32_t width, std::int32_t fontSize);
 
-// Real windows through FLTK 1.3 on X11. One per process.
+// Real windows through FLTK 1.3 on X11. One per process; while it lives the
+// process's clipboard is the desktop's (FltkClipboard), handed to the
+// desktop's clipboard manager as it ends.
 class FltkDialogSystem final : public DialogSystem {
 public:
     // Null when the X display does not open (FLTK itself would end the
@@ -53,6 +56,8 @@ private:
     void TrackActivation();
 
     const Dialog* activeDialog_ = nullptr;
+    std::unique_ptr<FltkClipboard> clipboard_;
+    std::unique_ptr<ScopedClipboard> installedClipboard_;
 };
 
 }  // namespace platform

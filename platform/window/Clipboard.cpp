@@ -1,10 +1,8 @@
 #include "platform/window/Clipboard.h"
 
 #include <atomic>
-#include <memory>
 
 #include "platform/window/HeadlessClipboard.h"
-#include "platform/window/SdlClipboard.h"
 
 namespace platform {
 namespace {
@@ -19,26 +17,14 @@ std::atomic<Clipboard*>& current() {
     return instance;
 }
 
-std::unique_ptr<SdlClipboard>& systemClipboard() {
-    static std::unique_ptr<SdlClipboard> instance;
-    return instance;
-}
-
 }  // namespace
 
 Clipboard& clipboard() {
     return *current().load(std::memory_order_acquire);
 }
 
-bool InstallSystemClipboard() {
-    if (!systemClipboard()) {
-        systemClipboard() = SdlClipboard::Create();
-        if (!systemClipboard()) {
-            return false;
-        }
-    }
-    current().store(systemClipboard().get(), std::memory_order_release);
-    return true;
+void FallBackToMemoryClipboard() {
+    current().store(&memoryClipboard(), std::memory_order_release);
 }
 
 ScopedClipboard::ScopedClipboard(Clipboard& replacement)

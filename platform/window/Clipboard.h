@@ -20,15 +20,20 @@ public:
     // Replaces the content; false when the clipboard cannot be written.
     virtual bool SetText(std::string_view text) = 0;
     virtual bool SetTextW(std::u16string_view text) = 0;
+
+    // Answers the requests other programs made for a text this board holds
+    // on the desktop, for a wait that runs no dialog loop (a child program's).
+    virtual void ServeRequests() {}
 };
 
-// The clipboard everything uses: the in-memory one until a program installs
-// the system clipboard (or a test installs its own).
+// The clipboard everything uses: the in-memory one until a program's dialog
+// layer opens on a display and installs the desktop's (or a test installs
+// its own); headless programs keep the in-memory one.
 Clipboard& clipboard();
 
-// Switches the process to the SDL clipboard when a display is there; false
-// (and the in-memory clipboard stays) without one. Main thread only.
-bool InstallSystemClipboard();
+// Back to the in-memory clipboard, whatever is installed: the program's
+// display is gone, and nothing may reach for it any more.
+void FallBackToMemoryClipboard();
 
 // Installs a clipboard for the lifetime of the guard; restores the previous one after.
 class ScopedClipboard {

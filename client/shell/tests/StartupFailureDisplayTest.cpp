@@ -206,11 +206,13 @@ protected:
     void SetUp() override {
         system_ = platform::FltkDialogSystem::Open();
         ASSERT_NE(system_, nullptr) << "the display would not open";
+        // Over the desktop's board, which the dialog system installed: the suite's display is shared.
+        scopedClipboard_.emplace(clipboard_);
     }
 
     std::unique_ptr<platform::FltkDialogSystem> system_;
     platform::HeadlessClipboard clipboard_;
-    platform::ScopedClipboard scopedClipboard_{clipboard_};
+    std::optional<platform::ScopedClipboard> scopedClipboard_;
 };
 
 TEST_F(StartupFailureDisplayTest, TheTextReadsWithItsLineBreaksAndWrapsInsideTheEditAndCopiesAsMade) {
