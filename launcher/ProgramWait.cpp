@@ -17,7 +17,8 @@ bool Readable(int fd) {
 
 }  // namespace
 
-platform::WaitResult WaitForProgram(platform::Process& process, const platform::DialogSystem& dialogs, int wakeFd) {
+platform::WaitResult WaitForProgram(platform::Process& process, const platform::DialogSystem& dialogs,
+                                    int wakeFd) {
     // Headless, the board is in memory: nobody asks, so nothing needs a turn.
     const bool serve = !dialogs.IsHeadless();
     constexpr std::uint32_t kClipboardTurnMs = 50;

@@ -64,17 +64,14 @@ public:
 
     // The game's window (the only framed-sized top-level one) takes the focus, the pointer inside.
     bool ToTheGame() {
-        ::Window game = 0;
-        const auto found =
-            testsupport::FindTopLevel(x_.get(), [&game](::Window window, const XWindowAttributes& a) {
-                game = window;
-                return !a.override_redirect && a.width >= 640;
-            });
+        const auto found = testsupport::FindTopLevel(x_.get(), [](const testsupport::TopLevel& window) {
+            return !window.overrideRedirect && window.width >= 640;
+        });
         if (!found) {
             return false;
         }
         XTestFakeMotionEvent(x_.get(), -1, found->x + 300, found->y + 200, CurrentTime);
-        XSetInputFocus(x_.get(), game, RevertToPointerRoot, CurrentTime);
+        XSetInputFocus(x_.get(), found->window, RevertToPointerRoot, CurrentTime);
         XSync(x_.get(), False);
         return true;
     }
@@ -271,22 +268,18 @@ TEST_F(ClipboardDisplayTest, TheStartupFailureTextIsCopiedWhileTheDialogIsUpAndO
     Player player(*display);
     ASSERT_NE(player.display(), nullptr);
     ASSERT_TRUE(testsupport::HasXTest(player.display())) << "no XTest";
-    std::optional<XWindowAttributes> dialog;
+    std::optional<testsupport::TopLevel> dialog;
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             ::Window box = 0;
-            dialog = testsupport::FindTopLevel(
-                player.display(), [&player, &box](::Window window, const XWindowAttributes& a) {
-                    char* name = nullptr;
-                    bool match = false;
-                    if (!a.override_redirect && XFetchName(player.display(), window, &name) != 0 &&
-                        name != nullptr) {
-                        match = std::string(name) == "Orvandel: Startup failure";
-                        box = match ? 0 : window;
-                        XFree(name);
-                    }
-                    return match;
-                });
+            dialog = testsupport::FindTopLevel(player.display(), [&box](const testsupport::TopLevel& window) {
+                if (window.overrideRedirect || window.title.empty()) {
+                    return false;
+                }
+                const bool match = window.title == "Orvandel: Startup failure";
+                box = match ? 0 : window.window;
+                return match;
+            });
             if (!dialog && box != 0) {
                 XSetInputFocus(player.display(), box, RevertToPointerRoot, CurrentTime);
                 player.Key(XK_Return);
