@@ -163,13 +163,12 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalWhileTheRedistributableRunsEndsTheWai
     ASSERT_TRUE(started && started.process) << "Setup would not start: " << started.error.message();
     platform::Process& setup = *started.process;
     const Ender ender{setup};
-    // The welcome page (English at once), then Next: the system check runs the redistributable.
-    const fs::path pidFile = root.path() / "source" / "redistributable.pid";
+    // The welcome page (English at once), then Next: the system check runs the
+    // redistributable and waits for it. Next is pressed again only when the
+    // first press found it not yet enabled.
+    const auto waiting = [&x] { return testsupport::WindowShown(x.get(), "Please wait"); };
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
-            if (fs::exists(pidFile)) {
-                return true;
-            }
             ::Window wizard = 0;
             const auto named = [&](::Window window, const XWindowAttributes&) {
                 char* name = nullptr;
@@ -181,18 +180,20 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalWhileTheRedistributableRunsEndsTheWai
                 wizard = ours ? window : wizard;
                 return ours;
             };
-            if (testsupport::FindTopLevel(x.get(), named)) {
+            if (!waiting() && testsupport::FindTopLevel(x.get(), named)) {
                 XSetInputFocus(x.get(), wizard, RevertToPointerRoot, CurrentTime);
                 testsupport::PressKey(x.get(), XK_Return);
             }
-            return testsupport::WaitUntil([&] { return fs::exists(pidFile); }, 2s);
+            return testsupport::WaitUntil(waiting, 10s);
         },
         kGuard))
-        << "Setup never ran the redistributable";
-    ASSERT_TRUE(
-        testsupport::WaitUntil([&] { return testsupport::WindowShown(x.get(), "Please wait"); }, kGuard))
-        << "no wait dialog";
-    const pid_t redistributableId = std::stoi(testsupport::ReadFile(pidFile));
+        << "Setup never waited for the redistributable";
+    const fs::path pidFile = root.path() / "source" / "redistributable.pid";
+    std::string written;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return (written = testsupport::ReadFile(pidFile)).ends_with('\n'); }, kGuard))
+        << "the redistributable never ran";
+    const pid_t redistributableId = std::stoi(written);
     struct RedistributableEnder {
         pid_t id;
         ~RedistributableEnder() { ::kill(id, SIGKILL); }
