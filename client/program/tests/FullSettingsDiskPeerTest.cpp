@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/program/tests/ClientRun.h"
@@ -185,10 +186,12 @@ TEST_P(FullSettingsDiskPeerTest, LeavingTheGameKeepsTheFileWholeLogsWhyAndTellsT
     ASSERT_TRUE(client.Started());
     ASSERT_NO_FATAL_FAILURE(WaitInTheGame(place, client));
 
+    ASSERT_TRUE(disk.Fill());
+    // What the file holds once a write under way when the disk filled has landed.
+    std::this_thread::sleep_for(1s);
     const fs::path keyFile = KeyFolder(place) / "@values.reg";
     const std::string before = testsupport::ReadFile(keyFile);
     ASSERT_NE(before.find(kOldNotes), std::string::npos);
-    ASSERT_TRUE(disk.Fill());
 
     const testsupport::XConnection x(XOpenDisplay(display->c_str()), &XCloseDisplay);
     ASSERT_NE(x, nullptr);
