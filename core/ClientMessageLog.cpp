@@ -37,6 +37,12 @@ bool ClientMessageLog::Log(ClientMessageLog* log, std::uint32_t code, std::uint3
     return false;
 }
 
+void ClientMessageLog::LogAfterQuit(std::uint32_t code, std::uint32_t context) {
+    if (code != 0) {
+        Record(code, context);
+    }
+}
+
 void ClientMessageLog::Record(std::uint32_t code, std::uint32_t context) {
     if (observer_) {
         observer_(code, context);

@@ -34,6 +34,10 @@ public:
     void SetOff() { off_.store(true, std::memory_order_relaxed); }
     bool IsOff() const { return off_.load(std::memory_order_relaxed); }
 
+    // Recorded even after the off flag: what the program's way out could not
+    // store is told although the player has quit.
+    void LogAfterQuit(std::uint32_t code, std::uint32_t context);
+
     LogFile* writer() { return writer_.get(); }
 
     // Tests: called with every code and context that is recorded (after the

@@ -114,8 +114,27 @@ struct SettingsStore::Held {
     std::unordered_map<std::string, platform::RegValue> values;  // by folded name, when `read`
     std::vector<platform::RegNamedValue> pending;                // written in the scope, in order
     std::vector<platform::RegNamedValue> unsaved;
+    std::vector<std::string> notWritten;  // names whose latest write failed, for TakeNotWritten
+    std::int32_t notWrittenError = ERROR_SUCCESS;
 
     bool OwnedHere() const { return depth > 0 && owner == std::this_thread::get_id(); }
+    // The values' names after a write that ended with `rc`.
+    void Mark(std::span<const platform::RegNamedValue> values, std::int32_t rc) {
+        for (const platform::RegNamedValue& value : values) {
+            const auto same = [&value](const std::string& name) {
+                return platform::RegistryName::Equal(name, value.name);
+            };
+            const auto found = std::find_if(notWritten.begin(), notWritten.end(), same);
+            if (rc == ERROR_SUCCESS && found != notWritten.end()) {
+                notWritten.erase(found);
+            } else if (rc != ERROR_SUCCESS && found == notWritten.end()) {
+                notWritten.push_back(value.name);
+            }
+        }
+        if (rc != ERROR_SUCCESS) {
+            notWrittenError = rc;
+        }
+    }
 };
 
 SettingsStore::SettingsStore() : held_(std::make_unique<Held>()) {}
@@ -169,19 +188,22 @@ bool SettingsStore::WriteValues(std::span<const platform::RegNamedValue> values)
 }
 
 bool SettingsStore::Write(std::span<const platform::RegNamedValue> values) const {
+    // The registry refuses a whole write for one such value: it is refused
+    // here, as the registry refuses it, rather than spoil the scope's write or
+    // stay among what a failed write left.
+    if (!std::all_of(values.begin(), values.end(), Storable)) {
+        return false;
+    }
     Held& held = *held_;
     std::lock_guard lock(held.mutex);
     if (held.OwnedHere()) {
-        // The registry refuses a whole write for one such value: it is refused
-        // here, as a write of its own was, rather than spoil the scope's.
-        if (!std::all_of(values.begin(), values.end(), Storable)) {
-            return false;
-        }
         held.pending.insert(held.pending.end(), values.begin(), values.end());
         return true;
     }
     if (held.unsaved.empty()) {
-        return WriteKeyValues(registry_, KeyPath(), values);
+        const std::int32_t rc = SetKeyValues(registry_, KeyPath(), values);
+        held.Mark(values, rc);
+        return rc == ERROR_SUCCESS;
     }
     return Flush(held, std::vector<platform::RegNamedValue>(values.begin(), values.end()));
 }
@@ -195,6 +217,7 @@ bool SettingsStore::Flush(Held& held, std::vector<platform::RegNamedValue> value
         return true;
     }
     const std::int32_t rc = SetKeyValues(registry_, KeyPath(), values);
+    held.Mark(values, rc);
     if (rc == ERROR_SUCCESS) {
         if (held.read) {
             for (platform::RegNamedValue& value : values) {
@@ -247,6 +270,16 @@ bool SettingsStore::Query(std::string_view name, platform::RegValue& value) cons
     }
     value = it->second;
     return true;
+}
+
+SettingsStore::NotWritten SettingsStore::TakeNotWritten() const {
+    Held& held = *held_;
+    std::lock_guard lock(held.mutex);
+    NotWritten taken;
+    taken.names = std::exchange(held.notWritten, {});
+    taken.error = taken.names.empty() ? ERROR_SUCCESS : held.notWrittenError;
+    held.notWrittenError = ERROR_SUCCESS;
+    return taken;
 }
 
 SettingsStore::Scope::Scope(const SettingsStore* store) : store_(store) {

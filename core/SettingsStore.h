@@ -69,6 +69,15 @@ public:
     std::int32_t ReadLong(std::string_view name, std::int32_t minimum, std::int32_t maximum,
                           std::int32_t defaultValue) const;
 
+    // Values whose latest write failed (as the callers named them, in the
+    // order they failed) and the registry's error code of the latest failure.
+    struct NotWritten {
+        std::int32_t error = 0;
+        std::vector<std::string> names;
+    };
+    // What is not written now, told once: a later failure is told again.
+    NotWritten TakeNotWritten() const;
+
 private:
     struct Held;
 

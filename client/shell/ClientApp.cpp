@@ -20,6 +20,8 @@
 #include "client/shell/GameFileUpdate.h"
 #include "client/shell/MainLoop.h"
 #include "client/shell/RunningCopy.h"
+#include "client/shell/SessionStates.h"
+#include "client/shell/SettingsNotStored.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/MouseState.h"
 #include "client/ui/UiToolkit.h"
@@ -183,9 +185,18 @@ public:
         if ((gForcedQuitSignal != 0 || signalled) && application_) {
             gForcedQuitSignal = 0;
             quitSignalTaken_ = quitSignalTaken_ || signalled;
+            endedBySignal_ = true;
             application_->RequestQuit(true);
             return;
         }
+        // Leaving the game (Disconnect, a lost connection) stored what it
+        // stores in the frame before: what it could not store is told now.
+        const GameSession* session = application_ ? application_->Session() : nullptr;
+        const bool inGame = session != nullptr && session->CurrentState() == kStateRun;
+        if (inGame_ && !inGame) {
+            TellSettingsNotStored(SettingsNotStored());
+        }
+        inGame_ = inGame;
         if (endpoint_) {
             endpoint_->Pump();
         }
@@ -253,7 +264,13 @@ private:
     void OpenAbout();
     bool ToggleWindowStyle();
     int StoreWithoutDisplay();
+    // On a store of its own (outside any scope), or on `store`.
     void StoreLogonEcho(const LogonRecord& record) const;
+    void StoreLogonEcho(const LogonRecord& record, const core::SettingsStore& store) const;
+    // What the settings store could not write since it was last asked, logged
+    // with its reason and worded for the player; empty when all was written.
+    std::string SettingsNotStored();
+    void TellSettingsNotStored(const std::string& text);
 
     ClientEnvironment& env_;
     platform::DialogSystem& dialogs_;
@@ -277,6 +294,8 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     bool torn_ = false;
     bool quitSignalTaken_ = false;
+    bool endedBySignal_ = false;  // a quit signal or a forced quit: nothing more is asked
+    bool inGame_ = false;
     bool watchesDisplay_ = false;
     const core::CycleRateMeasurement* cycleRate_ = nullptr;
 };
@@ -298,8 +317,35 @@ int ClientRun::StoreWithoutDisplay() {
 void ClientRun::StoreLogonEcho(const LogonRecord& record) const {
     core::SettingsStore store(env_.registry);
     store.SetProductName(ProcessValues().settingsProductText);
+    StoreLogonEcho(record, store);
+}
+
+void ClientRun::StoreLogonEcho(const LogonRecord& record, const core::SettingsStore& store) const {
     platform::SecretStore secrets(env_.secretsFolder);
     SaveLogonEcho(record, store, secrets);
+}
+
+std::string ClientRun::SettingsNotStored() {
+    if (!settings_) {
+        return {};
+    }
+    const core::SettingsStore::NotWritten notWritten = settings_->TakeNotWritten();
+    if (notWritten.names.empty()) {
+        return {};
+    }
+    // Told even when the player has quit and the log records nothing more.
+    if (log_) {
+        log_->LogAfterQuit(kLogSettingsNotStored, static_cast<std::uint32_t>(notWritten.error));
+    }
+    return SettingsNotStoredText(notWritten,
+                                 env_.registry.RootFolder(platform::reg::HKEY_CURRENT_USER).string());
+}
+
+void ClientRun::TellSettingsNotStored(const std::string& text) {
+    // A quit signal asks nothing more: the log has said it.
+    if (!text.empty() && !endedBySignal_) {
+        dialogs_.MessageBox(nullptr, text, productName_, MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+    }
 }
 
 void ClientRun::OpenMenu() {
@@ -375,6 +421,12 @@ void ClientRun::Teardown() {
     about_.reset();
     endpoint_.reset();
     application_.reset();
+    // What the program stores as it ends: the log-on screen's numbers for the next start.
+    if (settings_) {
+        StoreLogonEcho(TheLogonRecord(), *settings_);
+    }
+    // Everything the way out stores is stored by now.
+    const std::string notStored = SettingsNotStored();
     if (uiRenderer_) {
         SetTheUiRenderer(nullptr);
         uiRenderer_.reset();
@@ -397,6 +449,8 @@ void ClientRun::Teardown() {
     if (watchesDisplay_) {
         platform::SetDisplayLostHandler({});
     }
+    // With the game's window gone, nothing hides the box.
+    TellSettingsNotStored(notStored);
 }
 
 std::int32_t ClientRun::MainInit(const LogonRecord& record, const std::string& configFile) {
@@ -776,13 +830,9 @@ std::int32_t ClientWinMain(ClientEnvironment& environment) {
     if (!ConfirmAgreement(dialogs, settings, values.productName, {})) {
         return 0;
     }
-    std::int32_t exitCode = 0;
-    {
-        ClientRun run(environment, cycleRate ? &*cycleRate : nullptr);
-        exitCode = run.MainInit(record, options.configFile);
-    }
-    SaveLogonEcho(record, settings, secrets);
-    return exitCode;
+    // The run stores the log-on echo as it ends, with the rest of what it stores.
+    ClientRun run(environment, cycleRate ? &*cycleRate : nullptr);
+    return run.MainInit(record, options.configFile);
 }
 
 }  // namespace client

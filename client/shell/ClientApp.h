@@ -37,6 +37,9 @@ inline constexpr std::uint32_t kLogAssetsFailed = 0x103;
 inline constexpr std::uint32_t kLogNoApplication = 0x104;
 inline constexpr std::uint32_t kLogAudioFailed = 0x105;
 inline constexpr std::uint32_t kLogDisplayLost = 0x106;
+// Settings that leaving the game or ending the program could not store
+// (context: the registry's error code, 112 for a full disk).
+inline constexpr std::uint32_t kLogSettingsNotStored = 0x107;
 // The exit code of a client whose display went away (what it holds is stored first).
 inline constexpr std::int32_t kExitDisplayLost = 1;
 

@@ -11,6 +11,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenameCounter.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
 
 namespace core {
@@ -320,6 +321,52 @@ TEST(SettingsStoreHeadlessTest, AFailedScopeIsLoggedAndItsValuesWrittenLater) {
         EXPECT_EQ(fresh.ReadLong("Old", 0, 9, 0), 1);
         EXPECT_TRUE(log.TakeCodes().empty());
     }
+}
+
+// On a full disk the key's file stays as it was, and the store tells once
+// what it could not write and why: a write of its own and a scope's values,
+// which it still holds and writes once there is room again.
+TEST(SettingsStoreHeadlessTest, OnAFullDiskTheFileStaysWholeAndWhatWasNotWrittenIsToldOnce) {
+    testsupport::TempDir dir;
+    testsupport::SmallDisk disk(dir / "registry");
+    ASSERT_EQ(disk.error(), "");
+    const platform::Registry registry = platform::Registry::InFolder(dir / "registry");
+    SettingsStore store(registry);
+    store.SetProductName(kProduct);
+    ASSERT_TRUE(store.WriteString("NotepadContent", "old notes"));
+    platform::RegKey key;
+    ASSERT_EQ(registry.OpenKey(HKEY_CURRENT_USER, kKey, KEY_READ, key), ERROR_SUCCESS);
+    const std::filesystem::path file = key.Folder() / "@values.reg";
+    const std::string before = testsupport::ReadFile(file);
+    ASSERT_NE(before.find("old notes"), std::string::npos);
+    EXPECT_TRUE(store.TakeNotWritten().names.empty());
+
+    testsupport::LogCapture log;
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_FALSE(store.WriteLong("Direct", 2));
+    {
+        const SettingsStore::Scope scope(&store);
+        EXPECT_TRUE(store.WriteString("NotepadContent", "new notes"));
+        EXPECT_TRUE(store.WriteLong("Placed", 5));
+    }
+    EXPECT_EQ(testsupport::ReadFile(file), before);
+    EXPECT_EQ(log.Take(), (std::vector<testsupport::LogCapture::Entry>{
+                              {kSettingsNotWrittenLogCode, static_cast<std::uint32_t>(ERROR_DISK_FULL)}}));
+    const SettingsStore::NotWritten told = store.TakeNotWritten();
+    EXPECT_EQ(told.error, ERROR_DISK_FULL);
+    EXPECT_EQ(told.names, (std::vector<std::string>{"Direct", "NotepadContent", "Placed"}));
+    EXPECT_TRUE(store.TakeNotWritten().names.empty()) << "told once";
+
+    disk.Free();
+    EXPECT_TRUE(store.WriteLong("Later", 3));
+    EXPECT_TRUE(store.TakeNotWritten().names.empty());
+    SettingsStore fresh(registry);
+    fresh.SetProductName(kProduct);
+    char notes[SettingsStore::kReadStringSize];
+    ASSERT_TRUE(fresh.ReadString("NotepadContent", notes));
+    EXPECT_STREQ(notes, "new notes");
+    EXPECT_EQ(fresh.ReadLong("Placed", 0, 9, 0), 5);
+    EXPECT_EQ(fresh.ReadLong("Direct", 0, 9, 0), 0) << "a failed write of its own is not kept";
 }
 
 TEST(SettingsStoreHeadlessTest, AFailedWriteReturnsFalseAndReadsFallBack) {

@@ -15,7 +15,8 @@ namespace platform {
 // Makes the pipe, once; call it before the handlers are installed.
 void PrepareQuitSignalWake();
 // Makes the pipe and turns SIGTERM, SIGINT and SIGHUP into requests, for a
-// program whose loops all look at the mark (the dialog layer's do): it then
+// program whose loops all look at the mark (the dialog layer's do, real and
+// headless; a program's own waits look at it themselves): it then
 // ends through its own way out, destructors and all.
 void InstallQuitSignalHandlers();
 // From the signal handler: async-signal-safe.

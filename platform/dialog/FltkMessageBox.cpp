@@ -210,6 +210,9 @@ std::int32_t FltkMessageBox::Run(Fl_Window* owner, const std::function<void()>& 
         Fl::wait(0.05);
     }
     window_->hide();
+    // Sent at once: a caller whose loop does not pump FLTK (the game's)
+    // would otherwise leave the answered box on the screen.
+    Fl::flush();
     return result_ != 0 && !QuitSignalled() ? result_ : SafeAnswerOf(buttons_);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/base/Clock.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/base/TextEncoding.h"
 
 namespace platform {
@@ -361,7 +362,9 @@ std::int32_t HeadlessDialogSystem::MessageBox(const Dialog* owner, std::string_v
     event.value = SafeAnswerOf(buttons);
 
     const std::string shown = "box '" + Cp1252ToUtf8(event.caption) + "': " + Cp1252ToUtf8(event.text);
-    if (!answers_.empty()) {
+    if (QuitSignalled()) {
+        // Nothing more is asked on the way out: the safe answer, as the real boxes give.
+    } else if (!answers_.empty()) {
         Answer answer = std::move(answers_.front());
         answers_.pop_front();
         if (answer.answerer) {
@@ -470,7 +473,9 @@ std::int32_t HeadlessDialogSystem::PopupMenu(const Dialog* owner, const std::vec
         event.text += (i == 0 ? "" : "|") + CleanBoxText(items[i].text);
     }
     std::int32_t chosen = 0;
-    if (!menuAnswers_.empty()) {
+    if (QuitSignalled()) {
+        // On the way out no menu opens.
+    } else if (!menuAnswers_.empty()) {
         chosen = menuAnswers_.front();
         menuAnswers_.pop_front();
         const bool offered = std::any_of(items.begin(), items.end(), [chosen](const MenuItem& item) {
@@ -816,7 +821,8 @@ void HeadlessDialogSystem::PerformStep(bool block) {
     }
     Dialog* const waitingOn = active;
     for (;;) {
-        if (step.condition(*active)) {
+        // A quit signal ends the wait as it ends the real loops.
+        if (step.condition(*active) || QuitSignalled()) {
             waiting_ = false;
             return;
         }
@@ -853,10 +859,11 @@ void HeadlessDialogSystem::PerformStep(bool block) {
 }
 
 void HeadlessDialogSystem::RunModalLoop(Dialog& dialog) {
-    while (!dialog.Ended() && !QuitPosted()) {
+    // A quit signal ends it as it ends the real loop: the caller cancels the dialog.
+    while (!dialog.Ended() && !QuitPosted() && !QuitSignalled()) {
         DispatchAllPosted();
         FireDueTimers();
-        if (dialog.Ended() || QuitPosted()) {
+        if (dialog.Ended() || QuitPosted() || QuitSignalled()) {
             break;
         }
         if (!steps_.empty()) {

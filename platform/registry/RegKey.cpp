@@ -36,6 +36,9 @@ std::int32_t FromErrno(int error, std::int32_t otherwise) {
             return ERROR_FILENAME_EXCED_RANGE;
         case ENOTDIR:
             return ERROR_PATH_NOT_FOUND;
+        case ENOSPC:
+        case EDQUOT:
+            return ERROR_DISK_FULL;
         default:
             return otherwise;
     }

@@ -42,6 +42,7 @@ inline constexpr std::int32_t ERROR_PATH_NOT_FOUND = 3;
 inline constexpr std::int32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr std::int32_t ERROR_INVALID_HANDLE = 6;
 inline constexpr std::int32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::int32_t ERROR_DISK_FULL = 112;
 inline constexpr std::int32_t ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr std::int32_t ERROR_MORE_DATA = 234;
 inline constexpr std::int32_t ERROR_NO_MORE_ITEMS = 259;

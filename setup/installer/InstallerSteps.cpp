@@ -4,6 +4,7 @@
 
 #include "core/TextConvert.h"
 #include "platform/base/PathResolver.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/base/TextEncoding.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
@@ -129,6 +130,12 @@ bool RunAndWait(InstallerServices& services, Dialog* owner, const std::string& p
                     break;
             }
             services.dialogs.Pump(std::chrono::milliseconds(0));
+            // A quit signal ends the wait as the question's safe answer (No)
+            // would, without waiting for the question: the program goes on
+            // its way out, the redistributable left to run.
+            if (platform::QuitSignalled()) {
+                return false;
+            }
         }
         char text[512];
         std::snprintf(

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/base/Clock.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/dialog/tests/DialogFixtures.h"
 
 namespace platform {
@@ -154,6 +155,29 @@ TEST_F(HeadlessScriptTest, BoxesWithoutAScriptedAnswerGetTheirSafeAnswer) {
     }
     EXPECT_TRUE(unattended.Failures().empty());
     EXPECT_EQ(unattended.MessageBoxes().size(), std::size(cases));
+}
+
+// As the real backend's: a quit signal ends the modal loop (the dialog is
+// cancelled) and a scripted wait inside it, and nothing more is asked after it.
+TEST_F(HeadlessScriptTest, AQuitSignalEndsTheModalLoopAndAsksNothingMore) {
+    struct Cleared {
+        ~Cleared() { ClearQuitSignal(); }
+    } cleared;
+    system.QueueCall([](Dialog&) { RequestQuitFromSignal(); });
+    // Never met: without the signal the wait fails when its time is up.
+    system.QueueWaitUntil([](Dialog&) { return false; }, 5s);
+    system.QueueClick(1024);
+    EXPECT_EQ(system.RunModal(LogOnDescription(), controller), IDCANCEL);
+    EXPECT_TRUE(controller.commands.empty()) << "the script went on after the signal";
+
+    system.AnswerBox(IDYES);
+    system.AnswerMenu(5);
+    EXPECT_EQ(system.MessageBox(nullptr, "Wait for another 30 seconds?", "Setup", MessageBoxButtons::YesNo,
+                                MessageBoxIcon::Warning),
+              IDNO);
+    EXPECT_EQ(system.PopupMenu(nullptr, {{5, "Quit"}}, 0, 0), 0);
+    EXPECT_EQ(system.PendingAnswers(), 1u);
+    EXPECT_EQ(system.PendingMenuAnswers(), 1u);
 }
 
 TEST_F(HeadlessScriptTest, WrongOrMissingScriptedAnswersAreFailures) {

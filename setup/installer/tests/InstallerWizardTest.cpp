@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/base/QuitSignal.h"
 #include "platform/process/InstanceLock.h"
 #include "setup/installer/FileCopier.h"
 #include "setup/installer/tests/InstallerFixture.h"
@@ -718,6 +719,18 @@ TEST_F(InstallerWizardTest, RunAndWaitAsksAfterItsChecksAndWaitsOnlyWhenTold) {
 
     launcher_->SetOutcome({{}, 0, false});
     EXPECT_TRUE(RunAndWait(Services(), nullptr, "/bin/true", "Checking"));
+}
+
+// A quit signal ends the wait at its next check, as the question's safe answer
+// would, and asks nothing: the program is on its way out.
+TEST_F(InstallerWizardTest, AQuitSignalEndsTheWaitForAProgramWithoutAsking) {
+    struct Cleared {
+        ~Cleared() { platform::ClearQuitSignal(); }
+    } cleared;
+    launcher_->SetOutcome({{}, 0, true});
+    platform::RequestQuitFromSignal();
+    EXPECT_FALSE(RunAndWait(Services(), nullptr, "/bin/true", "Checking required DLLs..."));
+    EXPECT_TRUE(dialogs_.MessageBoxes().empty());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The built Setup on a real display, started in an installation source of
 // the test's own: a quit signal on its first page ends it as Cancel does,
-// and the private temporary folder it made goes with it.
+// and the private temporary folder it made goes with it. A quit signal while
+// Setup waits for the source's redistributable ends that wait at once, as the
+// question after 30 seconds would with its safe answer, and Setup with it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,9 +19,11 @@
 #include "setup/installer/tests/InstallerFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/display/PrivateXServer.h"
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
+#include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
 // clang-format on
 
@@ -42,6 +47,17 @@ std::vector<fs::path> SetupFolders(const fs::path& runtime) {
     }
     return found;
 }
+
+// Left running by a failed check, a program would hold the display.
+struct Ender {
+    platform::Process& process;
+    ~Ender() {
+        if (process.IsRunning()) {
+            (void)process.Kill();
+            (void)process.Wait(platform::kInfinite);
+        }
+    }
+};
 
 class SetupProgramDisplayTest : public ::testing::Test {
 protected:
@@ -71,9 +87,12 @@ protected:
         fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     }
 
-    static platform::SpawnResult StartSetup(const fs::path& root) {
+    // On `display` (empty: the suite's), with `arguments`.
+    static platform::SpawnResult StartSetup(const fs::path& root, const std::string& display = {},
+                                            std::vector<std::string> arguments = {}) {
         platform::SpawnRequest request;
         request.program = HM_SETUP;
+        request.arguments = std::move(arguments);
         request.workingFolder = (root / "source").string();
         request.environment = {
             {"XDG_CONFIG_HOME", (root / "config").string()},
@@ -82,6 +101,9 @@ protected:
             {"HOME", (root / "home").string()},
             {"HOLLOWMERE_HEADLESS", "0"},
         };
+        if (!display.empty()) {
+            request.environment.emplace_back("DISPLAY", display);
+        }
         return platform::SystemProcessLauncher().Spawn(request);
     }
 
@@ -102,16 +124,7 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalOnTheFirstPageEndsItAsCancelAndRemove
         platform::SpawnResult started = StartSetup(root.path());
         ASSERT_TRUE(started && started.process) << "Setup would not start: " << started.error.message();
         platform::Process& setup = *started.process;
-        // Left running by a failed check, it would hold the display.
-        struct Ender {
-            platform::Process& process;
-            ~Ender() {
-                if (process.IsRunning()) {
-                    (void)process.Kill();
-                    (void)process.Wait(platform::kInfinite);
-                }
-            }
-        } ender{setup};
+        const Ender ender{setup};
 
         ASSERT_TRUE(testsupport::WaitUntil(
             [&] { return testsupport::WindowShown(x_.get(), product + " Installer"); }, kGuard))
@@ -124,6 +137,75 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalOnTheFirstPageEndsItAsCancelAndRemove
         EXPECT_EQ(setup.exitCode(), 0) << "Cancel ends the wizard with 0";
         EXPECT_TRUE(SetupFolders(root.path() / "runtime").empty()) << "its temporary folder was left";
     }
+}
+
+// The redistributable of the source never ends by itself; it says who it is.
+constexpr const char* kNeverEndingRedistributable =
+    "#!/bin/sh\n"
+    "echo $$ > redistributable.pid\n"
+    "exec sleep 300\n";
+
+TEST_F(SetupProgramDisplayTest, AQuitSignalWhileTheRedistributableRunsEndsTheWaitAtOnce) {
+    testsupport::TempDir root;
+    const std::string product = "QuitWhileWaiting";
+    Prepare(root.path(), product);
+    const fs::path redistributable = root.path() / "source" / "ShFolder.exe";
+    testsupport::WriteFile(redistributable, kNeverEndingRedistributable);
+    ASSERT_EQ(::chmod(redistributable.c_str(), 0755), 0);
+    // Keys of the test's own: on a display nobody else uses.
+    testsupport::PrivateXServer server;
+    ASSERT_FALSE(server.Name().empty()) << "no X server of the test's own";
+    const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
+    ASSERT_NE(x, nullptr);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+
+    platform::SpawnResult started = StartSetup(root.path(), server.Name(), {"/nolang"});
+    ASSERT_TRUE(started && started.process) << "Setup would not start: " << started.error.message();
+    platform::Process& setup = *started.process;
+    const Ender ender{setup};
+    // The welcome page (English at once), then Next: the system check runs the
+    // redistributable and waits for it. Next is pressed again only when the
+    // first press found it not yet enabled.
+    const auto waiting = [&x] { return testsupport::WindowShown(x.get(), "Please wait"); };
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            ::Window wizard = 0;
+            const auto named = [&](::Window window, const XWindowAttributes&) {
+                char* name = nullptr;
+                bool ours = false;
+                if (XFetchName(x.get(), window, &name) != 0 && name != nullptr) {
+                    ours = std::string(name).rfind(product + " Installer", 0) == 0;
+                    XFree(name);
+                }
+                wizard = ours ? window : wizard;
+                return ours;
+            };
+            if (!waiting() && testsupport::FindTopLevel(x.get(), named)) {
+                XSetInputFocus(x.get(), wizard, RevertToPointerRoot, CurrentTime);
+                testsupport::PressKey(x.get(), XK_Return);
+            }
+            return testsupport::WaitUntil(waiting, 10s);
+        },
+        kGuard))
+        << "Setup never waited for the redistributable";
+    const fs::path pidFile = root.path() / "source" / "redistributable.pid";
+    std::string written;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return (written = testsupport::ReadFile(pidFile)).ends_with('\n'); }, kGuard))
+        << "the redistributable never ran";
+    const pid_t redistributableId = std::stoi(written);
+    struct RedistributableEnder {
+        pid_t id;
+        ~RedistributableEnder() { ::kill(id, SIGKILL); }
+    } redistributableEnder{redistributableId};
+
+    ASSERT_EQ(::kill(setup.id(), SIGTERM), 0);
+    // The question would come only 30 seconds into the wait.
+    ASSERT_EQ(setup.Wait(20000), platform::WaitResult::Exited) << "the wait went on after the signal";
+    EXPECT_EQ(setup.signal(), 0) << "the signal's default action ended it";
+    EXPECT_EQ(setup.exitCode(), 0) << "Cancel ends the wizard with 0";
+    EXPECT_TRUE(SetupFolders(root.path() / "runtime").empty()) << "its temporary folder was left";
+    EXPECT_EQ(::kill(redistributableId, 0), 0) << "the redistributable ended: the wait had no signal to end";
 }
 
 }  // namespace
