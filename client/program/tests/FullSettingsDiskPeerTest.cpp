@@ -61,41 +61,29 @@ void PrintTo(const Case& c, std::ostream* out) {
 // The framed top-level window titled `title` and nothing more: the client's
 // message boxes bear the product's name, its game window more.
 std::optional<::Window> TitledWindow(Display* display, const std::string& title) {
-    ::Window found = 0;
-    const auto match = [&](::Window window, const XWindowAttributes& a) {
-        char* name = nullptr;
-        bool same = false;
-        if (!a.override_redirect && XFetchName(display, window, &name) != 0 && name != nullptr) {
-            same = title == name;
-            XFree(name);
-        }
-        if (same) {
-            found = window;
-        }
-        return same;
-    };
-    if (!testsupport::FindTopLevel(display, match)) {
+    const auto found = testsupport::FindTopLevel(display, [&title](const testsupport::TopLevel& window) {
+        return !window.overrideRedirect && window.title == title;
+    });
+    if (!found) {
         return std::nullopt;
     }
-    return found;
+    return found->window;
 }
 
 // The game's window (the only wide framed window there), focused, the pointer inside it.
 void ToTheGame(Display* display) {
-    ::Window game = 0;
-    std::optional<XWindowAttributes> found;
+    std::optional<testsupport::TopLevel> found;
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
-            found = testsupport::FindTopLevel(display, [&game](::Window window, const XWindowAttributes& a) {
-                game = window;
-                return !a.override_redirect && a.width >= 640;
+            found = testsupport::FindTopLevel(display, [](const testsupport::TopLevel& window) {
+                return !window.overrideRedirect && window.width >= 640;
             });
             return found.has_value();
         },
         30s))
         << "no game window";
     XTestFakeMotionEvent(display, -1, found->x + 300, found->y + 200, CurrentTime);
-    XSetInputFocus(display, game, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(display, found->window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
 }
 

@@ -169,19 +169,13 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalWhileTheRedistributableRunsEndsTheWai
     const auto waiting = [&x] { return testsupport::WindowShown(x.get(), "Please wait"); };
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
-            ::Window wizard = 0;
-            const auto named = [&](::Window window, const XWindowAttributes&) {
-                char* name = nullptr;
-                bool ours = false;
-                if (XFetchName(x.get(), window, &name) != 0 && name != nullptr) {
-                    ours = std::string(name).rfind(product + " Installer", 0) == 0;
-                    XFree(name);
-                }
-                wizard = ours ? window : wizard;
-                return ours;
-            };
-            if (!waiting() && testsupport::FindTopLevel(x.get(), named)) {
-                XSetInputFocus(x.get(), wizard, RevertToPointerRoot, CurrentTime);
+            const auto wizard =
+                waiting() ? std::nullopt
+                          : testsupport::FindTopLevel(x.get(), [&](const testsupport::TopLevel& window) {
+                                return window.title.rfind(product + " Installer", 0) == 0;
+                            });
+            if (wizard) {
+                XSetInputFocus(x.get(), wizard->window, RevertToPointerRoot, CurrentTime);
                 testsupport::PressKey(x.get(), XK_Return);
             }
             return testsupport::WaitUntil(waiting, 10s);
