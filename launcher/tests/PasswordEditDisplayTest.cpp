@@ -7,12 +7,10 @@
 #include "launcher/tests/LauncherFixture.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,9 +29,9 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
+#include "tests/support/display/ClipboardPeers.h"
 // clang-format on
 
 namespace launcher::flowtest {
@@ -45,141 +43,6 @@ using testsupport::XConnection;
 constexpr auto kGuard = 30s;
 constexpr const char* kTheirs = "the other program's words";
 constexpr const char* kTyped = "pw42";
-
-// The next event of `type` on `display`, within `limit`; other events are dropped.
-bool NextEvent(Display* display, int type, XEvent& event, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (true) {
-        while (XPending(display) > 0) {
-            XNextEvent(display, &event);
-            if (event.type == type) {
-                return true;
-            }
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd wait{ConnectionNumber(display), POLLIN, 0};
-        ::poll(&wait, 1, static_cast<int>(left.count()));
-    }
-}
-
-Atom Clipboard(Display* display) {
-    return XInternAtom(display, "CLIPBOARD", False);
-}
-
-Atom Primary(Display*) {
-    return XA_PRIMARY;
-}
-
-// Another program of the desktop: it owns the clipboard and the X selection
-// with its own text, and gives the text to whoever asks, on a thread of its own.
-class OtherProgram {
-public:
-    OtherProgram() : x_(testsupport::OpenXConnection()) {
-        if (x_ == nullptr) {
-            return;
-        }
-        Display* d = x_.get();
-        window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-        utf8_ = XInternAtom(d, "UTF8_STRING", False);
-        targets_ = XInternAtom(d, "TARGETS", False);
-        owns_ = true;
-        for (const Atom selection : {Clipboard(d), Primary(d)}) {
-            XSetSelectionOwner(d, selection, window_, CurrentTime);
-            owns_ = owns_ && XGetSelectionOwner(d, selection) == window_;
-        }
-        serving_ = std::thread([this] { Serve(); });
-    }
-    ~OtherProgram() {
-        stop_ = true;
-        if (serving_.joinable()) {
-            serving_.join();
-        }
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    bool Owns() const { return owns_; }
-    ::Window Window() const { return window_; }
-
-private:
-    void Serve() {
-        XEvent event;
-        while (!stop_) {
-            if (NextEvent(x_.get(), SelectionRequest, event, 20ms)) {
-                Answer(event.xselectionrequest);
-            }
-        }
-    }
-
-    void Answer(const XSelectionRequestEvent& request) {
-        Display* d = x_.get();
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = request.property == 0 ? request.target : request.property;
-        if (request.target == targets_) {
-            const Atom offered[] = {targets_, utf8_, XA_STRING};
-            XChangeProperty(d, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered), 3);
-        } else if (request.target == utf8_ || request.target == XA_STRING) {
-            XChangeProperty(d, request.requestor, reply.property, request.target, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(kTheirs),
-                            static_cast<int>(std::strlen(kTheirs)));
-        } else {
-            reply.property = 0;
-        }
-        XSendEvent(d, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-        XFlush(d);
-    }
-
-    XConnection x_;
-    ::Window window_ = 0;
-    Atom utf8_ = 0;
-    Atom targets_ = 0;
-    bool owns_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread serving_;
-};
-
-// A plain reader of a selection, as a program pasting it reads it: its text,
-// or nothing when no answer came.
-std::optional<std::string> ReadSelection(Atom (*selection)(Display*)) {
-    const XConnection x = testsupport::OpenXConnection();
-    if (x == nullptr) {
-        return std::nullopt;
-    }
-    Display* d = x.get();
-    const ::Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-    const Atom into = XInternAtom(d, "HM_PASTED", False);
-    XConvertSelection(d, selection(d), XInternAtom(d, "UTF8_STRING", False), into, window, CurrentTime);
-    XFlush(d);
-    XEvent event;
-    if (!NextEvent(d, SelectionNotify, event, 5s) || event.xselection.property == 0) {
-        return std::nullopt;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    std::optional<std::string> text;
-    if (XGetWindowProperty(d, window, into, 0, 1024, False, AnyPropertyType, &type, &format, &count, &left,
-                           &data) == Success &&
-        format == 8) {
-        text = std::string(reinterpret_cast<const char*>(data), count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return text;
-}
 
 // What the log-on dialog shows, as the launcher's own thread sees it.
 struct Seen {
@@ -246,7 +109,7 @@ private:
 struct Way {
     const char* name;
     std::vector<KeySym> chord;  // empty: the drag
-    Atom (*selection)(Display*);
+    const char* selection;
 };
 
 // The player, on a thread of the test's: types the password, then each way in turn.
@@ -267,8 +130,12 @@ void Play(LauncherSide& launcher) {
         return testsupport::WaitUntil([&] { return password() == text; }, kGuard);
     };
 
-    const OtherProgram other;
-    ASSERT_TRUE(other.Owns()) << "the other program could not take the selections";
+    // Another program of the desktop owns the clipboard and the X selection with its own text.
+    const std::string display = DisplayString(d);
+    const testsupport::ClipboardOwner clipboard(display, kTheirs);
+    const testsupport::ClipboardOwner primary(display, kTheirs, testsupport::ClipboardOwner::Manner::Answers,
+                                              "PRIMARY");
+    ASSERT_TRUE(clipboard.Owns() && primary.Owns()) << "the other program could not take the selections";
     XSetInputFocus(d, seen->window, RevertToPointerRoot, CurrentTime);
     const int middle = seen->fieldY + seen->fieldHeight / 2;
     testsupport::ClickAt(d, seen->fieldX + seen->fieldWidth / 2, middle);
@@ -278,9 +145,11 @@ void Play(LauncherSide& launcher) {
     ASSERT_TRUE(holds(kTyped)) << "typed into the password field: \"" << password() << '"';
 
     const Way ways[] = {
-        {"Ctrl+C", {XK_Control_L, XK_c}, &Clipboard}, {"Ctrl+Insert", {XK_Control_L, XK_Insert}, &Clipboard},
-        {"Ctrl+X", {XK_Control_L, XK_x}, &Clipboard}, {"Shift+Delete", {XK_Shift_L, XK_Delete}, &Clipboard},
-        {"a drag across the text", {}, &Primary},
+        {"Ctrl+C", {XK_Control_L, XK_c}, "CLIPBOARD"},
+        {"Ctrl+Insert", {XK_Control_L, XK_Insert}, "CLIPBOARD"},
+        {"Ctrl+X", {XK_Control_L, XK_x}, "CLIPBOARD"},
+        {"Shift+Delete", {XK_Shift_L, XK_Delete}, "CLIPBOARD"},
+        {"a drag across the text", {}, "PRIMARY"},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -302,8 +171,11 @@ void Play(LauncherSide& launcher) {
         EXPECT_TRUE(holds(std::string(kTyped) + "9")) << "the field holds \"" << password() << '"';
         testsupport::PressKey(d, XK_BackSpace);
         ASSERT_TRUE(holds(kTyped)) << "the field holds \"" << password() << '"';
-        EXPECT_EQ(XGetSelectionOwner(d, way.selection(d)), other.Window()) << "the selection changed hands";
-        EXPECT_EQ(ReadSelection(way.selection), std::optional<std::string>(kTheirs));
+        testsupport::ClipboardReader reader(display, way.selection);
+        const ::Window owner =
+            std::string(way.selection) == "PRIMARY" ? primary.Window() : clipboard.Window();
+        EXPECT_EQ(reader.Owner(), owner) << "the selection changed hands";
+        EXPECT_EQ(reader.Read("UTF8_STRING", 5s), std::optional<std::string>(kTheirs));
     }
 }
 

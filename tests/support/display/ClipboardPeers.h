@@ -142,10 +142,11 @@ inline void Answer(Display* display, const XSelectionRequestEvent& request, cons
 
 }  // namespace clipboardpeers
 
-// A program that pastes: reads CLIPBOARD.
+// A program that pastes: reads CLIPBOARD (or another selection: PRIMARY).
 class ClipboardReader {
 public:
-    explicit ClipboardReader(const std::string& display) : x_(display) {}
+    explicit ClipboardReader(const std::string& display, const char* selection = "CLIPBOARD")
+        : x_(display), selection_(selection) {}
     bool Connected() const { return x_.display != nullptr; }
 
     // The text as `target` ("UTF8_STRING", "STRING", ...), its bytes as
@@ -156,7 +157,7 @@ public:
         Display* d = x_.display;
         const Atom property = Intern(d, "READ");
         const std::optional<Atom> given =
-            Convert(d, x_.window, Intern(d, "CLIPBOARD"), Intern(d, target), property, wait);
+            Convert(d, x_.window, Intern(d, selection_), Intern(d, target), property, wait);
         if (!given || *given == 0) {
             return std::nullopt;
         }
@@ -177,7 +178,7 @@ public:
         XChangeProperty(d, x_.window, list, Intern(d, "ATOM_PAIR"), 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
         std::vector<std::optional<std::string>> texts(targets.size());
-        const std::optional<Atom> given = Convert(d, x_.window, Intern(d, "CLIPBOARD"), Intern(d, "MULTIPLE"),
+        const std::optional<Atom> given = Convert(d, x_.window, Intern(d, selection_), Intern(d, "MULTIPLE"),
                                                   list, std::chrono::seconds(10));
         if (!given || *given == 0) {
             return texts;
@@ -197,7 +198,7 @@ public:
         Display* d = x_.display;
         std::vector<std::string> names;
         const Atom property = Intern(d, "READ");
-        const std::optional<Atom> given = Convert(d, x_.window, Intern(d, "CLIPBOARD"), Intern(d, "TARGETS"),
+        const std::optional<Atom> given = Convert(d, x_.window, Intern(d, selection_), Intern(d, "TARGETS"),
                                                   property, std::chrono::seconds(10));
         if (given && *given != 0) {
             for (const Atom atom : TakeProperty(d, x_.window, property).atoms) {
@@ -211,28 +212,31 @@ public:
         return names;
     }
 
-    // Whether any program owns CLIPBOARD.
-    bool Owned() {
-        return XGetSelectionOwner(x_.display, clipboardpeers::Intern(x_.display, "CLIPBOARD")) != 0;
+    // Whether any program owns the selection.
+    bool Owned() { return Owner() != 0; }
+    ::Window Owner() {
+        return XGetSelectionOwner(x_.display, clipboardpeers::Intern(x_.display, selection_));
     }
 
 private:
     clipboardpeers::Connection x_;
+    const char* selection_;
 };
 
-// A program that copies: owns CLIPBOARD with a text and answers on a thread
-// of its own until another program takes it; or, made silent, owns it and
-// never answers.
+// A program that copies: owns CLIPBOARD (or another selection: PRIMARY) with
+// a text and answers on a thread of its own until another program takes it;
+// or, made silent, owns it and never answers.
 class ClipboardOwner {
 public:
     enum class Manner { Answers, NeverAnswers };
 
-    ClipboardOwner(const std::string& display, std::string utf8, Manner manner = Manner::Answers)
+    ClipboardOwner(const std::string& display, std::string utf8, Manner manner = Manner::Answers,
+                   const char* selection = "CLIPBOARD")
         : x_(display), text_(std::move(utf8)) {
         if (x_.display == nullptr) {
             return;
         }
-        const Atom clipboard = clipboardpeers::Intern(x_.display, "CLIPBOARD");
+        const Atom clipboard = clipboardpeers::Intern(x_.display, selection);
         XSetSelectionOwner(x_.display, clipboard, x_.window, CurrentTime);
         owns_ = XGetSelectionOwner(x_.display, clipboard) == x_.window;
         if (manner == Manner::Answers) {
@@ -248,8 +252,9 @@ public:
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
-    // Whether it took CLIPBOARD.
+    // Whether it took the selection.
     bool Owns() const { return owns_; }
+    ::Window Window() const { return x_.window; }
     // How many requests it answered.
     int Answered() const { return answered_; }
 
