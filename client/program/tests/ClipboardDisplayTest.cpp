@@ -62,19 +62,7 @@ public:
     explicit Player(const std::string& display) : x_(XOpenDisplay(display.c_str()), &XCloseDisplay) {}
     Display* display() const { return x_.get(); }
 
-    // The game's window (the only framed-sized top-level one) takes the focus, the pointer inside.
-    bool ToTheGame() {
-        const auto found = testsupport::FindTopLevel(x_.get(), [](const testsupport::TopLevel& window) {
-            return !window.overrideRedirect && window.width >= 640;
-        });
-        if (!found) {
-            return false;
-        }
-        XTestFakeMotionEvent(x_.get(), -1, found->x + 300, found->y + 200, CurrentTime);
-        XSetInputFocus(x_.get(), found->window, RevertToPointerRoot, CurrentTime);
-        XSync(x_.get(), False);
-        return true;
-    }
+    bool ToTheGame() { return testsupport::FocusTheGame(x_.get()); }
     // NOTE: SDL takes a key's release as a repeat when the same key is pressed again within
     // 2 ms, which XTest's instant keys do while the game is busy (a paste that waits): the
     // player's keys come a few milliseconds apart.

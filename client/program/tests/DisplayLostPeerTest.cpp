@@ -200,24 +200,6 @@ TEST_F(DisplayLostPeerTest, ALostDisplayStoresEverySettingTheProgramsOwnEndStore
     }
 }
 
-// The game's window on the client's display (the only framed window there), focused, the
-// pointer inside it.
-void ToTheGame(Display* display) {
-    std::optional<testsupport::TopLevel> found;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            found = testsupport::FindTopLevel(display, [](const testsupport::TopLevel& window) {
-                return !window.overrideRedirect && window.width >= 640;
-            });
-            return found.has_value();
-        },
-        30s))
-        << "no game window";
-    XTestFakeMotionEvent(display, -1, found->x + 300, found->y + 200, CurrentTime);
-    XSetInputFocus(display, found->window, RevertToPointerRoot, CurrentTime);
-    XSync(display, False);
-}
-
 bool MenuShown(Display* display) {
     return testsupport::ShownMenu(display).has_value();
 }
@@ -227,7 +209,8 @@ bool MenuShown(Display* display) {
 // box that waits is MainMenuDisplayTest's.)
 TEST_F(DisplayLostPeerTest, AQuitSignalEndsTheOpenMenuAndTheProgramStoresAsItsEndInTheGame) {
     const Act openMenu = [](Display* display) {
-        ASSERT_NO_FATAL_FAILURE(ToTheGame(display));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FocusTheGame(display); }, 30s))
+            << "no game window";
         testsupport::PressKey(display, XK_Menu);
         ASSERT_TRUE(testsupport::WaitUntil([display] { return MenuShown(display); }, 30s))
             << "the Menu key opened no menu";

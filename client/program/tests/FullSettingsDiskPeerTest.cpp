@@ -70,23 +70,6 @@ std::optional<::Window> TitledWindow(Display* display, const std::string& title)
     return found->window;
 }
 
-// The game's window (the only wide framed window there), focused, the pointer inside it.
-void ToTheGame(Display* display) {
-    std::optional<testsupport::TopLevel> found;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            found = testsupport::FindTopLevel(display, [](const testsupport::TopLevel& window) {
-                return !window.overrideRedirect && window.width >= 640;
-            });
-            return found.has_value();
-        },
-        30s))
-        << "no game window";
-    XTestFakeMotionEvent(display, -1, found->x + 300, found->y + 200, CurrentTime);
-    XSetInputFocus(display, found->window, RevertToPointerRoot, CurrentTime);
-    XSync(display, False);
-}
-
 class FullSettingsDiskPeerTest : public programrun::ClientRunTest, public testing::WithParamInterface<Case> {
 protected:
     // The folder of the client's settings key.
@@ -185,7 +168,8 @@ TEST_P(FullSettingsDiskPeerTest, LeavingTheGameKeepsTheFileWholeLogsWhyAndTellsT
     ASSERT_NE(x, nullptr);
     // The game's window goes while the test may still look for it.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    ASSERT_NO_FATAL_FAILURE(ToTheGame(x.get()));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FocusTheGame(x.get()); }, 30s))
+        << "no game window";
     switch (c.wayOut) {
         case WayOut::Disconnect:
             ASSERT_NO_FATAL_FAILURE(Disconnect(x.get())) << Said(place);

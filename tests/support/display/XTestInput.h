@@ -170,4 +170,18 @@ inline bool WindowShown(Display* display, const std::string& title) {
         .has_value();
 }
 
+// The game's window (the client's only framed top-level window at least 640
+// wide) takes the focus, the pointer inside it; false while there is none.
+inline bool FocusTheGame(Display* display) {
+    const std::optional<TopLevel> game = FindTopLevel(
+        display, [](const TopLevel& window) { return !window.overrideRedirect && window.width >= 640; });
+    if (!game) {
+        return false;
+    }
+    XTestFakeMotionEvent(display, -1, game->x + 300, game->y + 200, CurrentTime);
+    XSetInputFocus(display, game->window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 }  // namespace testsupport
