@@ -82,6 +82,8 @@ void DialogHelpSurface::Show(const platform::Rect& bounds, std::string_view text
     description.width = std::max(1, bounds.width);
     description.height = std::max(1, bounds.height);
     description.style = platform::DialogStyle::KeepOnTop | platform::DialogStyle::Tool;
+    description.fontSize = kFontSize;
+    description.background = kBackground;
     // The text's rectangle ends at the window's edge: the lines it was measured
     // to, none wider than the window leaves, break there alike.
     platform::Rect textRect = kTextRect;

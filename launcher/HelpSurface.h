@@ -51,7 +51,9 @@ public:
 class DialogHelpSurface final : public HelpSurface, private platform::DialogController {
 public:
     static constexpr std::int32_t kTextId = 1000;
-    static constexpr std::int32_t kTemplateId = -1;  // not a template of the launcher
+    static constexpr std::int32_t kTemplateId = -1;                // not a template of the launcher
+    static constexpr platform::Colour kBackground{255, 255, 230};  // a pale yellow
+    static constexpr std::int32_t kFontSize = 11;                  // the popup font's character height
 
     explicit DialogHelpSurface(platform::DialogSystem& system, std::function<void()> onClosed = {},
                                std::function<void(bool)> onDeactivated = {});

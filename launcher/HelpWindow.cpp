@@ -95,11 +95,11 @@ void CreateHelpWindow(platform::DialogSystem& system) {
                 theHelpWindow->OnDeactivated(toAnotherOfOurs);
             }
         });
-    // Measured in the face the popup draws with (the backend's own size), so
-    // the popup holds its text whole; a backend that draws no text keeps the
-    // popup font's metrics.
+    // Measured in the face the popup draws with, so the popup holds its text
+    // whole; a backend that draws no text keeps the popup font's metrics.
     auto measure = [&system](std::string_view text, std::int32_t wrapWidth) {
-        if (const std::optional<platform::TextSize> size = system.MeasureStaticText(text, wrapWidth, 0)) {
+        if (const std::optional<platform::TextSize> size =
+                system.MeasureStaticText(text, wrapWidth, DialogHelpSurface::kFontSize)) {
             return TextExtent{size->width, size->height};
         }
         return HelpFontMetrics::Measure(text, wrapWidth);

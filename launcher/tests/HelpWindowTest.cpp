@@ -169,6 +169,8 @@ TEST(DialogHelpSurfaceTest, ThePopupIsATopmostWindowAtTheRequestedPlace) {
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->IsDialogVisible());
     EXPECT_TRUE(popup->KeepOnTop());
+    EXPECT_EQ(popup->Background(), (platform::Colour{255, 255, 230}));
+    EXPECT_EQ(popup->FontSize(), 11);
     EXPECT_EQ(popup->Bounds(), (platform::Rect{115, 200, 120, 31}));
     EXPECT_EQ(popup->Text(DialogHelpSurface::kTextId), "Your password.");
 

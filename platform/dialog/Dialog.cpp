@@ -117,6 +117,7 @@ Dialog::Dialog(DialogBackendKey, DialogSystem& system, const DialogDescription& 
     minWidth_ = description.minWidth;
     minHeight_ = description.minHeight;
     fontSize_ = description.fontSize;
+    background_ = description.background;
     if (IsResizable()) {
         bounds_.width = std::max(bounds_.width, minWidth_);
         bounds_.height = std::max(bounds_.height, minHeight_);

@@ -220,6 +220,7 @@ public:
     std::uint64_t OwnerWindow() const { return ownerWindow_; }
     // The description's font size (0: the backend's own).
     std::int32_t FontSize() const { return fontSize_; }
+    const std::optional<Colour>& Background() const { return background_; }
     Rect Bounds() const { return bounds_; }
 
     // Ends a modal run with this result (and hides the dialog).
@@ -306,6 +307,7 @@ private:
     std::int32_t minWidth_ = 0;
     std::int32_t minHeight_ = 0;
     std::int32_t fontSize_ = 0;
+    std::optional<Colour> background_;
     std::int32_t stayAbove_ = 0;
     std::uint64_t ownerWindow_ = 0;
     std::optional<std::size_t> focus_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct DialogDescription {
     // The dialog's font size in pixels (its template's font), 0 for the
     // backend's own; the controls' rectangles were laid out for it.
     std::int32_t fontSize = 0;
+    // The client area's colour; none: the backend's own.
+    std::optional<Colour> background;
 };
 
 inline constexpr std::int32_t kMinFontSize = 6;

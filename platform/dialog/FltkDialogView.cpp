@@ -212,6 +212,9 @@ FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
         menuBar_ = std::make_unique<FltkMenuBar>(*this, dialog, bounds.width);
     }
 
+    if (const std::optional<Colour>& background = dialog.Background()) {
+        window_->color(fl_rgb_color(background->red, background->green, background->blue));
+    }
     window_->copy_label(Cp1252ToUtf8(dialog.Caption()).c_str());
     window_->callback(
         [](Fl_Widget*, void* data) {
