@@ -70,6 +70,19 @@ std::optional<::Window> TitledWindow(Display* display, const std::string& title)
     return found->window;
 }
 
+// Whether a replacement of `file` is being written beside it (".<name>.XXXXXX").
+bool WriteUnderWay(const fs::path& file) {
+    const std::string prefix = "." + file.filename().string() + ".";
+    std::error_code error;
+    for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename().string().starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class FullSettingsDiskPeerTest : public programrun::ClientRunTest, public testing::WithParamInterface<Case> {
 protected:
     // The folder of the client's settings key.
@@ -106,16 +119,18 @@ protected:
             << "the box stayed after Return";
     }
 
-    // Disconnect, asked for until the game is left: its box shows then.
+    // Disconnect, asked for until the game is left: its box shows then. The
+    // question is drawn inside the game, out of the test's sight: a "y" that
+    // comes before it opens is lost, and the next round's answers it.
     void Disconnect(Display* display) {
         for (int attempt = 0; attempt < 6 && !TitledWindow(display, kProduct); ++attempt) {
             testsupport::PressKey(display, XK_d);
-            std::this_thread::sleep_for(500ms);
             testsupport::PressKey(display, XK_y);
             (void)testsupport::WaitUntil([&] { return TitledWindow(display, kProduct).has_value(); }, 10s);
         }
         ASSERT_NO_FATAL_FAILURE(AnswerTheBox(display));
-        // The game goes on at the quit screen without another box.
+        // The game goes on at the quit screen without another box: an absence,
+        // so it is looked for after a while the box would have taken to show.
         std::this_thread::sleep_for(2s);
         EXPECT_FALSE(TitledWindow(display, kProduct)) << "a second box";
     }
@@ -158,9 +173,11 @@ TEST_P(FullSettingsDiskPeerTest, LeavingTheGameKeepsTheFileWholeLogsWhyAndTellsT
     ASSERT_NO_FATAL_FAILURE(WaitInTheGame(place, client));
 
     ASSERT_TRUE(disk.Fill());
-    // What the file holds once a write under way when the disk filled has landed.
-    std::this_thread::sleep_for(1s);
+    // What the file holds once a write under way when the disk filled has
+    // landed or failed: its temporary file is gone then.
     const fs::path keyFile = KeyFolder(place) / "@values.reg";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !WriteUnderWay(keyFile); }, kGuard))
+        << "a write of the settings never ended";
     const std::string before = testsupport::ReadFile(keyFile);
     ASSERT_NE(before.find(kOldNotes), std::string::npos);
 

@@ -139,6 +139,8 @@ TEST(TcpClientReceive, InterruptEndsTheWaitUnderWayAndEveryLaterOneWith10004) {
     client.SetInterruptFd(interrupt[0]);
     ASSERT_EQ(client.Connect("127.0.0.1", server.port()), 0);
     ASSERT_EQ(client.SetReceiveTimeout(30s), 0);
+    // The pause makes the receive's wait the likely one to be under way when
+    // the interrupt comes; should the interrupt come first, that wait ends too.
     std::thread interrupter([&] {
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(::write(interrupt[1], "x", 1), 1);
