@@ -16,6 +16,7 @@
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientWindowProc.h"
 #include "client/shell/StartupChecks.h"
+#include "client/shell/tests/ClientInstallation.h"
 #include "core/SettingsStore.h"
 #include "platform/dialog/FltkX11.h"
 #include "platform/dialog/HeadlessDialogSystem.h"
@@ -41,14 +42,7 @@ protected:
         // ./test always gives display tests an X display: without one they fail.
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (run under xvfb-run)";
         ASSERT_TRUE(platform::OpenFltkDisplay()) << "the display would not open";
-        char folder[4096] = {};
-        ASSERT_NE(::getcwd(folder, sizeof folder - 1), nullptr);
-        previousFolder_ = folder;
-        std::filesystem::copy(testsupport::SourceDir() / "assets", install_.path() / "Assets",
-                              std::filesystem::copy_options::recursive);
-        ASSERT_EQ(::chdir(install_.path().c_str()), 0);
-        client::ProcessValues() = client::ClientProcessValues{};
-        client::gForcedQuitSignal = 0;
+        ASSERT_NO_FATAL_FAILURE(programtest::EnterClientInstallation(install_.path(), previousFolder_));
     }
     void TearDown() override { ASSERT_EQ(::chdir(previousFolder_.c_str()), 0); }
 

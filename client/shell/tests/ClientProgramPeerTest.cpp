@@ -27,6 +27,7 @@
 #include "client/shell/GameSession.h"
 #include "client/shell/MirelUI.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/tests/ClientInstallation.h"
 #include "client/shell/tests/ProgramEnvironment.h"
 #include "client/ui/Button.h"
 #include "client/ui/ConfirmDialog.h"
@@ -87,14 +88,7 @@ struct FrameSample {
 class ClientProgramPeerTest : public testing::Test {
 protected:
     void SetUp() override {
-        char folder[4096] = {};
-        ASSERT_NE(::getcwd(folder, sizeof folder - 1), nullptr);
-        previousFolder_ = folder;
-        std::filesystem::copy(testsupport::SourceDir() / "assets", install_.path() / "Assets",
-                              std::filesystem::copy_options::recursive);
-        ASSERT_EQ(::chdir(install_.path().c_str()), 0);
-        client::ProcessValues() = client::ClientProcessValues{};
-        client::gForcedQuitSignal = 0;
+        ASSERT_NO_FATAL_FAILURE(programtest::EnterClientInstallation(install_.path(), previousFolder_));
         PrepareSettings(registry_.path());
         ASSERT_TRUE(core::MD5HexString(digest_, "orvandel", sizeof digest_));
 

@@ -17,6 +17,7 @@
 #include "client/shell/ClientProcess.h"
 #include "client/shell/ClientVersion.h"
 #include "client/shell/RunningCopy.h"
+#include "client/shell/tests/ClientInstallation.h"
 #include "core/SettingsStore.h"
 #include "core/Stopwatch.h"
 #include "core/SystemInfo.h"
@@ -38,15 +39,7 @@ constexpr const char* kDigest = "0123456789abcdef0123456789abcdef";
 class ClientProgramTest : public testing::Test {
 protected:
     void SetUp() override {
-        char folder[4096] = {};
-        ASSERT_NE(::getcwd(folder, sizeof folder - 1), nullptr);
-        previousFolder_ = folder;
-        // A copy: the texture manager writes its converted copies beside the pictures.
-        std::filesystem::copy(testsupport::SourceDir() / "assets", install_.path() / "Assets",
-                              std::filesystem::copy_options::recursive);
-        ASSERT_EQ(::chdir(install_.path().c_str()), 0);
-        client::ProcessValues() = client::ClientProcessValues{};
-        client::gForcedQuitSignal = 0;
+        ASSERT_NO_FATAL_FAILURE(programtest::EnterClientInstallation(install_.path(), previousFolder_));
         Settings().WriteString("Version Major", "4");
         Settings().WriteString("Version Minor", "818");
     }

@@ -40,6 +40,7 @@
 #include "client/shell/MirelUI.h"
 #include "client/shell/NoticeQueue.h"
 #include "client/shell/SessionStates.h"
+#include "client/shell/tests/ClientInstallation.h"
 #include "client/shell/tests/ProgramEnvironment.h"
 #include "client/ui/ConfirmDialog.h"
 #include "client/ui/TextField.h"
@@ -169,16 +170,9 @@ protected:
 
         // A window the test looks at may go between the listing and the look.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        char folder[4096] = {};
-        ASSERT_NE(::getcwd(folder, sizeof folder - 1), nullptr);
-        previousFolder_ = folder;
-        std::filesystem::copy(testsupport::SourceDir() / "assets", install_.path() / "Assets",
-                              std::filesystem::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(programtest::EnterClientInstallation(install_.path(), previousFolder_));
         testsupport::WriteFile(install_.path() / "Help" / "Internet" / "homepage.url",
                                std::string("[InternetShortcut]\r\nURL=") + kHomePage + "\r\n");
-        ASSERT_EQ(::chdir(install_.path().c_str()), 0);
-        client::ProcessValues() = client::ClientProcessValues{};
-        client::gForcedQuitSignal = 0;
         core::SettingsStore settings(platform::Registry::InFolder(registry_.path()));
         settings.SetProductName("Orvandel (CLIENT)");
         settings.WriteString("Version Major", "4");
