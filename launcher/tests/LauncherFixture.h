@@ -102,6 +102,28 @@ inline std::string English(std::int32_t id) {
     return database.getANSIString(1, id);
 }
 
+// The settings key of `product` as the installer leaves it, with the
+// installation at `install` and the account service at `accountService`.
+inline void WriteInstalledSettings(const platform::Registry& registry, const std::string& product,
+                                   const fs::path& install, const std::string& accountService) {
+    platform::RegKey key;
+    ASSERT_EQ(registry.CreateKey(platform::reg::HKEY_CURRENT_USER, LauncherSettings::KeyPath(product), key),
+              platform::reg::ERROR_SUCCESS);
+    const std::pair<std::string_view, std::string> values[] = {
+        {setting::kInstallationFolder, install.string()},
+        {setting::kSkuProductName, "ORVANDEL"},
+        {setting::kSkuPublisherName, "HOLLOWMERE"},
+        {setting::kSkuVersion, "STANDARD"},
+        {setting::kPublisherWebLink, "http://www.hollowmere.example/"},
+        {setting::kGameServerAddress, "127.0.0.9"},
+        {setting::kUpdateServerAddress, "127.0.0.1"},
+        {setting::kAccountServiceAddress, accountService},
+    };
+    for (const auto& [name, value] : values) {
+        ASSERT_EQ(key.SetString(name, value), platform::reg::ERROR_SUCCESS);
+    }
+}
+
 class LauncherFixture : public testing::Test {
 public:
     const fs::path& InstallFolder() const { return install_; }
@@ -171,23 +193,8 @@ protected:
 
     // The settings key as the installer leaves it, pointed at the peer.
     void InstallSettings(const std::string& product) {
-        platform::RegKey key;
-        ASSERT_EQ(
-            registry_.CreateKey(platform::reg::HKEY_CURRENT_USER, LauncherSettings::KeyPath(product), key),
-            platform::reg::ERROR_SUCCESS);
-        const std::pair<std::string_view, std::string> values[] = {
-            {setting::kInstallationFolder, install_.string()},
-            {setting::kSkuProductName, "ORVANDEL"},
-            {setting::kSkuPublisherName, "HOLLOWMERE"},
-            {setting::kSkuVersion, "STANDARD"},
-            {setting::kPublisherWebLink, "http://www.hollowmere.example/"},
-            {setting::kGameServerAddress, "127.0.0.9"},
-            {setting::kUpdateServerAddress, "127.0.0.1"},
-            {setting::kAccountServiceAddress, usePeer_ ? peer_.BaseAddress() : "http://127.0.0.1:9"},
-        };
-        for (const auto& [name, value] : values) {
-            ASSERT_EQ(key.SetString(name, value), platform::reg::ERROR_SUCCESS);
-        }
+        WriteInstalledSettings(registry_, product, install_,
+                               usePeer_ ? peer_.BaseAddress() : "http://127.0.0.1:9");
     }
 
     // A settings store on the test's key (for arranging and checking values).

@@ -132,24 +132,9 @@ protected:
         fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         const platform::Registry registry(root / "config" / "hollowmere" / "registry",
                                           root / "data" / "hollowmere" / "registry");
-        platform::RegKey key;
-        ASSERT_EQ(
-            registry.CreateKey(platform::reg::HKEY_CURRENT_USER, LauncherSettings::KeyPath(kProduct), key),
-            platform::reg::ERROR_SUCCESS);
-        const std::pair<std::string_view, std::string> values[] = {
-            {setting::kInstallationFolder, (root / "Orvandel Game").string()},
-            {setting::kSkuProductName, "ORVANDEL"},
-            {setting::kSkuPublisherName, "HOLLOWMERE"},
-            {setting::kSkuVersion, "STANDARD"},
-            {setting::kPublisherWebLink, "http://www.hollowmere.example/"},
-            {setting::kGameServerAddress, "127.0.0.9"},
-            {setting::kUpdateServerAddress, "127.0.0.1"},
-            // Nothing listens there: the log-on fails and its box's Cancel goes on without it.
-            {setting::kAccountServiceAddress, "http://127.0.0.1:9"},
-        };
-        for (const auto& [name, value] : values) {
-            ASSERT_EQ(key.SetString(name, value), platform::reg::ERROR_SUCCESS);
-        }
+        // Nothing listens at the account service: the log-on fails and its box's Cancel goes on without it.
+        ASSERT_NO_FATAL_FAILURE(
+            WriteInstalledSettings(registry, kProduct, root / "Orvandel Game", "http://127.0.0.1:9"));
     }
 
     pid_t StartLauncher(const fs::path& root) const {
