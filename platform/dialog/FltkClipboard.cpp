@@ -2,9 +2,11 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <chrono>
 #include <climits>
+#include <string>
 #include <utility>
 
 #include "platform/base/TextEncoding.h"
@@ -23,6 +25,8 @@ extern const char* fl_selection_type[2];
 namespace platform {
 namespace {
 
+// FLTK's index of a selection: 0 PRIMARY (a field's selected text), 1 CLIPBOARD.
+constexpr int kPrimaryIndex = 0;
 constexpr int kClipboardIndex = 1;
 // How long a paste waits for another program's text: an owner that never
 // answers costs no more than this.
@@ -34,27 +38,38 @@ Atom ClipboardAtom() {
     return XInternAtom(fl_display, "CLIPBOARD", False);
 }
 
-// Our text while FLTK owns CLIPBOARD with one (a copy of ours or of a field).
-std::optional<std::string_view> OwnText() {
-    if (fl_i_own_selection[kClipboardIndex] == 0 ||
-        fl_selection_type[kClipboardIndex] != Fl::clipboard_plain_text) {
+// FLTK's index of `selection`; -1 for one it never owns with a text.
+int SelectionIndex(Atom selection) {
+    if (selection == XA_PRIMARY) {
+        return kPrimaryIndex;
+    }
+    return selection == ClipboardAtom() ? kClipboardIndex : -1;
+}
+
+// Our text while FLTK owns the selection with one (a copy of ours, a field's copy or selection).
+std::optional<std::string_view> OwnText(int index = kClipboardIndex) {
+    if (fl_i_own_selection[index] == 0 || fl_selection_type[index] != Fl::clipboard_plain_text) {
         return std::nullopt;
     }
-    const char* buffer = fl_selection_buffer[kClipboardIndex];
-    return buffer != nullptr
-               ? std::string_view(buffer, static_cast<std::size_t>(fl_selection_length[kClipboardIndex]))
-               : std::string_view();
+    const char* buffer = fl_selection_buffer[index];
+    return buffer != nullptr ? std::string_view(buffer, static_cast<std::size_t>(fl_selection_length[index]))
+                             : std::string_view();
+}
+
+bool IsRequestToFltk(const XEvent& x) {
+    return x.type == SelectionRequest && x.xselectionrequest.owner == fl_message_window;
 }
 
 // Sees every X event before FLTK does: FLTK answers a text's STRING with
-// UTF-8 bytes and knows no MULTIPLE, which a clipboard manager asks for.
+// UTF-8 bytes, knows no MULTIPLE, which a clipboard manager asks for, and
+// writes to the asking window untrapped, though it may have gone already.
 int AnswerForFltk(void* event, void*) {
     const auto& x = *static_cast<const XEvent*>(event);
-    if (x.type != SelectionRequest || x.xselectionrequest.owner != fl_message_window ||
-        x.xselectionrequest.selection != ClipboardAtom()) {
+    if (!IsRequestToFltk(x)) {
         return 0;
     }
-    const std::optional<std::string_view> text = OwnText();
+    const int index = SelectionIndex(x.xselectionrequest.selection);
+    const std::optional<std::string_view> text = index >= 0 ? OwnText(index) : std::nullopt;
     if (!text) {
         return 0;
     }
@@ -63,8 +78,20 @@ int AnswerForFltk(void* event, void*) {
 }
 
 Bool IsRequestToFltk(Display*, XEvent* event, XPointer) {
-    return event->type == SelectionRequest && event->xselectionrequest.owner == fl_message_window ? True
-                                                                                                  : False;
+    return IsRequestToFltk(*event) ? True : False;
+}
+
+// The desktop's line ends: a Windows-style text's CR LF pairs become LF.
+template <typename Char>
+std::basic_string<Char> WithLfLineEnds(std::basic_string_view<Char> text) {
+    std::basic_string<Char> lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n'))) {
+            lf += text[i];
+        }
+    }
+    return lf;
 }
 
 }  // namespace
@@ -133,20 +160,20 @@ std::optional<std::u16string> FltkClipboard::GetTextW() {
 }
 
 bool FltkClipboard::SetText(std::string_view text) {
-    return SetUtf8(Cp1252ToUtf8(text.substr(0, text.find('\0'))));
+    return SetUtf8(Cp1252ToUtf8(WithLfLineEnds(text.substr(0, text.find('\0')))));
 }
 
 bool FltkClipboard::SetTextW(std::u16string_view text) {
-    return SetUtf8(Utf16ToUtf8(text.substr(0, text.find(u'\0'))));
+    return SetUtf8(Utf16ToUtf8(WithLfLineEnds(text.substr(0, text.find(u'\0')))));
 }
 
 void FltkClipboard::ServeRequests() {
-    // Takes the requests alone out of FLTK's queue; the rest waits for its loop.
+    // Takes the requests alone out of FLTK's queue, the rest waits for its
+    // loop; each is answered or refused in its turn, so none holds back another.
     XEvent event;
     while (XCheckIfEvent(fl_display, &event, &IsRequestToFltk, nullptr) == True) {
         if (AnswerForFltk(&event, nullptr) == 0) {
-            XPutBackEvent(fl_display, &event);  // not our text's: FLTK's loop answers it
-            return;
+            RefuseSelectionRequest(fl_display, event.xselectionrequest);
         }
     }
     XFlush(fl_display);

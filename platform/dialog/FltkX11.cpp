@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "platform/window/XErrorLog.h"
+
 // libfltk's switch that keeps it from naming one of its own windows as a new
 // window's owner; exported, though no header of FLTK 1.3 declares it.
 extern int fl_disable_transient_for;
@@ -28,6 +30,9 @@ bool OpenFltkDisplay() {
     const XIOErrorHandler kept = XSetIOErrorHandler(nullptr);
     fl_open_display(display);
     XSetIOErrorHandler(kept);
+    // Opened this way FLTK leaves Xlib's error handler, which ends the
+    // process, in place: another program's paste must not end ours.
+    LogXErrorsAndGoOn();
     return true;
 }
 

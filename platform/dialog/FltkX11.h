@@ -7,8 +7,9 @@ namespace platform {
 // The X11 calls of the FLTK backend, apart because Xlib's macros (None,
 // Status, ...) clash with our names.
 
-// Opens the display for FLTK unless it is open; false when it will not open
-// (FLTK would end the process instead).
+// Opens the display for FLTK unless it is open, with the program's log of X
+// errors in place of Xlib's handler (XErrorLog.h); false when it will not
+// open (FLTK would end the process instead).
 bool OpenFltkDisplay();
 // Asks the window manager to keep a shown window above the others, or not.
 void SetKeepAbove(Fl_Window& window, bool above);

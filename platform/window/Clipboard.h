@@ -21,8 +21,9 @@ public:
     virtual bool SetText(std::string_view text) = 0;
     virtual bool SetTextW(std::u16string_view text) = 0;
 
-    // Answers the requests other programs made for a text this board holds
-    // on the desktop, for a wait that runs no dialog loop (a child program's).
+    // Answers or refuses, each in its turn, the requests other programs made
+    // for the texts this program holds on the desktop (the board's, a field's
+    // selection), for a wait that runs no dialog loop (a child program's).
     virtual void ServeRequests() {}
 };
 

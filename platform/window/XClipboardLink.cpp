@@ -1,7 +1,5 @@
 #include "platform/window/XClipboardLink.h"
 
-#include <poll.h>
-
 #include <array>
 #include <string>
 #include <utility>
@@ -11,6 +9,7 @@
 // Xlib last: its macros (None, Status, Bool) would reach the headers above.
 // clang-format off
 #include <X11/Xatom.h>
+#include "platform/window/XEventWait.h"
 #include "platform/window/XSelectionOwner.h"
 // clang-format on
 
@@ -47,20 +46,8 @@ struct XClipboardLink::State {
         }
     }
 
-    // The next event by the deadline; false when none came.
     bool NextEvent(XEvent& event, Clock::time_point deadline) const {
-        for (;;) {
-            if (XPending(display) > 0) {
-                XNextEvent(display, &event);
-                return true;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) {
-                return false;
-            }
-            pollfd wait{ConnectionNumber(display), POLLIN, 0};
-            (void)::poll(&wait, 1, static_cast<int>(left.count()) + 1);
-        }
+        return NextXEventBy(display, event, deadline);
     }
 
     // Replies to an earlier read that gave up must not pass for this one's.

@@ -116,6 +116,19 @@ bool WriteMultiple(Display* display, const Atoms& atoms, Window requestor, Atom 
     return true;
 }
 
+// Tells the requestor where its answer is: None when refused.
+void Reply(Display* display, const XSelectionRequestEvent& request, Atom property) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.property = property;
+    reply.time = request.time;
+    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+}
+
 }  // namespace
 
 XErrorTrap::XErrorTrap(Display* display) : display_(display) {
@@ -142,15 +155,12 @@ void AnswerSelectionRequest(Display* display, const XSelectionRequestEvent& requ
     const bool given = request.target == atoms.atom[kMultiple]
                            ? WriteMultiple(display, atoms, request.requestor, request.property, utf8)
                            : WriteTarget(display, atoms, request.requestor, request.target, property, utf8);
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.display = display;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.property = given && !trap.Failed() ? property : None;
-    reply.time = request.time;
-    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    Reply(display, request, given && !trap.Failed() ? property : None);
+}
+
+void RefuseSelectionRequest(Display* display, const XSelectionRequestEvent& request) {
+    XErrorTrap trap(display);
+    Reply(display, request, None);
 }
 
 }  // namespace platform

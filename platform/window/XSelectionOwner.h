@@ -14,10 +14,13 @@ namespace platform {
 // text/plain;charset=utf-8 and STRING (ISO 8859-1). Any other target, a text
 // larger than one request carries, or a requestor that went away is refused.
 void AnswerSelectionRequest(Display* display, const XSelectionRequestEvent& request, std::string_view utf8);
+// Refuses a request, as the owner of a selection with nothing to give does.
+void RefuseSelectionRequest(Display* display, const XSelectionRequestEvent& request);
 
-// Keeps Xlib's default error handler, which ends the process, away from
-// calls that may fail through another program's doing (its window went);
-// the errors those calls raise are swallowed. Synchronises as it ends.
+// Swallows the errors of calls that may fail through another program's
+// doing (its window went): they are expected, so they reach neither the
+// program's log of X errors nor, where none is installed, Xlib's default
+// handler, which ends the process. Synchronises as it ends.
 class XErrorTrap {
 public:
     explicit XErrorTrap(Display* display);

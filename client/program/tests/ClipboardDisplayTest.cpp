@@ -288,8 +288,9 @@ TEST_F(ClipboardDisplayTest, TheStartupFailureTextIsCopiedWhileTheDialogIsUpAndO
         },
         kGuard))
         << "the button copied nothing";
-    EXPECT_EQ(copied.rfind("Startup failed whilst initialising the display manager.\r\n\r\n", 0), 0u)
-        << copied;
+    // The desktop's line ends: a CR would end each line pasted in a terminal or an editor in "^M".
+    EXPECT_EQ(copied.rfind("Startup failed whilst initialising the display manager.\n\n", 0), 0u) << copied;
+    EXPECT_EQ(copied.find('\r'), std::string::npos) << copied;
     EXPECT_NE(copied.find("'Release Notes.rtf'"), std::string::npos) << copied;
 
     player.Click(dialog->x + 410, dialog->y + 294);

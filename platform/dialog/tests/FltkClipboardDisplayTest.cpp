@@ -1,10 +1,12 @@
 // The desktop's clipboard through the FLTK backend, on an X server of the
 // test's own, with other programs on it (tests/support's clipboard peers):
 // a copy of ours and a copy in an FLTK field are one board, which other
-// programs read in every form they ask for; a paste takes another program's
-// text, and gives nothing soon when its owner never answers; at the end our
-// text goes to the clipboard manager; without a display, and after the
-// display is lost, the board is the in-memory one.
+// programs read in every form they ask for, with LF line ends; a paste takes
+// another program's text, and gives nothing soon when its owner never
+// answers; a request whose asking window went ends nothing, and between
+// loops no request holds back another; at the end our text goes to the
+// clipboard manager; without a display, and after the display is lost, the
+// board is the in-memory one.
 #include "platform/dialog/FltkDialogSystem.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dialog/DialogBackend.h"
 #include "platform/dialog/FltkClipboard.h"
+#include "platform/dialog/FltkMultiLineEdit.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/DisplayLoss.h"
 #include "tests/support/display/PrivateXServer.h"
@@ -42,6 +46,11 @@ using namespace std::chrono_literals;
 using testsupport::ClipboardManager;
 using testsupport::ClipboardOwner;
 using testsupport::ClipboardReader;
+
+// FLTK's record of a text it owns PRIMARY with (a field's selected text), as a field's selection sets it.
+void SelectInAField(const std::string& utf8) {
+    Fl::copy(utf8.data(), static_cast<int>(utf8.size()), 0);
+}
 
 // What another program gets while this one goes on with FLTK's loop, as every loop of ours does.
 template <typename Work>
@@ -160,6 +169,91 @@ TEST_F(FltkClipboardDisplayTest, APasteTakesAnotherProgramsTextAndNothingFromAnO
     ClipboardOwner next(server_.Name(), "after the silence");
     ASSERT_TRUE(next.Owns());
     EXPECT_EQ(clipboard().GetText(), std::optional<std::string>("after the silence"));
+}
+
+// Requests from a program that is gone before the answer, for each selection we own a text
+// of, end nothing: the program goes on and answers the next request. An X error that no trap
+// catches is logged, and the program goes on.
+TEST_F(FltkClipboardDisplayTest, AnAskingWindowThatWentBeforeTheAnswerEndsNothing) {
+    ASSERT_TRUE(clipboard().SetText("copied"));
+    SelectInAField("selected");
+    testing::internal::CaptureStderr();
+    const struct {
+        const char* selection;
+        const char* text;
+    } selections[] = {{"PRIMARY", "selected"}, {"CLIPBOARD", "copied"}};
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.selection);
+        ASSERT_TRUE(testsupport::AskAndVanish(server_.Name(), selection.selection));
+        Settle();
+        ClipboardReader reader(server_.Name(), selection.selection);
+        EXPECT_EQ(WhileFltkRuns([&] { return reader.Read(); }), std::optional<std::string>(selection.text));
+    }
+    // An error of our own doing, untrapped: a window that never was.
+    XChangeProperty(fl_display, 0x1fffff, XA_PRIMARY, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>("x"), 1);
+    XSync(fl_display, False);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("X error BadWindow"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("going on"), std::string::npos) << logged;
+}
+
+// While no FLTK loop runs (the launcher waits for a program), each request is answered or
+// refused in its turn: a request for PRIMARY holds back none for CLIPBOARD.
+TEST_F(FltkClipboardDisplayTest, BetweenLoopsEveryRequestIsAnsweredInItsTurn) {
+    ASSERT_TRUE(clipboard().SetText("copied"));
+    SelectInAField("selected");
+    Settle();
+    const auto whileServed = [](auto work) {
+        auto result = std::async(std::launch::async, work);
+        while (result.wait_for(10ms) != std::future_status::ready) {
+            clipboard().ServeRequests();
+        }
+        return result.get();
+    };
+    ClipboardReader primary(server_.Name(), "PRIMARY");
+    ClipboardReader reader(server_.Name());
+    ASSERT_TRUE(testsupport::AskAndVanish(server_.Name(), "PRIMARY"));
+    EXPECT_EQ(whileServed([&] { return primary.Read("STRING", 5s); }),
+              std::optional<std::string>("selected"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(whileServed([&] { return reader.Read("UTF8_STRING", 5s); }),
+                  std::optional<std::string>("copied"));
+    }
+    // A form we do not give is refused at once, not left for a loop that does not run.
+    EXPECT_EQ(whileServed([&] { return primary.Read("image/png", 5s); }), std::nullopt);
+    EXPECT_EQ(whileServed([&] { return reader.Read("UTF8_STRING", 5s); }),
+              std::optional<std::string>("copied"));
+}
+
+// The desktop's programs take LF line ends; a multi-line edit, whose text keeps CR LF, gets
+// them back on a paste.
+TEST_F(FltkClipboardDisplayTest, TheDesktopGetsLfLineEndsAndAMultiLineEditCrLf) {
+    Fl_Window window(300, 100);
+    FltkMultiLineEdit edit(10, 10, 280, 80, false, true, false);
+    window.end();
+    window.show();
+    Settle();
+    ClipboardReader reader(server_.Name());
+    const struct {
+        const char* name;
+        bool (*set)();
+    } copies[] = {
+        {"narrow", [] { return clipboard().SetText("first\r\nsecond\r\n\r\nlast"); }},
+        {"wide", [] { return clipboard().SetTextW(u"first\r\nsecond\r\n\r\nlast"); }},
+    };
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.name);
+        ASSERT_TRUE(copy.set());
+        for (const char* target : {"UTF8_STRING", "STRING"}) {
+            EXPECT_EQ(WhileFltkRuns([&] { return reader.Read(target); }),
+                      std::optional<std::string>("first\nsecond\n\nlast"))
+                << target;
+        }
+        edit.SetText("");
+        Fl::paste(edit, 1);
+        EXPECT_EQ(edit.Text(), "first\r\nsecond\r\n\r\nlast");
+    }
 }
 
 TEST_F(FltkClipboardDisplayTest, AtTheEndOurTextGoesToTheClipboardManagerWhileWeOwnIt) {

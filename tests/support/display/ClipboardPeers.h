@@ -1,10 +1,11 @@
 // Other programs on a display, as the clipboard meets them: one that reads
-// CLIPBOARD, one that owns it with a text (or owns it and never answers),
-// and a stand-in of the desktop's clipboard manager (the freedesktop
-// convention: it owns CLIPBOARD_MANAGER and keeps the text of a program that
-// converts it to SAVE_TARGETS). Each has an X connection of its own; owners
-// and the manager answer on threads of their own. Include it last: Xlib's
-// macros (None, True, Bool) would reach the headers after it.
+// CLIPBOARD, one that asks and is gone before the answer, one that owns it
+// with a text (or owns it and never answers), and a stand-in of the
+// desktop's clipboard manager (the freedesktop convention: it owns
+// CLIPBOARD_MANAGER and keeps the text of a program that converts it to
+// SAVE_TARGETS). Each has an X connection of its own; owners and the manager
+// answer on threads of their own. Include it last: Xlib's macros (None,
+// True, Bool) would reach the headers after it.
 #pragma once
 
 #include <poll.h>
@@ -222,6 +223,23 @@ private:
     clipboardpeers::Connection x_;
     const char* selection_;
 };
+
+// A program that asks for a selection and is gone before the answer, as a
+// paste from a program that has just ended: its asking window goes right
+// after the request, so the owner's answer meets a window that is no more.
+inline bool AskAndVanish(const std::string& display, const char* selection = "CLIPBOARD",
+                         const char* target = "UTF8_STRING") {
+    using namespace clipboardpeers;
+    Connection x(display);
+    if (x.display == nullptr) {
+        return false;
+    }
+    Display* d = x.display;
+    XConvertSelection(d, Intern(d, selection), Intern(d, target), Intern(d, "READ"), x.window, CurrentTime);
+    XDestroyWindow(d, x.window);
+    XSync(d, False);
+    return true;
+}
 
 // A program that copies: owns CLIPBOARD (or another selection: PRIMARY) with
 // a text and answers on a thread of its own until another program takes it;
