@@ -18,13 +18,16 @@ namespace {
 constexpr std::size_t kMaxLine = 2047;
 
 // Waits for a program we must not outlive: a quit signal meanwhile is handed
-// on to it, and once it has ended we end as the signal would have ended us.
+// on to it, and once it has ended we end as the signal would have ended us. A
+// second quit signal ends us at once, should the program not end.
 platform::WaitResult WaitHandingOnQuit(platform::Process& process, const platform::DialogSystem& dialogs) {
     for (;;) {
         if (platform::QuitSignalled()) {
+            // Emptied first, so only a signal after the hand-on wakes the wait below.
+            platform::DrainQuitSignalWake();
             const int number = platform::QuitSignalNumber();
             static_cast<void>(process.SendSignal(number != 0 ? number : SIGTERM));
-            static_cast<void>(WaitForProgram(process, dialogs));
+            static_cast<void>(WaitForProgram(process, dialogs, platform::QuitSignalWakeFd()));
             platform::ScopedQuitSignalHandlers::EndByQuitSignal();
         }
         const platform::WaitResult waited = WaitForProgram(process, dialogs, platform::QuitSignalWakeFd());
