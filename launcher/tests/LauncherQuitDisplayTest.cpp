@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/UpdateLock.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/base/UniqueFd.h"
 #include "tests/peers/update_server/UpdateServerPeer.h"
@@ -335,6 +338,54 @@ TEST_F(LauncherQuitDisplayTest, ASecondQuitSignalEndsTheLauncherWhoseUpdateClien
     ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
     launcher = -1;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+}
+
+// While another update of the installation holds its lock, the launcher waits
+// for it before it starts an update client of its own; a quit signal then
+// ends the launcher at once, by that signal, with no update client started.
+TEST_F(LauncherQuitDisplayTest, AQuitSignalWhileAnotherUpdateHoldsTheLockEndsTheLauncherAtOnce) {
+    const fs::path root = dir_ / "waiting";
+    ASSERT_NO_FATAL_FAILURE(Prepare(root));
+    const fs::path folder = root / "Orvandel Game" / "Launcher";
+    const fs::path locks = root / "runtime" / "hollowmere";
+    fs::create_directories(locks);
+    fs::permissions(locks, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path lockFile = locks / (UpdateLockName(folder.string()) + ".lock");
+    const platform::UniqueFd held(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+    // Every try of the lock opens its file.
+    const platform::UniqueFd tries(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    ASSERT_TRUE(tries);
+    ASSERT_GE(::inotify_add_watch(tries.get(), lockFile.c_str(), IN_OPEN), 0);
+
+    pid_t launcher = StartLauncher(root);
+    ASSERT_GT(launcher, 0);
+    const platform::UniqueFd launcherHandle = ProcessHandle(launcher);
+    ASSERT_TRUE(launcherHandle);
+    struct Ender {
+        pid_t& launcher;
+        ~Ender() {
+            if (launcher > 0) {
+                ::kill(launcher, SIGKILL);
+                ::waitpid(launcher, nullptr, 0);
+            }
+        }
+    } ender{launcher};
+
+    ASSERT_NO_FATAL_FAILURE(LogOnWithoutTheAccount(root));
+    pollfd tried{tries.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&tried, 1, static_cast<int>(std::chrono::milliseconds(kGuard).count())), 1)
+        << "the launcher never tried the installation's update lock";
+    EXPECT_TRUE(ChildrenOf(launcher).empty()) << "an update client started while another update runs";
+
+    ASSERT_EQ(::kill(launcher, SIGTERM), 0);
+    ASSERT_TRUE(Ended(launcherHandle, kGuard)) << "the launcher did not end on the signal";
+    int status = 0;
+    ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+    launcher = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_FALSE(fs::exists(folder / "kesk_update_client.log")) << "an update client of ours ran";
 }
 
 }  // namespace
