@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/dialog/DialogSystem.h"
 #include "platform/process/Process.h"
 
@@ -12,5 +14,10 @@ namespace launcher {
 // that it became readable (a quit signal's wake pipe): the caller looks why.
 [[nodiscard]] platform::WaitResult WaitForProgram(platform::Process& process,
                                                   const platform::DialogSystem& dialogs, int wakeFd = -1);
+
+// Waits until `ready` says yes, asking it between the same short turns in
+// which the clipboard is served; false as soon as wakeFd is readable.
+[[nodiscard]] bool WaitUntilReady(const std::function<bool()>& ready, const platform::DialogSystem& dialogs,
+                                  int wakeFd);
 
 }  // namespace launcher

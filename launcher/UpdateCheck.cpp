@@ -7,9 +7,11 @@
 #include "launcher/GameList.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/ProgramWait.h"
+#include "launcher/UpdateLock.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/QuitSignal.h"
 #include "platform/dialog/Dialog.h"
+#include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessLauncher.h"
 
 namespace launcher {
@@ -18,13 +20,16 @@ namespace {
 constexpr std::size_t kMaxLine = 2047;
 
 // Waits for a program we must not outlive: a quit signal meanwhile is handed
-// on to it, and once it has ended we end as the signal would have ended us.
+// on to it, and once it has ended we end as the signal would have ended us. A
+// second quit signal ends us at once, should the program not end.
 platform::WaitResult WaitHandingOnQuit(platform::Process& process, const platform::DialogSystem& dialogs) {
     for (;;) {
         if (platform::QuitSignalled()) {
+            // Emptied first, so only a signal after the hand-on wakes the wait below.
+            platform::DrainQuitSignalWake();
             const int number = platform::QuitSignalNumber();
             static_cast<void>(process.SendSignal(number != 0 ? number : SIGTERM));
-            static_cast<void>(WaitForProgram(process, dialogs));
+            static_cast<void>(WaitForProgram(process, dialogs, platform::QuitSignalWakeFd()));
             platform::ScopedQuitSignalHandlers::EndByQuitSignal();
         }
         const platform::WaitResult waited = WaitForProgram(process, dialogs, platform::QuitSignalWakeFd());
@@ -33,6 +38,21 @@ platform::WaitResult WaitHandingOnQuit(platform::Process& process, const platfor
         }
         platform::DrainQuitSignalWake();
     }
+}
+
+// The installation's update lock, waited for while another update of it
+// runs. Not held when a quit signal ended the wait, or when the runtime
+// folder cannot be used (the update client then goes on without it too).
+platform::InstanceLock TakeUpdateLock(const std::string& folder, const platform::DialogSystem& dialogs) {
+    const std::string name = UpdateLockName(folder);
+    platform::InstanceLock lock;
+    static_cast<void>(WaitUntilReady(
+        [&] {
+            lock = platform::InstanceLock::Create(name);
+            return lock.status() != platform::InstanceLock::Status::AlreadyExists;
+        },
+        dialogs, platform::QuitSignalWakeFd()));
+    return lock;
 }
 
 }  // namespace
@@ -78,21 +98,28 @@ bool ReadUpdateStatus(const std::string& path, std::int32_t& status, std::string
 
 void UpdateCheck::RunUpdateClient(platform::Dialog* owner) {
     const std::string statusPath = app_.InFolder(kUpdateStatusFile);
-    // A status left by an earlier run must not pass for this run's.
-    std::remove(statusPath.c_str());
-
     platform::SpawnRequest request;
     request.program = app_.ProgramInFolder(kUpdateClientProgram);
     request.arguments = {UpdateClientArgument(app_.settings(), app_.account().current())};
     request.workingFolder = app_.options().folder;
     request.environment = {{std::string(kDigestEnvironmentName), app_.account().current().hpw}};
+    // Held from before our update client starts until its status is read:
+    // another update client of the installation cannot write the status
+    // file meanwhile.
+    platform::InstanceLock updateLock;
     platform::SpawnResult started;
     platform::WaitResult waited = platform::WaitResult::Failed;
     {
         // While the update client runs, a quit signal ends it through its
         // own quit (its status file whole, its folder gone) before we end.
         platform::ScopedQuitSignalHandlers quitSignals;
+        updateLock = TakeUpdateLock(app_.options().folder, app_.dialogs());
         if (!platform::QuitSignalled()) {
+            // A status left by an earlier run must not pass for this run's.
+            std::remove(statusPath.c_str());
+            request.handedFd = updateLock.fd();
+            request.environment.emplace_back(std::string(kUpdateLockEnvironmentName),
+                                             updateLock.held() ? std::to_string(platform::kHandedFd) : "");
             started = app_.processes().Spawn(request);
         }
         if (started && started.process) {
@@ -112,7 +139,10 @@ void UpdateCheck::RunUpdateClient(platform::Dialog* owner) {
     }
     std::int32_t status = 0;
     std::string failure;
-    if (!ReadUpdateStatus(statusPath, status, failure)) {
+    const bool read = ReadUpdateStatus(statusPath, status, failure);
+    // Read: the next update run of the installation may go on.
+    updateLock.Release();
+    if (!read) {
         return;
     }
     if (status == update_status::kUpdatedSomeInUse) {

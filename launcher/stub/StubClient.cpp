@@ -9,9 +9,15 @@
 //   STUB_CLIENT_HOLD=<file>       when all that is done, writes
 //                                 "stub_client.holding" and keeps running
 //                                 until <file> exists (a minute at most)
+//   STUB_CLIENT_NOTE_QUIT=1       a quit signal (SIGTERM, SIGINT, SIGHUP) only
+//                                 adds a line to "stub_client.signals": a
+//                                 program that does not end when asked
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,9 +69,33 @@ void Hold() {
     }
 }
 
+extern "C" void NoteQuitSignal(int) {
+    const int saved = errno;
+    const int fd = ::open("stub_client.signals", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        (void)!::write(fd, "quit\n", 5);
+        ::close(fd);
+    }
+    errno = saved;
+}
+
+void NoteQuitSignals() {
+    if (Environment("STUB_CLIENT_NOTE_QUIT").empty()) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = NoteQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(number, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    NoteQuitSignals();
     char folder[4096] = {};
     if (::getcwd(folder, sizeof folder - 1) == nullptr) {
         return 1;

@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/UpdateLock.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/base/UniqueFd.h"
 #include "tests/peers/update_server/UpdateServerPeer.h"
@@ -113,8 +116,9 @@ protected:
         ASSERT_TRUE(peer_->Start());
     }
 
-    // An installation as Setup leaves it, with private user folders, under `root`.
-    void Prepare(const fs::path& root) const {
+    // An installation as Setup leaves it, with private user folders, under
+    // `root`; `updateClient` runs as its update client.
+    void Prepare(const fs::path& root, const fs::path& updateClient = HM_UPDATE_CLIENT) const {
         const fs::path launcher = root / "Orvandel Game" / "Launcher";
         fs::create_directories(launcher / "Languages");
         fs::copy_file(fs::path(HM_LAUNCHER_LANGUAGES) / "_MirelLang_001.ALANG",
@@ -123,7 +127,7 @@ protected:
             testsupport::WriteFile(launcher / std::string(kGameKindBitmaps[i]),
                                    BitmapFile::Encode(Square(16, static_cast<std::uint8_t>(30 * i))));
         }
-        fs::create_symlink(HM_UPDATE_CLIENT, launcher / "KeskUpdateClient");
+        fs::create_symlink(updateClient, launcher / "KeskUpdateClient");
         testsupport::WriteFile(root / "Orvandel Game" / "Assets" / "_build_version",
                                BuildVersionFile(kProduct));
         for (const char* folder : {"config", "data", "home", "runtime", "tmp"}) {
@@ -137,8 +141,9 @@ protected:
             WriteInstalledSettings(registry, kProduct, root / "Orvandel Game", "http://127.0.0.1:9"));
     }
 
-    pid_t StartLauncher(const fs::path& root) const {
-        const std::vector<std::string> added = {
+    // `extra`: more "NAME=value" lines of its environment.
+    pid_t StartLauncher(const fs::path& root, const std::vector<std::string>& extra = {}) const {
+        std::vector<std::string> added = {
             "XDG_CONFIG_HOME=" + (root / "config").string(),
             "XDG_DATA_HOME=" + (root / "data").string(),
             "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
@@ -148,6 +153,7 @@ protected:
             "HOLLOWMERE_HEADLESS=0",
             "HOLLOWMERE_UPDATE_PORT=" + std::to_string(peer_->port()),
         };
+        added.insert(added.end(), extra.begin(), extra.end());
         std::vector<std::string> lines;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string line = *entry;
@@ -179,6 +185,27 @@ protected:
         }
         posix_spawn_file_actions_destroy(&actions);
         return pid;
+    }
+
+    // Logs on at the launcher's dialog; the account service is out of reach,
+    // and the box's Cancel goes on to the update check without the account.
+    void LogOnWithoutTheAccount(const fs::path& root) const {
+        std::optional<testsupport::TopLevel> login;
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] {
+                login = testsupport::FindTopLevel(x_.get(), [](const testsupport::TopLevel& window) {
+                    return window.title.rfind("Kesk Launcher - ", 0) == 0 && window.width > 1;
+                });
+                return login.has_value();
+            },
+            kGuard))
+            << "the log-on dialog never showed: " << testsupport::ReadFile(root / "errors.txt");
+        PressIn(x_.get(), *login, XK_Return);  // Login
+        std::optional<testsupport::TopLevel> box;
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return (box = WindowTitled(x_.get(), "Kesk Launcher")).has_value(); }, kGuard))
+            << "the failed log-on's box never showed";
+        PressIn(x_.get(), *box, XK_Escape);  // Cancel: on without the account
     }
 
     testsupport::PrivateXServer xServer_;
@@ -218,22 +245,7 @@ TEST_F(LauncherQuitDisplayTest, AQuitSignalWhileTheUpdateClientRunsEndsItThrough
             }
         } ender{launcher, updateClient};
 
-        std::optional<testsupport::TopLevel> login;
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [&] {
-                login = testsupport::FindTopLevel(x_.get(), [](const testsupport::TopLevel& window) {
-                    return window.title.rfind("Kesk Launcher - ", 0) == 0 && window.width > 1;
-                });
-                return login.has_value();
-            },
-            kGuard))
-            << "the log-on dialog never showed: " << testsupport::ReadFile(root / "errors.txt");
-        PressIn(x_.get(), *login, XK_Return);  // Login
-        std::optional<testsupport::TopLevel> box;
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [&] { return (box = WindowTitled(x_.get(), "Kesk Launcher")).has_value(); }, kGuard))
-            << "the failed log-on's box never showed";
-        PressIn(x_.get(), *box, XK_Escape);  // Cancel: on without the account
+        ASSERT_NO_FATAL_FAILURE(LogOnWithoutTheAccount(root));
 
         const fs::path partial = root / "tmp";
         ASSERT_TRUE(testsupport::WaitUntil(
@@ -273,6 +285,107 @@ TEST_F(LauncherQuitDisplayTest, AQuitSignalWhileTheUpdateClientRunsEndsItThrough
         EXPECT_TRUE(fs::is_empty(partial, error)) << "the update client's folder was left";
         EXPECT_FALSE(fs::exists(install / "Assets" / "Maps")) << "a fetched file was installed";
     }
+}
+
+// An update client that does not end when the launcher hands the quit signal
+// on does not keep the launcher: a second quit signal ends it at once, by that
+// signal, as a quit signal ends it outside the wait.
+TEST_F(LauncherQuitDisplayTest, ASecondQuitSignalEndsTheLauncherWhoseUpdateClientDoesNotEnd) {
+    const fs::path root = dir_ / "stubborn";
+    ASSERT_NO_FATAL_FAILURE(Prepare(root, HM_STUB_CLIENT));
+    const fs::path folder = root / "Orvandel Game" / "Launcher";
+    const fs::path release = root / "release";
+    pid_t launcher = StartLauncher(root, {"STUB_CLIENT_NOTE_QUIT=1", "STUB_CLIENT_HOLD=" + release.string()});
+    ASSERT_GT(launcher, 0);
+    const platform::UniqueFd launcherHandle = ProcessHandle(launcher);
+    ASSERT_TRUE(launcherHandle);
+    platform::UniqueFd updateClientHandle;
+    struct Ender {
+        pid_t& launcher;
+        const platform::UniqueFd& updateClient;
+        fs::path release;
+        ~Ender() {
+            if (launcher > 0) {
+                ::kill(launcher, SIGKILL);
+                ::waitpid(launcher, nullptr, 0);
+            }
+            // The stand-in ends by itself once released.
+            testsupport::WriteFile(release, "go");
+            if (updateClient) {
+                Ended(updateClient, kGuard);
+            }
+        }
+    } ender{launcher, updateClientHandle, release};
+
+    ASSERT_NO_FATAL_FAILURE(LogOnWithoutTheAccount(root));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return fs::exists(folder / "stub_client.holding"); }, kGuard))
+        << "the launcher never ran its update client";
+    const std::vector<pid_t> children = ChildrenOf(launcher);
+    ASSERT_EQ(children.size(), 1u);
+    updateClientHandle = ProcessHandle(children.front());
+    ASSERT_TRUE(updateClientHandle);
+
+    ASSERT_EQ(::kill(launcher, SIGTERM), 0);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return testsupport::ReadFile(folder / "stub_client.signals") == "quit\n"; }, kGuard))
+        << "the launcher did not hand the signal on";
+    EXPECT_FALSE(Ended(launcherHandle, 0ms)) << "the launcher ended before its update client";
+
+    ASSERT_EQ(::kill(launcher, SIGTERM), 0);
+    ASSERT_TRUE(Ended(launcherHandle, kGuard)) << "the second signal did not end the launcher";
+    EXPECT_FALSE(Ended(updateClientHandle, 0ms)) << "the launcher waited for its update client to end";
+    int status = 0;
+    ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+    launcher = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+}
+
+// While another update of the installation holds its lock, the launcher waits
+// for it before it starts an update client of its own; a quit signal then
+// ends the launcher at once, by that signal, with no update client started.
+TEST_F(LauncherQuitDisplayTest, AQuitSignalWhileAnotherUpdateHoldsTheLockEndsTheLauncherAtOnce) {
+    const fs::path root = dir_ / "waiting";
+    ASSERT_NO_FATAL_FAILURE(Prepare(root));
+    const fs::path folder = root / "Orvandel Game" / "Launcher";
+    const fs::path locks = root / "runtime" / "hollowmere";
+    fs::create_directories(locks);
+    fs::permissions(locks, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path lockFile = locks / (UpdateLockName(folder.string()) + ".lock");
+    const platform::UniqueFd held(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+    // Every try of the lock opens its file.
+    const platform::UniqueFd tries(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    ASSERT_TRUE(tries);
+    ASSERT_GE(::inotify_add_watch(tries.get(), lockFile.c_str(), IN_OPEN), 0);
+
+    pid_t launcher = StartLauncher(root);
+    ASSERT_GT(launcher, 0);
+    const platform::UniqueFd launcherHandle = ProcessHandle(launcher);
+    ASSERT_TRUE(launcherHandle);
+    struct Ender {
+        pid_t& launcher;
+        ~Ender() {
+            if (launcher > 0) {
+                ::kill(launcher, SIGKILL);
+                ::waitpid(launcher, nullptr, 0);
+            }
+        }
+    } ender{launcher};
+
+    ASSERT_NO_FATAL_FAILURE(LogOnWithoutTheAccount(root));
+    pollfd tried{tries.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&tried, 1, static_cast<int>(std::chrono::milliseconds(kGuard).count())), 1)
+        << "the launcher never tried the installation's update lock";
+    EXPECT_TRUE(ChildrenOf(launcher).empty()) << "an update client started while another update runs";
+
+    ASSERT_EQ(::kill(launcher, SIGTERM), 0);
+    ASSERT_TRUE(Ended(launcherHandle, kGuard)) << "the launcher did not end on the signal";
+    int status = 0;
+    ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+    launcher = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_FALSE(fs::exists(folder / "kesk_update_client.log")) << "an update client of ours ran";
 }
 
 }  // namespace

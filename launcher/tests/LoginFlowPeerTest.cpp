@@ -69,9 +69,12 @@ TEST_F(LoginFlowPeerTest, ATypedPasswordLogsOnRunsTheUpdateAndIsRememberedSealed
     EXPECT_EQ(fs::path(requests[0].program).parent_path(), launcher_);
     EXPECT_EQ(requests[0].arguments, std::vector<std::string>{UpdateArgument(player_)});
     EXPECT_EQ(requests[0].workingFolder, launcher_.string());
-    // The digest travels in the environment only.
-    const std::vector<std::pair<std::string, std::string>> environment = {{"HOLLOWMERE_HPW", digest_}};
+    // The digest travels in the environment only; so does the installation's
+    // update lock, handed on as descriptor 3.
+    const std::vector<std::pair<std::string, std::string>> environment = {{"HOLLOWMERE_HPW", digest_},
+                                                                          {"HOLLOWMERE_UPDATE_LOCK_FD", "3"}};
     EXPECT_EQ(requests[0].environment, environment);
+    EXPECT_GE(requests[0].handedFd, 0);
 
     EXPECT_EQ(Settings().LauncherLoginRemember(), 1);
     EXPECT_EQ(Settings().LauncherLoginCID(), player_);

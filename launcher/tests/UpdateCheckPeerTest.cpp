@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "launcher/LoginDialog.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/RecordingProcessLauncher.h"
 #include "tests/peers/update_server/UpdateServerPeer.h"
+#include "tests/support/WaitUntil.h"
+#include "updater/updateclient/tests/ProgramRun.h"
 
 namespace launcher::flowtest {
 namespace {
@@ -124,6 +129,106 @@ TEST_F(UpdateCheckPeerTest, FilesInUseGoToTheDemonWhichRestartsTheLauncher) {
     ASSERT_TRUE(WaitForFile(launcher_ / "stub_launcher.ran"))
         << testsupport::ReadFile(launcher_ / "kesk_update_demon.log");
     EXPECT_EQ(testsupport::ReadFile(launcher_ / "busy.dll"), "new library");
+}
+
+// Our update client as the launcher sees it; once it has ended, `atTheEnd`
+// runs before the launcher hears of it.
+class EndsBeforeItIsRead final : public platform::Process {
+public:
+    EndsBeforeItIsRead(std::unique_ptr<platform::Process> process, std::function<void()> atTheEnd)
+        : process_(std::move(process)), atTheEnd_(std::move(atTheEnd)) {}
+
+    std::int32_t id() const override { return process_->id(); }
+    platform::WaitResult Wait(std::uint32_t timeoutMs) override { return After(process_->Wait(timeoutMs)); }
+    platform::WaitResult WaitOrWake(std::uint32_t timeoutMs, int wakeFd) override {
+        return After(process_->WaitOrWake(timeoutMs, wakeFd));
+    }
+    bool IsRunning() override { return process_->IsRunning(); }
+    bool Kill() override { return process_->Kill(); }
+    bool SendSignal(int number) override { return process_->SendSignal(number); }
+    std::int32_t exitCode() const override { return process_->exitCode(); }
+    std::int32_t signal() const override { return process_->signal(); }
+
+private:
+    platform::WaitResult After(platform::WaitResult result) {
+        if (result == platform::WaitResult::Exited && atTheEnd_) {
+            std::exchange(atTheEnd_, nullptr)();
+        }
+        return result;
+    }
+
+    std::unique_ptr<platform::Process> process_;
+    std::function<void()> atTheEnd_;
+};
+
+// The real update client, whose end is heard late; the demon only noted.
+class LateHeardUpdate final : public platform::ProcessLauncher {
+public:
+    explicit LateHeardUpdate(std::function<void()> atTheEnd) : atTheEnd_(std::move(atTheEnd)) {}
+
+    platform::SpawnResult Spawn(const platform::SpawnRequest& request) override {
+        programs.push_back(fs::path(request.program).filename().string());
+        if (programs.back() != "KeskUpdateClient") {
+            return recorder_.Spawn(request);
+        }
+        platform::SpawnResult started = platform::SystemProcessLauncher().Spawn(request);
+        if (started.process) {
+            started.process = std::make_unique<EndsBeforeItIsRead>(std::move(started.process), atTheEnd_);
+        }
+        return started;
+    }
+
+    std::vector<std::string> programs;
+
+private:
+    std::function<void()> atTheEnd_;
+    platform::RecordingProcessLauncher recorder_;
+};
+
+// A second update client of the installation, started as ours ends, gets as
+// far as it can before the launcher reads the status (to its end, or to its
+// wait for the installation's lock): the launcher still acts on its own run's
+// status (3: the demon), and the second run reports its own (2) afterwards.
+TEST_F(UpdateCheckPeerTest, TheLauncherReadsItsOwnRunsStatusBeforeASecondRunCanWriteIts) {
+    testsupport::WriteFile(launcher_ / "busy.dll", "old library");
+    testsupport::WriteFile(served_ / "Launcher" / "busy.dll", "new library");
+    StartServer();
+    peers::UpdateServerConfig nothingNew;
+    nothingNew.root = dir_ / "nothing new";
+    fs::create_directories(nothingNew.root);
+    peers::UpdateServerPeer secondServer(nothingNew);
+    ASSERT_TRUE(secondServer.Start());
+    const fs::path secondErrors = dir_ / "second.txt";
+    std::unique_ptr<programtest::RunningClient> second;
+    std::optional<int> secondEnded;
+    LateHeardUpdate processes([&] {
+        second = std::make_unique<programtest::RunningClient>(
+            launcher_, std::vector<std::string>{"127.0.0.1#" + install_.string() + "#sku#42##"},
+            std::vector<std::pair<std::string, std::string>>{
+                {"HOLLOWMERE_UPDATE_PORT", std::to_string(secondServer.port())}},
+            secondErrors);
+        EXPECT_TRUE(testsupport::WaitUntil(
+            [&] {
+                return (secondEnded = second->Wait(std::chrono::milliseconds(0))).has_value() ||
+                       testsupport::ReadFile(secondErrors).find("Waiting for the other update") !=
+                           std::string::npos;
+            },
+            std::chrono::seconds(30)));
+    });
+    {
+        HeldFile held(launcher_ / "busy.dll");
+        QueueLogOn(player_, kPassword);  // no sheet: the launcher ends in the update check
+        MakeApp(processes)->WinMain();
+    }
+    EXPECT_EQ(processes.programs, (std::vector<std::string>{"KeskUpdateClient", "KeskUpdateDemon"}))
+        << "the launcher acted on another run's status";
+    ASSERT_TRUE(second);
+    if (!secondEnded) {
+        secondEnded = second->Wait(std::chrono::seconds(60));
+    }
+    ASSERT_TRUE(secondEnded) << "the second run never went on";
+    EXPECT_EQ(testsupport::ReadFile(launcher_ / "kesk_update_client.status"), "2\r\n");
+    EXPECT_EQ(testsupport::ReadFile(launcher_ / "busy.dll.inuse"), "new library");
 }
 
 // A stand-in update client: does what it was given (writes a status file,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,15 +25,23 @@ struct Opened {
     std::error_code error;
 };
 
-Opened OpenLockFile(std::string_view name, int flags) {
+std::error_code LockPath(std::string_view name, std::string& path) {
     if (!ConfinedPath::IsPlainFileName(name) || name.size() > ConfinedPath::kMaxNameLength - kSuffix.size()) {
-        return {-1, std::make_error_code(std::errc::invalid_argument)};
+        return std::make_error_code(std::errc::invalid_argument);
     }
     UserFolders::Folder folder = UserFolders::RuntimeFolder();
     if (!folder) {
-        return {-1, folder.error};
+        return folder.error;
     }
-    std::string path = folder.path + "/" + std::string(name) + std::string(kSuffix);
+    path = folder.path + "/" + std::string(name) + std::string(kSuffix);
+    return {};
+}
+
+Opened OpenLockFile(std::string_view name, int flags) {
+    std::string path;
+    if (std::error_code error = LockPath(name, path)) {
+        return {-1, error};
+    }
     // Never unlinked: removing a lock file while another process waits on it
     // would let two holders exist.
     int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -83,6 +92,35 @@ InstanceLock InstanceLock::Create(std::string_view name) {
         return InstanceLock(Status::AlreadyExists, -1, {});
     }
     return InstanceLock(Status::Failed, -1, Errno(result));
+}
+
+InstanceLock InstanceLock::Adopt(std::string_view name, int fd) {
+    std::string path;
+    if (std::error_code error = LockPath(name, path)) {
+        return InstanceLock(Status::Failed, -1, error);
+    }
+    struct stat handed {};
+    struct stat own {};
+    if (fd < 0 || ::fstat(fd, &handed) != 0) {
+        return InstanceLock(Status::Failed, -1, Errno(EBADF));
+    }
+    if (::lstat(path.c_str(), &own) != 0) {
+        return InstanceLock(Status::Failed, -1, Errno(errno));
+    }
+    if (!S_ISREG(handed.st_mode) || handed.st_dev != own.st_dev || handed.st_ino != own.st_ino) {
+        return InstanceLock(Status::Failed, -1, std::make_error_code(std::errc::invalid_argument));
+    }
+    // Through the holder's own open file this succeeds at once.
+    int result = TryLock(fd);
+    if (result == EWOULDBLOCK) {
+        return InstanceLock(Status::AlreadyExists, -1, {});
+    }
+    if (result != 0) {
+        return InstanceLock(Status::Failed, -1, Errno(result));
+    }
+    // No program we start inherits it by chance.
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    return InstanceLock(Status::Created, fd, {});
 }
 
 InstanceLock::Holder InstanceLock::IsHeld(std::string_view name) {

@@ -30,6 +30,12 @@ public:
     // Takes the lock for this object (Created), or reports it held elsewhere
     // (AlreadyExists; nothing is kept), or Failed with error().
     [[nodiscard]] static InstanceLock Create(std::string_view name);
+    // Takes the lock through a descriptor its holder handed us (our parent's
+    // open file, inherited: the lock it holds is then ours too). Created only
+    // when fd is open on this lock's own file and holds the lock or finds it
+    // free; otherwise Failed (or AlreadyExists: held through another open
+    // file), and fd is left as it is.
+    [[nodiscard]] static InstanceLock Adopt(std::string_view name, int fd);
     // Tests whether anyone holds the lock, without keeping it.
     static Holder IsHeld(std::string_view name);
 
@@ -38,6 +44,9 @@ public:
     // 0 when created, kErrorAlreadyExists when held elsewhere, else an errno value.
     std::uint32_t lastError() const;
     std::error_code error() const { return error_; }
+    // The lock file's descriptor while held (to hand the lock to a program we
+    // start); -1 otherwise.
+    int fd() const { return held() ? fd_ : -1; }
 
     // Frees the lock early; the destructor does it otherwise.
     void Release();

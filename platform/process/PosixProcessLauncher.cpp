@@ -41,6 +41,9 @@ bool IsValid(const SpawnRequest& request) {
             return false;
         }
     }
+    if (request.handedFd < -1) {
+        return false;
+    }
     for (const auto& [name, value] : request.environment) {
         if (name.empty() || name.find('=') != std::string::npos || HasNul(name) || HasNul(value)) {
             return false;
@@ -238,6 +241,7 @@ void StartWithStandardSignals(posix_spawnattr_t& attributes, short flags) {
 }
 
 SpawnResult SpawnAttached(ExecPlan& plan, const SpawnRequest& request) {
+    const int handed = request.handedFd;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     ::posix_spawn_file_actions_init(&actions);
@@ -246,8 +250,12 @@ SpawnResult SpawnAttached(ExecPlan& plan, const SpawnRequest& request) {
     if (!request.workingFolder.empty()) {
         result = ::posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.c_str());
     }
+    if (result == 0 && handed >= 0) {
+        // Onto itself too this clears close-on-exec (glibc 2.29 and later).
+        result = ::posix_spawn_file_actions_adddup2(&actions, handed, kHandedFd);
+    }
     if (result == 0) {
-        result = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        result = ::posix_spawn_file_actions_addclosefrom_np(&actions, handed >= 0 ? kHandedFd + 1 : 3);
     }
     StartWithStandardSignals(attributes, 0);
     pid_t pid = -1;
@@ -395,6 +403,9 @@ SpawnResult PosixProcessLauncher::Spawn(const SpawnRequest& request) {
         return {nullptr, error};
     }
     if (request.mode == SpawnMode::Detached) {
+        if (request.handedFd != -1) {
+            return {nullptr, std::make_error_code(std::errc::invalid_argument)};
+        }
         return SpawnDetached(plan, request);
     }
     return SpawnAttached(plan, request);
@@ -419,6 +430,10 @@ CapturedOutput RunForOutput(const SpawnRequest& request, std::size_t maxBytes,
     CapturedOutput output;
     ExecPlan plan;
     if ((output.error = MakePlan(request, plan))) {
+        return output;
+    }
+    if (request.handedFd != -1) {
+        output.error = std::make_error_code(std::errc::invalid_argument);
         return output;
     }
     int pipeFds[2];

@@ -11,7 +11,8 @@
 namespace platform {
 
 // The real launcher: posix_spawn, or a double fork for detached programs.
-// Nothing of ours but the three standard streams reaches the new program.
+// Nothing of ours but the three standard streams (and a descriptor handed
+// on by the request) reaches the new program.
 class PosixProcessLauncher final : public ProcessLauncher {
 public:
     [[nodiscard]] SpawnResult Spawn(const SpawnRequest& request) override;

@@ -27,7 +27,13 @@ struct SpawnRequest {
     // Added to (or replacing in) our own environment.
     std::vector<std::pair<std::string, std::string>> environment;
     SpawnMode mode = SpawnMode::Attached;
+    // An open descriptor of ours that an attached program gets as descriptor
+    // kHandedFd (-1: none), the way a lock is handed on. Nothing else of ours
+    // beyond the standard streams reaches it.
+    int handedFd = -1;
 };
+
+inline constexpr int kHandedFd = 3;
 
 struct SpawnResult {
     std::unique_ptr<Process> process;  // null when detached or failed

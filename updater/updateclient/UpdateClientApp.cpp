@@ -6,15 +6,16 @@
 #include <system_error>
 
 #include "core/LanguageDatabase.h"
-#include "core/Md5.h"
 #include "core/SettingNames.h"
 #include "core/SettingsStore.h"
+#include "launcher/UpdateLock.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LineReader.h"
 #include "platform/base/PathResolver.h"
 #include "platform/base/QuitSignal.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogSystem.h"
+#include "platform/process/ProcessLauncher.h"
 #include "updater/updateclient/FileLayer.h"
 
 namespace updater {
@@ -30,7 +31,6 @@ constexpr std::int32_t kTestLanguage = 0;
 constexpr std::chrono::milliseconds kLoopWait{10};
 // How often a waiting update client tries the installation's lock again.
 constexpr std::chrono::milliseconds kLockRetry{100};
-constexpr const char* kLockPrefix = "kesk_update_client_";
 constexpr const char* kWaitingText = "Waiting for the other update of this installation to end...";
 
 using platform::MessageBoxButtons;
@@ -199,6 +199,10 @@ bool UpdateClientApp::StartUpdateClient(const std::string& commandLine) {
         return false;
     }
     log_.Line("Dialogs: " + std::string(dialogs_.Name()));
+    if (handedLockIgnored_) {
+        log_.Line("Ignored the update lock handed on in " +
+                  std::string(launcher::kUpdateLockEnvironmentName) + ": not this installation's lock file");
+    }
     if (!installationLock_.held()) {
         log_.Line("Unable to take the update lock of this installation (" +
                   installationLock_.error().message() + ")");
@@ -229,29 +233,22 @@ bool UpdateClientApp::StartUpdateClient(const std::string& commandLine) {
 }
 
 std::string UpdateClientApp::InstallationLockName() const {
-    std::error_code error;
-    std::filesystem::path folder =
-        std::filesystem::canonical(options_.folder.empty() ? "." : options_.folder, error);
-    if (error) {
-        folder = std::filesystem::absolute(options_.folder, error);
-    }
-    const std::string text = folder.string();
-    core::MD5State state;
-    core::MD5Init(state);
-    core::MD5Update(state, text.data(), text.size());
-    std::uint8_t digest[16];
-    core::MD5Final(digest, state);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name = kLockPrefix;
-    for (std::uint8_t byte : digest) {
-        name += kHex[byte >> 4];
-        name += kHex[byte & 0x0F];
-    }
-    return name;
+    return launcher::UpdateLockName(options_.folder);
 }
 
 bool UpdateClientApp::TakeInstallationLock() {
     const std::string name = InstallationLockName();
+    // The launcher that started us holds the lock until it has read our
+    // status, and hands it to us; a value that names anything else is ignored.
+    if (!options_.handedLock.empty()) {
+        if (options_.handedLock == std::to_string(platform::kHandedFd)) {
+            installationLock_ = platform::InstanceLock::Adopt(name, platform::kHandedFd);
+        }
+        if (installationLock_.held()) {
+            return true;
+        }
+        handedLockIgnored_ = true;
+    }
     bool waiting = false;
     for (;;) {
         installationLock_ = platform::InstanceLock::Create(name);

@@ -51,6 +51,8 @@ struct UpdateClientOptions {
     // installation is "..".
     std::string folder = ".";
     SessionOptions session;
+    // The value of launcher::kUpdateLockEnvironmentName, as we were given it.
+    std::string handedLock;
 };
 
 // The status dialog as our dialog layer describes it.
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<UpdateSession> session_;
     std::thread worker_;
     platform::InstanceLock installationLock_;
+    bool handedLockIgnored_ = false;
     launcher::LanguageErrorLog languageErrors_;
     bool languageDatabaseCreated_ = false;
 };

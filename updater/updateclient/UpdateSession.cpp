@@ -100,8 +100,10 @@ int UpdateSession::UpdateThreadProc(std::string_view commandLine) {
         }
         failureText_.clear();
     } else {
-        if (interrupted_) {
-            // Whatever the step under way made of the interruption, the session was cancelled.
+        // Before the installation, whatever the step under way made of the
+        // interruption, the session was cancelled. The installation never
+        // looks at it, so a failure there (a full disk) is its own.
+        if (interrupted_ && !installing_) {
             status_ = updater::status::kCancelled;
             failureText_ = kUserCancellation;
         }

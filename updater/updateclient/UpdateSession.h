@@ -65,7 +65,7 @@ public:
     // wait for the server under way ends, the file being received is
     // dropped, and the session ends cancelled, nothing installed. An
     // installation already begun is finished first, so no file is left half
-    // replaced.
+    // replaced, and the session ends as it does (its failure its own).
     void Interrupt();
 
     // Valid once the phase is 3.
@@ -141,6 +141,8 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> pause_{false};
     std::atomic<bool> interrupted_{false};
+    // The session thread's own: the installation has begun.
+    bool installing_ = false;
     // Readable once Interrupt() was called: every wait of the socket ends.
     platform::UniqueFd interruptWake_;
 };

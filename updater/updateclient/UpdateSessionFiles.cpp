@@ -217,6 +217,7 @@ void UpdateSession::ShowDownloadProgress() {
 }
 
 bool UpdateSession::InstallDownloadedFiles() {
+    installing_ = true;
     Log("Moving files...");
     Log("From: " + temporaryFolder_);
     Log("To: " + commandLine_.installDirectory);

@@ -1,12 +1,15 @@
 #include "platform/process/InstanceLock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/process/PosixProcessLauncher.h"
@@ -127,6 +130,60 @@ TEST(InstanceLockTest, FailsWhenTheRuntimeFolderIsUnusable) {
     EXPECT_EQ(lock.status(), InstanceLock::Status::Failed);
     EXPECT_NE(lock.lastError(), 0U);
     EXPECT_NE(lock.lastError(), InstanceLock::kErrorAlreadyExists);
+}
+
+// A descriptor handed on is taken only when it is this lock's own file: the
+// holder's open file (the lock is then shared, and outlives the holder's
+// release), or the file opened anew while nobody holds it.
+TEST(InstanceLockTest, AdoptTakesOnlyTheLockFileItself) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "other", "not a lock");
+    InstanceLock holder = InstanceLock::Create("handed");
+    ASSERT_TRUE(holder.held());
+    InstanceLock another = InstanceLock::Create("another");
+    ASSERT_TRUE(another.held());
+    const auto closed = [] {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(fd);
+        return fd;
+    };
+    const struct {
+        const char* name;
+        std::function<int()> handed;
+        InstanceLock::Status status;
+    } cases[] = {
+        {"the holder's open file", [&] { return ::dup(holder.fd()); }, InstanceLock::Status::Created},
+        {"the lock file opened anew", [] { return ::open(RuntimeLockPath("handed").c_str(), O_RDONLY); },
+         InstanceLock::Status::AlreadyExists},
+        {"another lock's file", [&] { return ::dup(another.fd()); }, InstanceLock::Status::Failed},
+        {"another file", [&] { return ::open((dir / "other").c_str(), O_RDONLY); },
+         InstanceLock::Status::Failed},
+        {"a closed descriptor", closed, InstanceLock::Status::Failed},
+        {"no descriptor", [] { return -1; }, InstanceLock::Status::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = c.handed();
+        const bool open = ::fcntl(fd, F_GETFD) != -1;
+        InstanceLock adopted = InstanceLock::Adopt("handed", fd);
+        EXPECT_EQ(adopted.status(), c.status);
+        if (adopted.held()) {
+            EXPECT_EQ(adopted.fd(), fd);
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "a program we start would inherit it";
+            holder.Release();
+            EXPECT_EQ(InstanceLock::IsHeld("handed"), InstanceLock::Holder::Someone);
+            adopted.Release();
+            EXPECT_EQ(InstanceLock::IsHeld("handed"), InstanceLock::Holder::Nobody);
+            holder = InstanceLock::Create("handed");
+            ASSERT_TRUE(holder.held());
+        } else if (open) {
+            EXPECT_NE(::fcntl(fd, F_GETFD), -1) << "a descriptor not taken was closed";
+            ::close(fd);
+        }
+    }
+    holder.Release();
+    const int anew = ::open(RuntimeLockPath("handed").c_str(), O_RDONLY);
+    EXPECT_TRUE(InstanceLock::Adopt("handed", anew).held()) << "the free lock through its own file";
 }
 
 enum class Ending { Exits, Killed };

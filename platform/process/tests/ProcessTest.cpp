@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -96,6 +97,70 @@ TEST(ProcessTest, PassesArgumentsFolderAndEnvironmentUntouched) {
     EXPECT_EQ(fields[1], "secret value");  // replaced, not added behind ours
     EXPECT_EQ(fields[2], "closed");
     EXPECT_EQ(Fields(fields.begin() + 3, fields.end()), kAwkwardArguments);
+}
+
+// Our descriptor at kHandedFd while it lives, whatever held that number before.
+class AtHandedNumber {
+public:
+    explicit AtHandedNumber(int fd)
+        : savedFlags_(::fcntl(kHandedFd, F_GETFD)),
+          saved_(savedFlags_ == -1 ? -1 : ::fcntl(kHandedFd, F_DUPFD_CLOEXEC, kHandedFd + 1)) {
+        ::dup2(fd, kHandedFd);
+        ::fcntl(kHandedFd, F_SETFD, FD_CLOEXEC);
+    }
+    ~AtHandedNumber() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, kHandedFd);
+            ::fcntl(kHandedFd, F_SETFD, savedFlags_);
+            ::close(saved_);
+        } else {
+            ::close(kHandedFd);
+        }
+    }
+    AtHandedNumber(const AtHandedNumber&) = delete;
+    AtHandedNumber& operator=(const AtHandedNumber&) = delete;
+
+private:
+    int savedFlags_;
+    int saved_;
+};
+
+// A handed descriptor reaches the program as kHandedFd, from any number of
+// ours (kHandedFd itself included); no other descriptor of ours does.
+TEST(ProcessTest, AHandedDescriptorAloneReachesTheProgram) {
+    testsupport::TempDir dir;
+    const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    // Well away from kHandedFd, which may have been free.
+    const int handed = ::fcntl(opened, F_DUPFD_CLOEXEC, kHandedFd + 10);
+    // Without close-on-exec, and still kept from the program.
+    const int leaky = ::fcntl(opened, F_DUPFD, kHandedFd + 10);
+    ::close(opened);
+    ASSERT_GT(handed, kHandedFd);
+    ASSERT_GT(leaky, kHandedFd);
+    for (const bool atItsNumber : {false, true}) {
+        SCOPED_TRACE(atItsNumber ? "from kHandedFd" : "from another number");
+        std::optional<AtHandedNumber> moved;
+        if (atItsNumber) {
+            moved.emplace(handed);
+        }
+        for (const int asked : {kHandedFd, leaky}) {
+            const fs::path report = dir / ("report" + std::to_string(atItsNumber) + std::to_string(asked));
+            SpawnRequest request{kHelper, {"report", report.string(), "0"}, {}, {}};
+            request.environment = {{"HM_HELPER_FD", std::to_string(asked)}};
+            request.handedFd = atItsNumber ? kHandedFd : handed;
+            EXPECT_EQ(RunToEnd(request), 0);
+            const Fields fields = AwaitReport(report);
+            ASSERT_EQ(fields.size(), 3u);
+            EXPECT_EQ(fields[2], asked == kHandedFd ? "open" : "closed") << "descriptor " << asked;
+        }
+    }
+    SpawnRequest detached{kHelper, {"sleep", "0"}, {}, {}};
+    detached.mode = SpawnMode::Detached;
+    detached.handedFd = handed;
+    EXPECT_EQ(SystemProcessLauncher().Spawn(detached).error, std::errc::invalid_argument);
+    ::close(leaky);
+    ::close(handed);
 }
 
 TEST(ProcessTest, ReportsExitCodes) {

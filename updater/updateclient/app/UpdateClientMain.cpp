@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "launcher/UpdateLock.h"
 #include "platform/base/QuitSignal.h"
 #include "platform/dialog/DialogBackend.h"
 #include "updater/updateclient/CommandLine.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     if (const char* digest = std::getenv(updater::kDigestEnvironmentName)) {
         options.session.fallbackDigest = digest;
         ::unsetenv(updater::kDigestEnvironmentName);  // no child of ours inherits it
+    }
+    const std::string lockVariable(launcher::kUpdateLockEnvironmentName);
+    if (const char* handed = std::getenv(lockVariable.c_str())) {
+        options.handedLock = handed;
+        ::unsetenv(lockVariable.c_str());
     }
     PortFromEnvironment(options.session.port);
 

@@ -78,13 +78,14 @@ private:
 };
 
 // KeskUpdateClient started in `folder` and left running: the test signals it
-// and waits for it. What it writes to standard error goes to `errors`. Killed
-// when dropped still running, so a failed check leaves no client behind.
+// and waits for it. What it writes to standard error goes to `errors`; a
+// `handedFd` of ours it gets as descriptor platform::kHandedFd. Killed when
+// dropped still running, so a failed check leaves no client behind.
 class RunningClient {
 public:
     RunningClient(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                   const std::vector<std::pair<std::string, std::string>>& environment,
-                  const std::filesystem::path& errors) {
+                  const std::filesystem::path& errors, int handedFd = -1) {
         std::vector<std::string> args = {HM_UPDATE_CLIENT};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<std::string> lines;
@@ -117,6 +118,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        if (handedFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, handedFd, platform::kHandedFd);
+        }
         if (posix_spawn(&pid_, HM_UPDATE_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0) {
             pid_ = -1;
         }

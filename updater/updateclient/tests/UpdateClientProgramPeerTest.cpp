@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "launcher/UpdateLock.h"
+#include "platform/process/InstanceLock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "updater/updateclient/tests/ProgramRun.h"
@@ -236,6 +242,66 @@ TEST_F(UpdateClientProgram, ASecondUpdateClientOfTheInstallationWaitsAndLeavesTh
     const std::string secondLog = ReadFile(launcher_ / "kesk_update_client.log");
     EXPECT_TRUE(secondLog.ends_with(" UTC  **** Status: 1 ****\r\n")) << secondLog;
     EXPECT_EQ(secondLog.find('\0'), std::string::npos);
+}
+
+// Only this installation's own lock, handed on as descriptor 3 and named so in
+// HOLLOWMERE_UPDATE_LOCK_FD, lets an update client past the lock that its
+// launcher holds; with anything else it takes the lock itself, waiting while
+// it is held, and says in its log that it ignored what it was handed.
+TEST_F(UpdateClientProgram, OnlyTheInstallationsOwnLockHandedOnLetsItPastTheHeldLock) {
+    const std::string name = launcher::UpdateLockName(launcher_.string());
+    const std::string lockFile =
+        std::string(std::getenv("XDG_RUNTIME_DIR")) + "/hollowmere/" + name + ".lock";
+    platform::InstanceLock held = platform::InstanceLock::Create(name);
+    ASSERT_TRUE(held.held());
+    WriteFile(work_ / "other", "not a lock");
+    // Clear of the number it is handed on as.
+    const auto away = [](int fd) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, platform::kHandedFd + 1);
+        ::close(fd);
+        return moved;
+    };
+    const struct {
+        const char* name;
+        std::function<int()> handed;
+        bool taken;
+    } cases[] = {
+        {"its lock", [&] { return ::fcntl(held.fd(), F_DUPFD_CLOEXEC, platform::kHandedFd + 1); }, true},
+        {"another file", [&] { return away(::open((work_ / "other").c_str(), O_RDONLY)); }, false},
+        {"its lock file opened anew", [&] { return away(::open(lockFile.c_str(), O_RDONLY)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        programtest::StandalonePeer peer(served_);
+        ASSERT_NE(peer.port(), 0);
+        auto environment = Environment(peer.port());
+        environment.emplace_back("HOLLOWMERE_UPDATE_LOCK_FD", "3");
+        const int handed = c.handed();
+        ASSERT_GT(handed, platform::kHandedFd);
+        programtest::RunningClient client(launcher_, {Argument(install_)}, environment, work_ / "errors.txt",
+                                          handed);
+        ::close(handed);
+        if (!c.taken) {
+            ASSERT_TRUE(testsupport::WaitUntil(
+                [&] {
+                    return ReadFile(work_ / "errors.txt")
+                               .find("Waiting for the other update of this installation to end") !=
+                           std::string::npos;
+                },
+                kGuard))
+                << "it went past the held lock";
+            held.Release();
+        }
+        ASSERT_TRUE(client.Wait(kGuard)) << "it never ran";
+        EXPECT_EQ(Status(), "2\r\n");
+        EXPECT_EQ(ReadFile(launcher_ / "kesk_update_client.log").find("Ignored the update lock handed on") !=
+                      std::string::npos,
+                  !c.taken);
+        if (!held.held()) {
+            held = platform::InstanceLock::Create(name);
+            ASSERT_TRUE(held.held());
+        }
+    }
 }
 
 }  // namespace

@@ -87,6 +87,32 @@ private:
     std::uint32_t error_;
 };
 
+// Moves the first file in as the system does; before the next one a quit
+// signal interrupts the session, and from then on every move fails with
+// `error` (0: none fails).
+class QuitDuringInstallationLayer : public FileLayer {
+public:
+    QuitDuringInstallationLayer(UpdateSession*& session, std::uint32_t error)
+        : session_(session), error_(error) {}
+    std::uint32_t MoveReplace(const std::string& source, const std::string& target) override {
+        if (moved_++ > 0) {
+            session_->Interrupt();
+            if (error_ != 0) {
+                return error_;
+            }
+        }
+        return TheFileLayer().MoveReplace(source, target);
+    }
+    std::uint32_t CopyReplace(const std::string&, const std::string&) override {
+        return winerror::kGenFailure;
+    }
+
+private:
+    UpdateSession*& session_;
+    std::uint32_t error_;
+    int moved_ = 0;
+};
+
 // Holds a lock on a file the way a running program marks its file busy.
 class BusyMark {
 public:
@@ -329,6 +355,42 @@ TEST_F(UpdateSessionPeer, CancelWhileAFileArrivesCompletesItThenStopsWithStatusM
     EXPECT_EQ(Fetched(), (std::vector<std::string>{"1.bin"}));
     EXPECT_FALSE(std::filesystem::exists(install_ / "1.bin"));  // nothing installed
     EXPECT_THAT(LogText(), HasSubstr("**** Status: -2 ****"));
+}
+
+// A quit signal during the installation lets it finish; the session then
+// ends as the installation did, and a failure of it (a full disk after one
+// file was moved in) keeps its own status and text, never read as a cancel.
+TEST_F(UpdateSessionPeer, AQuitDuringTheInstallationLeavesItsOutcomeItsOwn) {
+    const struct {
+        const char* name;
+        std::uint32_t error;
+        std::int32_t status;
+        std::string failureText;
+    } cases[] = {
+        {"diskFull", winerror::kDiskFull, -1,
+         "Unable to move temporary file to install folder as a .inuse file (MoveFileEx() failed with error "
+         "112)"},
+        {"installed", 0, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(install_);
+        std::filesystem::create_directories(install_);
+        WriteFile(served_ / "1.bin", "first");
+        WriteFile(served_ / "2.bin", "second");
+        QuitDuringInstallationLayer layer(cancelHook_, c.error);
+        fileLayer_ = &layer;
+        Run();
+        const std::string status = std::to_string(c.status) + "\r\n";
+        EXPECT_EQ(Status(), c.failureText.empty() ? status : status + c.failureText + "\r\n");
+        EXPECT_EQ(ReadFile(install_ / "1.bin"), "first");
+        EXPECT_EQ(std::filesystem::exists(install_ / "2.bin"), c.failureText.empty());
+        const std::string log = LogText();
+        EXPECT_THAT(log, Not(HasSubstr(kUserCancellation)));
+        EXPECT_THAT(log, HasSubstr(c.failureText + "\r\n"));
+        EXPECT_THAT(log, HasSubstr("**** Status: " + std::to_string(c.status) + " ****"));
+        EXPECT_TRUE(std::filesystem::is_empty(temporaryRoot_));
+    }
 }
 
 TEST_F(UpdateSessionPeer, PauseHoldsTheComparisonUntilLifted) {
