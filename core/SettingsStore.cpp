@@ -114,28 +114,29 @@ struct SettingsStore::Held {
     std::unordered_map<std::string, platform::RegValue> values;  // by folded name, when `read`
     std::vector<platform::RegNamedValue> pending;                // written in the scope, in order
     std::vector<platform::RegNamedValue> unsaved;
-    std::vector<std::string> notWritten;  // names whose latest write failed, for TakeNotWritten
-    std::int32_t notWrittenError = ERROR_SUCCESS;
+    NotWritten notWritten;  // for TakeNotWritten
 
     bool OwnedHere() const { return depth > 0 && owner == std::this_thread::get_id(); }
-    // The values' names after a write that ended with `rc`.
-    void Mark(std::span<const platform::RegNamedValue> values, std::int32_t rc) {
-        for (const platform::RegNamedValue& value : values) {
-            const auto same = [&value](const std::string& name) {
-                return platform::RegistryName::Equal(name, value.name);
-            };
-            const auto found = std::find_if(notWritten.begin(), notWritten.end(), same);
-            if (rc == ERROR_SUCCESS && found != notWritten.end()) {
-                notWritten.erase(found);
-            } else if (rc != ERROR_SUCCESS && found == notWritten.end()) {
-                notWritten.push_back(value.name);
-            }
-        }
-        if (rc != ERROR_SUCCESS) {
-            notWrittenError = rc;
+};
+
+void SettingsStore::NotWritten::Mark(std::span<const platform::RegNamedValue> values, std::int32_t rc) {
+    for (const platform::RegNamedValue& value : values) {
+        const auto same = [&value](const std::string& name) {
+            return platform::RegistryName::Equal(name, value.name);
+        };
+        const auto found = std::find_if(names.begin(), names.end(), same);
+        if (rc == ERROR_SUCCESS && found != names.end()) {
+            names.erase(found);
+        } else if (rc != ERROR_SUCCESS && found == names.end()) {
+            names.push_back(value.name);
         }
     }
-};
+    if (rc != ERROR_SUCCESS) {
+        error = rc;
+    } else if (names.empty()) {
+        error = ERROR_SUCCESS;
+    }
+}
 
 SettingsStore::SettingsStore() : held_(std::make_unique<Held>()) {}
 
@@ -202,7 +203,7 @@ bool SettingsStore::Write(std::span<const platform::RegNamedValue> values) const
     }
     if (held.unsaved.empty()) {
         const std::int32_t rc = SetKeyValues(registry_, KeyPath(), values);
-        held.Mark(values, rc);
+        held.notWritten.Mark(values, rc);
         return rc == ERROR_SUCCESS;
     }
     return Flush(held, std::vector<platform::RegNamedValue>(values.begin(), values.end()));
@@ -217,7 +218,7 @@ bool SettingsStore::Flush(Held& held, std::vector<platform::RegNamedValue> value
         return true;
     }
     const std::int32_t rc = SetKeyValues(registry_, KeyPath(), values);
-    held.Mark(values, rc);
+    held.notWritten.Mark(values, rc);
     if (rc == ERROR_SUCCESS) {
         if (held.read) {
             for (platform::RegNamedValue& value : values) {
@@ -275,11 +276,7 @@ bool SettingsStore::Query(std::string_view name, platform::RegValue& value) cons
 SettingsStore::NotWritten SettingsStore::TakeNotWritten() const {
     Held& held = *held_;
     std::lock_guard lock(held.mutex);
-    NotWritten taken;
-    taken.names = std::exchange(held.notWritten, {});
-    taken.error = taken.names.empty() ? ERROR_SUCCESS : held.notWrittenError;
-    held.notWrittenError = ERROR_SUCCESS;
-    return taken;
+    return std::exchange(held.notWritten, {});
 }
 
 SettingsStore::Scope::Scope(const SettingsStore* store) : store_(store) {

@@ -74,6 +74,11 @@ public:
     struct NotWritten {
         std::int32_t error = 0;
         std::vector<std::string> names;
+
+        // After a write of `values` that ended with `rc`: a failure adds their
+        // names and keeps its code, a success takes them out (and the code
+        // with the last of them).
+        void Mark(std::span<const platform::RegNamedValue> values, std::int32_t rc);
     };
     // What is not written now, told once: a later failure is told again.
     NotWritten TakeNotWritten() const;

@@ -98,6 +98,7 @@ public:
     bool OnDialogCommand(platform::Dialog& dialog, std::int32_t controlId, std::uint32_t) override {
         if (controlId == platform::IDOK) {
             Store(dialog);
+            app_.TellSettingsNotStored(&dialog);
             CloseDialog(dialog);
             return true;
         }
@@ -155,6 +156,7 @@ public:
     bool OnDialogCommand(platform::Dialog& dialog, std::int32_t controlId, std::uint32_t) override {
         if (controlId == platform::IDOK) {
             app_.settings().SetLauncherFTPSync(dialog.Check(id::kSync) == CheckState::Checked ? 1 : 0);
+            app_.TellSettingsNotStored(&dialog);
             CloseDialog(dialog);
             return true;
         }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/LanguageDatabase.h"
+#include "core/SettingsNotStored.h"
 #include "launcher/BitmapFile.h"
 #include "launcher/ClientStart.h"
 #include "launcher/HelpWindow.h"
@@ -74,6 +75,25 @@ std::string LauncherApp::Text(std::int32_t id) const {
 std::int32_t LauncherApp::Box(const platform::Dialog* owner, std::string_view text, MessageBoxIcon icon,
                               MessageBoxButtons buttons) {
     return dialogs_.MessageBox(owner, text, kLauncherCaption, buttons, icon);
+}
+
+core::SettingsStore::NotWritten LauncherApp::LogSettingsNotStored() {
+    core::SettingsStore::NotWritten notWritten = settings_.TakeNotWritten();
+    if (!notWritten.names.empty()) {
+        std::string line = "Settings not saved (error " + std::to_string(notWritten.error) + "): ";
+        for (std::size_t i = 0; i < notWritten.names.size(); ++i) {
+            line += (i == 0 ? "" : ", ") + notWritten.names[i];
+        }
+        LogLine(line);
+    }
+    return notWritten;
+}
+
+void LauncherApp::TellSettingsNotStored(const platform::Dialog* owner) {
+    const core::SettingsStore::NotWritten notWritten = LogSettingsNotStored();
+    if (!notWritten.names.empty()) {
+        Box(owner, core::SettingsNotStoredText(notWritten, settings_.Folder()), MessageBoxIcon::Warning);
+    }
 }
 
 bool LauncherApp::ReadBuildVersion() {
@@ -183,6 +203,8 @@ bool LauncherApp::StartUp() {
         return false;
     }
     settings_.WriteBackDefaults();
+    // It writes back what it read: a failure loses nothing of the player's.
+    (void)LogSettingsNotStored();
     if (!ChooseLanguage() || !TakeInstanceLock() || !LoadImageList()) {
         return false;
     }

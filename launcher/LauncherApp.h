@@ -80,6 +80,10 @@ public:
     std::int32_t Box(const platform::Dialog* owner, std::string_view text, platform::MessageBoxIcon icon,
                      platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok);
 
+    // What the settings could not store since it was last asked (a settings
+    // dialog's OK on a full disk): logged with the reason and told in one box.
+    void TellSettingsNotStored(const platform::Dialog* owner);
+
     // A path of the launcher (Windows form, relative to its folder) as the file system names it.
     std::string InFolder(std::string_view windowsPath) const;
     // The installation folder, "..", as a plain path.
@@ -129,6 +133,8 @@ public:
     void ShutDown();
 
 private:
+    // What the settings could not store since it was last asked, logged with the reason.
+    core::SettingsStore::NotWritten LogSettingsNotStored();
     bool ChooseLanguage();
     bool TakeInstanceLock();
     bool LoadImageList();

@@ -13,7 +13,8 @@ namespace launcher {
 // The launcher's log "launcher.dat", created empty at every start. Each
 // entry is one line: the UTC time in the 24-character ctime form, " UTC  ",
 // the text and CR LF, every byte XORed with kKey, flushed at once. The web
-// service client is its one writer; nothing secret reaches it.
+// service client writes it, and settings that could not be stored are told
+// there by name; nothing secret reaches it.
 class LauncherLog {
 public:
     static constexpr std::string_view kFileName = "launcher.dat";

@@ -81,7 +81,8 @@ bool LauncherSettings::SetDword(std::string_view name, std::int32_t value) const
         batch_->push_back({std::string(name), {REG_DWORD, {}, static_cast<std::uint32_t>(value)}});
         return key_.IsOpen();
     }
-    return key_.IsOpen() && key_.SetDword(name, static_cast<std::uint32_t>(value)) == ERROR_SUCCESS;
+    const platform::RegNamedValue one{std::string(name), {REG_DWORD, {}, static_cast<std::uint32_t>(value)}};
+    return Write(std::span(&one, 1));
 }
 
 bool LauncherSettings::GetString(std::string_view name, std::string& out) const {
@@ -102,7 +103,21 @@ bool LauncherSettings::SetString(std::string_view name, std::string_view text) c
         batch_->push_back({std::string(name), {REG_SZ, std::string(text), 0}});
         return key_.IsOpen();
     }
-    return key_.IsOpen() && key_.SetString(name, text) == ERROR_SUCCESS;
+    const platform::RegNamedValue one{std::string(name), {REG_SZ, std::string(text), 0}};
+    return Write(std::span(&one, 1));
+}
+
+bool LauncherSettings::Write(std::span<const platform::RegNamedValue> values) const {
+    if (!key_.IsOpen()) {
+        return false;
+    }
+    const std::int32_t rc = key_.SetValues(values);
+    notWritten_.Mark(values, rc);
+    return rc == ERROR_SUCCESS;
+}
+
+std::string LauncherSettings::Folder() const {
+    return registry_.RootFolder(HKEY_CURRENT_USER).string();
 }
 
 LauncherSettings::WriteBatch::WriteBatch(const LauncherSettings& settings) : settings_(settings) {
@@ -122,7 +137,7 @@ bool LauncherSettings::WriteBatch::Commit() {
     if (values_.empty()) {
         return true;
     }
-    const bool written = settings_.key_.IsOpen() && settings_.key_.SetValues(values_) == ERROR_SUCCESS;
+    const bool written = settings_.Write(values_);
     values_.clear();
     return written;
 }

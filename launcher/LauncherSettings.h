@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/SettingNames.h"
+#include "core/SettingsStore.h"
 #include "platform/registry/Registry.h"
 
 namespace platform {
@@ -75,13 +78,19 @@ public:
         ~WriteBatch();
         WriteBatch(const WriteBatch&) = delete;
         WriteBatch& operator=(const WriteBatch&) = delete;
-        // True when what was collected was written.
+        // True when what was collected was written; a failure is kept for TakeNotWritten.
         [[nodiscard]] bool Commit();
 
     private:
         const LauncherSettings& settings_;
         std::vector<platform::RegNamedValue> values_;
     };
+
+    // Values whose latest write failed and the registry's error, as the game
+    // client's store keeps them; told once.
+    core::SettingsStore::NotWritten TakeNotWritten() const { return std::exchange(notWritten_, {}); }
+    // Where the settings live, for the player.
+    std::string Folder() const;
 
     // Credentials are kept sealed for the current user. A stored text that
     // does not open is used as it stands (a value written unsealed).
@@ -243,8 +252,12 @@ public:
     bool SetClouds(std::int32_t v) const { return SetNumberText(setting::kClouds, v); }
 
 private:
+    // One rewrite of the key; its outcome is marked in notWritten_.
+    bool Write(std::span<const platform::RegNamedValue> values) const;
+
     // The writes of the batch that lives, or null.
     mutable std::vector<platform::RegNamedValue>* batch_ = nullptr;
+    mutable core::SettingsStore::NotWritten notWritten_;
     platform::Registry registry_;
     bool open_ = false;
     platform::RegKey key_;

@@ -97,6 +97,7 @@ public:
         switch (controlId) {
             case platform::IDOK:
                 Store(dialog);
+                app_.TellSettingsNotStored(&dialog);
                 CloseDialog(dialog);
                 return true;
             case platform::IDCANCEL:
@@ -242,6 +243,7 @@ public:
         switch (controlId) {
             case platform::IDOK:
                 Store(dialog);
+                app_.TellSettingsNotStored(&dialog);
                 CloseDialog(dialog);
                 return true;
             case platform::IDCANCEL:
@@ -380,6 +382,7 @@ public:
     bool OnDialogCommand(platform::Dialog& dialog, std::int32_t controlId, std::uint32_t) override {
         if (controlId == platform::IDOK) {
             Store(dialog);
+            app_.TellSettingsNotStored(&dialog);
             CloseDialog(dialog);
             return true;
         }

@@ -21,7 +21,6 @@
 #include "client/shell/MainLoop.h"
 #include "client/shell/RunningCopy.h"
 #include "client/shell/SessionStates.h"
-#include "client/shell/SettingsNotStored.h"
 #include "client/ui/DisplayUiRenderer.h"
 #include "client/ui/MouseState.h"
 #include "client/ui/UiToolkit.h"
@@ -32,6 +31,7 @@
 #include "core/LeadingInt32.h"
 #include "core/LogFile.h"
 #include "core/SettingNames.h"
+#include "core/SettingsNotStored.h"
 #include "core/SettingsStore.h"
 #include "core/SystemInfo.h"
 #include "platform/base/AtomicFile.h"
@@ -337,8 +337,8 @@ std::string ClientRun::SettingsNotStored() {
     if (log_) {
         log_->LogAfterQuit(kLogSettingsNotStored, static_cast<std::uint32_t>(notWritten.error));
     }
-    return SettingsNotStoredText(notWritten,
-                                 env_.registry.RootFolder(platform::reg::HKEY_CURRENT_USER).string());
+    return core::SettingsNotStoredText(notWritten,
+                                       env_.registry.RootFolder(platform::reg::HKEY_CURRENT_USER).string());
 }
 
 void ClientRun::TellSettingsNotStored(const std::string& text) {

@@ -1,7 +1,7 @@
 // The game-server stand-in's reading of the client's notification choices
 // (0x3025): any bytes read or are refused, only a whole record of its own
-// length and count is read, and the masks read are the ones a record built
-// from them carries.
+// length, parameter and count is read, and the masks read are the ones a
+// record built from them carries.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

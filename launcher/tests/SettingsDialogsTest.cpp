@@ -2,8 +2,13 @@
 // the change of language at once, and the file-transfer dialogs.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/process/RecordingProcessLauncher.h"
+#include "platform/registry/RegKey.h"
+#include "tests/support/SmallDisk.h"
 
 namespace launcher::flowtest {
 namespace {
@@ -366,6 +371,83 @@ TEST_F(SettingsDialogsTest, TheTutorialProductHasTheShortSynchroniseDialog) {
             .QueueClick(IDCANCEL);
     });
     EXPECT_EQ(settings.LauncherFTPSync(), 1);
+}
+
+// On a full disk a dialog's OK leaves the settings file as it was, and the
+// launcher's log and one box say what was not saved and why; the start-up's
+// own rewrite of the values it read is logged only.
+TEST_F(SettingsDialogsTest, OnAFullDiskEachDialogTellsWhatItCouldNotSaveAndTheFileStaysWhole) {
+    const std::string tutorials(kQuorvaneProduct);
+    testsupport::SmallDisk disk(dir_ / "registry");
+    ASSERT_EQ(disk.error(), "");
+    // On the small disk, in place of the keys it hides.
+    InstallSettings(kProduct);
+    InstallSettings(tutorials);
+    const auto keyFile = [this](const std::string& product) {
+        platform::RegKey key;
+        EXPECT_EQ(registry_.OpenKey(platform::reg::HKEY_CURRENT_USER, LauncherSettings::KeyPath(product),
+                                    platform::reg::KEY_READ, key),
+                  platform::reg::ERROR_SUCCESS);
+        return key.Folder() / "@values.reg";
+    };
+    const std::string before = testsupport::ReadFile(keyFile(kProduct));
+    const std::string tutorialsBefore = testsupport::ReadFile(keyFile(tutorials));
+    ASSERT_TRUE(disk.Fill());
+
+    struct Case {
+        const char* dialog;
+        std::string product;
+        std::function<void()> script;  // in the Settings dialog, which it leaves
+        const char* notSaved;          // the box's second line
+        const char* names;             // the log's, in the order written
+    };
+    const Case cases[] = {
+        {"Settings", kProduct, [this] { dialogs_.QueueClick(settings_ids::kLogChat).QueueClick(IDOK); },
+         "Not saved: 3 settings.", "mc5LanguageCode, LogChatToFile, LauncherConnectToChatServer"},
+        {"Audio Settings", kProduct,
+         [this] { dialogs_.QueueClick(settings_ids::kAudio).QueueClick(IDOK).QueueClick(IDCANCEL); },
+         "Not saved: 5 settings.",
+         "Max3DSounds, NormalSFX, MusicEnabled, gsVoiceEnabled, DisableStreamingAudio"},
+        {"Display Settings", kProduct,
+         [this] { dialogs_.QueueClick(settings_ids::kDisplay).QueueClick(IDOK).QueueClick(IDCANCEL); },
+         "Not saved: 15 settings.",
+         "ScreenMode, ru4MeshEffectLevel, Texture Detail, Effects Detail, Clouds, gsChatFont, ru4ShaderMode, "
+         "GravityWellEnabled, ru4DisableAutoBump, ru4DisableAutoSpecular, DisableSkyBox, "
+         "ru4FullSceneAntiAlias, "
+         "Windowed, UseSoftwareCursor, ru4UseReferenceRast"},
+        {"FTP Settings", kProduct,
+         [this] { dialogs_.QueueClick(settings_ids::kFtp).QueueClick(IDOK).QueueClick(IDCANCEL); },
+         "Not saved: 6 settings.",
+         "LauncherFTPRemember, LauncherFTPUser, LauncherFTPPassword, LauncherFTPDirectory, "
+         "LauncherFTPServer, "
+         "LauncherFTPSync"},
+        {"the short FTP Settings", tutorials,
+         [this] {
+             dialogs_.QueueClick(settings_ids::kFtp)
+                 .QueueClick(ftp_ids::kSync)
+                 .QueueClick(IDOK)
+                 .QueueClick(IDCANCEL);
+         },
+         "Not saved: 1 setting.", "LauncherFTPSync"},
+    };
+    const std::string line =
+        "Settings not saved (error " + std::to_string(platform::reg::ERROR_DISK_FULL) + "): ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        testsupport::WriteFile(install_ / "Assets" / "_build_version", BuildVersionFile(c.product));
+        dialogs_.ClearEvents();
+        dialogs_.AnswerBox(IDOK, std::string("Settings save FAILED: the disk is full.\n") + c.notSaved,
+                           std::string(kLauncherCaption));
+        InSettings(c.script);
+        ASSERT_EQ(dialogs_.MessageBoxes().size(), 1u);
+        EXPECT_NE(dialogs_.MessageBoxes()[0].text.find("Settings folder: " +
+                                                       (dir_ / "registry" / "HKEY_CURRENT_USER").string()),
+                  std::string::npos);
+        EXPECT_EQ(testsupport::ReadFile(keyFile(kProduct)), before);
+        EXPECT_EQ(testsupport::ReadFile(keyFile(tutorials)), tutorialsBefore);
+        const std::string logged = LauncherLog::Scramble(testsupport::ReadFile(launcher_ / "launcher.dat"));
+        EXPECT_NE(logged.find(line + c.names + "\r\n"), std::string::npos) << logged;
+    }
 }
 
 }  // namespace

@@ -215,6 +215,13 @@ FltkDialogView::FltkDialogView(Dialog& dialog) : dialog_(dialog) {
     if (const std::optional<Colour>& background = dialog.Background()) {
         window_->color(fl_rgb_color(background->red, background->green, background->blue));
     }
+    if (dialog.IsTool()) {
+        // A pop-up with a dialog frame and no caption: the window manager is
+        // asked for no decorations (a title bar would sit above the pointer),
+        // and the frame is the window's own.
+        window_->clear_border();
+        window_->box(FL_UP_BOX);
+    }
     window_->copy_label(Cp1252ToUtf8(dialog.Caption()).c_str());
     window_->callback(
         [](Fl_Widget*, void* data) {

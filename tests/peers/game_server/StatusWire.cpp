@@ -114,8 +114,8 @@ std::optional<NotificationMasks> ReadNotificationSettings(std::span<const std::u
     WireCursor cursor(record);
     const std::uint16_t type = cursor.u16();
     const std::uint16_t length = cursor.u16();
-    cursor.take(4);  // the parameter
-    if (type != msg::kNotificationSettings || length != kNotificationSettingsLength ||
+    const std::uint32_t parameter = cursor.u32();  // the client sends it as 0
+    if (type != msg::kNotificationSettings || length != kNotificationSettingsLength || parameter != 0 ||
         cursor.i32() != kNotificationMaskCount) {
         return std::nullopt;
     }

@@ -90,11 +90,11 @@ Bytes AttemptReply(std::int32_t result);
 // The notification masks of the e-mail, queued-message and SMS columns, in
 // the order the settings record and the status record carry them.
 using NotificationMasks = std::array<std::int32_t, 3>;
-// 0x3025 from the client, 155 bytes: the count 3, the three masks, zeros.
+// 0x3025 from the client, 155 bytes: parameter 0, the count 3, the three masks, zeros.
 inline constexpr std::size_t kNotificationSettingsLength = 155;
 inline constexpr std::int32_t kNotificationMaskCount = 3;
 Bytes NotificationSettings(const NotificationMasks& masks);
-// The masks of a settings record; nothing for another type, length or count.
+// The masks of a settings record; nothing for another type, length, parameter or count.
 std::optional<NotificationMasks> ReadNotificationSettings(std::span<const std::uint8_t> record);
 
 }  // namespace peers

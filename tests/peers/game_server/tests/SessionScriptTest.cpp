@@ -41,6 +41,8 @@ TEST(SessionScriptTest, AcceptedNotificationChoicesComeBackInEveryStatusRecordAn
     const NotificationMasks sent = {0x3, 0x1000, 0};
     Bytes otherCount = peers::NotificationSettings(sent);
     otherCount[8] = 2;
+    Bytes withParameter = peers::NotificationSettings(sent);
+    withParameter[6] = 0x57;
     struct Case {
         const char* what;
         bool refuseByRule;
@@ -60,6 +62,8 @@ TEST(SessionScriptTest, AcceptedNotificationChoicesComeBackInEveryStatusRecordAn
          Resized(peers::NotificationSettings(sent), peers::kNotificationSettingsLength + 1),
          peers::msg::kNotificationRefused, peers::refusal::kOutOfRange, before},
         {"another count of masks", false, otherCount, peers::msg::kNotificationRefused,
+         peers::refusal::kOutOfRange, before},
+        {"a parameter other than 0", false, withParameter, peers::msg::kNotificationRefused,
          peers::refusal::kOutOfRange, before},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-// The player's words for settings that leaving the game or ending the program
-// could not store: the notes by name, the rest by count, the reason, where.
-#include "client/shell/SettingsNotStored.h"
+// The player's words for settings that could not be stored: the notes by
+// name, the rest by count, the reason, where.
+#include "core/SettingsNotStored.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/registry/RegistryTypes.h"
 
-namespace client {
+namespace core {
 namespace {
 
 using namespace platform::reg;
@@ -46,4 +46,4 @@ TEST(SettingsNotStoredTest, TellsWhatWasNotSavedAndWhy) {
 }
 
 }  // namespace
-}  // namespace client
+}  // namespace core

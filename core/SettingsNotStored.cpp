@@ -1,4 +1,4 @@
-#include "client/shell/SettingsNotStored.h"
+#include "core/SettingsNotStored.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "platform/registry/RegistryName.h"
 #include "platform/registry/RegistryTypes.h"
 
-namespace client {
+namespace core {
 namespace {
 
 std::string Reason(std::int32_t error) {
@@ -25,7 +25,7 @@ std::string Reason(std::int32_t error) {
 // The notes by name, the rest by count: they are the player's own words.
 std::string What(const std::vector<std::string>& names) {
     const bool notes = std::any_of(names.begin(), names.end(), [](const std::string& name) {
-        return platform::RegistryName::Equal(name, core::setting::kNotepadContent);
+        return platform::RegistryName::Equal(name, setting::kNotepadContent);
     });
     const std::size_t others = names.size() - (notes ? 1 : 0);
     const std::string count =
@@ -38,8 +38,7 @@ std::string What(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string SettingsNotStoredText(const core::SettingsStore::NotWritten& notWritten,
-                                  std::string_view folder) {
+std::string SettingsNotStoredText(const SettingsStore::NotWritten& notWritten, std::string_view folder) {
     if (notWritten.names.empty()) {
         return {};
     }
@@ -47,4 +46,4 @@ std::string SettingsNotStoredText(const core::SettingsStore::NotWritten& notWrit
            ".\n\nSettings folder: " + platform::Utf8ToCp1252(folder) + "\n\nWhat was saved before is kept.";
 }
 
-}  // namespace client
+}  // namespace core
