@@ -38,6 +38,11 @@ function(hm_suite_target name)
     install(TARGETS ${name} RUNTIME DESTINATION ${ARG_DESTINATION})
   endif()
   set_property(GLOBAL APPEND PROPERTY HM_SUITE_PROGRAMS ${name})
+  if(HM_SANITIZE)
+    # The tests run the sanitized programs too (the client and Setup load
+    # Mesa's driver): they need the runtime defaults of the test programs.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
+  endif()
 endfunction()
 
 # hm_program(name [DEPS libs...]): a program of the suite, installed at DESTINATION.

@@ -1,4 +1,4 @@
-// The sanitizer runtime's defaults in every test program.
+// The sanitizer runtime's defaults in every test program and every program of the sanitized build.
 //
 // intercept_tls_get_addr=0: up to GCC 13 (and LLVM 16) the runtime's
 // __tls_get_addr interceptor takes a dynamic TLS block that starts 16 bytes
