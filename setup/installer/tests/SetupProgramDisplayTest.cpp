@@ -3,6 +3,8 @@
 // and the private temporary folder it made goes with it. A quit signal while
 // Setup waits for the source's redistributable ends that wait at once, as the
 // question after 30 seconds would with its safe answer, and Setup with it.
+// Another program's paste that is gone before the answer ends nothing on the
+// folder page.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 // clang-format off
 #include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
+#include "tests/support/display/ClipboardPeers.h"
 // clang-format on
 
 namespace setup {
@@ -35,6 +39,12 @@ using namespace std::chrono_literals;
 
 constexpr auto kGuard = 30s;
 constexpr std::uint32_t kEndGuardMs = 30000;
+// The wizard's Cancel button and its folder field, in the window.
+constexpr int kCancelX = 710;
+constexpr int kCancelY = 377;
+constexpr int kFolderFieldX = 325;
+constexpr int kFolderFieldEndX = 630;
+constexpr int kFolderFieldY = 256;
 
 // The private temporary folders of Setup runs under a runtime folder.
 std::vector<fs::path> SetupFolders(const fs::path& runtime) {
@@ -105,6 +115,27 @@ protected:
             request.environment.emplace_back("DISPLAY", display);
         }
         return platform::SystemProcessLauncher().Spawn(request);
+    }
+
+    // Cancel, then the answer `key` to its question. Once the question has
+    // gone, the wizard has taken every key and click before it, and the
+    // messages its page posted (Next enabled) came through while it asked.
+    static bool CancelAndAnswer(Display* d, const testsupport::TopLevel& wizard, const std::string& product,
+                                KeySym key) {
+        testsupport::ClickAt(d, wizard.x + kCancelX, wizard.y + kCancelY);
+        std::optional<testsupport::TopLevel> question;
+        const auto asking = [&] {
+            question = testsupport::FindTopLevel(d, [&](const testsupport::TopLevel& window) {
+                return !window.overrideRedirect && window.title == product;
+            });
+            return question.has_value();
+        };
+        if (!testsupport::WaitUntil(asking, kGuard)) {
+            return false;
+        }
+        XSetInputFocus(d, question->window, RevertToPointerRoot, CurrentTime);
+        testsupport::PressKey(d, key);
+        return testsupport::WaitUntil([&] { return !asking(); }, kGuard);
     }
 
     testsupport::XConnection x_ = testsupport::OpenXConnection();
@@ -200,6 +231,80 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalWhileTheRedistributableRunsEndsTheWai
     EXPECT_EQ(setup.exitCode(), 0) << "Cancel ends the wizard with 0";
     EXPECT_TRUE(SetupFolders(root.path() / "runtime").empty()) << "its temporary folder was left";
     EXPECT_EQ(::kill(redistributableId, 0), 0) << "the redistributable ended: the wait had no signal to end";
+}
+
+// The player types a folder and copies it (CLIPBOARD), then double-clicks
+// its last word (PRIMARY). For each, a program asks and is gone before the
+// answer: Setup runs on and gives the next program that asks its text;
+// Cancel then still ends it as Cancel does.
+TEST_F(SetupProgramDisplayTest, APasteFromAProgramThatWentEndsNothingOnTheFolderPage) {
+    testsupport::TempDir root;
+    const std::string product = "PasteOnTheFolderPage";
+    Prepare(root.path(), product);
+    testsupport::PrivateXServer server;
+    ASSERT_FALSE(server.Name().empty()) << "no X server of the test's own";
+    const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
+    ASSERT_NE(x, nullptr);
+    Display* d = x.get();
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+
+    platform::SpawnResult started = StartSetup(root.path(), server.Name(), {"/nolang"});
+    ASSERT_TRUE(started && started.process) << "Setup would not start: " << started.error.message();
+    platform::Process& setup = *started.process;
+    const Ender ender{setup};
+    std::optional<testsupport::TopLevel> wizard;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            wizard = testsupport::FindTopLevel(d, [&](const testsupport::TopLevel& window) {
+                return window.title.rfind(product + " Installer", 0) == 0;
+            });
+            return wizard.has_value();
+        },
+        kGuard))
+        << "Setup's wizard did not show its first page";
+    // The welcome page, then the system check: Next once each, when it is sure to be enabled.
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(CancelAndAnswer(d, *wizard, product, XK_n)) << "the wizard did not ask on Cancel";
+        XSetInputFocus(d, wizard->window, RevertToPointerRoot, CurrentTime);
+        testsupport::PressKey(d, XK_Return);
+    }
+
+    // FLTK takes a path for one word: the blank ends the last.
+    const std::string typed = "/games/orvandel folder";
+    const std::string word = "folder";
+    testsupport::ClickAt(d, wizard->x + kFolderFieldX, wizard->y + kFolderFieldY);
+    testsupport::PressChord(d, {XK_Control_L, XK_a});
+    for (const char c : typed) {
+        testsupport::PressKey(d, c == '/' ? XK_slash : c == ' ' ? XK_space : static_cast<KeySym>(c));
+    }
+    testsupport::PressChord(d, {XK_Control_L, XK_a});
+    testsupport::PressChord(d, {XK_Control_L, XK_c});
+    testsupport::ClipboardReader clipboard(server.Name(), "CLIPBOARD");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return clipboard.Read("UTF8_STRING", 5s) == typed; }, kGuard))
+        << "the folder field copied nothing";
+    testsupport::ClickAt(d, wizard->x + kFolderFieldEndX, wizard->y + kFolderFieldY);
+    testsupport::ClickAt(d, wizard->x + kFolderFieldEndX, wizard->y + kFolderFieldY);
+    testsupport::ClipboardReader primary(server.Name(), "PRIMARY");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return primary.Read("UTF8_STRING", 5s) == word; }, kGuard))
+        << "the double-click selected nothing";
+
+    const struct {
+        const char* selection;
+        const std::string& text;
+    } owned[] = {{"PRIMARY", word}, {"CLIPBOARD", typed}};
+    for (const auto& selection : owned) {
+        SCOPED_TRACE(selection.selection);
+        ASSERT_TRUE(testsupport::AskAndVanish(server.Name(), selection.selection));
+        testsupport::ClipboardReader next(server.Name(), selection.selection);
+        EXPECT_EQ(next.Read(), std::optional<std::string>(selection.text)) << "the next program got nothing";
+        ASSERT_EQ(setup.Wait(0), platform::WaitResult::TimedOut) << "Setup ended with " << setup.exitCode();
+    }
+
+    ASSERT_TRUE(CancelAndAnswer(d, *wizard, product, XK_y)) << "the wizard did not ask on Cancel";
+    ASSERT_EQ(setup.Wait(kEndGuardMs), platform::WaitResult::Exited) << "Cancel did not end Setup";
+    EXPECT_EQ(setup.signal(), 0);
+    EXPECT_EQ(setup.exitCode(), 0) << "Cancel ends the wizard with 0";
+    EXPECT_TRUE(SetupFolders(root.path() / "runtime").empty()) << "its temporary folder was left";
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// The built Uninstall on an X server of the test's own, started as the menu
+// entry starts it, after a real (headless) installation. Its windows show no
+// text a player can select or copy (static texts, check boxes, buttons, a
+// progress bar; its questions are message boxes of plain text), so it never
+// owns a selection. A request for either from a program that is gone before
+// the answer, and a drag over its dialog from one, end nothing: it answers
+// the next drag, and the removal still goes its way.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/process/PosixProcessLauncher.h"
+#include "setup/installer/tests/InstallerFixture.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/display/PrivateXServer.h"
+
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+// clang-format off
+#include <X11/keysym.h>
+#include "tests/support/display/XTestInput.h"
+#include "tests/support/display/ClipboardPeers.h"
+#include "tests/support/display/DragPeers.h"
+// clang-format on
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kGuard = 30s;
+constexpr std::uint32_t kEndGuardMs = 30000;
+// The dialog's controls, in its window: the program's box, Start and Done.
+constexpr int kRemoveProgramX = 30;
+constexpr int kRemoveProgramY = 81;
+constexpr int kStartX = 130;
+constexpr int kStartY = 155;
+constexpr int kDoneX = 324;
+constexpr int kDoneY = 359;
+
+// Left running by a failed check, the program would hold the display.
+struct Ender {
+    platform::Process& process;
+    ~Ender() {
+        if (process.IsRunning()) {
+            (void)process.Kill();
+            (void)process.Wait(platform::kInfinite);
+        }
+    }
+};
+
+class UninstallProgramDisplayTest : public testing::InstallerFixture {
+protected:
+    // The shown top-level window whose title begins with `title`.
+    static std::optional<testsupport::TopLevel> Shown(Display* d, const std::string& title) {
+        return testsupport::FindTopLevel(d, [&](const testsupport::TopLevel& window) {
+            return !window.overrideRedirect && window.title.rfind(title, 0) == 0;
+        });
+    }
+};
+
+TEST_F(UninstallProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingAndTheRemovalGoesOn) {
+    ScriptFreshInstall();
+    ClickFinish();
+    ASSERT_EQ(RunInstaller(), 0);
+    const fs::path folder = DefaultFolder();
+    ASSERT_TRUE(fs::exists(folder / "Assets/_uninstall.sequence"));
+    // No desktop setting of the machine's names a browser: no feedback question comes first.
+    for (const char* empty : {"runtime", "data-dirs", "config-dirs"}) {
+        fs::create_directories(Root() / empty);
+    }
+    fs::permissions(Root() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    testsupport::PrivateXServer server;
+    ASSERT_FALSE(server.Name().empty()) << "no X server of the test's own";
+    const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
+    ASSERT_NE(x, nullptr);
+    Display* d = x.get();
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+
+    platform::SpawnRequest request;
+    request.program = HM_UNINSTALL;
+    request.arguments = {folder.string(), "-p", "Orvandel"};
+    request.environment = {
+        {"XDG_RUNTIME_DIR", (Root() / "runtime").string()},
+        {"XDG_DATA_DIRS", (Root() / "data-dirs").string()},
+        {"XDG_CONFIG_DIRS", (Root() / "config-dirs").string()},
+        {"HOLLOWMERE_HEADLESS", "0"},
+        {"DISPLAY", server.Name()},
+    };
+    platform::SpawnResult started = platform::SystemProcessLauncher().Spawn(request);
+    ASSERT_TRUE(started && started.process) << "Uninstall would not start: " << started.error.message();
+    platform::Process& uninstall = *started.process;
+    const Ender ender{uninstall};
+    std::optional<testsupport::TopLevel> dialog;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return (dialog = Shown(d, "Orvandel uninstaller")).has_value(); }, kGuard))
+        << "Uninstall did not show its dialog";
+
+    const int middleX = dialog->x + dialog->width / 2;
+    const int middleY = dialog->y + dialog->height / 2;
+    const struct {
+        const char* name;
+        std::function<bool()> vanish;
+    } doings[] = {
+        {"a paste of PRIMARY", [&] { return testsupport::AskAndVanish(server.Name(), "PRIMARY"); }},
+        {"a paste of CLIPBOARD", [&] { return testsupport::AskAndVanish(server.Name(), "CLIPBOARD"); }},
+        {"a drag",
+         [&] { return testsupport::DragOverAndVanish(server.Name(), dialog->window, middleX, middleY); }},
+    };
+    for (const auto& doing : doings) {
+        SCOPED_TRACE(doing.name);
+        ASSERT_TRUE(doing.vanish());
+        EXPECT_TRUE(testsupport::DragOver(server.Name(), dialog->window, middleX, middleY))
+            << "Uninstall no longer takes its events";
+        ASSERT_EQ(uninstall.Wait(0), platform::WaitResult::TimedOut)
+            << "Uninstall ended with " << uninstall.exitCode();
+    }
+
+    testsupport::ClickAt(d, dialog->x + kRemoveProgramX, dialog->y + kRemoveProgramY);
+    testsupport::ClickAt(d, dialog->x + kStartX, dialog->y + kStartY);
+    std::optional<testsupport::TopLevel> question;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return (question = Shown(d, "Removal Confirmation")).has_value(); }, kGuard))
+        << "Start asked nothing";
+    XSetInputFocus(d, question->window, RevertToPointerRoot, CurrentTime);
+    testsupport::PressKey(d, XK_y);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Shown(d, "Removal Confirmation"); }, kGuard));
+    testsupport::ClickAt(d, dialog->x + kDoneX, dialog->y + kDoneY);
+    ASSERT_EQ(uninstall.Wait(kEndGuardMs), platform::WaitResult::Exited) << "Done did not end Uninstall";
+    EXPECT_EQ(uninstall.signal(), 0);
+    EXPECT_EQ(uninstall.exitCode(), 0);
+    EXPECT_FALSE(fs::exists(folder / "Assets/_uninstall.sequence"));
+    EXPECT_FALSE(fs::exists(folder / "Startwick")) << "the installation was not removed";
+}
+
+}  // namespace
+}  // namespace setup

@@ -1,0 +1,119 @@
+// The built update client on an X server of the test's own, its window up
+// while a peer stalls half-way through a file. The window shows no text a
+// player can select or copy (the server, the file, the counts and a progress
+// bar; its boxes are plain texts), so it never owns a selection. A request
+// for either from a program that is gone before the answer, and a drag over
+// its window from one, end nothing: it answers the next drag, and a quit
+// signal still ends the run with its cancelled status.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/display/PrivateXServer.h"
+#include "updater/updateclient/tests/ProgramRun.h"
+
+// Xlib last: its macros (None, True, Bool) would reach the headers above.
+// clang-format off
+#include "tests/support/display/XTestInput.h"
+#include "tests/support/display/ClipboardPeers.h"
+#include "tests/support/display/DragPeers.h"
+// clang-format on
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+constexpr auto kGuard = 30s;
+// The stalled file: its first half reaches the disk (the client writes in 64 KiB blocks).
+constexpr std::size_t kStalledSize = 256 * 1024;
+constexpr std::uintmax_t kOnDiskBlock = 64 * 1024;
+
+TEST(UpdateClientPasteDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingMidFile) {
+    testsupport::TempDir work;
+    const std::filesystem::path install = work / "Orvandel Game";
+    const std::filesystem::path launcher = install / "Launcher";
+    WriteFile(install / "Assets/_build_version", "$installProductName = \"Orvandel Paste Test\"\r\n");
+    WriteFile(launcher / "Languages/_MirelLang_001.ALANG", "s1050:Update server\r\ns1051:Progress\r\n");
+    WriteFile(work / "served/Assets/Maps/z.map", std::string(kStalledSize, 'z'));
+    std::filesystem::create_directories(work / "runtime");
+    std::filesystem::permissions(work / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    testsupport::PrivateXServer server;
+    ASSERT_FALSE(server.Name().empty()) << "no X server of the test's own";
+
+    programtest::StandalonePeer peer(work / "served", {"--fault", "stall-mid-file"});
+    ASSERT_NE(peer.port(), 0);
+    programtest::RunningClient client(launcher, {"127.0.0.1#" + install.string() + "#sku#42##"},
+                                      {{"DISPLAY", server.Name()},
+                                       {"HOLLOWMERE_HEADLESS", "0"},
+                                       {"HOLLOWMERE_UPDATE_PORT", std::to_string(peer.port())},
+                                       {"HOLLOWMERE_HPW", "0123456789abcdef0123456789abcdef"},
+                                       {"XDG_RUNTIME_DIR", (work / "runtime").string()},
+                                       {"TMPDIR", work.str()}},
+                                      work / "errors.txt");
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            for (const auto& folder : programtest::RunFolders(work.path())) {
+                std::error_code error;
+                if (std::filesystem::file_size(folder / "Assets/Maps/z.map", error) >= kOnDiskBlock &&
+                    !error) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kGuard))
+        << "the file never arrived in part";
+    const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
+    ASSERT_NE(x, nullptr);
+    std::optional<testsupport::TopLevel> window;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            window = testsupport::FindTopLevel(x.get(), [](const testsupport::TopLevel& shown) {
+                return !shown.overrideRedirect && shown.title == "Kesk Update Client";
+            });
+            return window.has_value();
+        },
+        kGuard))
+        << "the update client's window did not show";
+
+    const int middleX = window->x + window->width / 2;
+    const int middleY = window->y + window->height / 2;
+    const struct {
+        const char* name;
+        std::function<bool()> vanish;
+    } doings[] = {
+        {"a paste of PRIMARY", [&] { return testsupport::AskAndVanish(server.Name(), "PRIMARY"); }},
+        {"a paste of CLIPBOARD", [&] { return testsupport::AskAndVanish(server.Name(), "CLIPBOARD"); }},
+        {"a drag",
+         [&] { return testsupport::DragOverAndVanish(server.Name(), window->window, middleX, middleY); }},
+    };
+    for (const auto& doing : doings) {
+        SCOPED_TRACE(doing.name);
+        ASSERT_TRUE(doing.vanish());
+        EXPECT_TRUE(testsupport::DragOver(server.Name(), window->window, middleX, middleY))
+            << "the update client no longer takes its events";
+        ASSERT_EQ(client.Wait(0ms), std::nullopt) << "the update client ended";
+    }
+
+    ASSERT_TRUE(client.Signal(SIGTERM));
+    const std::optional<int> ended = client.Wait(kGuard);
+    ASSERT_TRUE(ended) << "the update client did not end on the signal";
+    ASSERT_TRUE(WIFEXITED(*ended)) << "the signal's default action ended it";
+    EXPECT_EQ(WEXITSTATUS(*ended), 0);
+    EXPECT_EQ(ReadFile(launcher / "kesk_update_client.status"), "-2\r\nFAILURE: User cancellation\r\n");
+    EXPECT_THAT(ReadFile(launcher / "kesk_update_client.log"), ::testing::HasSubstr("Dialogs: fltk"));
+    EXPECT_THAT(ReadFile(work / "errors.txt"), ::testing::HasSubstr("X error BadWindow"));
+}
+
+}  // namespace
