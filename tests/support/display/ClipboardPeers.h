@@ -235,8 +235,12 @@ inline bool AskAndVanish(const std::string& display, const char* selection = "CL
         return false;
     }
     Display* d = x.display;
-    XConvertSelection(d, Intern(d, selection), Intern(d, target), Intern(d, "READ"), x.window, CurrentTime);
-    XDestroyWindow(d, x.window);
+    // Asked from a second window: the next connection is given this one's
+    // window ids again, and its first window (a reader's) must not receive
+    // the late answer meant for the window that is gone.
+    const ::Window asking = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(d, Intern(d, selection), Intern(d, target), Intern(d, "READ"), asking, CurrentTime);
+    XDestroyWindow(d, asking);
     XSync(d, False);
     return true;
 }
