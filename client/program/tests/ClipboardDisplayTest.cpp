@@ -7,7 +7,10 @@
 // another program's text, and a paste from an owner that never answers gives
 // nothing while the next keys land. "Copy above to clipboard" on the
 // start-up failure dialog gives the text while the dialog is up; and the
-// last copy outlives the client in the clipboard manager.
+// last copy outlives the client in the clipboard manager. A request from a
+// program that is gone before the answer, for PRIMARY (a word the player
+// selected in a dialog's text) or CLIPBOARD, ends nothing, in the game and
+// with the failure dialog up.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -56,6 +59,18 @@ constexpr int kNotepadFieldY = 40;
 constexpr int kChatLineX = 200;
 constexpr int kChatLineY = 700;
 
+// The player agreement an upgraded client shows before it connects, and a point in its text's first
+// word, "ORVANDEL"; its Accept button.
+constexpr const char* kAgreementTitle = "Orvandel - upgraded client";
+constexpr int kAgreementWordX = 40;
+constexpr int kAgreementWordY = 20;
+constexpr int kAcceptX = 140;
+constexpr int kAcceptY = 367;
+// The start-up failure dialog, and a point in its text's first word, "Startup".
+constexpr const char* kFailureTitle = "Orvandel: Startup failure";
+constexpr int kFailureWordX = 40;
+constexpr int kFailureWordY = 36;
+
 // The player on the client's display: keys and clicks through XTest.
 class Player {
 public:
@@ -96,6 +111,11 @@ public:
         XTestFakeButtonEvent(x_.get(), button, False, CurrentTime);
         XSync(x_.get(), False);
     }
+    // In a dialog's text it selects the word under the pointer.
+    void DoubleClick(int x, int y) {
+        Click(x, y);
+        Click(x, y);
+    }
 
 private:
     static constexpr auto kKeyGap = std::chrono::milliseconds(10);
@@ -133,6 +153,31 @@ protected:
         client.emplace(LauncherCommandLine(inTheGame ? serverNumber_ : 12, inTheGame),
                        EnvironmentWith(environment, programrun::kForeignToTheClient), place.install, false,
                        -1, ErrorsOf(place));
+    }
+
+    // The dialog titled `title` once it shows; a message box that comes first is answered with Return.
+    static std::optional<testsupport::TopLevel> WaitForDialog(Player& player, const std::string& title) {
+        std::optional<testsupport::TopLevel> dialog;
+        (void)testsupport::WaitUntil(
+            [&] {
+                ::Window box = 0;
+                dialog =
+                    testsupport::FindTopLevel(player.display(), [&](const testsupport::TopLevel& window) {
+                        if (window.overrideRedirect || window.title.empty()) {
+                            return false;
+                        }
+                        const bool match = window.title == title;
+                        box = match ? 0 : window.window;
+                        return match;
+                    });
+                if (!dialog && box != 0) {
+                    XSetInputFocus(player.display(), box, RevertToPointerRoot, CurrentTime);
+                    player.Key(XK_Return);
+                }
+                return dialog.has_value();
+            },
+            120s);
+        return dialog;
     }
 };
 
@@ -240,6 +285,64 @@ TEST_F(ClipboardDisplayTest, InTheGameTheChatLineAndTheNotepadShareTheDesktopsCl
     EXPECT_NE(std::string(notes).find("anchorage"), std::string::npos) << notes;
 }
 
+// What the player selected and copied here, each asked for by a program that is gone before the
+// answer (a paste from a program that has just ended): the game plays on, answers the next request
+// and ends as it should. The game's own windows select nothing: a word of the agreement, which FLTK
+// keeps after the dialog closes, is what the client owns PRIMARY with in the game.
+TEST_F(ClipboardDisplayTest, InTheGameARequestFromAProgramThatWentEndsNothing) {
+    const Place place = Prepare("went");
+    Settings(place).WriteString("Version Minor", "817");  // an upgrade: the agreement shows first
+    const std::optional<std::string> display = StartXServer();
+    ASSERT_TRUE(display) << "no X server of the test's own";
+    ASSERT_NO_FATAL_FAILURE(StartGameServer());
+    std::optional<Child> client;
+    Start(client, place, *display, true);
+    ASSERT_TRUE(client->Started());
+
+    Player player(*display);
+    ASSERT_NE(player.display(), nullptr);
+    ASSERT_TRUE(testsupport::HasXTest(player.display())) << "no XTest";
+    const std::optional<testsupport::TopLevel> agreement = WaitForDialog(player, kAgreementTitle);
+    ASSERT_TRUE(agreement) << "no player agreement\n" << Said(place);
+    const std::string word = "ORVANDEL";
+    ClipboardReader primary(*display, "PRIMARY");
+    player.DoubleClick(agreement->x + kAgreementWordX, agreement->y + kAgreementWordY);
+    ASSERT_EQ(ReadUntil(primary, word), word) << Said(place);
+    player.Click(agreement->x + kAcceptX, agreement->y + kAcceptY);
+    ASSERT_NO_FATAL_FAILURE(WaitInTheGame(place, *client));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return player.ToTheGame(); }, kGuard)) << "no game window";
+    ClipboardReader reader(*display);
+    std::string line = "harbour";
+    player.Key(XK_Return);
+    player.Type(line);
+    player.Control(XK_c);
+    ASSERT_EQ(ReadUntil(reader, line), line) << Said(place);
+
+    // The readers of the next requests connect first: a connection made after the asking program
+    // went would get its window's id, and a late answer would find a window there again.
+    const struct {
+        const char* selection;
+        const std::string& text;
+        ClipboardReader& next;
+    } selections[] = {{"PRIMARY", word, primary}, {"CLIPBOARD", line, reader}};
+    for (const auto& [selection, text, next] : selections) {
+        SCOPED_TRACE(selection);
+        ASSERT_TRUE(testsupport::AskAndVanish(*display, selection));
+        EXPECT_EQ(ReadUntil(next, text), text) << Said(place);
+        // Still in the game: the next keys land in the chat line.
+        line += " bay";
+        player.Type(" bay");
+        player.Control(XK_c);
+        EXPECT_EQ(ReadUntil(reader, line), line) << Said(place);
+        ASSERT_FALSE(client->Ended()) << Said(place);
+    }
+
+    client->Signal(SIGTERM);
+    const std::optional<int> status = client->Wait(60s);
+    ASSERT_TRUE(status) << "the client did not end\n" << Said(place);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Said(place);
+}
+
 TEST_F(ClipboardDisplayTest, TheStartupFailureTextIsCopiedWhileTheDialogIsUpAndOutlivesTheClient) {
     const Place place = Prepare("failure");
     const std::optional<std::string> display = StartXServer();
@@ -256,27 +359,8 @@ TEST_F(ClipboardDisplayTest, TheStartupFailureTextIsCopiedWhileTheDialogIsUpAndO
     Player player(*display);
     ASSERT_NE(player.display(), nullptr);
     ASSERT_TRUE(testsupport::HasXTest(player.display())) << "no XTest";
-    std::optional<testsupport::TopLevel> dialog;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            ::Window box = 0;
-            dialog = testsupport::FindTopLevel(player.display(), [&box](const testsupport::TopLevel& window) {
-                if (window.overrideRedirect || window.title.empty()) {
-                    return false;
-                }
-                const bool match = window.title == "Orvandel: Startup failure";
-                box = match ? 0 : window.window;
-                return match;
-            });
-            if (!dialog && box != 0) {
-                XSetInputFocus(player.display(), box, RevertToPointerRoot, CurrentTime);
-                player.Key(XK_Return);
-            }
-            return dialog.has_value();
-        },
-        120s))
-        << "no start-up failure dialog\n"
-        << Said(place);
+    const std::optional<testsupport::TopLevel> dialog = WaitForDialog(player, kFailureTitle);
+    ASSERT_TRUE(dialog) << "no start-up failure dialog\n" << Said(place);
     ClipboardReader reader(*display);
     // "Copy above to clipboard" (button 1009 at 8, 280, 200 x 28), then OK (370, 280, 80 x 28).
     player.Click(dialog->x + 108, dialog->y + 294);
@@ -293,9 +377,31 @@ TEST_F(ClipboardDisplayTest, TheStartupFailureTextIsCopiedWhileTheDialogIsUpAndO
     EXPECT_EQ(copied.find('\r'), std::string::npos) << copied;
     EXPECT_NE(copied.find("'Release Notes.rtf'"), std::string::npos) << copied;
 
+    // A double-click on the text's first word: FLTK owns PRIMARY with it. Each selection asked for
+    // by a program that is gone before the answer: the dialog stays up and answers the next request.
+    const std::string word = "Startup";
+    ClipboardReader primary(*display, "PRIMARY");
+    player.DoubleClick(dialog->x + kFailureWordX, dialog->y + kFailureWordY);
+    ASSERT_EQ(ReadUntil(primary, word), word) << Said(place);
+    // The readers connect before the asking program: no window of theirs takes the gone one's id.
+    const struct {
+        const char* selection;
+        const std::string& text;
+        ClipboardReader& next;
+    } selections[] = {{"PRIMARY", word, primary}, {"CLIPBOARD", copied, reader}};
+    for (const auto& [selection, text, next] : selections) {
+        SCOPED_TRACE(selection);
+        ASSERT_TRUE(testsupport::AskAndVanish(*display, selection));
+        EXPECT_EQ(ReadUntil(next, text), text) << Said(place);
+        ASSERT_FALSE(client->Ended()) << Said(place);
+        EXPECT_TRUE(testsupport::WindowShown(player.display(), kFailureTitle));
+    }
+
     player.Click(dialog->x + 410, dialog->y + 294);
     const std::optional<int> status = client->Wait(60s);
     ASSERT_TRUE(status) << "OK did not end the client\n" << Said(place);
+    // The start-up failure's own exit code.
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << Said(place);
     EXPECT_EQ(manager.Kept(), std::vector<std::string>{copied});
     EXPECT_EQ(reader.Read(), std::optional<std::string>(copied));
 }
