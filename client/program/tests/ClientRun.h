@@ -20,7 +20,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -168,20 +167,6 @@ inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& 
         }
     }
     result.insert(result.end(), own.begin(), own.end());
-#if defined(__SANITIZE_ADDRESS__)
-    // The runtime options our test programs build in (tests/support/SanitizerOptions.cpp) do not
-    // reach a program they start: without them the client's leak check may die at its exit once
-    // Mesa's driver is loaded, and the client ends with 1.
-    constexpr std::string_view kName = "ASAN_OPTIONS=";
-    std::string options = std::string(kName) + "intercept_tls_get_addr=0";
-    const auto given = std::find_if(result.begin(), result.end(),
-                                    [&](const std::string& line) { return line.starts_with(kName); });
-    if (given != result.end()) {
-        options += ":" + given->substr(kName.size());  // the runner's own come later and win
-        result.erase(given);
-    }
-    result.push_back(options);
-#endif
     return result;
 }
 
