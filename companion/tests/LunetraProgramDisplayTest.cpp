@@ -7,12 +7,13 @@
 // ends it as Exit does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/process/PosixProcessLauncher.h"
+#include "tests/support/ProcessEnder.h"
+#include "tests/support/ProgramEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
@@ -27,29 +28,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kGuard = 30s;
 constexpr std::uint32_t kEndGuardMs = 30000;
 
-// Left running by a failed check, the program would hold the display.
-struct Ender {
-    platform::Process& process;
-    ~Ender() {
-        if (process.IsRunning()) {
-            (void)process.Kill();
-            (void)process.Wait(platform::kInfinite);
-        }
-    }
-};
-
 TEST(LunetraProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothing) {
     testsupport::TempDir root;
-    for (const char* folder : {"config", "data", "home", "runtime"}) {
-        fs::create_directories(root / folder);
-    }
-    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    testsupport::MakeUserFolders(root.path());
     testsupport::PrivateXServer server;
     ASSERT_FALSE(server.Name().empty()) << "no X server of the test's own";
     const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
@@ -59,18 +45,13 @@ TEST(LunetraProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothing) {
 
     platform::SpawnRequest request;
     request.program = HM_LUNETRA;
-    request.environment = {
-        {"XDG_CONFIG_HOME", (root / "config").string()},
-        {"XDG_DATA_HOME", (root / "data").string()},
-        {"XDG_RUNTIME_DIR", (root / "runtime").string()},
-        {"HOME", (root / "home").string()},
-        {"HOLLOWMERE_HEADLESS", "0"},
-        {"DISPLAY", server.Name()},
-    };
+    request.environment = testsupport::UserFolderEnvironment(root.path());
+    request.environment.insert(request.environment.end(),
+                               {{"HOLLOWMERE_HEADLESS", "0"}, {"DISPLAY", server.Name()}});
     platform::SpawnResult started = platform::SystemProcessLauncher().Spawn(request);
     ASSERT_TRUE(started && started.process) << "Lunetra would not start: " << started.error.message();
     platform::Process& lunetra = *started.process;
-    const Ender ender{lunetra};
+    const testsupport::ProcessEnder ender{lunetra};
     std::optional<testsupport::TopLevel> window;
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {

@@ -15,6 +15,7 @@
 
 #include "platform/process/PosixProcessLauncher.h"
 #include "setup/installer/tests/InstallerFixture.h"
+#include "tests/support/ProcessEnder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
 
@@ -41,17 +42,6 @@ constexpr int kStartX = 130;
 constexpr int kStartY = 155;
 constexpr int kDoneX = 324;
 constexpr int kDoneY = 359;
-
-// Left running by a failed check, the program would hold the display.
-struct Ender {
-    platform::Process& process;
-    ~Ender() {
-        if (process.IsRunning()) {
-            (void)process.Kill();
-            (void)process.Wait(platform::kInfinite);
-        }
-    }
-};
 
 class UninstallProgramDisplayTest : public testing::InstallerFixture {
 protected:
@@ -94,7 +84,7 @@ TEST_F(UninstallProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothing
     platform::SpawnResult started = platform::SystemProcessLauncher().Spawn(request);
     ASSERT_TRUE(started && started.process) << "Uninstall would not start: " << started.error.message();
     platform::Process& uninstall = *started.process;
-    const Ender ender{uninstall};
+    const testsupport::ProcessEnder ender{uninstall};
     std::optional<testsupport::TopLevel> dialog;
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return (dialog = Shown(d, "Orvandel uninstaller")).has_value(); }, kGuard))
