@@ -7,7 +7,6 @@
 // ends it as Exit does.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,15 +14,13 @@
 #include "tests/support/ProcessEnder.h"
 #include "tests/support/ProgramEnvironment.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
 #include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
-#include "tests/support/display/ClipboardPeers.h"
-#include "tests/support/display/DragPeers.h"
+#include "tests/support/display/GonePeers.h"
 // clang-format on
 
 namespace {
@@ -52,36 +49,12 @@ TEST(LunetraProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothing) {
     ASSERT_TRUE(started && started.process) << "Lunetra would not start: " << started.error.message();
     platform::Process& lunetra = *started.process;
     const testsupport::ProcessEnder ender{lunetra};
-    std::optional<testsupport::TopLevel> window;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            window = testsupport::FindTopLevel(d, [](const testsupport::TopLevel& shown) {
-                return !shown.overrideRedirect && shown.title == "Lunetra for Orvandel";
-            });
-            return window.has_value();
-        },
-        kGuard))
-        << "Lunetra did not show its window";
+    const std::optional<testsupport::TopLevel> window =
+        testsupport::AwaitFramedWindow(d, "Lunetra for Orvandel", kGuard);
+    ASSERT_TRUE(window) << "Lunetra did not show its window";
 
-    const int middleX = window->x + window->width / 2;
-    const int middleY = window->y + window->height / 2;
-    const struct {
-        const char* name;
-        std::function<bool()> vanish;
-    } doings[] = {
-        {"a paste of PRIMARY", [&] { return testsupport::AskAndVanish(server.Name(), "PRIMARY"); }},
-        {"a paste of CLIPBOARD", [&] { return testsupport::AskAndVanish(server.Name(), "CLIPBOARD"); }},
-        {"a drag",
-         [&] { return testsupport::DragOverAndVanish(server.Name(), window->window, middleX, middleY); }},
-    };
-    for (const auto& doing : doings) {
-        SCOPED_TRACE(doing.name);
-        ASSERT_TRUE(doing.vanish());
-        EXPECT_TRUE(testsupport::DragOver(server.Name(), window->window, middleX, middleY))
-            << "Lunetra no longer takes its events";
-        ASSERT_EQ(lunetra.Wait(0), platform::WaitResult::TimedOut)
-            << "Lunetra ended with " << lunetra.exitCode();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::ExpectGonePeersEndNothing(server.Name(), *window, "Lunetra", lunetra));
 
     XSetInputFocus(d, window->window, RevertToPointerRoot, CurrentTime);
     testsupport::PressKey(d, XK_Escape);

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,8 +21,7 @@
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
 #include "tests/support/display/XTestInput.h"
-#include "tests/support/display/ClipboardPeers.h"
-#include "tests/support/display/DragPeers.h"
+#include "tests/support/display/GonePeers.h"
 // clang-format on
 
 namespace {
@@ -76,35 +74,14 @@ TEST(UpdateClientPasteDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingM
         << "the file never arrived in part";
     const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
     ASSERT_NE(x, nullptr);
-    std::optional<testsupport::TopLevel> window;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            window = testsupport::FindTopLevel(x.get(), [](const testsupport::TopLevel& shown) {
-                return !shown.overrideRedirect && shown.title == "Kesk Update Client";
-            });
-            return window.has_value();
-        },
-        kGuard))
-        << "the update client's window did not show";
+    const std::optional<testsupport::TopLevel> window =
+        testsupport::AwaitFramedWindow(x.get(), "Kesk Update Client", kGuard);
+    ASSERT_TRUE(window) << "the update client's window did not show";
 
-    const int middleX = window->x + window->width / 2;
-    const int middleY = window->y + window->height / 2;
-    const struct {
-        const char* name;
-        std::function<bool()> vanish;
-    } doings[] = {
-        {"a paste of PRIMARY", [&] { return testsupport::AskAndVanish(server.Name(), "PRIMARY"); }},
-        {"a paste of CLIPBOARD", [&] { return testsupport::AskAndVanish(server.Name(), "CLIPBOARD"); }},
-        {"a drag",
-         [&] { return testsupport::DragOverAndVanish(server.Name(), window->window, middleX, middleY); }},
-    };
-    for (const auto& doing : doings) {
-        SCOPED_TRACE(doing.name);
-        ASSERT_TRUE(doing.vanish());
-        EXPECT_TRUE(testsupport::DragOver(server.Name(), window->window, middleX, middleY))
-            << "the update client no longer takes its events";
-        ASSERT_EQ(client.Wait(0ms), std::nullopt) << "the update client ended";
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExpectGonePeersEndNothing(
+        server.Name(), *window, "the update client", [&]() -> std::optional<std::string> {
+            return client.Wait(0ms) ? std::optional<std::string>("ended") : std::nullopt;
+        }));
 
     ASSERT_TRUE(client.Signal(SIGTERM));
     const std::optional<int> ended = client.Wait(kGuard);
