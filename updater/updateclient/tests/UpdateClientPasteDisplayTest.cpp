@@ -14,7 +14,6 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
 #include "updater/updateclient/tests/ProgramRun.h"
 
@@ -31,17 +30,13 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 constexpr auto kGuard = 30s;
-// The stalled file: its first half reaches the disk (the client writes in 64 KiB blocks).
-constexpr std::size_t kStalledSize = 256 * 1024;
-constexpr std::uintmax_t kOnDiskBlock = 64 * 1024;
 
 TEST(UpdateClientPasteDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingMidFile) {
     testsupport::TempDir work;
     const std::filesystem::path install = work / "Orvandel Game";
     const std::filesystem::path launcher = install / "Launcher";
-    WriteFile(install / "Assets/_build_version", "$installProductName = \"Orvandel Paste Test\"\r\n");
-    WriteFile(launcher / "Languages/_MirelLang_001.ALANG", "s1050:Update server\r\ns1051:Progress\r\n");
-    WriteFile(work / "served/Assets/Maps/z.map", std::string(kStalledSize, 'z'));
+    programtest::MakeInstallation(install, "Orvandel Paste Test");
+    WriteFile(work / "served/Assets/Maps/z.map", std::string(programtest::kStalledSize, 'z'));
     std::filesystem::create_directories(work / "runtime");
     std::filesystem::permissions(work / "runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
@@ -59,18 +54,7 @@ TEST(UpdateClientPasteDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingM
                                        {"TMPDIR", work.str()}},
                                       work / "errors.txt");
     ASSERT_TRUE(client.Started());
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            for (const auto& folder : programtest::RunFolders(work.path())) {
-                std::error_code error;
-                if (std::filesystem::file_size(folder / "Assets/Maps/z.map", error) >= kOnDiskBlock &&
-                    !error) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        kGuard))
+    ASSERT_FALSE(programtest::PartialDownload(work.path(), {}, kGuard).empty())
         << "the file never arrived in part";
     const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
     ASSERT_NE(x, nullptr);
