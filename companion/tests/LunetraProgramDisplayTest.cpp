@@ -7,49 +7,32 @@
 // ends it as Exit does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/process/PosixProcessLauncher.h"
+#include "tests/support/ProcessEnder.h"
+#include "tests/support/ProgramEnvironment.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
 #include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
-#include "tests/support/display/ClipboardPeers.h"
-#include "tests/support/display/DragPeers.h"
+#include "tests/support/display/GonePeers.h"
 // clang-format on
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kGuard = 30s;
 constexpr std::uint32_t kEndGuardMs = 30000;
 
-// Left running by a failed check, the program would hold the display.
-struct Ender {
-    platform::Process& process;
-    ~Ender() {
-        if (process.IsRunning()) {
-            (void)process.Kill();
-            (void)process.Wait(platform::kInfinite);
-        }
-    }
-};
-
 TEST(LunetraProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothing) {
     testsupport::TempDir root;
-    for (const char* folder : {"config", "data", "home", "runtime"}) {
-        fs::create_directories(root / folder);
-    }
-    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    testsupport::MakeUserFolders(root.path());
     testsupport::PrivateXServer server;
     ASSERT_FALSE(server.Name().empty()) << "no X server of the test's own";
     const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
@@ -59,48 +42,19 @@ TEST(LunetraProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothing) {
 
     platform::SpawnRequest request;
     request.program = HM_LUNETRA;
-    request.environment = {
-        {"XDG_CONFIG_HOME", (root / "config").string()},
-        {"XDG_DATA_HOME", (root / "data").string()},
-        {"XDG_RUNTIME_DIR", (root / "runtime").string()},
-        {"HOME", (root / "home").string()},
-        {"HOLLOWMERE_HEADLESS", "0"},
-        {"DISPLAY", server.Name()},
-    };
+    request.environment = testsupport::UserFolderEnvironment(root.path());
+    request.environment.insert(request.environment.end(),
+                               {{"HOLLOWMERE_HEADLESS", "0"}, {"DISPLAY", server.Name()}});
     platform::SpawnResult started = platform::SystemProcessLauncher().Spawn(request);
     ASSERT_TRUE(started && started.process) << "Lunetra would not start: " << started.error.message();
     platform::Process& lunetra = *started.process;
-    const Ender ender{lunetra};
-    std::optional<testsupport::TopLevel> window;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            window = testsupport::FindTopLevel(d, [](const testsupport::TopLevel& shown) {
-                return !shown.overrideRedirect && shown.title == "Lunetra for Orvandel";
-            });
-            return window.has_value();
-        },
-        kGuard))
-        << "Lunetra did not show its window";
+    const testsupport::ProcessEnder ender{lunetra};
+    const std::optional<testsupport::TopLevel> window =
+        testsupport::AwaitFramedWindow(d, "Lunetra for Orvandel", kGuard);
+    ASSERT_TRUE(window) << "Lunetra did not show its window";
 
-    const int middleX = window->x + window->width / 2;
-    const int middleY = window->y + window->height / 2;
-    const struct {
-        const char* name;
-        std::function<bool()> vanish;
-    } doings[] = {
-        {"a paste of PRIMARY", [&] { return testsupport::AskAndVanish(server.Name(), "PRIMARY"); }},
-        {"a paste of CLIPBOARD", [&] { return testsupport::AskAndVanish(server.Name(), "CLIPBOARD"); }},
-        {"a drag",
-         [&] { return testsupport::DragOverAndVanish(server.Name(), window->window, middleX, middleY); }},
-    };
-    for (const auto& doing : doings) {
-        SCOPED_TRACE(doing.name);
-        ASSERT_TRUE(doing.vanish());
-        EXPECT_TRUE(testsupport::DragOver(server.Name(), window->window, middleX, middleY))
-            << "Lunetra no longer takes its events";
-        ASSERT_EQ(lunetra.Wait(0), platform::WaitResult::TimedOut)
-            << "Lunetra ended with " << lunetra.exitCode();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::ExpectGonePeersEndNothing(server.Name(), *window, "Lunetra", lunetra));
 
     XSetInputFocus(d, window->window, RevertToPointerRoot, CurrentTime);
     testsupport::PressKey(d, XK_Escape);

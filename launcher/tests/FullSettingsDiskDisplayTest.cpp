@@ -5,18 +5,15 @@
 // saved and why, and one message box tells the player before the dialog goes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "launcher/tests/BuiltLauncher.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/registry/RegKey.h"
 #include "tests/support/SmallDisk.h"
@@ -29,8 +26,6 @@
 #include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
 // clang-format on
-
-extern char** environ;
 
 namespace launcher::flowtest {
 namespace {
@@ -57,72 +52,6 @@ std::optional<testsupport::TopLevel> WindowTitled(Display* display, const std::s
 
 class FullSettingsDiskDisplayTest : public ::testing::Test {
 protected:
-    // An installation as Setup leaves it, with private user folders under the test's root.
-    void Prepare() const {
-        fs::create_directories(launcher_ / "Languages");
-        fs::copy_file(fs::path(HM_LAUNCHER_LANGUAGES) / "_MirelLang_001.ALANG",
-                      launcher_ / "Languages" / "_MirelLang_001.ALANG");
-        for (std::size_t i = 0; i < kGameKindBitmaps.size(); ++i) {
-            testsupport::WriteFile(launcher_ / std::string(kGameKindBitmaps[i]),
-                                   BitmapFile::Encode(Square(16, static_cast<std::uint8_t>(30 * i))));
-        }
-        testsupport::WriteFile(install_ / "Assets" / "_build_version", BuildVersionFile(kProduct));
-        for (const char* folder : {"data", "home", "runtime", "tmp"}) {
-            fs::create_directories(root_ / folder);
-        }
-        fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        // Nothing listens at the account service: nobody logs on here.
-        ASSERT_NO_FATAL_FAILURE(WriteInstalledSettings(Registry(), kProduct, install_, "http://127.0.0.1:9"));
-    }
-
-    platform::Registry Registry() const {
-        return platform::Registry(root_ / "config" / "hollowmere" / "registry",
-                                  root_ / "data" / "hollowmere" / "registry");
-    }
-
-    pid_t StartLauncher() const {
-        const std::vector<std::string> added = {
-            "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-            "XDG_DATA_HOME=" + (root_ / "data").string(),
-            "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-            "HOME=" + (root_ / "home").string(),
-            "TMPDIR=" + (root_ / "tmp").string(),
-            "DISPLAY=" + xServer_.Name(),
-            "HOLLOWMERE_HEADLESS=0",
-        };
-        std::vector<std::string> lines;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string line = *entry;
-            const std::string name = line.substr(0, line.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& variable : added) {
-                replaced = replaced || variable.rfind(name, 0) == 0;
-            }
-            if (!replaced) {
-                lines.push_back(line);
-            }
-        }
-        lines.insert(lines.end(), added.begin(), added.end());
-        std::vector<char*> envp;
-        for (std::string& line : lines) {
-            envp.push_back(line.data());
-        }
-        envp.push_back(nullptr);
-        std::string program = HM_KESK_LAUNCHER;
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, launcher_.c_str());
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root_ / "errors.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
-    }
-
     std::string Said() const { return testsupport::ReadFile(root_ / "errors.txt"); }
 
     testsupport::PrivateXServer xServer_;
@@ -140,19 +69,12 @@ TEST_F(FullSettingsDiskDisplayTest, OkInSettingsKeepsTheFileWholeLogsWhyAndTells
     // The settings folder's disk, there before the launcher's first setting.
     testsupport::SmallDisk disk(root_ / "config");
     ASSERT_EQ(disk.error(), "");
-    ASSERT_NO_FATAL_FAILURE(Prepare());
+    // Nothing listens at the account service: nobody logs on here.
+    ASSERT_NO_FATAL_FAILURE(PrepareInstallation(root_, "http://127.0.0.1:9"));
 
-    pid_t launcher = StartLauncher();
+    pid_t launcher = SpawnLauncher(root_, LauncherEnvironment(root_, xServer_.Name()));
     ASSERT_GT(launcher, 0);
-    struct Ender {
-        pid_t& launcher;
-        ~Ender() {
-            if (launcher > 0) {
-                ::kill(launcher, SIGKILL);
-                ::waitpid(launcher, nullptr, 0);
-            }
-        }
-    } ender{launcher};
+    const LauncherEnder ender{launcher};
 
     std::optional<testsupport::TopLevel> login;
     ASSERT_TRUE(testsupport::WaitUntil(
@@ -160,8 +82,8 @@ TEST_F(FullSettingsDiskDisplayTest, OkInSettingsKeepsTheFileWholeLogsWhyAndTells
         << "the log-on dialog never showed: " << Said();
     // The start-up has written what it writes by now; the disk fills while the player reads.
     platform::RegKey key;
-    ASSERT_EQ(Registry().OpenKey(platform::reg::HKEY_CURRENT_USER, LauncherSettings::KeyPath(kProduct),
-                                 platform::reg::KEY_READ, key),
+    ASSERT_EQ(UserRegistry(root_).OpenKey(platform::reg::HKEY_CURRENT_USER,
+                                          LauncherSettings::KeyPath(kProduct), platform::reg::KEY_READ, key),
               platform::reg::ERROR_SUCCESS);
     const fs::path file = key.Folder() / "@values.reg";
     ASSERT_TRUE(disk.Fill());

@@ -63,6 +63,20 @@ inline platform::Picture Square(std::int32_t size, std::uint8_t shade) {
                              std::vector<std::uint8_t>(static_cast<std::size_t>(size * size * 3), shade)};
 }
 
+// The installation's Launcher folder with its language file and game-kind
+// bitmaps, and its build-version file.
+inline void WriteLauncherFiles(const fs::path& install) {
+    const fs::path launcher = install / "Launcher";
+    fs::create_directories(launcher / "Languages");
+    fs::copy_file(fs::path(HM_LAUNCHER_LANGUAGES) / "_MirelLang_001.ALANG",
+                  launcher / "Languages" / "_MirelLang_001.ALANG");
+    for (std::size_t i = 0; i < kGameKindBitmaps.size(); ++i) {
+        testsupport::WriteFile(launcher / std::string(kGameKindBitmaps[i]),
+                               BitmapFile::Encode(Square(16, static_cast<std::uint8_t>(30 * i))));
+    }
+    testsupport::WriteFile(install / "Assets" / "_build_version", BuildVersionFile(kProduct));
+}
+
 // Holds an advisory lock on a file, as a running program holds its files.
 class HeldFile {
 public:
@@ -143,15 +157,8 @@ protected:
     }
 
     void MakeInstallation() {
-        fs::create_directories(launcher_ / "Languages");
-        fs::copy_file(fs::path(HM_LAUNCHER_LANGUAGES) / "_MirelLang_001.ALANG",
-                      launcher_ / "Languages" / "_MirelLang_001.ALANG");
-        for (std::size_t i = 0; i < kGameKindBitmaps.size(); ++i) {
-            testsupport::WriteFile(launcher_ / std::string(kGameKindBitmaps[i]),
-                                   BitmapFile::Encode(Square(16, static_cast<std::uint8_t>(30 * i))));
-        }
+        WriteLauncherFiles(install_);
         testsupport::WriteFile(install_ / "splash.bmp", BitmapFile::Encode(Square(40, 200)));
-        testsupport::WriteFile(install_ / "Assets" / "_build_version", BuildVersionFile(kProduct));
         fs::create_directories(install_ / "LDB");
         InstallSettings(kProduct);
     }

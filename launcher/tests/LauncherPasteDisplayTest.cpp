@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/tests/BuiltLauncher.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/dialog/PropertySheet.h"
 #include "platform/process/PosixProcessLauncher.h"
@@ -139,25 +140,10 @@ protected:
     // An installation as Setup leaves it, with the stand-in game and private
     // user folders; the account service is the peer.
     void Prepare() {
-        const fs::path launcher = install_ / "Launcher";
-        fs::create_directories(launcher / "Languages");
-        fs::copy_file(fs::path(HM_LAUNCHER_LANGUAGES) / "_MirelLang_001.ALANG",
-                      launcher / "Languages" / "_MirelLang_001.ALANG");
-        for (std::size_t i = 0; i < kGameKindBitmaps.size(); ++i) {
-            testsupport::WriteFile(launcher / std::string(kGameKindBitmaps[i]),
-                                   BitmapFile::Encode(Square(16, static_cast<std::uint8_t>(30 * i))));
-        }
-        fs::create_symlink(HM_UPDATE_CLIENT, launcher / "KeskUpdateClient");
+        ASSERT_NO_FATAL_FAILURE(PrepareInstallation(dir_.path(), account_.BaseAddress()));
+        fs::create_symlink(HM_UPDATE_CLIENT, install_ / "Launcher" / "KeskUpdateClient");
         fs::create_symlink(HM_STUB_CLIENT, install_ / "MirelClient");
-        testsupport::WriteFile(install_ / "Assets" / "_build_version", BuildVersionFile(kProduct));
         fs::create_directories(install_ / "LDB");
-        for (const char* folder : {"config", "data", "home", "runtime", "tmp"}) {
-            fs::create_directories(dir_ / folder);
-        }
-        fs::permissions(dir_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        const platform::Registry registry(dir_ / "config" / "hollowmere" / "registry",
-                                          dir_ / "data" / "hollowmere" / "registry");
-        ASSERT_NO_FATAL_FAILURE(WriteInstalledSettings(registry, kProduct, install_, account_.BaseAddress()));
     }
 
     // The update server; with a file to fetch, its fetch waits for hold_.
@@ -177,18 +163,11 @@ protected:
         platform::SpawnRequest request;
         request.program = HM_KESK_LAUNCHER;
         request.workingFolder = (install_ / "Launcher").string();
-        request.environment = {
-            {"XDG_CONFIG_HOME", (dir_ / "config").string()},
-            {"XDG_DATA_HOME", (dir_ / "data").string()},
-            {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
-            {"HOME", (dir_ / "home").string()},
-            {"TMPDIR", (dir_ / "tmp").string()},
-            {"DISPLAY", xServer_.Name()},
-            {"HOLLOWMERE_HEADLESS", "0"},
-            {"HOLLOWMERE_UPDATE_PORT", std::to_string(update_->port())},
-            // The stand-in game runs until the test lets it end.
-            {"STUB_CLIENT_HOLD", release_.string()},
-        };
+        request.environment = LauncherEnvironment(dir_.path(), xServer_.Name());
+        request.environment.insert(request.environment.end(),
+                                   {{"HOLLOWMERE_UPDATE_PORT", std::to_string(update_->port())},
+                                    // The stand-in game runs until the test lets it end.
+                                    {"STUB_CLIENT_HOLD", release_.string()}});
         platform::SpawnResult started = platform::SystemProcessLauncher().Spawn(request);
         ASSERT_TRUE(started && started.process) << started.error.message();
         launcher_ = std::move(started.process);

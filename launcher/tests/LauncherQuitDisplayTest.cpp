@@ -9,7 +9,6 @@
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "launcher/UpdateLock.h"
+#include "launcher/tests/BuiltLauncher.h"
 #include "launcher/tests/LauncherFixture.h"
 #include "platform/base/UniqueFd.h"
 #include "tests/peers/update_server/UpdateServerPeer.h"
@@ -36,8 +36,6 @@
 #include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
 // clang-format on
-
-extern char** environ;
 
 namespace launcher::flowtest {
 namespace {
@@ -82,13 +80,6 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     return children;
 }
 
-// The first mapped top-level window whose title is `title` exactly.
-std::optional<testsupport::TopLevel> WindowTitled(Display* display, const std::string& title) {
-    return testsupport::FindTopLevel(display, [&title](const testsupport::TopLevel& window) {
-        return !window.overrideRedirect && window.title == title;
-    });
-}
-
 // The key goes to the window under the pointer: there is no window manager.
 void PressIn(Display* display, const testsupport::TopLevel& window, KeySym key) {
     XTestFakeMotionEvent(display, -1, window.x + window.width / 2, window.y + window.height / 2, CurrentTime);
@@ -119,72 +110,17 @@ protected:
     // An installation as Setup leaves it, with private user folders, under
     // `root`; `updateClient` runs as its update client.
     void Prepare(const fs::path& root, const fs::path& updateClient = HM_UPDATE_CLIENT) const {
-        const fs::path launcher = root / "Orvandel Game" / "Launcher";
-        fs::create_directories(launcher / "Languages");
-        fs::copy_file(fs::path(HM_LAUNCHER_LANGUAGES) / "_MirelLang_001.ALANG",
-                      launcher / "Languages" / "_MirelLang_001.ALANG");
-        for (std::size_t i = 0; i < kGameKindBitmaps.size(); ++i) {
-            testsupport::WriteFile(launcher / std::string(kGameKindBitmaps[i]),
-                                   BitmapFile::Encode(Square(16, static_cast<std::uint8_t>(30 * i))));
-        }
-        fs::create_symlink(updateClient, launcher / "KeskUpdateClient");
-        testsupport::WriteFile(root / "Orvandel Game" / "Assets" / "_build_version",
-                               BuildVersionFile(kProduct));
-        for (const char* folder : {"config", "data", "home", "runtime", "tmp"}) {
-            fs::create_directories(root / folder);
-        }
-        fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        const platform::Registry registry(root / "config" / "hollowmere" / "registry",
-                                          root / "data" / "hollowmere" / "registry");
         // Nothing listens at the account service: the log-on fails and its box's Cancel goes on without it.
-        ASSERT_NO_FATAL_FAILURE(
-            WriteInstalledSettings(registry, kProduct, root / "Orvandel Game", "http://127.0.0.1:9"));
+        ASSERT_NO_FATAL_FAILURE(PrepareInstallation(root, "http://127.0.0.1:9"));
+        fs::create_symlink(updateClient, root / "Orvandel Game" / "Launcher" / "KeskUpdateClient");
     }
 
-    // `extra`: more "NAME=value" lines of its environment.
-    pid_t StartLauncher(const fs::path& root, const std::vector<std::string>& extra = {}) const {
-        std::vector<std::string> added = {
-            "XDG_CONFIG_HOME=" + (root / "config").string(),
-            "XDG_DATA_HOME=" + (root / "data").string(),
-            "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
-            "HOME=" + (root / "home").string(),
-            "TMPDIR=" + (root / "tmp").string(),
-            "DISPLAY=" + xServer_.Name(),
-            "HOLLOWMERE_HEADLESS=0",
-            "HOLLOWMERE_UPDATE_PORT=" + std::to_string(peer_->port()),
-        };
-        added.insert(added.end(), extra.begin(), extra.end());
-        std::vector<std::string> lines;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string line = *entry;
-            const std::string name = line.substr(0, line.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& variable : added) {
-                replaced = replaced || variable.rfind(name, 0) == 0;
-            }
-            if (!replaced) {
-                lines.push_back(line);
-            }
-        }
-        lines.insert(lines.end(), added.begin(), added.end());
-        std::vector<char*> envp;
-        for (std::string& line : lines) {
-            envp.push_back(line.data());
-        }
-        envp.push_back(nullptr);
-        std::string program = HM_KESK_LAUNCHER;
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, (root / "Orvandel Game" / "Launcher").c_str());
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root / "errors.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+    // `extra`: more of its environment.
+    pid_t StartLauncher(const fs::path& root, const Environment& extra = {}) const {
+        Environment environment = LauncherEnvironment(root, xServer_.Name());
+        environment.emplace_back("HOLLOWMERE_UPDATE_PORT", std::to_string(peer_->port()));
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        return SpawnLauncher(root, environment);
     }
 
     // Logs on at the launcher's dialog; the account service is out of reach,
@@ -203,7 +139,7 @@ protected:
         PressIn(x_.get(), *login, XK_Return);  // Login
         std::optional<testsupport::TopLevel> box;
         ASSERT_TRUE(testsupport::WaitUntil(
-            [&] { return (box = WindowTitled(x_.get(), "Kesk Launcher")).has_value(); }, kGuard))
+            [&] { return (box = testsupport::FramedWindow(x_.get(), "Kesk Launcher")).has_value(); }, kGuard))
             << "the failed log-on's box never showed";
         PressIn(x_.get(), *box, XK_Escape);  // Cancel: on without the account
     }
@@ -295,7 +231,8 @@ TEST_F(LauncherQuitDisplayTest, ASecondQuitSignalEndsTheLauncherWhoseUpdateClien
     ASSERT_NO_FATAL_FAILURE(Prepare(root, HM_STUB_CLIENT));
     const fs::path folder = root / "Orvandel Game" / "Launcher";
     const fs::path release = root / "release";
-    pid_t launcher = StartLauncher(root, {"STUB_CLIENT_NOTE_QUIT=1", "STUB_CLIENT_HOLD=" + release.string()});
+    pid_t launcher =
+        StartLauncher(root, {{"STUB_CLIENT_NOTE_QUIT", "1"}, {"STUB_CLIENT_HOLD", release.string()}});
     ASSERT_GT(launcher, 0);
     const platform::UniqueFd launcherHandle = ProcessHandle(launcher);
     ASSERT_TRUE(launcherHandle);
@@ -363,15 +300,7 @@ TEST_F(LauncherQuitDisplayTest, AQuitSignalWhileAnotherUpdateHoldsTheLockEndsThe
     ASSERT_GT(launcher, 0);
     const platform::UniqueFd launcherHandle = ProcessHandle(launcher);
     ASSERT_TRUE(launcherHandle);
-    struct Ender {
-        pid_t& launcher;
-        ~Ender() {
-            if (launcher > 0) {
-                ::kill(launcher, SIGKILL);
-                ::waitpid(launcher, nullptr, 0);
-            }
-        }
-    } ender{launcher};
+    const LauncherEnder ender{launcher};
 
     ASSERT_NO_FATAL_FAILURE(LogOnWithoutTheAccount(root));
     pollfd tried{tries.get(), POLLIN, 0};

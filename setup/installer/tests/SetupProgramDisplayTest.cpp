@@ -20,6 +20,8 @@
 #include "platform/base/PathResolver.h"
 #include "platform/process/PosixProcessLauncher.h"
 #include "setup/installer/tests/InstallerFixture.h"
+#include "tests/support/ProcessEnder.h"
+#include "tests/support/ProgramEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
@@ -58,17 +60,6 @@ std::vector<fs::path> SetupFolders(const fs::path& runtime) {
     return found;
 }
 
-// Left running by a failed check, a program would hold the display.
-struct Ender {
-    platform::Process& process;
-    ~Ender() {
-        if (process.IsRunning()) {
-            (void)process.Kill();
-            (void)process.Wait(platform::kInfinite);
-        }
-    }
-};
-
 class SetupProgramDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,10 +82,7 @@ protected:
         version.replace(version.find(named), named.size(), "$installProductName = \"" + product + "\"");
         testsupport::WriteFile(root / "source" / "Assets" / "_build_version", version);
         testsupport::WriteFile(root / "source" / "_install_dat.idata", list);
-        for (const char* folder : {"config", "data", "home", "runtime"}) {
-            fs::create_directories(root / folder);
-        }
-        fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        testsupport::MakeUserFolders(root);
     }
 
     // On `display` (empty: the suite's), with `arguments`.
@@ -104,13 +92,8 @@ protected:
         request.program = HM_SETUP;
         request.arguments = std::move(arguments);
         request.workingFolder = (root / "source").string();
-        request.environment = {
-            {"XDG_CONFIG_HOME", (root / "config").string()},
-            {"XDG_DATA_HOME", (root / "data").string()},
-            {"XDG_RUNTIME_DIR", (root / "runtime").string()},
-            {"HOME", (root / "home").string()},
-            {"HOLLOWMERE_HEADLESS", "0"},
-        };
+        request.environment = testsupport::UserFolderEnvironment(root);
+        request.environment.emplace_back("HOLLOWMERE_HEADLESS", "0");
         if (!display.empty()) {
             request.environment.emplace_back("DISPLAY", display);
         }
@@ -155,7 +138,7 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalOnTheFirstPageEndsItAsCancelAndRemove
         platform::SpawnResult started = StartSetup(root.path());
         ASSERT_TRUE(started && started.process) << "Setup would not start: " << started.error.message();
         platform::Process& setup = *started.process;
-        const Ender ender{setup};
+        const testsupport::ProcessEnder ender{setup};
 
         ASSERT_TRUE(testsupport::WaitUntil(
             [&] { return testsupport::WindowShown(x_.get(), product + " Installer"); }, kGuard))
@@ -193,7 +176,7 @@ TEST_F(SetupProgramDisplayTest, AQuitSignalWhileTheRedistributableRunsEndsTheWai
     platform::SpawnResult started = StartSetup(root.path(), server.Name(), {"/nolang"});
     ASSERT_TRUE(started && started.process) << "Setup would not start: " << started.error.message();
     platform::Process& setup = *started.process;
-    const Ender ender{setup};
+    const testsupport::ProcessEnder ender{setup};
     // The welcome page (English at once), then Next: the system check runs the
     // redistributable and waits for it. Next is pressed again only when the
     // first press found it not yet enabled.
@@ -251,7 +234,7 @@ TEST_F(SetupProgramDisplayTest, APasteFromAProgramThatWentEndsNothingOnTheFolder
     platform::SpawnResult started = StartSetup(root.path(), server.Name(), {"/nolang"});
     ASSERT_TRUE(started && started.process) << "Setup would not start: " << started.error.message();
     platform::Process& setup = *started.process;
-    const Ender ender{setup};
+    const testsupport::ProcessEnder ender{setup};
     std::optional<testsupport::TopLevel> wizard;
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {

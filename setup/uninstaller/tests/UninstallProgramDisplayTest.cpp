@@ -9,12 +9,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/process/PosixProcessLauncher.h"
 #include "setup/installer/tests/InstallerFixture.h"
+#include "tests/support/ProcessEnder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
 
@@ -22,8 +22,7 @@
 // clang-format off
 #include <X11/keysym.h>
 #include "tests/support/display/XTestInput.h"
-#include "tests/support/display/ClipboardPeers.h"
-#include "tests/support/display/DragPeers.h"
+#include "tests/support/display/GonePeers.h"
 // clang-format on
 
 namespace setup {
@@ -42,26 +41,9 @@ constexpr int kStartY = 155;
 constexpr int kDoneX = 324;
 constexpr int kDoneY = 359;
 
-// Left running by a failed check, the program would hold the display.
-struct Ender {
-    platform::Process& process;
-    ~Ender() {
-        if (process.IsRunning()) {
-            (void)process.Kill();
-            (void)process.Wait(platform::kInfinite);
-        }
-    }
-};
+using testsupport::Titled;
 
-class UninstallProgramDisplayTest : public testing::InstallerFixture {
-protected:
-    // The shown top-level window whose title begins with `title`.
-    static std::optional<testsupport::TopLevel> Shown(Display* d, const std::string& title) {
-        return testsupport::FindTopLevel(d, [&](const testsupport::TopLevel& window) {
-            return !window.overrideRedirect && window.title.rfind(title, 0) == 0;
-        });
-    }
-};
+class UninstallProgramDisplayTest : public testing::InstallerFixture {};
 
 TEST_F(UninstallProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingAndTheRemovalGoesOn) {
     ScriptFreshInstall();
@@ -94,41 +76,23 @@ TEST_F(UninstallProgramDisplayTest, APasteOrADragFromAProgramThatWentEndsNothing
     platform::SpawnResult started = platform::SystemProcessLauncher().Spawn(request);
     ASSERT_TRUE(started && started.process) << "Uninstall would not start: " << started.error.message();
     platform::Process& uninstall = *started.process;
-    const Ender ender{uninstall};
-    std::optional<testsupport::TopLevel> dialog;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return (dialog = Shown(d, "Orvandel uninstaller")).has_value(); }, kGuard))
-        << "Uninstall did not show its dialog";
+    const testsupport::ProcessEnder ender{uninstall};
+    const std::optional<testsupport::TopLevel> dialog =
+        testsupport::AwaitFramedWindow(d, "Orvandel uninstaller", kGuard, Titled::Beginning);
+    ASSERT_TRUE(dialog) << "Uninstall did not show its dialog";
 
-    const int middleX = dialog->x + dialog->width / 2;
-    const int middleY = dialog->y + dialog->height / 2;
-    const struct {
-        const char* name;
-        std::function<bool()> vanish;
-    } doings[] = {
-        {"a paste of PRIMARY", [&] { return testsupport::AskAndVanish(server.Name(), "PRIMARY"); }},
-        {"a paste of CLIPBOARD", [&] { return testsupport::AskAndVanish(server.Name(), "CLIPBOARD"); }},
-        {"a drag",
-         [&] { return testsupport::DragOverAndVanish(server.Name(), dialog->window, middleX, middleY); }},
-    };
-    for (const auto& doing : doings) {
-        SCOPED_TRACE(doing.name);
-        ASSERT_TRUE(doing.vanish());
-        EXPECT_TRUE(testsupport::DragOver(server.Name(), dialog->window, middleX, middleY))
-            << "Uninstall no longer takes its events";
-        ASSERT_EQ(uninstall.Wait(0), platform::WaitResult::TimedOut)
-            << "Uninstall ended with " << uninstall.exitCode();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::ExpectGonePeersEndNothing(server.Name(), *dialog, "Uninstall", uninstall));
 
     testsupport::ClickAt(d, dialog->x + kRemoveProgramX, dialog->y + kRemoveProgramY);
     testsupport::ClickAt(d, dialog->x + kStartX, dialog->y + kStartY);
-    std::optional<testsupport::TopLevel> question;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return (question = Shown(d, "Removal Confirmation")).has_value(); }, kGuard))
-        << "Start asked nothing";
+    const std::optional<testsupport::TopLevel> question =
+        testsupport::AwaitFramedWindow(d, "Removal Confirmation", kGuard, Titled::Beginning);
+    ASSERT_TRUE(question) << "Start asked nothing";
     XSetInputFocus(d, question->window, RevertToPointerRoot, CurrentTime);
     testsupport::PressKey(d, XK_y);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Shown(d, "Removal Confirmation"); }, kGuard));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return !testsupport::FramedWindow(d, "Removal Confirmation", Titled::Beginning); }, kGuard));
     testsupport::ClickAt(d, dialog->x + kDoneX, dialog->y + kDoneY);
     ASSERT_EQ(uninstall.Wait(kEndGuardMs), platform::WaitResult::Exited) << "Done did not end Uninstall";
     EXPECT_EQ(uninstall.signal(), 0);

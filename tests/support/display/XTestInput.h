@@ -4,6 +4,7 @@
 // reach the headers after it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/WaitUntil.h"
 
 // clang-format off
 #include <X11/Xlib.h>
@@ -161,13 +164,30 @@ inline std::optional<TopLevel> ShownMenu(Display* display) {
     });
 }
 
+// How a framed window's title names it.
+enum class Titled { Exactly, Beginning };
+
+// A mapped framed top-level window titled `title`.
+inline std::optional<TopLevel> FramedWindow(Display* display, const std::string& title,
+                                            Titled titled = Titled::Exactly) {
+    return FindTopLevel(display, [&](const TopLevel& window) {
+        return !window.overrideRedirect &&
+               (titled == Titled::Exactly ? window.title == title : window.title.rfind(title, 0) == 0);
+    });
+}
+
+// The same, once one shows within `guard`.
+inline std::optional<TopLevel> AwaitFramedWindow(Display* display, const std::string& title,
+                                                 std::chrono::milliseconds guard,
+                                                 Titled titled = Titled::Exactly) {
+    std::optional<TopLevel> shown;
+    (void)WaitUntil([&] { return (shown = FramedWindow(display, title, titled)).has_value(); }, guard);
+    return shown;
+}
+
 // A mapped framed top-level window whose title begins with `title`.
 inline bool WindowShown(Display* display, const std::string& title) {
-    return FindTopLevel(display,
-                        [&title](const TopLevel& window) {
-                            return !window.overrideRedirect && window.title.rfind(title, 0) == 0;
-                        })
-        .has_value();
+    return FramedWindow(display, title, Titled::Beginning).has_value();
 }
 
 // The game's window (the client's only framed top-level window at least 640

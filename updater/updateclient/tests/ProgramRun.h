@@ -20,10 +20,26 @@
 #include <vector>
 
 #include "platform/process/PosixProcessLauncher.h"
+#include "tests/support/ProgramEnvironment.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 extern char** environ;
 
 namespace programtest {
+
+// A file a stalling peer sends only half of: that half reaches the disk (the
+// client writes in 64 KiB blocks).
+inline constexpr std::size_t kStalledSize = 256 * 1024;
+inline constexpr std::uintmax_t kOnDiskBlock = 64 * 1024;
+
+// A scratch installation of `product` laid out as shipped: the program runs in "Launcher".
+inline void MakeInstallation(const std::filesystem::path& install, const std::string& product) {
+    testsupport::WriteFile(install / "Assets/_build_version",
+                           "$installProductName = \"" + product + "\"\r\n");
+    testsupport::WriteFile(install / "Launcher/Languages/_MirelLang_001.ALANG",
+                           "s1050:Update server\r\ns1051:Progress\r\n");
+}
 
 // The standalone update-server peer, stopped (by its process id) when dropped.
 class StandalonePeer {
@@ -88,31 +104,7 @@ public:
                   const std::filesystem::path& errors, int handedFd = -1) {
         std::vector<std::string> args = {HM_UPDATE_CLIENT};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> lines;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string line = *entry;
-            const std::string name = line.substr(0, line.find('='));
-            bool replaced = false;
-            for (const auto& variable : environment) {
-                replaced = replaced || variable.first == name;
-            }
-            if (!replaced) {
-                lines.push_back(line);
-            }
-        }
-        for (const auto& [name, value] : environment) {
-            lines.push_back(name + "=" + value);
-        }
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& line : lines) {
-            envp.push_back(line.data());
-        }
-        envp.push_back(nullptr);
+        std::vector<std::string> lines = testsupport::EnvironmentWith(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
@@ -121,7 +113,8 @@ public:
         if (handedFd >= 0) {
             posix_spawn_file_actions_adddup2(&actions, handedFd, platform::kHandedFd);
         }
-        if (posix_spawn(&pid_, HM_UPDATE_CLIENT, &actions, nullptr, argv.data(), envp.data()) != 0) {
+        if (posix_spawn(&pid_, HM_UPDATE_CLIENT, &actions, nullptr, testsupport::Pointers(args).data(),
+                        testsupport::Pointers(lines).data()) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -170,6 +163,30 @@ inline std::vector<std::filesystem::path> RunFolders(const std::filesystem::path
         }
     }
     std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The run folder in `root`, other than those in `besides`, that holds a part
+// of the stalled file "Assets/Maps/z.map" on disk; empty when none does
+// within `guard`.
+inline std::filesystem::path PartialDownload(const std::filesystem::path& root,
+                                             const std::vector<std::filesystem::path>& besides,
+                                             std::chrono::milliseconds guard) {
+    std::filesystem::path found;
+    testsupport::WaitUntil(
+        [&] {
+            for (const auto& folder : RunFolders(root)) {
+                std::error_code error;
+                const bool other = std::find(besides.begin(), besides.end(), folder) == besides.end();
+                const std::uintmax_t size = std::filesystem::file_size(folder / "Assets/Maps/z.map", error);
+                if (other && !error && size >= kOnDiskBlock) {
+                    found = folder;
+                    return true;
+                }
+            }
+            return false;
+        },
+        guard);
     return found;
 }
 

@@ -10,20 +10,17 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "tests/support/TempDir.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/display/PrivateXServer.h"
 #include "updater/updateclient/tests/ProgramRun.h"
 
 // Xlib last: its macros (None, True, Bool) would reach the headers above.
 // clang-format off
 #include "tests/support/display/XTestInput.h"
-#include "tests/support/display/ClipboardPeers.h"
-#include "tests/support/display/DragPeers.h"
+#include "tests/support/display/GonePeers.h"
 // clang-format on
 
 namespace {
@@ -33,17 +30,13 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 constexpr auto kGuard = 30s;
-// The stalled file: its first half reaches the disk (the client writes in 64 KiB blocks).
-constexpr std::size_t kStalledSize = 256 * 1024;
-constexpr std::uintmax_t kOnDiskBlock = 64 * 1024;
 
 TEST(UpdateClientPasteDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingMidFile) {
     testsupport::TempDir work;
     const std::filesystem::path install = work / "Orvandel Game";
     const std::filesystem::path launcher = install / "Launcher";
-    WriteFile(install / "Assets/_build_version", "$installProductName = \"Orvandel Paste Test\"\r\n");
-    WriteFile(launcher / "Languages/_MirelLang_001.ALANG", "s1050:Update server\r\ns1051:Progress\r\n");
-    WriteFile(work / "served/Assets/Maps/z.map", std::string(kStalledSize, 'z'));
+    programtest::MakeInstallation(install, "Orvandel Paste Test");
+    WriteFile(work / "served/Assets/Maps/z.map", std::string(programtest::kStalledSize, 'z'));
     std::filesystem::create_directories(work / "runtime");
     std::filesystem::permissions(work / "runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
@@ -61,50 +54,18 @@ TEST(UpdateClientPasteDisplayTest, APasteOrADragFromAProgramThatWentEndsNothingM
                                        {"TMPDIR", work.str()}},
                                       work / "errors.txt");
     ASSERT_TRUE(client.Started());
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            for (const auto& folder : programtest::RunFolders(work.path())) {
-                std::error_code error;
-                if (std::filesystem::file_size(folder / "Assets/Maps/z.map", error) >= kOnDiskBlock &&
-                    !error) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        kGuard))
+    ASSERT_FALSE(programtest::PartialDownload(work.path(), {}, kGuard).empty())
         << "the file never arrived in part";
     const testsupport::XConnection x(XOpenDisplay(server.Name().c_str()), &XCloseDisplay);
     ASSERT_NE(x, nullptr);
-    std::optional<testsupport::TopLevel> window;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            window = testsupport::FindTopLevel(x.get(), [](const testsupport::TopLevel& shown) {
-                return !shown.overrideRedirect && shown.title == "Kesk Update Client";
-            });
-            return window.has_value();
-        },
-        kGuard))
-        << "the update client's window did not show";
+    const std::optional<testsupport::TopLevel> window =
+        testsupport::AwaitFramedWindow(x.get(), "Kesk Update Client", kGuard);
+    ASSERT_TRUE(window) << "the update client's window did not show";
 
-    const int middleX = window->x + window->width / 2;
-    const int middleY = window->y + window->height / 2;
-    const struct {
-        const char* name;
-        std::function<bool()> vanish;
-    } doings[] = {
-        {"a paste of PRIMARY", [&] { return testsupport::AskAndVanish(server.Name(), "PRIMARY"); }},
-        {"a paste of CLIPBOARD", [&] { return testsupport::AskAndVanish(server.Name(), "CLIPBOARD"); }},
-        {"a drag",
-         [&] { return testsupport::DragOverAndVanish(server.Name(), window->window, middleX, middleY); }},
-    };
-    for (const auto& doing : doings) {
-        SCOPED_TRACE(doing.name);
-        ASSERT_TRUE(doing.vanish());
-        EXPECT_TRUE(testsupport::DragOver(server.Name(), window->window, middleX, middleY))
-            << "the update client no longer takes its events";
-        ASSERT_EQ(client.Wait(0ms), std::nullopt) << "the update client ended";
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExpectGonePeersEndNothing(
+        server.Name(), *window, "the update client", [&]() -> std::optional<std::string> {
+            return client.Wait(0ms) ? std::optional<std::string>("ended") : std::nullopt;
+        }));
 
     ASSERT_TRUE(client.Signal(SIGTERM));
     const std::optional<int> ended = client.Wait(kGuard);

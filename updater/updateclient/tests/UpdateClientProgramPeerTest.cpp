@@ -22,23 +22,17 @@ using namespace std::chrono_literals;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-constexpr auto kGuard = 30s;
-// The stalled file: its first half reaches the disk (the client writes in 64 KiB blocks).
-constexpr std::size_t kStalledSize = 256 * 1024;
-constexpr std::uintmax_t kOnDiskBlock = 64 * 1024;
+using programtest::kOnDiskBlock;
+using programtest::kStalledSize;
 
-// A scratch installation laid out as shipped: the program runs in "Launcher".
+constexpr auto kGuard = 30s;
+constexpr const char* kProduct = "Orvandel Program Test";
+
 class UpdateClientProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        MakeInstallation(install_);
+        programtest::MakeInstallation(install_, kProduct);
         std::filesystem::create_directories(served_);
-    }
-
-    static void MakeInstallation(const std::filesystem::path& install) {
-        WriteFile(install / "Assets/_build_version", "$installProductName = \"Orvandel Program Test\"\r\n");
-        WriteFile(install / "Launcher/Languages/_MirelLang_001.ALANG",
-                  "s1050:Update server\r\ns1051:Progress\r\n");
     }
 
     static std::string Argument(const std::filesystem::path& install) {
@@ -59,23 +53,7 @@ protected:
     // The run folder, other than those in `besides`, that holds a part of the
     // stalled file on disk; empty when none does within the guard.
     std::filesystem::path PartialDownload(const std::vector<std::filesystem::path>& besides = {}) const {
-        std::filesystem::path found;
-        testsupport::WaitUntil(
-            [&] {
-                for (const auto& folder : programtest::RunFolders(work_.path())) {
-                    std::error_code error;
-                    const bool other = std::find(besides.begin(), besides.end(), folder) == besides.end();
-                    const std::uintmax_t size =
-                        std::filesystem::file_size(folder / "Assets/Maps/z.map", error);
-                    if (other && !error && size >= kOnDiskBlock) {
-                        found = folder;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kGuard);
-        return found;
+        return programtest::PartialDownload(work_.path(), besides, kGuard);
     }
 
     std::vector<std::pair<std::string, std::string>> Environment(std::uint16_t port) const {
@@ -163,7 +141,7 @@ TEST_F(UpdateClientProgram, AQuitSignalMidFileEndsTheRunCancelledWithNothingLeft
 TEST_F(UpdateClientProgram, ARunRemovesWhatKilledRunsLeftButNeverTheFolderOfARunningClient) {
     ServeTwoMaps();
     const std::filesystem::path second = work_ / "Second Game";
-    MakeInstallation(second);
+    programtest::MakeInstallation(second, kProduct);
     // A link with a run folder's name, to a folder of someone else's.
     WriteFile(work_ / "elsewhere/keep", "kept");
     std::filesystem::create_directory_symlink(work_ / "elsewhere", work_ / "kesk_update_temp_folder.linked");
